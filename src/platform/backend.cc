@@ -1,0 +1,17 @@
+#include "platform/backend.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/headless_backend.h"
+#include "platform/ncurses_backend.h"
+
+namespace suite {
+
+std::unique_ptr<Backend> MakeBackend(const std::string& programName) {
+  const char* display = std::getenv("SUITE_DISPLAY");
+  if (display && std::strcmp(display, "headless") == 0) return MakeHeadlessBackend(programName);
+  return MakeNcursesBackend(programName);
+}
+
+}  // namespace suite

@@ -1,0 +1,39 @@
+// The display backend: where the text screen is shown and where keys come from. One small
+// interface with no-op defaults; the terminal (ncurses) and the headless backend live in files of
+// their own and MakeBackend picks one.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/keys.h"
+#include "platform/screen.h"
+
+namespace suite {
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  // Shows the screen as it is now.
+  virtual void Present(const TextScreen&) {}
+  // A key if one is waiting, otherwise "". Never blocks.
+  virtual Key PollKey(const TextScreen&) { return {}; }
+  // Blocks (without spinning) until a key arrives; the screen is presented first.
+  virtual Key WaitKey(const TextScreen& screen) = 0;
+  // Drops keys typed ahead.
+  virtual void DiscardKeys() {}
+  virtual void Tone(int /*hz*/, int /*ms*/) {}
+  // Gives the terminal back to plain text mode before the process ends, execs another program or
+  // runs a child; Resume takes it again (after a failed exec or when the child returns).
+  virtual void Suspend() {}
+  virtual void Resume() {}
+  // Writes the screen where the backend keeps its record of screens (headless only).
+  virtual void Snapshot(const TextScreen&) {}
+  // Headless backends write the screen when the program ends through an error.
+  virtual bool IsHeadless() const { return false; }
+};
+
+// SUITE_DISPLAY=headless selects the headless backend; anything else, or unset, the terminal.
+std::unique_ptr<Backend> MakeBackend(const std::string& programName);
+
+}  // namespace suite

@@ -1,0 +1,25 @@
+// The headless key notation: every character stands for itself except a newline (ignored, so
+// scripts may span lines) and "{", which starts a named key: {Enter} {Esc} {Bksp} {Tab} {F1}..{F10}
+// {PgUp} {PgDn} {Up} {Down} {Left} {Right} {Home} {End} {Ins} {Del}, "{{" for a literal "{",
+// {Snap} (write the screen now, consume no key) and {Chr N} for the character with code N.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "platform/keys.h"
+
+namespace suite {
+
+struct ScriptToken {
+  enum Kind { kKey, kSnap, kEnd, kError } kind;
+  Key key;            // kKey
+  std::string error;  // kError: what was wrong
+};
+
+// Reads the next token. `next` returns the next byte of the script, or -1 at its end; it is called
+// only as far as the token needs, so nothing is read ahead.
+ScriptToken ReadScriptToken(const std::function<int()>& next);
+
+}  // namespace suite

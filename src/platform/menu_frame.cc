@@ -1,0 +1,33 @@
+#include "platform/menu_frame.h"
+
+#include <string>
+
+#include "platform/number_text.h"
+
+namespace suite {
+
+int CentreColumn(int centre, int length) {
+  return RoundToInt(static_cast<float>(centre) - static_cast<float>(length) / 2.0f);
+}
+
+void DrawMenuFrame(Terminal& t, std::string_view title) {
+  const std::string rule(78, '\xCD');
+  t.Colour(kTextColour, kScreenBackground);
+  t.Cls();
+  t.Colour(kFrameColour, kBarBackground);
+  t.PrintAt(25, 1, std::string(80, ' '));
+  t.PrintAt(1, 1, "\xC9" + rule + "\xBB");
+  t.PrintAt(24, 1, "\xC8" + rule);
+  for (int r = 2; r <= 23; ++r) t.PrintAt(r, 1, "\xBA");
+  for (int r = 2; r <= 23; ++r) t.PrintAt(r, 80, "\xBA");
+  t.PrintAt(4, 1, "\xCC" + rule + "\xB9");
+  t.PrintAt(22, 1, "\xCC" + rule + "\xB9");
+  for (int r : {2, 3, 23}) t.PrintAt(r, 2, std::string(78, ' '));
+  t.Colour(kTextColour, kBarBackground);
+  t.PrintAt(23, 35, "<Esc> Exit");
+  t.PrintAt(2, CentreColumn(40, static_cast<int>(title.size())), title);
+  t.PrintAt(3, CentreColumn(40, 2), "  ");
+  t.Colour(kTextColour, kScreenBackground);
+}
+
+}  // namespace suite

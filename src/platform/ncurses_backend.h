@@ -1,0 +1,18 @@
+// The terminal backend: the text screen shown through ncursesw, keys read from the terminal as
+// bytes and decoded by key_decoder.h.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/backend.h"
+
+namespace suite {
+
+// Takes over the terminal until Suspend or the end of the process. Ctrl-C keeps its usual meaning
+// (the terminal stays in cbreak mode), and the terminal is given back on every way out: normal
+// exit, the usual termination signals and crashes. Raises error 68 when the terminal cannot be
+// used.
+std::unique_ptr<Backend> MakeNcursesBackend(const std::string& programName);
+
+}  // namespace suite

@@ -1,0 +1,47 @@
+// What a program uses of the screen and the keyboard: the text screen model plus the backend.
+#pragma once
+
+#include <string_view>
+
+#include "platform/backend.h"
+#include "platform/keys.h"
+#include "platform/screen.h"
+
+namespace suite {
+
+class Terminal {
+ public:
+  explicit Terminal(Backend& backend) : backend_(backend) {}
+
+  TextScreen& screen() { return screen_; }
+  const TextScreen& screen() const { return screen_; }
+  Backend& backend() { return backend_; }
+
+  void Locate(int row, int col) { screen_.Locate(row, col); }
+  void Colour(int fg, int bg) { screen_.Colour(fg, bg); }
+  void Print(std::string_view text) { screen_.Print(text); }
+  void PrintAt(int row, int col, std::string_view text) {
+    screen_.Locate(row, col);
+    screen_.Print(text);
+  }
+  void PrintLine(std::string_view text) { screen_.PrintLine(text); }
+  void Cls() { screen_.Cls(); }
+  int CursorRow() const { return screen_.CursorRow(); }
+  int CursorCol() const { return screen_.CursorCol(); }
+  void ShowCursor(bool visible) { screen_.SetCursorVisible(visible); }
+  void CursorShape(int start, int stop) { screen_.SetCursorShape(start, stop); }
+
+  // Non-blocking read: "", one character, or character 0 and the scan character.
+  Key InKey() { return backend_.PollKey(screen_); }
+  // Waits for a key without spinning.
+  Key WaitKey() { return backend_.WaitKey(screen_); }
+  void DiscardKeys() { backend_.DiscardKeys(); }
+  void Tone(int hz, int ms) { backend_.Tone(hz, ms); }
+  void Present() { backend_.Present(screen_); }
+
+ private:
+  Backend& backend_;
+  TextScreen screen_;
+};
+
+}  // namespace suite

@@ -1,0 +1,25 @@
+// Critical values of Student's t, F and chi-square read from the table files Z-TABLE, F-TABLE and
+// XX-TABLE in the current folder, with linear interpolation between tabulated degrees of freedom.
+//
+// Each lookup opens its file, reads the records it needs and closes it again. A missing file raises
+// its open error (53) and a file too short for the record needed raises 62, both with the file name
+// as the place. Arguments outside their ranges raise 5.
+#pragma once
+
+namespace suite {
+
+// The positive critical value of Student's t. degrees >= 1; tails 1 (one-sided) or 2 (two-sided);
+// level 1 to 4 for 1 %, 5 %, 10 %, 20 %.
+float LookUpT(float degrees, int tails, int level);
+
+// The upper critical value of F. Both degrees >= 1; levelChoice 1 to 5 for 0.1 %, 1 %, 5 %, 10 %,
+// 25 %.
+float LookUpF(float numeratorDegrees, float denominatorDegrees, int levelChoice);
+
+// A critical value of chi-square. degrees >= 1; tailCode 1 upper one-sided, 2 upper two-sided,
+// 3 lower one-sided, 4 lower two-sided; level 1 to 4 for 1 %, 5 %, 10 %, 20 %. Above 30 degrees of
+// freedom the value comes from the normal approximation 1/2 (z + sqrt(2 degrees - 1))^2 and no
+// file is read.
+float LookUpChiSquare(float degrees, int tailCode, int level);
+
+}  // namespace suite

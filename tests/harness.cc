@@ -1,0 +1,218 @@
+#include "tests/harness.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "platform/cp437.h"
+
+extern char** environ;
+
+namespace suite::test {
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// Splits a UTF-8 line into its characters.
+std::vector<std::string> Chars(const std::string& s) {
+  std::vector<std::string> out;
+  for (size_t i = 0; i < s.size();) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    size_t n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+    out.push_back(s.substr(i, n));
+    i += n;
+  }
+  return out;
+}
+
+std::vector<Snapshot> ParseScreens(const std::string& text, bool colours) {
+  std::vector<Snapshot> out;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind("--- ", 0) != 0) continue;
+    Snapshot s;
+    char name[64] = {0}, cur[8] = {0};
+    if (std::sscanf(line.c_str(), "--- %63s row=%d col=%d cursor=%7[a-z] ---", name, &s.row, &s.col,
+                    cur) != 4)
+      throw std::runtime_error("bad screen header: " + line);
+    s.program = name;
+    s.cursor = std::strcmp(cur, "on") == 0;
+    for (int r = 0; r < 25 && std::getline(in, line); ++r) s.lines.push_back(line);
+    if (colours)
+      for (int r = 0; r < 25 && std::getline(in, line); ++r) s.colours.push_back(line);
+    out.push_back(std::move(s));
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string Snapshot::Cells(int r, int c, int n) const {
+  std::vector<std::string> cs = Chars(Row(r));
+  std::string out;
+  for (int i = c - 1; i < c - 1 + n && i < static_cast<int>(cs.size()); ++i) out += cs[i];
+  return out;
+}
+
+int Snapshot::Fg(int r, int c) const {
+  return std::stoi(colours.at(r - 1).substr((c - 1) * 2, 1), nullptr, 16);
+}
+int Snapshot::Bg(int r, int c) const {
+  return std::stoi(colours.at(r - 1).substr((c - 1) * 2 + 1, 1), nullptr, 16);
+}
+
+std::string Snapshot::Text() const {
+  std::string out;
+  for (const auto& l : lines) out += l + "\n";
+  return out;
+}
+
+const Snapshot& RunResult::Last() const {
+  if (screens.empty()) throw std::runtime_error("the run wrote no screen; errors: " + errors);
+  return screens.back();
+}
+
+std::string BinDir() { return SUITE_BIN_DIR; }
+
+std::string Utf8(const std::string& cp437) { return Cp437ToUtf8(cp437); }
+
+Workspace::Workspace() : binDir_(BinDir()) {
+  std::string tmpl = (fs::temp_directory_path() / "suite-e2e-XXXXXX").string();
+  if (!::mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
+  dir_ = tmpl;
+}
+
+Workspace::~Workspace() {
+  std::error_code ec;
+  // Tests may leave folders without write permission behind; give it back before removing.
+  for (auto it = fs::recursive_directory_iterator(dir_, ec); !ec && it != fs::end(it);
+       it.increment(ec))
+    if (it->is_directory(ec)) fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
+  fs::remove_all(dir_, ec);
+  if (!privateBin_.empty()) fs::remove_all(privateBin_, ec);
+}
+
+void Workspace::Write(const std::string& name, const std::string& content) const {
+  std::ofstream out(PathOf(name), std::ios::binary | std::ios::trunc);
+  out << content;
+  if (!out) throw std::runtime_error("cannot write " + name);
+}
+
+std::string Workspace::Read(const std::string& name) const {
+  if (!Exists(name)) throw std::runtime_error("no file " + name + " in the working folder");
+  return Slurp(PathOf(name));
+}
+
+bool Workspace::Exists(const std::string& name) const { return fs::exists(PathOf(name)); }
+
+void Workspace::CopyData(const std::string& name) const {
+  fs::copy_file(std::string(SUITE_DATA_DIR) + "/" + name, PathOf(name),
+                fs::copy_options::overwrite_existing);
+}
+
+void Workspace::RemovePrograms(std::initializer_list<std::string> names) {
+  if (privateBin_.empty()) {
+    std::string tmpl = (fs::temp_directory_path() / "suite-bin-XXXXXX").string();
+    if (!::mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
+    privateBin_ = tmpl;
+    // Hard links where the file system allows them (cheap), copies otherwise: the programs find
+    // each other through the folder of their own executable, so a symbolic link would not do.
+    for (const auto& e : fs::directory_iterator(binDir_)) {
+      std::error_code ec;
+      fs::path target = fs::path(privateBin_) / e.path().filename();
+      fs::create_hard_link(e.path(), target, ec);
+      if (ec) fs::copy_file(e.path(), target);
+    }
+    binDir_ = privateBin_;
+  }
+  for (const auto& n : names) fs::remove(fs::path(binDir_) / n);
+}
+
+RunResult Workspace::Run(const std::string& program, const std::string& keys,
+                         const std::map<std::string, std::string>& env) const {
+  std::string screens = dir_ + "/.screens";
+  std::string trace = dir_ + "/.trace";
+  std::string errors = dir_ + "/.stderr";
+  fs::remove(screens);
+  fs::remove(trace);
+  fs::remove(errors);
+
+  std::map<std::string, std::string> vars;
+  for (char** e = environ; *e; ++e) {
+    std::string kv = *e;
+    size_t eq = kv.find('=');
+    if (eq != std::string::npos) vars[kv.substr(0, eq)] = kv.substr(eq + 1);
+  }
+  vars.erase("SUITE_SHARED");
+  vars.erase("SUITE_PRINTER");
+  vars.erase("SUITE_SCREEN_COLOURS");
+  vars["SUITE_DISPLAY"] = "headless";
+  vars["SUITE_SCREEN"] = screens;
+  vars["SUITE_TRACE"] = trace;
+  vars["SUITE_DATE"] = "12-23-2026";
+  for (const auto& [k, v] : env) {
+    if (v.empty())
+      vars.erase(k);
+    else
+      vars[k] = v;
+  }
+  bool colours = vars.count("SUITE_SCREEN_COLOURS") && vars["SUITE_SCREEN_COLOURS"] == "1";
+  std::vector<std::string> envStrings;
+  for (const auto& [k, v] : vars) envStrings.push_back(k + "=" + v);
+  std::vector<char*> envp;
+  for (auto& s : envStrings) envp.push_back(s.data());
+  envp.push_back(nullptr);
+
+  std::string keysFile = dir_ + "/.keys";
+  {
+    std::ofstream k(keysFile, std::ios::binary | std::ios::trunc);
+    k << keys;
+  }
+  std::string path = binDir_ + "/" + program;
+  pid_t pid = ::fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) {
+    if (::chdir(dir_.c_str()) != 0) _exit(126);
+    int in = ::open(keysFile.c_str(), O_RDONLY);
+    int err = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int out = ::open("/dev/null", O_WRONLY);
+    if (in < 0 || err < 0 || out < 0) _exit(126);
+    ::dup2(in, 0);
+    ::dup2(out, 1);
+    ::dup2(err, 2);
+    ::alarm(30);  // a program that hangs fails its test instead of the whole run
+    char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+    ::execve(path.c_str(), argv, envp.data());
+    _exit(127);
+  }
+  int ws = 0;
+  while (::waitpid(pid, &ws, 0) < 0 && errno == EINTR) {
+  }
+  RunResult r;
+  r.status = WIFEXITED(ws) ? WEXITSTATUS(ws) : 128 + WTERMSIG(ws);
+  r.screens = ParseScreens(Slurp(screens), colours);
+  std::istringstream t(Slurp(trace));
+  for (std::string line; std::getline(t, line);) r.trace.push_back(line);
+  r.errors = Slurp(errors);
+  return r;
+}
+
+}  // namespace suite::test

@@ -1,0 +1,69 @@
+// Drives the real program binaries through the headless backend: a temporary working folder, keys
+// on standard input, the screens the programs wrote, the trace of program starts.
+#pragma once
+
+#include <initializer_list>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace suite::test {
+
+struct Snapshot {
+  std::string program;
+  int row = 0, col = 0;
+  bool cursor = false;
+  std::vector<std::string> lines;    // 25 lines, UTF-8
+  std::vector<std::string> colours;  // 25 lines of 160 hex digits, when asked for
+  // Row r (from 1) as UTF-8.
+  const std::string& Row(int r) const { return lines.at(r - 1); }
+  // The text of row r from column c (from 1), n characters (counted as code-page-437 cells).
+  std::string Cells(int r, int c, int n) const;
+  // Foreground and background of a cell (needs colours).
+  int Fg(int r, int c) const;
+  int Bg(int r, int c) const;
+  std::string Text() const;  // all 25 lines, each ended by "\n"
+};
+
+struct RunResult {
+  int status = -1;
+  std::vector<Snapshot> screens;
+  std::vector<std::string> trace;  // "NAME fresh" / "NAME kept" per program start
+  std::string errors;              // what the programs wrote to standard error
+  const Snapshot& Last() const;
+};
+
+class Workspace {
+ public:
+  Workspace();
+  ~Workspace();
+  Workspace(const Workspace&) = delete;
+  Workspace& operator=(const Workspace&) = delete;
+
+  const std::string& dir() const { return dir_; }
+  std::string PathOf(const std::string& name) const { return dir_ + "/" + name; }
+  void Write(const std::string& name, const std::string& content) const;
+  std::string Read(const std::string& name) const;
+  bool Exists(const std::string& name) const;
+  // Copies a shipped data file (EXPT.CNF, Z-TABLE, ...) from the build's data folder.
+  void CopyData(const std::string& name) const;
+  // From now on the programs run from a private copy of the program folder without these.
+  void RemovePrograms(std::initializer_list<std::string> names);
+
+  // Runs `program` headlessly in the working folder with `keys` (the key notation) on standard
+  // input. SUITE_DATE is 12-23-2026 unless `env` sets it; env entries with an empty value unset.
+  RunResult Run(const std::string& program, const std::string& keys,
+                const std::map<std::string, std::string>& env = {}) const;
+
+ private:
+  std::string dir_;
+  std::string binDir_;
+  std::string privateBin_;
+};
+
+// The program folder of the build.
+std::string BinDir();
+// Code-page-437 text as UTF-8 (for building expected rows from the programs' own texts).
+std::string Utf8(const std::string& cp437);
+
+}  // namespace suite::test

@@ -87,7 +87,9 @@ constexpr std::array<Utf8Char, 256> kUtf8 = MakeUtf8(MakeTable());
 constexpr auto kReverse = MakeReverse(MakeTable());
 }  // namespace
 
-std::string_view Cp437Utf8(uint8_t ch) { return {kUtf8[ch].bytes, kUtf8[ch].size}; }
+std::string_view Cp437Utf8(uint8_t ch) {
+  return {kUtf8[ch].bytes, kUtf8[ch].size};
+}
 
 std::string Cp437ToUtf8(std::string_view text) {
   std::string out;

@@ -99,7 +99,9 @@ const ErrnoEntry kErrnoTable[] = {
 RunError::RunError(int code, std::string place)
     : std::runtime_error(Message(code, place)), code_(code), place_(std::move(place)) {}
 
-void RaiseError(int code, std::string_view place) { throw RunError(code, std::string(place)); }
+void RaiseError(int code, std::string_view place) {
+  throw RunError(code, std::string(place));
+}
 
 std::string_view ErrorText(int code) {
   for (const ErrorEntry& entry : kErrorTexts) {

@@ -8,8 +8,12 @@ namespace suite {
 
 namespace {
 
-bool IsFinalByte(int b) { return b >= 0x40 && b <= 0x7E; }
-bool IsSequenceByte(int b) { return b >= 0x20 && b <= 0x7E; }
+bool IsFinalByte(int b) {
+  return b >= 0x40 && b <= 0x7E;
+}
+bool IsSequenceByte(int b) {
+  return b >= 0x20 && b <= 0x7E;
+}
 
 // A byte that cannot belong to the sequence being read starts the next key: it is given back.
 Key Abandon(ByteReader& in, int b) {

@@ -72,9 +72,8 @@ std::string WriteSharedBlock(const SharedBlock& block) {
 }
 
 // Checks that the program can be started, raising the error a start would give.
-std::string CheckedProgramPath(const std::string& name) {
+std::string CheckedProgramPath(const std::string& folder, const std::string& name) {
   if (!IsPlainName(name)) RaiseError(kErrBadFileName, "start " + name);
-  std::string folder = ProgramFolder();
   std::string path = folder + "/" + name;
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) {
@@ -99,12 +98,17 @@ std::string ProgramFolder() {
 }
 
 bool ProgramExists(const std::string& name) {
-  return Trap([&] { CheckedProgramPath(name); }) == 0;
+  return Trap([&] { CheckedProgramPath(ProgramFolder(), name); }) == 0;
 }
 
 void StartProgram(Backend& backend, const std::string& name,
                   const std::optional<SharedBlock>& block) {
-  std::string path = CheckedProgramPath(name);
+  StartProgramIn(ProgramFolder(), backend, name, block);
+}
+
+void StartProgramIn(const std::string& folder, Backend& backend, const std::string& name,
+                    const std::optional<SharedBlock>& block) {
+  std::string path = CheckedProgramPath(folder, name);
   std::string blockPath;
   if (block) {
     blockPath = WriteSharedBlock(*block);

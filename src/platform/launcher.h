@@ -27,6 +27,11 @@ bool ProgramExists(const std::string& name);
 [[noreturn]] void StartProgram(Backend& backend, const std::string& name,
                                const std::optional<SharedBlock>& block = std::nullopt);
 
+// StartProgram with the program folder given (tests start programs of the build's folder).
+[[noreturn]] void StartProgramIn(const std::string& folder, Backend& backend,
+                                 const std::string& name,
+                                 const std::optional<SharedBlock>& block = std::nullopt);
+
 // The shared block this program was started with, or none for a fresh start. The block's file is
 // removed once read.
 std::optional<SharedBlock> TakeSharedBlock();

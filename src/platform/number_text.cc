@@ -19,7 +19,10 @@ namespace {
 // A natural number in base 1e9, least significant limb first.
 class BigNatural {
  public:
-  explicit BigNatural(uint32_t v) { limbs_.push_back(v % kBase), limbs_.push_back(v / kBase); Trim(); }
+  explicit BigNatural(uint32_t v) {
+    limbs_.push_back(v % kBase), limbs_.push_back(v / kBase);
+    Trim();
+  }
 
   void MultiplyBy(uint32_t factor) {
     uint64_t carry = 0;
@@ -159,8 +162,12 @@ std::string NumberText(int16_t n) {
   return (n < 0 ? "-" : " ") + digits;
 }
 
-std::string PrintedNumber(float x) { return NumberText(x) + " "; }
-std::string PrintedNumber(int16_t n) { return NumberText(n) + " "; }
+std::string PrintedNumber(float x) {
+  return NumberText(x) + " ";
+}
+std::string PrintedNumber(int16_t n) {
+  return NumberText(n) + " ";
+}
 
 float ReadNumber(std::string_view text) {
   size_t i = 0;
@@ -175,7 +182,7 @@ float ReadNumber(std::string_view text) {
     ++i;
     skip_blanks();
   }
-  std::string digits;  // significant digits without leading zeros
+  std::string digits;   // significant digits without leading zeros
   long long point = 0;  // value = 0.digits × 10^point
   bool any_digit = false;
   bool seen_point = false;
@@ -247,6 +254,8 @@ int16_t RoundToInt(float x) {
   return static_cast<int16_t>(r);
 }
 
-float RoundTrip(float x) { return ReadNumber(NumberText(x)); }
+float RoundTrip(float x) {
+  return ReadNumber(NumberText(x));
+}
 
 }  // namespace suite

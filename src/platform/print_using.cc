@@ -261,13 +261,15 @@ std::string FormatUsing(std::string_view tmpl, std::span<const TemplateValue> va
       if (item.kind == ItemKind::kNumber) {
         const float* x = std::get_if<float>(&v);
         if (x == nullptr) {
-          DefinitionError(tmpl, "value " + std::to_string(next) + " is a text, its field wants a number");
+          DefinitionError(tmpl,
+                          "value " + std::to_string(next) + " is a text, its field wants a number");
         }
         out += FormatNumber(item.number, *x);
       } else {
         const std::string* s = std::get_if<std::string>(&v);
         if (s == nullptr) {
-          DefinitionError(tmpl, "value " + std::to_string(next) + " is a number, its field wants a text");
+          DefinitionError(tmpl,
+                          "value " + std::to_string(next) + " is a number, its field wants a text");
         }
         out += FormatText(item, *s);
       }

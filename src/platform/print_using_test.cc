@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstdio>
 #include <random>
-#include <regex>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -24,7 +23,9 @@ struct UsingCase {
   const char* out;
 };
 
-std::string Format(const UsingCase& c) { return FormatUsing(c.tmpl, c.values); }
+std::string Format(const UsingCase& c) {
+  return FormatUsing(c.tmpl, c.values);
+}
 
 TEST(PrintUsingTest, Numbers) {
   const UsingCase cases[] = {
@@ -109,7 +110,8 @@ TEST(PrintUsingTest, TextsAndLiterals) {
       {"\\  \\", {std::string("ABCDEFG")}, "ABCD"},
       {"\\  \\", {std::string("AB")}, "AB  "},
       {"\\\\", {std::string("ABC")}, "AB"},
-      {"\\        \\:  \\        \\", {std::string("ALPHA"), std::string("BETA")},
+      {"\\        \\:  \\        \\",
+       {std::string("ALPHA"), std::string("BETA")},
        "ALPHA     :  BETA      "},
       {"    MEAN 1   !   MEAN 2 ", {std::string("|")}, "    MEAN 1   |   MEAN 2 "},
       {"_##", {5.0f}, "#5"},
@@ -145,10 +147,20 @@ TEST(PrintUsingTest, DefinitionErrors) {
 // single-precision range: the form " d.ddddE+dd" and the float rounded to 5 significant digits
 // (compared with printf in double; an exact tie goes away from zero).
 TEST(PrintUsingTest, ExponentTemplateOverTheRange) {
-  const std::regex form(R"([ -]\d\.\d{4}E[+-]\d\d)");
+  auto has_form = [](const std::string& s) {  // [ -]d.ddddE[+-]dd
+    const std::string shape = "sd.ddddEsdd";
+    if (s.size() != shape.size()) return false;
+    for (size_t i = 0; i < s.size(); ++i) {
+      bool ok = shape[i] == 'd'   ? (s[i] >= '0' && s[i] <= '9')
+                : shape[i] == 's' ? (s[i] == ' ' || s[i] == '-' || (i > 0 && s[i] == '+'))
+                                  : s[i] == shape[i];
+      if (!ok) return false;
+    }
+    return true;
+  };
   auto check = [&](float x) {
     std::string out = FormatUsing("##.####^^^^", x);
-    ASSERT_TRUE(std::regex_match(out, form)) << out << " of " << x;
+    ASSERT_TRUE(has_form(out)) << out << " of " << x;
     char exact[160];
     std::snprintf(exact, sizeof exact, "%.120e", std::fabs(static_cast<double>(x)));
     bool tie = exact[6] == '5';

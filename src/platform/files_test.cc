@@ -1,0 +1,697 @@
+#include "platform/files.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <vector>
+
+#include "platform/error.h"
+
+namespace suite {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A fresh folder for each test, removed afterwards.
+class FilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "files_test.XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ignored);
+    fs::remove_all(dir_, ignored);
+  }
+
+  std::string Path(const std::string& name) const { return (fs::path(dir_) / name).string(); }
+
+  void WriteRaw(const std::string& name, const std::string& bytes) const {
+    std::ofstream out(Path(name), std::ios::binary);
+    out << bytes;
+  }
+
+  std::string ReadRaw(const std::string& name) const {
+    std::ifstream in(Path(name), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir_)) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  std::string dir_;
+};
+
+// Sets an environment variable for one scope, restoring the old value.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const std::optional<std::string>& value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value) {
+      ::setenv(name, value->c_str(), 1);
+    } else {
+      ::unsetenv(name);
+    }
+  }
+  ~ScopedEnv() {
+    if (old_) {
+      ::setenv(name_, old_->c_str(), 1);
+    } else {
+      ::unsetenv(name_);
+    }
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+// Works in another folder for one scope.
+class ScopedChdir {
+ public:
+  explicit ScopedChdir(const std::string& dir) : old_(fs::current_path()) { fs::current_path(dir); }
+  ~ScopedChdir() { fs::current_path(old_); }
+
+ private:
+  fs::path old_;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Reading items and lines
+
+TEST_F(FilesTest, ReadsItemsOfEveryForm) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> items;
+  } cases[] = {
+      {"sample file",
+       "\"SAMPLE\"\r\n3\r\n\"1.5\"\r\n\"\"\r\n\"-2\"\r\n",
+       {"SAMPLE", "3", "1.5", "", "-2"}},
+      {"LF line ends", "\"SAMPLE\"\n00005\n\" 2.5\"\n", {"SAMPLE", "00005", " 2.5"}},
+      {"blanks and commas", "  a b \t,  \"q, r\" junk ,x\r\n", {"a b", "q, r", "x"}},
+      {"DIF header", "TABLE\r\n0,1\r\n\"\"\r\n", {"TABLE", "0", "1", ""}},
+      {"empty unquoted items", "a,,b\r\n\r\nc", {"a", "", "b", "", "c"}},
+      {"no final line end", "a,b", {"a", "b"}},
+      {"quote left open", "\"abc, d\r\ne", {"abc, d", "e"}},
+      {"CR alone", "a\rb\r", {"a", "b"}},
+      {"Ctrl-Z ends the file", "1,2\r\n\x1a\"ignored\"\r\n", {"1", "2"}},
+      {"Ctrl-Z inside an item",
+       "12\x1a"
+       "34",
+       {"12"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteRaw("items", c.bytes);
+    TextReader reader;
+    reader.Open(Path("items"));
+    for (const std::string& expected : c.items) {
+      ASSERT_FALSE(reader.AtEnd());
+      EXPECT_EQ(reader.ReadItem(), expected);
+    }
+    EXPECT_TRUE(reader.AtEnd());
+    EXPECT_EQ(Trap([&] { reader.ReadItem(); }), kErrInputPastEnd);
+    EXPECT_EQ(Trap([&] { reader.ReadLine(); }), kErrInputPastEnd);
+  }
+}
+
+TEST_F(FilesTest, AtEndAllowsOnlyALineEndAndTheMark) {
+  const struct {
+    std::string bytes;
+    bool atEnd;
+  } cases[] = {
+      {"", true},   {"\r\n", true},      {"\n", true},
+      {"\r", true}, {"\x1a", true},      {"\r\n\x1a junk", true},
+      {" ", false}, {"\r\n\r\n", false}, {"\n\n", false},
+      {",", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.bytes));
+    WriteRaw("end", c.bytes);
+    TextReader reader;
+    reader.Open(Path("end"));
+    EXPECT_EQ(reader.AtEnd(), c.atEnd);
+  }
+}
+
+TEST_F(FilesTest, ReadsLinesAndItemsTogether) {
+  WriteRaw("lines", "first, with comma \r\n  second\n\"SAMPLE\",7\r\nlast");
+  TextReader reader;
+  reader.Open(Path("lines"));
+  EXPECT_EQ(reader.ReadLine(), "first, with comma ");
+  EXPECT_EQ(reader.ReadLine(), "  second");
+  EXPECT_EQ(reader.ReadItem(), "SAMPLE");
+  EXPECT_EQ(reader.ReadItem(), "7");
+  EXPECT_EQ(reader.ReadLine(), "last");
+  EXPECT_TRUE(reader.AtEnd());
+  EXPECT_EQ(Trap([&] { reader.ReadLine(); }), kErrInputPastEnd);
+  reader.Close();
+  EXPECT_FALSE(reader.IsOpen());
+  EXPECT_EQ(Trap([&] { reader.ReadItem(); }), kErrBadFileNumber);
+}
+
+TEST_F(FilesTest, RefusesItemsAndLinesLongerThanTheLimit) {
+  const size_t max = TextReader::kMaxItemLength;
+  // The longest item allowed still reads.
+  WriteRaw("fits", std::string(max, 'x') + "\r\n\"" + std::string(max, 'y') + "\"\r\n");
+  TextReader fits;
+  fits.Open(Path("fits"));
+  EXPECT_EQ(fits.ReadItem(), std::string(max, 'x'));
+  EXPECT_EQ(fits.ReadItem(), std::string(max, 'y'));
+
+  const struct {
+    const char* name;
+    std::string bytes;
+  } tooLong[] = {
+      {"unquoted", std::string(max + 1, 'x') + "\r\n"},
+      {"quoted", "\"" + std::string(max + 1, 'x') + "\"\r\n"},
+      {"dropped after the quote", "\"a\"" + std::string(max + 1, 'x') + "\r\n"},
+      {"leading blanks", std::string(max + 1, ' ') + "a\r\n"},
+  };
+  for (const auto& c : tooLong) {
+    SCOPED_TRACE(c.name);
+    WriteRaw("long", c.bytes);
+    TextReader reader;
+    reader.Open(Path("long"));
+    EXPECT_EQ(Trap([&] { reader.ReadItem(); }), kErrInputPastEnd);
+  }
+  WriteRaw("longline", std::string(max + 1, 'x'));
+  TextReader line;
+  line.Open(Path("longline"));
+  EXPECT_EQ(Trap([&] { line.ReadLine(); }), kErrInputPastEnd);
+
+  // An endless stream without a line end is refused instead of read into memory.
+  TextReader endless;
+  endless.Open("/dev/zero");
+  EXPECT_EQ(Trap([&] { endless.ReadItem(); }), kErrInputPastEnd);
+  EXPECT_EQ(Trap([&] { endless.ReadLine(); }), kErrInputPastEnd);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Names and opening
+
+TEST_F(FilesTest, OpeningReportsWhatIsWrongWithTheName) {
+  WriteRaw("plain", "x");
+  fs::create_directory(Path("folder"));
+  const struct {
+    const char* name;
+    std::string path;
+    int code;
+  } cases[] = {
+      {"missing file", Path("missing"), kErrFileNotFound},
+      {"missing folder", Path("nofolder/x"), kErrPathNotFound},
+      {"file used as a folder", Path("plain/x"), kErrPathNotFound},
+      {"folder used as a file", Path("folder"), kErrPathFileAccess},
+      {"empty name", "", kErrBadFileName},
+      {"name with NUL", std::string("a\0b", 3), kErrBadFileName},
+      {"name too long", Path(std::string(300, 'n')), kErrBadFileName},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Trap([&] { TryOpenForReading(c.path); }), c.code);
+    TextReader reader;
+    EXPECT_EQ(Trap([&] { reader.Open(c.path); }), c.code);
+    EXPECT_FALSE(reader.IsOpen());
+    RandomFile table;
+    EXPECT_EQ(Trap([&] { table.OpenReadOnly(c.path, 24); }), c.code);
+  }
+  // Writing creates missing files but not missing folders.
+  TextWriter writer;
+  EXPECT_EQ(Trap([&] { writer.Open(Path("nofolder/x")); }), kErrPathNotFound);
+  EXPECT_EQ(Trap([&] { writer.Open(Path("folder")); }), kErrPathFileAccess);
+  RandomFile random;
+  EXPECT_EQ(Trap([&] { random.Open(Path("folder"), 5); }), kErrPathFileAccess);
+  EXPECT_EQ(Trap([&] { random.Open(Path("nofolder/x"), 5); }), kErrPathNotFound);
+  EXPECT_EQ(Trap([&] { TryOpenForReading(Path("plain")); }), 0);
+}
+
+TEST_F(FilesTest, OpeningTwiceIsRefused) {
+  WriteRaw("a", "1\r\n");
+  TextReader reader;
+  reader.Open(Path("a"));
+  EXPECT_EQ(Trap([&] { reader.Open(Path("a")); }), kErrFileAlreadyOpen);
+  EXPECT_EQ(reader.ReadItem(), "1");
+}
+
+TEST_F(FilesTest, UnreadableFileIsPermissionDenied) {
+  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
+  WriteRaw("secret", "x");
+  fs::permissions(Path("secret"), fs::perms::none);
+  EXPECT_EQ(Trap([&] { TryOpenForReading(Path("secret")); }), kErrPermissionDenied);
+}
+
+TEST_F(FilesTest, ExistsAndDelete) {
+  WriteRaw("plain", "x");
+  fs::create_directory(Path("folder"));
+  EXPECT_TRUE(FileExists(Path("plain")));
+  EXPECT_FALSE(FileExists(Path("folder")));
+  EXPECT_FALSE(FileExists(Path("missing")));
+  EXPECT_FALSE(FileExists(""));
+
+  DeleteFile(Path("plain"));
+  EXPECT_FALSE(fs::exists(Path("plain")));
+  EXPECT_EQ(Trap([&] { DeleteFile(Path("plain")); }), kErrFileNotFound);
+  EXPECT_EQ(Trap([&] { DeleteFile(Path("nofolder/plain")); }), kErrPathNotFound);
+  EXPECT_EQ(Trap([&] { DeleteFile(Path("folder")); }), kErrPathFileAccess);
+  EXPECT_EQ(Trap([&] { DeleteFile(""); }), kErrBadFileName);
+  EXPECT_TRUE(fs::is_directory(Path("folder")));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Writing
+
+TEST_F(FilesTest, WriterProducesTheExactBytes) {
+  WriteRaw("s", "old contents that are longer than the new ones");
+  TextWriter writer;
+  writer.Open(Path("s"));
+  writer.WriteQuotedLine("SAMPLE");
+  writer.WriteLine("3");
+  writer.WriteQuotedLine("");
+  writer.WriteQuotedLine(" 2.5");
+  writer.Write("x,");
+  writer.Write("y");
+  writer.Close();
+  EXPECT_FALSE(writer.IsOpen());
+  EXPECT_EQ(ReadRaw("s"), "\"SAMPLE\"\r\n3\r\n\"\"\r\n\" 2.5\"\r\nx,y");
+
+  writer.Open(Path("s"), /*append=*/true);
+  writer.WriteLine("more");
+  writer.Close();
+  EXPECT_EQ(ReadRaw("s"), "\"SAMPLE\"\r\n3\r\n\"\"\r\n\" 2.5\"\r\nx,ymore\r\n");
+
+  // What the writer writes, the reader reads back.
+  TextReader reader;
+  reader.Open(Path("s"));
+  for (const char* item : {"SAMPLE", "3", "", " 2.5", "x", "ymore"}) {
+    EXPECT_EQ(reader.ReadItem(), item);
+  }
+  EXPECT_TRUE(reader.AtEnd());
+
+  EXPECT_EQ(Trap([&] { writer.Write("late"); }), kErrBadFileNumber);
+}
+
+TEST_F(FilesTest, WriterOnAFullDiskRaisesDiskFull) {
+  // A short text fails only when it is flushed at Close.
+  TextWriter small;
+  small.Open("/dev/full");
+  small.WriteLine("1");
+  EXPECT_EQ(Trap([&] { small.Close(); }), kErrDiskFull);
+  EXPECT_FALSE(small.IsOpen());
+
+  // A long one fails while it is written.
+  TextWriter large;
+  large.Open("/dev/full");
+  int code = Trap([&] {
+    for (int i = 0; i < 10000; ++i) large.WriteLine("\"1.2345\"");
+  });
+  EXPECT_EQ(code, kErrDiskFull);
+}
+
+TEST_F(FilesTest, AtomicWriterReplacesOnlyOnCommit) {
+  WriteRaw("s", "old");
+  fs::permissions(Path("s"), fs::perms::owner_read | fs::perms::owner_write);
+  {
+    AtomicTextWriter writer;
+    writer.Open(Path("s"));
+    writer.WriteQuotedLine("SAMPLE");
+    writer.WriteLine("10000");
+    writer.WriteQuotedLine(" 1");
+    EXPECT_EQ(ReadRaw("s"), "old");  // nothing shows before Commit
+    writer.Patch(10, "00001");
+    EXPECT_EQ(Trap([&] { writer.Patch(20, "x"); }), kErrIllegalFunctionCall);
+    writer.Commit();
+  }
+  EXPECT_EQ(ReadRaw("s"), "\"SAMPLE\"\r\n00001\r\n\" 1\"\r\n");
+  EXPECT_EQ(Names(), std::vector<std::string>{"s"});
+  // The replaced file keeps its mode.
+  EXPECT_EQ(fs::status(Path("s")).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
+
+  // A new file gets the mode of any new file.
+  mode_t oldMask = ::umask(022);
+  {
+    AtomicTextWriter writer;
+    writer.Open(Path("new"));
+    writer.WriteLine("1");
+    writer.Commit();
+  }
+  ::umask(oldMask);
+  struct stat st;
+  ASSERT_EQ(::stat(Path("new").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0644u);
+
+  // Through a link, the file it points to is replaced and the link stays.
+  fs::create_symlink(Path("s"), Path("link"));
+  {
+    AtomicTextWriter writer;
+    writer.Open(Path("link"));
+    writer.Write("via link");
+    writer.Commit();
+  }
+  EXPECT_TRUE(fs::is_symlink(Path("link")));
+  EXPECT_EQ(ReadRaw("s"), "via link");
+}
+
+TEST_F(FilesTest, AtomicWriterLeavesTheOldFileOnEveryFailure) {
+  WriteRaw("s", "old");
+  fs::create_directory(Path("folder"));
+
+  // Left without Commit (the program failed half-way).
+  {
+    AtomicTextWriter writer;
+    writer.Open(Path("s"));
+    writer.WriteLine("half");
+  }
+  EXPECT_EQ(ReadRaw("s"), "old");
+  EXPECT_EQ(Names(), (std::vector<std::string>{"folder", "s"}));
+
+  // Names that cannot be written.
+  AtomicTextWriter writer;
+  EXPECT_EQ(Trap([&] { writer.Open(Path("nofolder/s")); }), kErrPathNotFound);
+  EXPECT_EQ(Trap([&] { writer.Open(Path("s/x")); }), kErrPathNotFound);
+  EXPECT_EQ(Trap([&] { writer.Open(Path("folder")); }), kErrPathFileAccess);
+  EXPECT_EQ(Trap([&] { writer.Open(""); }), kErrBadFileName);
+  EXPECT_EQ(Trap([&] { writer.Commit(); }), kErrBadFileNumber);
+
+  // The disk fills up while writing: a file-size limit makes every write past it fail.
+  struct sigaction ignore = {}, oldAction;
+  ignore.sa_handler = SIG_IGN;
+  ::sigaction(SIGXFSZ, &ignore, &oldAction);
+  struct rlimit oldLimit;
+  ::getrlimit(RLIMIT_FSIZE, &oldLimit);
+  struct rlimit small = {100, oldLimit.rlim_max};
+  ::setrlimit(RLIMIT_FSIZE, &small);
+  int shortText = Trap([&] {
+    writer.Open(Path("s"));
+    for (int i = 0; i < 20; ++i) writer.WriteQuotedLine("1.23456");
+    writer.Commit();
+  });
+  int longText = Trap([&] {
+    writer.Open(Path("s"));
+    for (int i = 0; i < 10000; ++i) writer.WriteQuotedLine("1.23456");
+    writer.Commit();
+  });
+  ::setrlimit(RLIMIT_FSIZE, &oldLimit);
+  ::sigaction(SIGXFSZ, &oldAction, nullptr);
+  EXPECT_EQ(shortText, kErrDiskFull);
+  EXPECT_EQ(longText, kErrDiskFull);
+  EXPECT_FALSE(writer.IsOpen());
+  EXPECT_EQ(ReadRaw("s"), "old");
+  EXPECT_EQ(Names(), (std::vector<std::string>{"folder", "s"}));
+}
+
+TEST_F(FilesTest, AtomicWriterInAReadOnlyFolder) {
+  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
+  WriteRaw("s", "old");
+  fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
+  AtomicTextWriter writer;
+  EXPECT_EQ(Trap([&] { writer.Open(Path("s")); }), kErrPermissionDenied);
+  fs::permissions(dir_, fs::perms::owner_all);
+  EXPECT_EQ(ReadRaw("s"), "old");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Random-access files
+
+TEST_F(FilesTest, RandomFileRecords) {
+  // Opening creates a missing file empty and leaves an existing one alone.
+  RandomFile file;
+  file.Open(Path("r"), 5);
+  EXPECT_EQ(file.RecordCount(), 0);
+  file.Close();
+  EXPECT_EQ(ReadRaw("r"), "");
+  WriteRaw("r", "\"SAMPLE\"\r\n10000\r\n");
+  file.Open(Path("r"), 5);
+  file.Close();
+  EXPECT_EQ(ReadRaw("r"), "\"SAMPLE\"\r\n10000\r\n");
+
+  // A short last record is padded with NUL bytes; a patched record is written back whole.
+  file.Open(Path("r"), 50);
+  EXPECT_EQ(file.RecordCount(), 0);
+  std::string record = file.Get(1);
+  EXPECT_EQ(record, std::string("\"SAMPLE\"\r\n10000\r\n") + std::string(33, '\0'));
+  record.replace(10, 5, "00042");
+  file.Put(1, record);
+  file.Close();
+  EXPECT_EQ(ReadRaw("r"), std::string("\"SAMPLE\"\r\n00042\r\n") + std::string(33, '\0'));
+
+  // Put pads with blanks or cuts; records past the end read as NUL bytes.
+  DeleteFile(Path("r"));
+  file.Open(Path("r"), 5);
+  file.Put(1, "abc");
+  file.Put(3, "0123456789");
+  EXPECT_EQ(file.Get(1), "abc  ");
+  EXPECT_EQ(file.Get(2), std::string(5, '\0'));
+  EXPECT_EQ(file.Get(3), "01234");
+  EXPECT_EQ(file.Get(9), std::string(5, '\0'));
+  EXPECT_EQ(file.RecordCount(), 3);
+  for (int bad : {0, -1}) {
+    EXPECT_EQ(Trap([&] { file.Get(bad); }), kErrBadRecordNumber);
+    EXPECT_EQ(Trap([&] { file.Put(bad, "x"); }), kErrBadRecordNumber);
+  }
+  EXPECT_EQ(Trap([&] { file.Open(Path("r"), 5); }), kErrFileAlreadyOpen);
+  file.Close();
+  EXPECT_EQ(ReadRaw("r"), std::string("abc  ") + std::string(5, '\0') + "01234");
+
+  // Read-only files refuse writes; bad record lengths are refused.
+  file.OpenReadOnly(Path("r"), 5);
+  EXPECT_EQ(Trap([&] { file.Put(1, "x"); }), kErrBadFileMode);
+  file.Close();
+  EXPECT_EQ(ReadRaw("r"), std::string("abc  ") + std::string(5, '\0') + "01234");
+  EXPECT_EQ(Trap([&] { file.OpenReadOnly(Path("missing"), 5); }), kErrFileNotFound);
+  EXPECT_FALSE(fs::exists(Path("missing")));
+  EXPECT_EQ(Trap([&] { file.Open(Path("r"), 0); }), kErrIllegalFunctionCall);
+}
+
+TEST(FloatFieldTest, ReadsLittleEndianSingles) {
+  // 1.5f, -2.0f and 12.706f stored low byte first.
+  const std::string record(
+      "\x00\x00\xc0\x3f"
+      "\x00\x00\x00\xc0"
+      "\xc7\x4b\x4b\x41",
+      12);
+  EXPECT_EQ(FloatField(record, 1), 1.5f);
+  EXPECT_EQ(FloatField(record, 2), -2.0f);
+  EXPECT_EQ(FloatField(record, 3), 12.706f);
+  EXPECT_EQ(Trap([&] { FloatField(record, 4); }), kErrIllegalFunctionCall);
+  EXPECT_EQ(Trap([&] { FloatField(record, 0); }), kErrIllegalFunctionCall);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Printer
+
+TEST_F(FilesTest, PrinterDefaultsToAFileInTheCurrentFolder) {
+  ScopedEnv env("SUITE_PRINTER", std::nullopt);
+  ScopedChdir chdir(dir_);
+  for (const char* text : {"page 1\r\n\f", "page 2\r\n\f"}) {
+    Printer printer;
+    printer.Open();
+    printer.Write(text);
+    printer.Close();
+  }
+  EXPECT_EQ(ReadRaw("LPT1.PRN"), "page 1\r\n\fpage 2\r\n\f");
+}
+
+TEST_F(FilesTest, PrinterToANamedFile) {
+  ScopedEnv env("SUITE_PRINTER", Path("out.prn"));
+  WriteRaw("out.prn", "earlier\r\n");
+  Printer printer;
+  printer.Open();
+  printer.Write("REPORT\r\n");
+  printer.Close();
+  EXPECT_EQ(ReadRaw("out.prn"), "earlier\r\nREPORT\r\n");
+
+  ScopedEnv missing("SUITE_PRINTER", Path("nofolder/out.prn"));
+  EXPECT_EQ(Trap([&] { printer.Open(); }), kErrPathNotFound);
+
+  ScopedEnv full("SUITE_PRINTER", "/dev/full");
+  printer.Open();
+  printer.Write("x");
+  EXPECT_EQ(Trap([&] { printer.Close(); }), kErrDiskFull);
+}
+
+TEST_F(FilesTest, PrinterToACommand) {
+  // The words are split at blanks and no shell sees them: the quote and ';' stay literal.
+  ScopedEnv env("SUITE_PRINTER", "|tee   -a " + Path("out") + " ;'");
+  std::string big(100000, 'x');
+  Printer printer;
+  printer.Open();
+  printer.Write("line 1\r\n");
+  printer.Write(big);
+  printer.Close();
+  EXPECT_EQ(ReadRaw("out"), "line 1\r\n" + big);
+  EXPECT_EQ(ReadRaw(" ;'"), "line 1\r\n" + big);
+}
+
+TEST_F(FilesTest, PrinterCommandFailures) {
+  {
+    ScopedEnv env("SUITE_PRINTER", "|false");
+    Printer printer;
+    EXPECT_EQ(Trap([&] {
+                printer.Open();
+                printer.Write("short\r\n");
+                printer.Close();
+              }),
+              kErrDeviceIo);
+    // A long report to a command that does not read fails without ending the program.
+    EXPECT_EQ(Trap([&] {
+                printer.Open();
+                for (int i = 0; i < 100; ++i) printer.Write(std::string(10000, 'x'));
+                printer.Close();
+              }),
+              kErrDeviceIo);
+  }
+  for (const char* setting : {"|no-such-printer-command-here", "|", "|   "}) {
+    ScopedEnv env("SUITE_PRINTER", setting);
+    Printer printer;
+    EXPECT_EQ(Trap([&] { printer.Open(); }), kErrDeviceUnavailable) << setting;
+    EXPECT_FALSE(printer.IsOpen());
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Serial port
+
+// The far end of a pseudo-terminal stands in for the plotter.
+class SerialPortTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master_, 0);
+    ASSERT_EQ(::grantpt(master_), 0);
+    ASSERT_EQ(::unlockpt(master_), 0);
+    slave_ = ::ptsname(master_);
+  }
+  void TearDown() override { ::close(master_); }
+
+  std::string ReadFromMaster(size_t count) {
+    std::string got;
+    while (got.size() < count) {
+      struct pollfd p = {master_, POLLIN, 0};
+      if (::poll(&p, 1, 2000) <= 0) break;
+      char buf[256];
+      ssize_t n = ::read(master_, buf, sizeof buf);
+      if (n <= 0) break;
+      got.append(buf, static_cast<size_t>(n));
+    }
+    return got;
+  }
+
+  int master_ = -1;
+  std::string slave_;
+};
+
+TEST_F(SerialPortTest, SendsBytesWithTheLineSettings) {
+  ScopedEnv env("SUITE_COM1", slave_);
+  SerialPort port;
+  port.Open("COM1:9600,S,7,1,RS,CS65535,DS,CD");
+  ASSERT_TRUE(port.IsOpen());
+
+  struct termios tio;
+  int probe = ::open(slave_.c_str(), O_RDWR | O_NOCTTY);
+  ASSERT_GE(probe, 0);
+  ASSERT_EQ(::tcgetattr(probe, &tio), 0);
+  ::close(probe);
+  EXPECT_EQ(::cfgetospeed(&tio), static_cast<speed_t>(B9600));
+  EXPECT_EQ(tio.c_cflag & CSIZE, static_cast<tcflag_t>(CS7));
+  EXPECT_TRUE(tio.c_cflag & PARENB);
+  EXPECT_TRUE(tio.c_cflag & CMSPAR);
+  EXPECT_FALSE(tio.c_cflag & PARODD);
+  EXPECT_FALSE(tio.c_cflag & CSTOPB);
+  EXPECT_FALSE(tio.c_cflag & CRTSCTS);
+  EXPECT_FALSE(tio.c_iflag & IXON);
+  EXPECT_FALSE(tio.c_oflag & OPOST);
+
+  // Sent exactly: no line-end translation.
+  const std::string hpgl = "IN;SP1;PU0,0;\n\r\x03";
+  port.Write(hpgl);
+  EXPECT_EQ(ReadFromMaster(hpgl.size()), hpgl);
+  port.Close();
+  EXPECT_EQ(Trap([&] { port.Write("x"); }), kErrBadFileNumber);
+}
+
+TEST_F(SerialPortTest, OtherSettings) {
+  ScopedEnv env("SUITE_COM2", slave_);
+  const struct {
+    const char* spec;
+    speed_t speed;
+    tcflag_t set, clear;
+  } cases[] = {
+      {"COM2:1200,N,8,2", B1200, CS8 | CSTOPB, PARENB},
+      {"com2:19200,o,7,1,cs0,lf", B19200, CS7 | PARENB | PARODD, CMSPAR | CSTOPB},
+      {"COM2:300,E,7", B300, CS7 | PARENB, PARODD | CMSPAR},
+      {"COM2:", B300, CS7 | PARENB, PARODD | CMSPAR},
+      {"COM2:2400,M,7,1", B2400, CS7 | PARENB | PARODD | CMSPAR, CSTOPB},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.spec);
+    SerialPort port;
+    port.Open(c.spec);
+    struct termios tio;
+    int probe = ::open(slave_.c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(probe, 0);
+    ASSERT_EQ(::tcgetattr(probe, &tio), 0);
+    ::close(probe);
+    EXPECT_EQ(::cfgetospeed(&tio), c.speed);
+    EXPECT_EQ(tio.c_cflag & (c.set | CSIZE), c.set);
+    EXPECT_EQ(tio.c_cflag & c.clear, 0u);
+  }
+}
+
+TEST_F(SerialPortTest, RefusesBadSettingsAndMissingDevices) {
+  ScopedEnv env("SUITE_COM1", slave_);
+  for (const char* spec : {"COM1:9601", "COM1:9600,X", "COM1:9600,N,9", "COM1:9600,N,8,3",
+                           "COM1:9600,N,8,1,ZZ", "COM1:9600,N,8,1,CS70000", "COM1:9600,N,8,1,RS5",
+                           "LPT1:", "COM0:9600", "COM1", "COM1:fast"}) {
+    SerialPort port;
+    EXPECT_EQ(Trap([&] { port.Open(spec); }), kErrBadFileName) << spec;
+    EXPECT_FALSE(port.IsOpen());
+  }
+
+  SerialPort port;
+  {
+    ScopedEnv missing("SUITE_COM1", "/nonexistent/ttyS0");
+    EXPECT_EQ(Trap([&] { port.Open("COM1:9600,S,7,1"); }), kErrDeviceUnavailable);
+  }
+  {
+    ScopedEnv notTty("SUITE_COM1", "/dev/null");
+    EXPECT_EQ(Trap([&] { port.Open("COM1:9600,S,7,1"); }), kErrDeviceUnavailable);
+  }
+  EXPECT_FALSE(port.IsOpen());
+}
+
+TEST_F(SerialPortTest, AStalledLineTimesOut) {
+  ScopedEnv env("SUITE_COM1", slave_);
+  SerialPort port;
+  port.Open("COM1:9600,S,7,1,CS100");
+  // Nobody reads the far end: its buffer fills and the port gives up after 100 ms.
+  EXPECT_EQ(Trap([&] {
+              for (int i = 0; i < 1000; ++i) port.Write(std::string(4096, 'x'));
+            }),
+            kErrDeviceTimeout);
+}
+
+}  // namespace
+}  // namespace suite

@@ -1,0 +1,106 @@
+#include "platform/launcher.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/error.h"
+#include "platform/fake_backend.h"
+
+namespace suite {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string Slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+struct ChildRun {
+  int status;
+  std::string screen, trace;
+};
+
+// Starts `name` from the build's program folder in a child process (the start replaces the
+// child), headlessly with no keys, and collects what the started program wrote.
+ChildRun StartInChild(const std::string& name, const std::optional<SharedBlock>& block) {
+  fs::path dir = fs::temp_directory_path() / ("launcher-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  fs::path screen = dir / "screen", trace = dir / "trace";
+  fs::remove(screen);
+  fs::remove(trace);
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::setenv("SUITE_DISPLAY", "headless", 1);
+    ::setenv("SUITE_SCREEN", screen.c_str(), 1);
+    ::setenv("SUITE_TRACE", trace.c_str(), 1);
+    int devnull = ::open("/dev/null", O_RDONLY);
+    ::dup2(devnull, 0);
+    if (::chdir(dir.c_str()) != 0) _exit(126);
+    ::alarm(20);
+    FakeBackend backend;
+    int code = Trap([&] { StartProgramIn(SUITE_BIN_DIR, backend, name, block); });
+    _exit(100 + code % 100);
+  }
+  int ws = 0;
+  ::waitpid(pid, &ws, 0);
+  ChildRun r{WIFEXITED(ws) ? WEXITSTATUS(ws) : -1, Slurp(screen), Slurp(trace)};
+  fs::remove_all(dir);
+  return r;
+}
+
+TEST(Launcher, FreshStartPassesNothing) {
+  ::unsetenv("SUITE_SHARED");
+  ChildRun r = StartInChild("QUALDESK", std::nullopt);
+  EXPECT_EQ(r.status, 3);  // the started program waited for a key and found the input ended
+  EXPECT_EQ(r.trace, "QUALDESK fresh\n");
+  EXPECT_NE(r.screen.find("Started fresh"), std::string::npos) << r.screen;
+}
+
+TEST(Launcher, KeptStartHandsTheBlockOverAndRemovesIt) {
+  ChildRun r = StartInChild("QUALDESK", SharedBlock{1, 2, 3, 4, 5});
+  EXPECT_EQ(r.status, 3);
+  EXPECT_EQ(r.trace, "QUALDESK kept\n");
+  EXPECT_NE(r.screen.find("Started with the shared block: 5 bytes"), std::string::npos) << r.screen;
+  // The block's folder is private to this user, and the block itself is gone once taken.
+  const char* base = std::getenv("XDG_RUNTIME_DIR");
+  fs::path folder = fs::path(base && *base == '/' ? base : "/tmp") /
+                    ("statsuite-" + std::to_string(::getuid()));
+  struct stat st {};
+  ASSERT_EQ(::stat(folder.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  for (const auto& e : fs::directory_iterator(folder))
+    EXPECT_EQ(e.path().filename().string().find("block-" + std::to_string(::getpid())),
+              std::string::npos);
+}
+
+TEST(Launcher, MissingOrUnsafeNamesRaiseTheErrorAStartWouldGive) {
+  FakeBackend backend;
+  EXPECT_EQ(Trap([&] { StartProgramIn(SUITE_BIN_DIR, backend, "NOSUCHPROGRAM"); }),
+            kErrFileNotFound);
+  EXPECT_EQ(Trap([&] { StartProgramIn("/no/such/folder", backend, "STATHUB"); }),
+            kErrPathNotFound);
+  // A name is a program of the suite's own folder, never a path.
+  EXPECT_EQ(Trap([&] { StartProgramIn(SUITE_BIN_DIR, backend, "../bin/STATHUB"); }),
+            kErrBadFileName);
+  EXPECT_EQ(Trap([&] { StartProgramIn(SUITE_BIN_DIR, backend, ""); }), kErrBadFileName);
+}
+
+TEST(Launcher, TakeSharedBlockWithoutOneIsFresh) {
+  ::unsetenv("SUITE_SHARED");
+  EXPECT_FALSE(TakeSharedBlock().has_value());
+}
+
+}  // namespace
+}  // namespace suite

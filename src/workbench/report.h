@@ -1,0 +1,72 @@
+// The printed report of the test programs: heading, title box with the date, process section,
+// sample sections, the test's own sections, form feed. Lines end with CR LF.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "workbench/experiment.h"
+
+namespace suite {
+
+// Builds report text by print columns (from 1). Write(c, text) writes "at column c": it continues
+// the current line at column c or, when the line is already past c, starts a new line and goes to
+// column c.
+class ReportPrinter {
+ public:
+  // Writes at column c.
+  void Write(int column, std::string_view text);
+  // Continues the current line.
+  void Write(std::string_view text);
+  // Ends the current line (CR LF); on a line with nothing on it, an empty line.
+  void EndLine();
+  // Write(column, text) and EndLine().
+  void Line(int column, std::string_view text);
+  // n line ends: the first one ends a line in progress.
+  void EmptyLines(int n);
+  void FormFeed();  // character 12, no line end
+
+  // The column the next character goes to.
+  int Column() const { return column_; }
+  const std::string& Text() const { return text_; }
+
+ private:
+  std::string text_;
+  int column_ = 1;
+};
+
+// The column at which the print centres a text of `length` characters: 40 - length / 2, halves
+// to the even neighbour.
+int ReportCentreColumn(int length);
+
+// A box of asterisks around the title, with a "DATE: " line when asked (DateText()). The
+// decision box of the tests is PrintTitleBox("HYPOTHESIS " + decision, false).
+void PrintTitleBox(ReportPrinter& out, std::string_view title, bool withDate);
+
+// The process section: a line of 70 "=", the four texts and the three user fields.
+void PrintProcessSection(ReportPrinter& out, const ExperimentRecord& experiment);
+
+// The sample section: a line of 70 "-", the label and the count, readings five to a line.
+// sizeLabel is "SAMPLE SIZE 1 = ", "SAMPLE SIZE 2 = " or "SAMPLE SIZE = ".
+void PrintSampleSection(ReportPrinter& out, const Sample& sample, std::string_view sizeLabel);
+
+// What the report needs of the program.
+struct ReportContent {
+  std::string heading;  // EXPT.CNF's first item
+  std::string title;    // "TEST ON MEANS - TWO MEANS", ...
+  bool twoSamples = false;
+  const ExperimentRecord* experiment = nullptr;
+  // The test's sections; each starts on a fresh line at print column 6.
+  std::function<void(ReportPrinter&)> hypothesisSection;
+  std::function<void(ReportPrinter&)> resultsSection;
+};
+
+// The whole report as text, ending with a form feed.
+std::string ReportText(const ReportContent& content);
+
+// Prints the report on the printer (Printer: SUITE_PRINTER, default LPT1.PRN). Printer failures
+// raise their RunError for the program's handler.
+void PrintReport(const ReportContent& content);
+
+}  // namespace suite

@@ -1,0 +1,164 @@
+#include "workbench/sample_file.h"
+
+#include <sys/stat.h>
+
+#include <cctype>
+
+#include "platform/error.h"
+#include "platform/files.h"
+#include "platform/number_text.h"
+#include "workbench/line_input.h"
+#include "workbench/workbench.h"
+
+namespace suite {
+namespace {
+
+constexpr std::string_view kReadPlace = "INPUT #";
+
+bool HoldsControlCharacters(const std::string& item) {
+  for (unsigned char c : item)
+    if (c < 32 || c == 127) return true;
+  return false;
+}
+
+std::string ReadTextItem(TextReader& in) {
+  std::string item = in.ReadItem();
+  if (HoldsControlCharacters(item)) RaiseError(kErrInputPastEnd, kReadPlace);
+  return item;
+}
+
+// A count item: an optional sign and up to five digits (DIFLOAD writes 00050).
+int ReadCount(TextReader& in) {
+  std::string item = ReadTextItem(in);
+  size_t i = 0;
+  bool negative = false;
+  if (i < item.size() && (item[i] == '+' || item[i] == '-')) negative = item[i++] == '-';
+  if (i == item.size() || item.size() - i > 5) RaiseError(kErrTypeMismatch, kReadPlace);
+  int value = 0;
+  for (; i < item.size(); ++i) {
+    if (!std::isdigit(static_cast<unsigned char>(item[i]))) RaiseError(kErrTypeMismatch, kReadPlace);
+    value = value * 10 + (item[i] - '0');
+  }
+  return negative ? -value : value;
+}
+
+// True for a name that may stand for a device or another special file: saving over it would
+// replace it with a plain file.
+bool IsSpecialFile(const std::string& path) {
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+}
+
+// The file name prompt; false when the user leaves with Esc.
+bool AskFileName(WorkbenchState& state) {
+  Terminal& t = state.term;
+  t.Colour(15, 9);
+  t.PrintAt(14, 15, "Enter File Name: ");
+  t.PrintAt(15, 15, "(Drive) and/or (Path) may be included");
+  t.PrintAt(19, 15, "<Esc> to Exit");
+  LineInputRequest request;
+  request.text = state.lastFileName;
+  request.row = 14;
+  request.column = 35;
+  request.width = 40;
+  request.kind = 'C';
+  LineInput(t, request);
+  if (request.lastKeyPressed == CharKey(kEsc)) return false;
+  state.lastFileName = request.text;
+  return true;
+}
+
+// The overwrite question of Retrieve: true for Y.
+bool AskOverwrite(Terminal& t) {
+  for (;;) {
+    LineInputRequest request;
+    request.text = "N";
+    request.row = 10;
+    request.column = 39;
+    request.width = 1;
+    request.kind = 'C';
+    LineInput(t, request);
+    char answer = static_cast<char>(std::toupper(static_cast<unsigned char>(request.text[0])));
+    if (answer == 'Y') return true;
+    if (answer == 'N') return false;
+  }
+}
+
+void StartDialogue(WorkbenchState& state) {
+  state.term.Colour(15, 9);
+  state.term.Cls();
+  state.lastDrawnPage = 0;
+}
+
+}  // namespace
+
+Sample ReadSampleFile(const std::string& path) {
+  TextReader in;
+  in.Open(path);
+  if (ReadTextItem(in) != "SAMPLE") RaiseError(kErrTypeMismatch, kReadPlace);
+  int count = ReadCount(in);
+  if (count < 0 || count > kMaxReadings) RaiseError(kErrIllegalFunctionCall, kReadPlace);
+  Sample sample;
+  sample.count = static_cast<int16_t>(count);
+  for (int i = 0; i < count; ++i) sample.readings[i] = ReadTextItem(in);
+  in.Close();
+  return sample;
+}
+
+void WriteSampleFile(const std::string& path, const Sample& sample) {
+  if (sample.count < 0 || sample.count > kMaxReadings) RaiseError(kErrIllegalFunctionCall, "WRITE #");
+  AtomicTextWriter out;
+  out.Open(path);
+  out.WriteQuotedLine("SAMPLE");
+  out.WriteLine(std::to_string(sample.count));
+  for (int i = 0; i < sample.count; ++i) out.WriteQuotedLine(sample.readings[i]);
+  out.Commit();
+}
+
+void RetrieveSample(WorkbenchState& state, Sample& sample) {
+  Terminal& t = state.term;
+  StartDialogue(state);
+  t.PrintAt(5, 34, "File Retrieve");
+  t.PrintAt(6, 34, "-------------");
+  t.PrintAt(8, 20, "** Warning **");
+  t.PrintAt(9, 20, "Data entered so far will be LOST");
+  t.PrintAt(10, 20, "Overwrite (Y/N) ?: ");
+  if (!AskOverwrite(t)) return;
+  for (;;) {
+    if (!AskFileName(state)) return;
+    if (Trap([&] { TryOpenForReading(state.lastFileName); }) != 0) continue;
+    Sample read;
+    int err = Trap([&] { read = ReadSampleFile(state.lastFileName); });
+    if (err == kErrInputPastEnd || err == kErrTypeMismatch || err == kErrIllegalFunctionCall)
+      continue;  // not a proper sample file: the name stays for correction
+    if (err != 0) RaiseError(err, "INPUT #");
+    t.Cls();
+    t.PrintAt(13, 35, "Retrieving File");
+    sample.count = read.count;
+    for (int i = 0; i < read.count; ++i) sample.readings[i] = read.readings[i];
+    return;
+  }
+}
+
+void SaveSample(WorkbenchState& state, const Sample& sample) {
+  Terminal& t = state.term;
+  StartDialogue(state);
+  for (;;) {
+    if (!AskFileName(state)) return;
+    const std::string name = state.lastFileName;
+    if (IsSpecialFile(name)) continue;
+    // The trial: a name that cannot be created in its folder is refused before the screen
+    // changes. The file itself is replaced only once the new contents are complete.
+    int trialError = Trap([&] {
+      AtomicTextWriter trial;
+      trial.Open(name);
+    });
+    if (trialError != 0) continue;
+    t.Cls();
+    t.PrintAt(13, 35, "Saving File");
+    if (Trap([&] { WriteSampleFile(name, sample); }) == 0) return;
+    t.Cls();
+  }
+}
+
+}  // namespace suite

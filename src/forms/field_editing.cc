@@ -96,7 +96,8 @@ std::string DateText(float yymmdd) {
   return s.substr(2, 2) + "/" + s.substr(4, 2) + "/" + s.substr(0, 2);
 }
 
-bool ValidateDate(FormEngine& e, const FieldDefinition& f, const std::string& v) {
+bool ValidateDate(FormEngine& e, const FieldDefinition& f, std::string v) {
+  v.resize(std::max<size_t>(v.size(), 8), ' ');  // laid out MM/DD/YY
   if (v == "  /  /  ") return true;
   const float date = ReadNumber(v.substr(6, 2) + v.substr(0, 2) + v.substr(3, 2));
   const std::string month = v.substr(0, 2);

@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -679,15 +680,6 @@ void Printer::Close() {
 
 namespace {
 
-struct SerialSettings {
-  int port = 1;
-  speed_t speed = B300;
-  char parity = 'E';
-  int dataBits = 7;
-  int stopBits = 1;
-  int timeoutMs = 1000;
-};
-
 std::string_view Trim(std::string_view text) {
   while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
   while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
@@ -705,7 +697,7 @@ long ParseCount(std::string_view text) {
   return value;
 }
 
-bool ParseSpeed(long baud, speed_t& speed) {
+bool SpeedOf(long baud, speed_t& speed) {
   static constexpr struct {
     long baud;
     speed_t speed;
@@ -721,29 +713,39 @@ bool ParseSpeed(long baud, speed_t& speed) {
   return false;
 }
 
-// Reads "COMn:speed,parity,data,stop,options..."; a malformed part raises 64.
-SerialSettings ParseSerialSpec(const std::string& spec) {
+bool IsPseudoTerminal(int fd) {
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode)) return false;
+  unsigned int group = major(st.st_rdev);
+  return group >= 136 && group <= 143;  // the groups of pseudo-terminal devices
+}
+
+}  // namespace
+
+SerialSettings ParseSerialSettings(const std::string& text) {
   constexpr std::string_view kPlace = "OPEN COM";
-  std::string upper = spec;
+  std::string upper = text;
   for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  std::string_view text = Trim(upper);
+  std::string_view rest = Trim(upper);
   SerialSettings settings;
-  if (text.size() < 5 || text.substr(0, 3) != "COM" || text[3] < '1' || text[3] > '9' ||
-      text[4] != ':') {
+  if (rest.size() < 5 || rest.substr(0, 3) != "COM" || rest[3] < '1' || rest[3] > '9' ||
+      rest[4] != ':') {
     RaiseError(kErrBadFileName, kPlace);
   }
-  settings.port = text[3] - '0';
-  text.remove_prefix(5);
+  settings.port = rest[3] - '0';
+  rest.remove_prefix(5);
 
   std::vector<std::string_view> parts;
   while (true) {
-    size_t comma = text.find(',');
-    parts.push_back(Trim(text.substr(0, comma)));
+    size_t comma = rest.find(',');
+    parts.push_back(Trim(rest.substr(0, comma)));
     if (comma == std::string_view::npos) break;
-    text.remove_prefix(comma + 1);
+    rest.remove_prefix(comma + 1);
   }
+  speed_t speed;
   if (parts.size() > 0 && !parts[0].empty()) {
-    if (!ParseSpeed(ParseCount(parts[0]), settings.speed)) RaiseError(kErrBadFileName, kPlace);
+    settings.baud = ParseCount(parts[0]);
+    if (!SpeedOf(settings.baud, speed)) RaiseError(kErrBadFileName, kPlace);
   }
   if (parts.size() > 1 && !parts[1].empty()) {
     if (parts[1].size() != 1 || std::string_view("NEOSM").find(parts[1][0]) == std::string::npos) {
@@ -777,12 +779,10 @@ SerialSettings ParseSerialSpec(const std::string& spec) {
   return settings;
 }
 
-}  // namespace
-
-void SerialPort::Open(const std::string& spec) {
+void SerialPort::Open(const std::string& text) {
   constexpr std::string_view kPlace = "OPEN COM";
   if (IsOpen()) RaiseError(kErrFileAlreadyOpen, kPlace);
-  SerialSettings settings = ParseSerialSpec(spec);
+  SerialSettings settings = ParseSerialSettings(text);
 #ifndef CMSPAR
   if (settings.parity == 'S' || settings.parity == 'M') RaiseError(kErrAdvancedFeature, kPlace);
 #endif
@@ -813,22 +813,17 @@ void SerialPort::Open(const std::string& spec) {
   tio.c_cflag &= ~static_cast<tcflag_t>(CMSPAR);
 #endif
   tio.c_cflag |= CREAD | CLOCAL;
-  static constexpr tcflag_t kSizes[] = {CS5, CS6, CS7, CS8};
-  tio.c_cflag |= kSizes[settings.dataBits - 5];
   if (settings.stopBits == 2) tio.c_cflag |= CSTOPB;
   switch (settings.parity) {
-    case 'E':
-      tio.c_cflag |= PARENB;
-      break;
     case 'O':
-      tio.c_cflag |= PARENB | PARODD;
+      tio.c_cflag |= PARODD;
       break;
 #ifdef CMSPAR
     case 'S':  // the parity bit always 0
-      tio.c_cflag |= PARENB | CMSPAR;
+      tio.c_cflag |= CMSPAR;
       break;
     case 'M':  // the parity bit always 1
-      tio.c_cflag |= PARENB | CMSPAR | PARODD;
+      tio.c_cflag |= CMSPAR | PARODD;
       break;
 #endif
     default:
@@ -836,8 +831,19 @@ void SerialPort::Open(const std::string& spec) {
   }
   tio.c_cc[VMIN] = 0;
   tio.c_cc[VTIME] = 0;
-  if (::cfsetispeed(&tio, settings.speed) != 0 || ::cfsetospeed(&tio, settings.speed) != 0 ||
-      ::tcsetattr(fd, TCSANOW, &tio) != 0) {
+  speed_t speed = B300;
+  SpeedOf(settings.baud, speed);
+  bool set = ::cfsetispeed(&tio, speed) == 0 && ::cfsetospeed(&tio, speed) == 0;
+  // The framing: what a pseudo-terminal cannot take it keeps at its own eight bits, no parity.
+  struct termios framed = tio;
+  static constexpr tcflag_t kSizes[] = {CS5, CS6, CS7, CS8};
+  framed.c_cflag |= kSizes[settings.dataBits - 5];
+  if (settings.parity != 'N') framed.c_cflag |= PARENB;
+  if (set && ::tcsetattr(fd, TCSANOW, &framed) != 0) {
+    tio.c_cflag |= CS8;
+    set = IsPseudoTerminal(fd) && ::tcsetattr(fd, TCSANOW, &tio) == 0;
+  }
+  if (!set) {
     ::close(fd);
     RaiseError(kErrDeviceUnavailable, kPlace);
   }

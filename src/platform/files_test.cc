@@ -340,7 +340,8 @@ TEST_F(FilesTest, AtomicWriterReplacesOnlyOnCommit) {
     writer.WriteQuotedLine(" 1");
     EXPECT_EQ(ReadRaw("s"), "old");  // nothing shows before Commit
     writer.Patch(10, "00001");
-    EXPECT_EQ(Trap([&] { writer.Patch(20, "x"); }), kErrIllegalFunctionCall);
+    EXPECT_EQ(Trap([&] { writer.Patch(22, "xy"); }), kErrIllegalFunctionCall);
+    EXPECT_EQ(Trap([&] { writer.Patch(-1, "x"); }), kErrIllegalFunctionCall);
     writer.Commit();
   }
   EXPECT_EQ(ReadRaw("s"), "\"SAMPLE\"\r\n00001\r\n\" 1\"\r\n");
@@ -534,15 +535,16 @@ TEST_F(FilesTest, PrinterToANamedFile) {
 
 TEST_F(FilesTest, PrinterToACommand) {
   // The words are split at blanks and no shell sees them: the quote and ';' stay literal.
-  ScopedEnv env("SUITE_PRINTER", "|tee   -a " + Path("out") + " ;'");
-  std::string big(100000, 'x');
+  ScopedChdir chdir(dir_);
+  ScopedEnv env("SUITE_PRINTER", "|tee   -a out ;'");
+  const std::string text = "line 1\r\n" + std::string(100000, 'x') + "\f";
   Printer printer;
   printer.Open();
-  printer.Write("line 1\r\n");
-  printer.Write(big);
+  printer.Write(text.substr(0, 8));
+  printer.Write(text.substr(8));
   printer.Close();
-  EXPECT_EQ(ReadRaw("out"), "line 1\r\n" + big);
-  EXPECT_EQ(ReadRaw(" ;'"), "line 1\r\n" + big);
+  EXPECT_TRUE(ReadRaw("out") == text);
+  EXPECT_TRUE(ReadRaw(";'") == text);
 }
 
 TEST_F(FilesTest, PrinterCommandFailures) {
@@ -603,73 +605,83 @@ class SerialPortTest : public ::testing::Test {
   std::string slave_;
 };
 
-TEST_F(SerialPortTest, SendsBytesWithTheLineSettings) {
+TEST(SerialSpecTest, ReadsTheSettings) {
+  const struct {
+    const char* text;
+    int port;
+    long baud;
+    char parity;
+    int dataBits, stopBits, timeoutMs;
+  } cases[] = {
+      {"COM1:9600,S,7,1,RS,CS65535,DS,CD", 1, 9600, 'S', 7, 1, 65535},
+      {"COM2:1200,N,8,2", 2, 1200, 'N', 8, 2, 1000},
+      {" com1: 19200 , o , 7 , 1 , cs0 , lf ", 1, 19200, 'O', 7, 1, 0},
+      {"COM1:", 1, 300, 'E', 7, 1, 1000},
+      {"COM1:,,8", 1, 300, 'E', 8, 1, 1000},
+      {"COM3:2400,M,5,1,CS,DS0,CD0,OP100,PE,ASC,BIN,RB512,TB512", 3, 2400, 'M', 5, 1, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    SerialSettings s = ParseSerialSettings(c.text);
+    EXPECT_EQ(s.port, c.port);
+    EXPECT_EQ(s.baud, c.baud);
+    EXPECT_EQ(s.parity, c.parity);
+    EXPECT_EQ(s.dataBits, c.dataBits);
+    EXPECT_EQ(s.stopBits, c.stopBits);
+    EXPECT_EQ(s.timeoutMs, c.timeoutMs);
+  }
+  for (const char* text :
+       {"COM1:9601", "COM1:9600,X", "COM1:9600,N,9", "COM1:9600,N,8,3", "COM1:9600,N,8,1,ZZ",
+        "COM1:9600,N,8,1,CS70000", "COM1:9600,N,8,1,RS5", "COM1:9600,N,8,1,CS-5",
+        "LPT1:", "COM0:9600", "COM1", "COM1:fast", "COM1:9600,NN"}) {
+    EXPECT_EQ(Trap([&] { ParseSerialSettings(text); }), kErrBadFileName) << text;
+  }
+}
+
+TEST_F(SerialPortTest, SendsBytesUnchangedWithTheLineSettings) {
   ScopedEnv env("SUITE_COM1", slave_);
   SerialPort port;
   port.Open("COM1:9600,S,7,1,RS,CS65535,DS,CD");
   ASSERT_TRUE(port.IsOpen());
 
+  // A pseudo-terminal keeps the speed, the stop bits and the parity kind, but always frames
+  // eight bits without parity.
   struct termios tio;
-  int probe = ::open(slave_.c_str(), O_RDWR | O_NOCTTY);
-  ASSERT_GE(probe, 0);
-  ASSERT_EQ(::tcgetattr(probe, &tio), 0);
-  ::close(probe);
+  ASSERT_EQ(::tcgetattr(master_, &tio), 0);
   EXPECT_EQ(::cfgetospeed(&tio), static_cast<speed_t>(B9600));
-  EXPECT_EQ(tio.c_cflag & CSIZE, static_cast<tcflag_t>(CS7));
-  EXPECT_TRUE(tio.c_cflag & PARENB);
   EXPECT_TRUE(tio.c_cflag & CMSPAR);
   EXPECT_FALSE(tio.c_cflag & PARODD);
   EXPECT_FALSE(tio.c_cflag & CSTOPB);
   EXPECT_FALSE(tio.c_cflag & CRTSCTS);
+  EXPECT_TRUE(tio.c_cflag & CLOCAL);
   EXPECT_FALSE(tio.c_iflag & IXON);
   EXPECT_FALSE(tio.c_oflag & OPOST);
+  EXPECT_FALSE(tio.c_lflag & ECHO);
 
-  // Sent exactly: no line-end translation.
   const std::string hpgl = "IN;SP1;PU0,0;\n\r\x03";
   port.Write(hpgl);
   EXPECT_EQ(ReadFromMaster(hpgl.size()), hpgl);
   port.Close();
+  EXPECT_FALSE(port.IsOpen());
   EXPECT_EQ(Trap([&] { port.Write("x"); }), kErrBadFileNumber);
-}
 
-TEST_F(SerialPortTest, OtherSettings) {
-  ScopedEnv env("SUITE_COM2", slave_);
-  const struct {
-    const char* spec;
-    speed_t speed;
-    tcflag_t set, clear;
-  } cases[] = {
-      {"COM2:1200,N,8,2", B1200, CS8 | CSTOPB, PARENB},
-      {"com2:19200,o,7,1,cs0,lf", B19200, CS7 | PARENB | PARODD, CMSPAR | CSTOPB},
-      {"COM2:300,E,7", B300, CS7 | PARENB, PARODD | CMSPAR},
-      {"COM2:", B300, CS7 | PARENB, PARODD | CMSPAR},
-      {"COM2:2400,M,7,1", B2400, CS7 | PARENB | PARODD | CMSPAR, CSTOPB},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.spec);
-    SerialPort port;
-    port.Open(c.spec);
-    struct termios tio;
-    int probe = ::open(slave_.c_str(), O_RDWR | O_NOCTTY);
-    ASSERT_GE(probe, 0);
-    ASSERT_EQ(::tcgetattr(probe, &tio), 0);
-    ::close(probe);
-    EXPECT_EQ(::cfgetospeed(&tio), c.speed);
-    EXPECT_EQ(tio.c_cflag & (c.set | CSIZE), c.set);
-    EXPECT_EQ(tio.c_cflag & c.clear, 0u);
-  }
+  ScopedEnv second("SUITE_COM2", slave_);
+  port.Open("COM2:1200,M,8,2");
+  ASSERT_EQ(::tcgetattr(master_, &tio), 0);
+  EXPECT_EQ(::cfgetospeed(&tio), static_cast<speed_t>(B1200));
+  EXPECT_TRUE(tio.c_cflag & CMSPAR);
+  EXPECT_TRUE(tio.c_cflag & PARODD);
+  EXPECT_TRUE(tio.c_cflag & CSTOPB);
+  EXPECT_EQ(Trap([&] { port.Open("COM2:1200,M,8,2"); }), kErrFileAlreadyOpen);
 }
 
 TEST_F(SerialPortTest, RefusesBadSettingsAndMissingDevices) {
   ScopedEnv env("SUITE_COM1", slave_);
-  for (const char* spec : {"COM1:9601", "COM1:9600,X", "COM1:9600,N,9", "COM1:9600,N,8,3",
-                           "COM1:9600,N,8,1,ZZ", "COM1:9600,N,8,1,CS70000", "COM1:9600,N,8,1,RS5",
-                           "LPT1:", "COM0:9600", "COM1", "COM1:fast"}) {
+  {
     SerialPort port;
-    EXPECT_EQ(Trap([&] { port.Open(spec); }), kErrBadFileName) << spec;
+    EXPECT_EQ(Trap([&] { port.Open("COM1:9601,S,7,1"); }), kErrBadFileName);
     EXPECT_FALSE(port.IsOpen());
   }
-
   SerialPort port;
   {
     ScopedEnv missing("SUITE_COM1", "/nonexistent/ttyS0");
@@ -677,6 +689,10 @@ TEST_F(SerialPortTest, RefusesBadSettingsAndMissingDevices) {
   }
   {
     ScopedEnv notTty("SUITE_COM1", "/dev/null");
+    EXPECT_EQ(Trap([&] { port.Open("COM1:9600,S,7,1"); }), kErrDeviceUnavailable);
+  }
+  {
+    ScopedEnv folder("SUITE_COM1", "/");
     EXPECT_EQ(Trap([&] { port.Open("COM1:9600,S,7,1"); }), kErrDeviceUnavailable);
   }
   EXPECT_FALSE(port.IsOpen());

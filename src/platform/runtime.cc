@@ -1,5 +1,6 @@
 #include "platform/runtime.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -47,6 +48,10 @@ void StandardErrorReport(Program& program, const RunError& error) {
 
 int RunProgram(const std::string& name, const std::function<void(Program&)>& body,
                const ErrorHandler& handler) {
+  // A file-size limit then shows as a full disk (error 61) instead of killing the program, and a
+  // printer command that goes away shows as a device error instead of a broken-pipe signal.
+  std::signal(SIGXFSZ, SIG_IGN);
+  std::signal(SIGPIPE, SIG_IGN);
   const char* shared = std::getenv("SUITE_SHARED");
   TraceStart(name, shared && *shared);
   std::unique_ptr<Backend> backend = MakeBackend(name);

@@ -6,7 +6,9 @@
 
 namespace suite {
 
-float ReadingValue(std::string_view reading) { return ReadNumber(reading); }
+float ReadingValue(std::string_view reading) {
+  return ReadNumber(reading);
+}
 
 SampleSummary SampleStatistics(const Sample& sample) {
   const int n = sample.count;

@@ -35,9 +35,13 @@ void ReportPrinter::EmptyLines(int n) {
   for (int i = 0; i < n; ++i) EndLine();
 }
 
-void ReportPrinter::FormFeed() { Write("\f"); }
+void ReportPrinter::FormFeed() {
+  Write("\f");
+}
 
-int ReportCentreColumn(int length) { return CentreColumn(40, length); }
+int ReportCentreColumn(int length) {
+  return CentreColumn(40, length);
+}
 
 void PrintTitleBox(ReportPrinter& out, std::string_view title, bool withDate) {
   const int length = static_cast<int>(title.size());

@@ -36,7 +36,8 @@ int ReadCount(TextReader& in) {
   if (i == item.size() || item.size() - i > 5) RaiseError(kErrTypeMismatch, kReadPlace);
   int value = 0;
   for (; i < item.size(); ++i) {
-    if (!std::isdigit(static_cast<unsigned char>(item[i]))) RaiseError(kErrTypeMismatch, kReadPlace);
+    if (!std::isdigit(static_cast<unsigned char>(item[i])))
+      RaiseError(kErrTypeMismatch, kReadPlace);
     value = value * 10 + (item[i] - '0');
   }
   return negative ? -value : value;
@@ -106,7 +107,8 @@ Sample ReadSampleFile(const std::string& path) {
 }
 
 void WriteSampleFile(const std::string& path, const Sample& sample) {
-  if (sample.count < 0 || sample.count > kMaxReadings) RaiseError(kErrIllegalFunctionCall, "WRITE #");
+  if (sample.count < 0 || sample.count > kMaxReadings)
+    RaiseError(kErrIllegalFunctionCall, "WRITE #");
   AtomicTextWriter out;
   out.Open(path);
   out.WriteQuotedLine("SAMPLE");

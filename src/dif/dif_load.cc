@@ -1,0 +1,325 @@
+#include "dif/dif_load.h"
+
+#include <filesystem>
+#include <fstream>
+#include <string_view>
+#include <system_error>
+
+#include "dif/dif_reader.h"
+#include "platform/error.h"
+#include "platform/files.h"
+#include "platform/keys.h"
+#include "platform/launcher.h"
+#include "platform/menu_frame.h"
+#include "platform/number_text.h"
+#include "platform/print_using.h"
+#include "workbench/line_input.h"
+
+namespace suite {
+namespace {
+
+// Columns 1 to 3 come before the first label.
+constexpr int kLeadingColumns = 3;
+// The cells a row can need: the leading columns and the largest table the buffer takes, plus one
+// so that the first row shows a sample size beyond the limit.
+constexpr size_t kKeptCells =
+    kLeadingColumns + kMaxCharacteristics * (kMaxReadingsPerCharacteristic + 1) + 1;
+
+constexpr int kMessageFg = 0, kMessageBg = 7;
+
+std::string Count(long n) { return std::to_string(n); }
+
+// The message for a fault of the reader; `row` is the row being read (0 in the header).
+std::string FaultMessage(DifFault fault, const DifReader& reader, int row) {
+  switch (fault) {
+    case DifFault::kNone:
+      return "";
+    case DifFault::kNotDif:
+      return "Not a DIF file (line " + Count(reader.line) + ")";
+    case DifFault::kEndsBeforeData:
+      return "The DIF file ends before its DATA topic";
+    case DifFault::kEndsInRow:
+      return "The DIF file ends in the middle of row " + Count(row);
+    case DifFault::kNumberTooLarge:
+      return "Number too large in line " + Count(reader.line) + " of the DIF file";
+    case DifFault::kReadFailed:
+      return "The DIF file cannot be read";
+  }
+  return "";
+}
+
+// The cells of characteristic c (from 1) start at this index: its label, then its readings.
+size_t LabelIndex(const DifTable& table, int c) {
+  return kLeadingColumns + static_cast<size_t>(c - 1) * static_cast<size_t>(table.sampleSize + 1);
+}
+
+size_t CellsNeeded(const DifTable& table) { return LabelIndex(table, table.characteristics + 1); }
+
+// Reads the header and checks the counts DIFLOAD takes from it.
+std::string ReadHeader(DifReader& reader, DifTable& table) {
+  DifHeader header;
+  DifFault f = ReadDifHeader(reader, header);
+  if (f != DifFault::kNone) return FaultMessage(f, reader, 0);
+  if (!header.hasVectors) return "The DIF file gives no VECTORS count";
+  if (!header.hasTuples) return "The DIF file gives no TUPLES count";
+  table.vectors = header.vectors;
+  if (header.tuples < 0 || Trap([&] { table.tuples = RoundToInt(header.tuples); }) != 0 ||
+      table.tuples < 0)
+    return "The TUPLES count of the DIF file is out of range";
+  return "";
+}
+
+void ShowMessage(Terminal& t, std::string text) {
+  if (text.size() > 78) text.resize(78);
+  text = " " + text + " ";
+  t.Colour(kMessageFg, kMessageBg);
+  t.PrintAt(25, CentreColumn(40, static_cast<int>(text.size())), text);
+  t.Colour(kTextColour, kScreenBackground);
+}
+
+void ClearMessage(Terminal& t) {
+  t.Colour(kFrameColour, kBarBackground);
+  t.PrintAt(25, 1, std::string(80, ' '));
+  t.Colour(kTextColour, kScreenBackground);
+}
+
+// The rows below the DIF file prompt, emptied when the table they told of is refused.
+void ClearTableRows(Terminal& t) {
+  for (int r : {9, 10, 11, 13, 15, 16, 18}) t.PrintAt(r, 2, std::string(78, ' '));
+}
+
+struct DifLoadState {
+  std::string difName;   // offered again by its prompt
+  std::string saveName;  // offered again by its prompt
+  bool messageShown = false;
+};
+
+// One prompt through LineInput; a message shown before it goes away once it is answered.
+// False on Esc.
+bool Ask(Terminal& t, DifLoadState& s, LineInputRequest& request) {
+  LineInput(t, request);
+  if (s.messageShown) {
+    ClearMessage(t);
+    s.messageShown = false;
+  }
+  return !(request.lastKeyPressed.size() == 1 && request.lastKeyPressed[0] == kEsc);
+}
+
+void Refuse(Terminal& t, DifLoadState& s, const std::string& message) {
+  ShowMessage(t, message);
+  s.messageShown = true;
+}
+
+LineInputRequest Request(std::string text, int16_t row, int16_t column, int16_t width) {
+  LineInputRequest q;
+  q.text = std::move(text);
+  q.row = row;
+  q.column = column;
+  q.width = width;
+  q.kind = 'C';
+  return q;
+}
+
+// Step 1: the DIF file name. False on Esc.
+bool AskDifName(Terminal& t, DifLoadState& s) {
+  t.PrintAt(6, 5, "Enter DIF File Name: ");
+  t.PrintAt(7, 5, "(Drive) and/or (Path) may be included");
+  LineInputRequest q = Request(s.difName, 6, 27, 40);
+  bool entered = Ask(t, s, q);
+  s.difName = q.text;
+  return entered;
+}
+
+// Step 4: the characteristic, asked again (empty) until it lies in 1 .. NC. False on Esc.
+bool AskCharacteristic(Terminal& t, DifLoadState& s, const DifTable& table, int16_t& c) {
+  for (;;) {
+    t.PrintAt(13, 5, "Enter Charactesistic no.: ");
+    LineInputRequest q = Request("", 13, 32, 2);
+    if (!Ask(t, s, q)) return false;
+    c = RoundToInt(ReadNumber(q.text));
+    if (c >= 1 && c <= table.characteristics) return true;
+  }
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+  std::error_code ec;
+  return std::filesystem::equivalent(a, b, ec) && !ec;
+}
+
+// Steps 5 and 6: the save file name, then its trial opening (which creates an empty file when
+// there is none; `created` tells so). A name that cannot be opened brings the prompt back.
+// False on Esc.
+bool AskSaveName(Terminal& t, DifLoadState& s, bool& created) {
+  for (;;) {
+    t.PrintAt(15, 5, "Enter File Name to save: ");
+    t.PrintAt(16, 5, "(Drive) and/or (Path) may be included");
+    LineInputRequest q = Request(s.saveName, 15, 31, 40);
+    bool entered = Ask(t, s, q);
+    s.saveName = q.text;
+    if (!entered) return false;
+    // The sample would replace the table it comes from.
+    if (SameFile(s.saveName, s.difName)) {
+      Refuse(t, s, "The sample file cannot replace the DIF file");
+      continue;
+    }
+    created = !FileExists(s.saveName);
+    int err = Trap([&] {
+      RandomFile trial;
+      trial.Open(s.saveName, 5);
+      trial.Close();
+    });
+    if (err == 0) return true;
+  }
+}
+
+void ShowTable(Terminal& t, const DifTable& table) {
+  t.PrintAt(9, 5, "No. of Characteristics: " + PrintedNumber(table.characteristics));
+  t.PrintAt(10, 5, "No. of. Samples: " + PrintedNumber(table.tuples));
+  t.PrintAt(11, 5, "Sample Size: " + PrintedNumber(table.sampleSize));
+}
+
+// Opens the DIF file named; false when it cannot be opened (no message: the prompt comes back).
+bool OpenDif(const std::string& name, std::ifstream& in) {
+  if (Trap([&] { TryOpenForReading(name); }) != 0) return false;
+  in.open(name, std::ios::binary);
+  return in.is_open();
+}
+
+[[noreturn]] void LeaveToMenu(Terminal& t) {
+  t.Cls();
+  t.PrintAt(13, 35, "Please Wait");
+  StartProgram(t.backend(), "STATHUB");
+}
+
+}  // namespace
+
+std::string ReadDifTable(std::istream& dif, DifTable& table) {
+  table = DifTable{};
+  DifReader reader = MakeDifReader(dif);
+  std::string problem = ReadHeader(reader, table);
+  if (!problem.empty()) return problem;
+
+  DifRow row;
+  bool ended = false;
+  DifFault f = ReadDifRow(reader, row, kKeptCells, ended);
+  if (f != DifFault::kNone) return FaultMessage(f, reader, 1);
+  if (ended) return "The DIF table has no rows";
+
+  // The sample size: the numeric values (text V) after the first label.
+  size_t n = 0;
+  for (size_t i = kLeadingColumns + 1; i < row.cells.size() && row.cells[i].text == "V"; ++i) ++n;
+  if (row.cutOff && kLeadingColumns + 1 + n >= static_cast<size_t>(row.cellCount))
+    return FaultMessage(DifFault::kEndsInRow, reader, 1);
+  if (n == 0) return "The first row gives no readings (sample size 0)";
+  if (n > static_cast<size_t>(kMaxReadingsPerCharacteristic))
+    return "The table has more than " + Count(kMaxReadingsPerCharacteristic) +
+           " readings per characteristic";
+  table.sampleSize = static_cast<int16_t>(n);
+
+  float perCharacteristic = (table.vectors - 3.0f) / static_cast<float>(n + 1);
+  if (perCharacteristic > kMaxCharacteristics + 0.5f)
+    return "The table has more than " + Count(kMaxCharacteristics) + " characteristics";
+  if (perCharacteristic <= 0.5f) return "The table has no characteristic";
+  table.characteristics = RoundToInt(perCharacteristic);
+
+  if (row.cutOff && static_cast<size_t>(row.cellCount) < CellsNeeded(table))
+    return FaultMessage(DifFault::kEndsInRow, reader, 1);
+  return "";
+}
+
+Translation TranslateCharacteristic(Terminal& t, std::istream& dif, const DifTable& table,
+                                    int16_t characteristic, const std::string& savePath) {
+  Translation result;
+  DifReader reader = MakeDifReader(dif);
+  DifTable header;
+  result.refusal = ReadHeader(reader, header);
+  if (!result.refusal.empty()) return result;
+
+  AtomicTextWriter out;
+  out.Open(savePath);
+  out.WriteQuotedLine("SAMPLE");
+  constexpr long kCountOffset = 10;  // after "SAMPLE" in quotes and CR LF
+  out.WriteLine("10000");            // the placeholder, patched below
+
+  const size_t needed = CellsNeeded(table);
+  const size_t label = LabelIndex(table, characteristic);
+  const int n = table.sampleSize;
+  int rows = 0;
+  bool shown = false;
+  DifRow row;
+  for (int j = 1; j <= table.tuples; ++j) {
+    bool ended = false;
+    DifFault f = ReadDifRow(reader, row, needed, ended);
+    if (f == DifFault::kNone && ended)
+      result.refusal = "The DIF file holds " + Count(j - 1) + " of its " + Count(table.tuples) +
+                       " rows";
+    else if (f == DifFault::kNone && row.cutOff && row.cells.size() < needed)
+      f = DifFault::kEndsInRow;
+    if (f != DifFault::kNone) result.refusal = FaultMessage(f, reader, j);
+    if (!result.refusal.empty()) break;
+
+    if (label >= row.cells.size() || row.cells[label].text != "T") continue;
+    if (n * (rows + 1) > kMaxSampleReadings) break;  // this row and all later ones stay out
+    ++rows;
+    t.PrintAt(18, 10, FormatUsing("Saving Sample ####", static_cast<float>(j)));
+    shown = true;
+    for (int i = 1; i <= n; ++i) {
+      size_t cell = label + static_cast<size_t>(i);
+      float reading = cell < row.cells.size() ? row.cells[cell].number : 0.0f;
+      out.WriteQuotedLine(NumberText(reading));
+    }
+  }
+  if (shown) t.PrintAt(18, 10, std::string(30, ' '));
+  if (!result.refusal.empty()) return result;  // the old file stays as it was
+
+  std::string digits = "00000" + std::to_string(n * rows);
+  out.Patch(kCountOffset, digits.substr(digits.size() - 5));
+  out.Commit();
+  result.readings = static_cast<int16_t>(n * rows);
+  return result;
+}
+
+void DifLoadMain(Program& program) {
+  Terminal& t = program.term;
+  t.ShowCursor(true);
+  t.CursorShape(1, 13);
+  DrawMenuFrame(t, "Designed Experiments      Translations Routines");
+
+  DifLoadState s;
+  for (;;) {
+    if (!AskDifName(t, s)) LeaveToMenu(t);
+    DifTable table;
+    std::ifstream dif;
+    if (!OpenDif(s.difName, dif)) continue;
+    std::string refusal = ReadDifTable(dif, table);
+    dif.close();
+    if (!refusal.empty()) {
+      Refuse(t, s, refusal);
+      continue;
+    }
+    ShowTable(t, table);
+
+    // Characteristics one after another, each into a file of its own, until a refusal sends the
+    // user back to the DIF file prompt.
+    while (refusal.empty()) {
+      int16_t c = 0;
+      bool created = false;
+      if (!AskCharacteristic(t, s, table, c)) LeaveToMenu(t);
+      if (!AskSaveName(t, s, created)) LeaveToMenu(t);
+      if (!OpenDif(s.difName, dif)) {
+        refusal = "The DIF file cannot be opened any more";
+      } else {
+        refusal = TranslateCharacteristic(t, dif, table, c, s.saveName).refusal;
+        dif.close();
+      }
+      if (!refusal.empty()) {
+        // The empty file of the trial opening is not left behind.
+        if (created) Trap([&] { DeleteFile(s.saveName); });
+        ClearTableRows(t);
+        Refuse(t, s, refusal);
+      }
+    }
+  }
+}
+
+}  // namespace suite

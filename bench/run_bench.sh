@@ -3,7 +3,7 @@
 # from start to the first key wait, and the processor time of a program left idle.
 #   bench/run_bench.sh [BIN_DIR]      (default build/bin)
 set -euo pipefail
-bin="${1:-$(cd "$(dirname "$0")/.." && pwd)/build/bin}"
+bin="$(cd "${1:-$(dirname "$0")/../build/bin}" && pwd)"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"; tmux kill-session -t suite-bench 2>/dev/null || true' EXIT
 cd "$work"

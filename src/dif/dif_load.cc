@@ -27,7 +27,9 @@ constexpr size_t kKeptCells =
 
 constexpr int kMessageFg = 0, kMessageBg = 7;
 
-std::string Count(long n) { return std::to_string(n); }
+std::string Count(long n) {
+  return std::to_string(n);
+}
 
 // The message for a fault of the reader; `row` is the row being read (0 in the header).
 std::string FaultMessage(DifFault fault, const DifReader& reader, int row) {
@@ -53,7 +55,9 @@ size_t LabelIndex(const DifTable& table, int c) {
   return kLeadingColumns + static_cast<size_t>(c - 1) * static_cast<size_t>(table.sampleSize + 1);
 }
 
-size_t CellsNeeded(const DifTable& table) { return LabelIndex(table, table.characteristics + 1); }
+size_t CellsNeeded(const DifTable& table) {
+  return LabelIndex(table, table.characteristics + 1);
+}
 
 // Reads the header and checks the counts DIFLOAD takes from it.
 std::string ReadHeader(DifReader& reader, DifTable& table) {
@@ -251,8 +255,8 @@ Translation TranslateCharacteristic(Terminal& t, std::istream& dif, const DifTab
     bool ended = false;
     DifFault f = ReadDifRow(reader, row, needed, ended);
     if (f == DifFault::kNone && ended)
-      result.refusal = "The DIF file holds " + Count(j - 1) + " of its " + Count(table.tuples) +
-                       " rows";
+      result.refusal =
+          "The DIF file holds " + Count(j - 1) + " of its " + Count(table.tuples) + " rows";
     else if (f == DifFault::kNone && row.cutOff && row.cells.size() < needed)
       f = DifFault::kEndsInRow;
     if (f != DifFault::kNone) result.refusal = FaultMessage(f, reader, j);

@@ -21,9 +21,9 @@ constexpr int16_t kMaxReadingsPerCharacteristic = 6;
 constexpr int16_t kMaxSampleReadings = 50;
 
 struct DifTable {
-  float vectors = 0;           // VECTORS
-  int16_t tuples = 0;          // TUPLES, rounded: the rows read
-  int16_t sampleSize = 0;      // readings per characteristic, counted in the first row
+  float vectors = 0;       // VECTORS
+  int16_t tuples = 0;      // TUPLES, rounded: the rows read
+  int16_t sampleSize = 0;  // readings per characteristic, counted in the first row
   int16_t characteristics = 0;
 };
 

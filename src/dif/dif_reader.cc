@@ -10,7 +10,9 @@ namespace {
 
 constexpr int kEndOfFileMark = 26;  // Ctrl-Z
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
 
 std::string Trimmed(const std::string& s) {
   size_t b = 0, e = s.size();

@@ -22,11 +22,11 @@ namespace suite {
 
 enum class DifFault {
   kNone,
-  kNotDif,           // a line that does not have the form DIF gives it
-  kEndsBeforeData,   // the file ends before the DATA topic
-  kEndsInRow,        // the file ends inside a row
-  kNumberTooLarge,   // a number beyond single precision
-  kReadFailed,       // the stream itself failed
+  kNotDif,          // a line that does not have the form DIF gives it
+  kEndsBeforeData,  // the file ends before the DATA topic
+  kEndsInRow,       // the file ends inside a row
+  kNumberTooLarge,  // a number beyond single precision
+  kReadFailed,      // the stream itself failed
 };
 
 // Where the reader stands in the data part.
@@ -53,9 +53,9 @@ struct DifHeader {
 };
 
 struct DifValue {
-  int16_t type = 1;   // -1 marker, 0 number, 1 text
-  float number = 0;   // the numeric part (0 for texts)
-  std::string text;   // the text part, quotes removed
+  int16_t type = 1;  // -1 marker, 0 number, 1 text
+  float number = 0;  // the numeric part (0 for texts)
+  std::string text;  // the text part, quotes removed
 };
 
 struct DifRow {

@@ -344,6 +344,9 @@ void AtomicTextWriter::Open(const std::string& path) {
   mode_t mode;
   if (::stat(target.c_str(), &st) == 0) {
     if (S_ISDIR(st.st_mode)) RaiseError(kErrPathFileAccess, kPlace);
+    // Only plain files are replaced: renaming over a device (/dev/null, a printer port) or a pipe
+    // would put a plain file in its place.
+    if (!S_ISREG(st.st_mode)) RaiseError(kErrPathFileAccess, kPlace);
     mode = st.st_mode & 07777;
   } else {
     mode_t mask = ::umask(0);

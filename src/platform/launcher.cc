@@ -1,6 +1,7 @@
 #include "platform/launcher.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -160,8 +161,23 @@ int RunChild(Backend& backend, const std::vector<std::string>& argv) {
   args.push_back(nullptr);
   std::fflush(nullptr);
   backend.Suspend();
+  // While the child runs, Ctrl-C and Ctrl-\ belong to it: the parent ignores them and the child
+  // gets the default actions back.
+  struct sigaction ignore {}, oldInt {}, oldQuit {};
+  ignore.sa_handler = SIG_IGN;
+  ::sigaction(SIGINT, &ignore, &oldInt);
+  ::sigaction(SIGQUIT, &ignore, &oldQuit);
+  posix_spawnattr_t attr;
+  ::posix_spawnattr_init(&attr);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGINT);
+  sigaddset(&defaults, SIGQUIT);
+  ::posix_spawnattr_setsigdefault(&attr, &defaults);
+  ::posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
   pid_t pid = -1;
-  int rc = ::posix_spawn(&pid, path.c_str(), nullptr, nullptr, args.data(), environ);
+  int rc = ::posix_spawn(&pid, path.c_str(), nullptr, &attr, args.data(), environ);
+  ::posix_spawnattr_destroy(&attr);
   int status = -1;
   if (rc == 0) {
     int ws = 0;
@@ -169,6 +185,8 @@ int RunChild(Backend& backend, const std::vector<std::string>& argv) {
     }
     status = WIFEXITED(ws) ? WEXITSTATUS(ws) : -1;
   }
+  ::sigaction(SIGINT, &oldInt, nullptr);
+  ::sigaction(SIGQUIT, &oldQuit, nullptr);
   backend.Resume();
   return status;
 }

@@ -409,6 +409,12 @@ class NcursesBackend : public Backend {
     scrollok(stdscr, FALSE);
     leaveok(stdscr, FALSE);
     looks_ = SetUpColours();
+    // Output that is no terminal (a file, a pipe) has no size to wait for: it gets the whole
+    // screen.
+    struct winsize ws {};
+    if (ioctl(gOutFd, TIOCGWINSZ, &ws) != 0 && !BigEnough()) {
+      resizeterm(std::max(LINES, TextScreen::kRows), std::max(COLS, TextScreen::kCols));
+    }
     PrepareRestoreBytes();
     gActive = 1;
     gLive = this;

@@ -7,10 +7,7 @@
 namespace suite {
 namespace {
 
-TwoMeansSpecification spec;
-TwoMeansResult result;
-
-TestProgram MakeTwoMeansProgram() {
+TestProgram MakeTwoMeansProgram(TwoMeansSpecification& spec, TwoMeansResult& result) {
   TestProgram p;
   p.family = kTwoMeansFamily;
   p.testName = kTwoMeansName;
@@ -26,23 +23,25 @@ TestProgram MakeTwoMeansProgram() {
                           {12, 6, "2.   5%"},
                           {13, 6, "3.  10%"},
                           {14, 6, "4.  20%"}};
-  p.resetSpecification = [] { spec = TwoMeansSpecification{}; };
-  p.loadSpecification = [](FieldValues& v) {
+  p.resetSpecification = [&spec] { spec = TwoMeansSpecification{}; };
+  p.loadSpecification = [&spec](FieldValues& v) {
     v[1] = NumberText(spec.hypothesis);
     v[2] = NumberText(spec.level);
   };
-  p.storeSpecification = [](const FieldValues& v) {
+  p.storeSpecification = [&spec](const FieldValues& v) {
     spec.hypothesis = RoundToInt(ReadNumber(v[1]));
     spec.level = RoundToInt(ReadNumber(v[2]));
   };
-  p.computeResults = [](const ExperimentRecord& e) {
+  p.computeResults = [&spec, &result](const ExperimentRecord& e) {
     result = ComputeResults(spec, e.samples[0], e.samples[1]);
   };
-  p.drawResultPanel = [](Terminal& t, const ExperimentRecord& e) { DrawResultPanel(t, result, e); };
-  p.printHypothesisSection = [](ReportPrinter& out, const ExperimentRecord&) {
+  p.drawResultPanel = [&result](Terminal& t, const ExperimentRecord& e) {
+    DrawResultPanel(t, result, e);
+  };
+  p.printHypothesisSection = [&result](ReportPrinter& out, const ExperimentRecord&) {
     PrintHypothesisSection(out, result);
   };
-  p.printResultsSection = [](ReportPrinter& out, const ExperimentRecord&) {
+  p.printResultsSection = [&result](ReportPrinter& out, const ExperimentRecord&) {
     PrintResultsSection(out, result);
   };
   return p;
@@ -52,6 +51,8 @@ TestProgram MakeTwoMeansProgram() {
 }  // namespace suite
 
 int main() {
-  suite::TestProgram test = suite::MakeTwoMeansProgram();
+  suite::TwoMeansSpecification spec;
+  suite::TwoMeansResult result;
+  suite::TestProgram test = suite::MakeTwoMeansProgram(spec, result);
   return suite::RunWorkbench("MEANTWO", test);
 }

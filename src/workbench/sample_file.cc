@@ -65,7 +65,10 @@ bool AskFileName(WorkbenchState& state) {
   request.kind = 'C';
   LineInput(t, request);
   if (request.lastKeyPressed == CharKey(kEsc)) return false;
-  state.lastFileName = request.text;
+  // There is no deletion: a name is shortened by typing blanks over its end.
+  std::string& name = request.text;
+  name.erase(name.find_last_not_of(' ') + 1);
+  state.lastFileName = name;
   return true;
 }
 

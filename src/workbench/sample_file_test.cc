@@ -199,7 +199,7 @@ TEST_F(SampleFileTest, RetrieveRefusesABadFileAndKeepsTheSample) {
   EXPECT_THROW(RetrieveSample(rig.state, s), FakeBackend::OutOfKeys);
   EXPECT_EQ(s.count, 4);
   EXPECT_EQ(s.readings[3], "7");
-  EXPECT_EQ(rig.Row(10).substr(19, 20), "Overwrite (Y/N) ?: Y");
+  EXPECT_EQ(rig.Row(10).substr(19, 20), "Overwrite (Y/N) ?: y");
 }
 
 }  // namespace

@@ -1,0 +1,177 @@
+// The test workbench through MEANTWO: pages and keys, confirm exit, the sample file dialogues,
+// printing.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tests/harness.h"
+
+namespace suite::test {
+namespace {
+
+const std::string kSampleTitle1 = "DATA VALUES (SAMPLE 1)";
+
+// The page title on row 2 of the left box, without the frame and blanks.
+std::string Title(const Snapshot& s) {
+  std::string t = s.Cells(2, 2, 40);
+  t.erase(0, t.find_first_not_of(' '));
+  t.erase(t.find_last_not_of(' ') + 1);
+  return t;
+}
+
+std::string SampleFile(std::initializer_list<std::string> readings, const std::string& count = "") {
+  std::string s =
+      "\"SAMPLE\"\r\n" + (count.empty() ? std::to_string(readings.size()) : count) + "\r\n";
+  for (const auto& r : readings) s += "\"" + r + "\"\r\n";
+  return s;
+}
+
+class WorkbenchE2e : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ws.CopyData("EXPT.CNF");
+    ws.CopyData("Z-TABLE");
+  }
+  Workspace ws;
+};
+
+TEST_F(WorkbenchE2e, EveryPageByEveryKeyAndExitToTestpick) {
+  RunResult r =
+      ws.Run("MEANTWO",
+             "{Snap}{PgUp}{Snap}{F3}{Snap}{PgDn}{Snap}{PgDn}{Snap}{PgDn}{Snap}{PgDn}{Snap}"
+             "{F1}{Snap}{F5}{Snap}{F7}{Snap}{F9}{Snap}{PgUp}{Snap}{F2}{Snap}"
+             "{Esc}x{Snap}Y");
+  const std::vector<std::string> titles = {"PROCESS INFORMATION",
+                                           "PROCESS INFORMATION",
+                                           "SPECIFICATIONS",
+                                           kSampleTitle1,
+                                           "DATA VALUES (SAMPLE 2)",
+                                           "REPORT",
+                                           "REPORT",
+                                           "PROCESS INFORMATION",
+                                           kSampleTitle1,
+                                           "DATA VALUES (SAMPLE 2)",
+                                           "REPORT",
+                                           "DATA VALUES (SAMPLE 2)",
+                                           "PROCESS INFORMATION"};
+  ASSERT_GE(r.screens.size(), titles.size() + 1) << r.errors;
+  for (size_t i = 0; i < titles.size(); ++i) EXPECT_EQ(Title(r.screens[i]), titles[i]) << i;
+  EXPECT_EQ(r.screens[0].Cells(2, 12, 19), "PROCESS INFORMATION");
+  EXPECT_EQ(r.screens[3].Cells(2, 10, 22), kSampleTitle1);
+  EXPECT_EQ(r.screens[5].Cells(2, 18, 6), "REPORT");
+  EXPECT_EQ(r.screens[5].Cells(25, 15, 40), "              Press a key to continue   ");
+  // Sample pages offer Retrieve and Save, the others do not.
+  EXPECT_EQ(r.screens[3].Cells(20, 71, 8), "Retrieve");
+  EXPECT_EQ(r.screens[2].Cells(20, 71, 3), "---");
+  EXPECT_EQ(r.screens[2].Cells(7, 47, 8), "PROCESS:");
+  EXPECT_EQ(r.screens[0].Cells(7, 47, 8), "        ");
+  // Esc then another key: the question stands.
+  EXPECT_EQ(r.screens[13].Cells(25, 30, 20), "Confirm Exit (Y/N) ?");
+  ASSERT_EQ(r.trace.size(), 2u);
+  EXPECT_EQ(r.trace[0], "MEANTWO fresh");
+  EXPECT_EQ(r.trace[1], "TESTPICK fresh");
+}
+
+TEST_F(WorkbenchE2e, MissingExptCnfGivesAnEmptyHeading) {
+  std::filesystem::remove(ws.PathOf("EXPT.CNF"));
+  RunResult r = ws.Run("MEANTWO", "{F10}{Snap}");
+  EXPECT_EQ(Title(r.Last()), "PROCESS INFORMATION") << r.errors;
+  std::string printed = ws.Read("LPT1.PRN");
+  EXPECT_EQ(printed.substr(0, 43), "\r\n" + std::string(39, ' ') + "\r\n");
+  EXPECT_NE(printed.find("* TEST ON MEANS - TWO MEANS *"), std::string::npos);
+  EXPECT_NE(printed.find("DATE: 12-23-2026"), std::string::npos);
+}
+
+TEST_F(WorkbenchE2e, F10PrintsAndResumesTheSamePageUntouched) {
+  RunResult r = ws.Run("MEANTWO", "{F5}12{Enter}{Snap}{F10}{Snap}{Chr 27}n{Snap}");
+  ASSERT_EQ(r.screens.size(), 4u) << r.errors;
+  for (int row = 1; row <= 24; ++row) EXPECT_EQ(r.screens[1].Row(row), r.screens[0].Row(row));
+  EXPECT_EQ(r.screens[1].Row(25), std::string(80, ' '));  // editing again
+  std::string printed = ws.Read("LPT1.PRN");
+  EXPECT_NE(printed.find("QUALITY ENGINEERING DEPARTMENT"), std::string::npos);
+  EXPECT_NE(printed.find("SAMPLE SIZE 1 =  12 "), std::string::npos);
+  EXPECT_EQ(printed.back(), '\f');
+  // "N" to the exit question: editing goes on where it was, the status row cleared.
+  for (int row = 1; row <= 24; ++row) EXPECT_EQ(r.screens[2].Row(row), r.screens[0].Row(row));
+  EXPECT_EQ(r.screens[2].Row(25), std::string(80, ' '));
+}
+
+TEST_F(WorkbenchE2e, SaveThenRetrieveSharesTheFileName) {
+  RunResult r = ws.Run("MEANTWO",
+                       "{F5}5{Enter}1.5{Enter}{Enter}-3{Enter}4{Enter}5{Enter}"
+                       "{F6}S.DAT{Enter}{F7}{F4}y{Enter}{Snap}{Enter}{Snap}");
+  EXPECT_EQ(ws.Read("S.DAT"), SampleFile({"1.5", "", "-3", "4", "5"}));
+  ASSERT_EQ(r.screens.size(), 3u) << r.errors;
+  EXPECT_EQ(r.screens[0].Cells(14, 35, 6), "S.DAT" + Utf8("\xFE"));
+  const Snapshot& page = r.screens[1];
+  EXPECT_EQ(Title(page), "DATA VALUES (SAMPLE 2)");
+  EXPECT_EQ(page.Cells(4, 30, 2), " 5");
+  EXPECT_EQ(page.Cells(5, 7, 7), "1.5    ");
+  EXPECT_EQ(page.Cells(6, 7, 7), "       ");  // the empty reading comes back empty
+  EXPECT_EQ(page.Cells(7, 7, 7), "-3     ");
+}
+
+TEST_F(WorkbenchE2e, RetrieveOfFiveReadingsIntoASampleOfTen) {
+  ws.Write("FIVE.DAT", SampleFile({"21", "22", "23", "24", "25"}));
+  RunResult r = ws.Run("MEANTWO",
+                       "{F5}10{Enter}1{Enter}2{Enter}3{Enter}4{Enter}5{Enter}6{Enter}7{Enter}"
+                       "8{Enter}9{Enter}10{Enter}{F4}Y{Enter}FIVE.DAT{Enter}{Snap}");
+  const Snapshot& s = r.Last();
+  EXPECT_EQ(s.Cells(4, 30, 2), " 5") << r.errors;
+  EXPECT_EQ(s.Cells(5, 7, 2), "21");
+  EXPECT_EQ(s.Cells(9, 7, 2), "25");
+  EXPECT_EQ(s.Cells(10, 7, 2), "6 ");  // readings 6 to 10 keep their texts
+  EXPECT_EQ(s.Cells(14, 7, 2), "10");
+}
+
+TEST_F(WorkbenchE2e, EnterOnTheOverwriteQuestionKeepsTheSample) {
+  ws.Write("FIVE.DAT", SampleFile({"21", "22", "23", "24", "25"}));
+  RunResult r = ws.Run("MEANTWO", "{F5}4{Enter}7{Enter}{F4}{Snap}{Enter}{Snap}");
+  ASSERT_EQ(r.screens.size(), 3u) << r.errors;
+  EXPECT_EQ(r.screens[0].Cells(10, 20, 20), "Overwrite (Y/N) ?: N");
+  EXPECT_EQ(r.screens[1].Cells(4, 30, 2), " 4");
+  EXPECT_EQ(r.screens[1].Cells(5, 7, 2), "7 ");
+}
+
+TEST_F(WorkbenchE2e, BadSampleFilesAreRefusedWithTheNameKept) {
+  ws.Write("BIG.DAT", SampleFile({"1"}, "51"));
+  ws.Write("SHORT.DAT", SampleFile({"1", "2"}, "3"));
+  ws.Write("OTHER.DAT", "\"SAMPLES\"\r\n3\r\n\"1\"\r\n\"2\"\r\n\"3\"\r\n");
+  ws.Write("BINARY.DAT", std::string("\x7F"
+                                     "ELF\x02\x01\x01\x00\x00\x00",
+                                     10));
+  for (const std::string name : {"BIG.DAT", "SHORT.DAT", "OTHER.DAT", "BINARY.DAT", "NONE.DAT"}) {
+    SCOPED_TRACE(name);
+    RunResult r =
+        ws.Run("MEANTWO", "{F5}4{Enter}7{Enter}{F4}y{Enter}" + name + "{Enter}{Snap}{Esc}{Snap}");
+    ASSERT_EQ(r.screens.size(), 3u) << r.errors;
+    EXPECT_EQ(r.screens[0].Cells(14, 15, 17), "Enter File Name: ");
+    EXPECT_EQ(r.screens[0].Cells(14, 35, name.size()), name);
+    EXPECT_EQ(Title(r.screens[1]), kSampleTitle1);
+    EXPECT_EQ(r.screens[1].Cells(4, 30, 2), " 4");
+    EXPECT_EQ(r.screens[1].Cells(5, 7, 2), "7 ");
+  }
+}
+
+TEST_F(WorkbenchE2e, FailedSaveGoesBackToThePromptAndKeepsTheOldFile) {
+  ws.Write("OLD.DAT", SampleFile({"1", "2", "3"}));
+  std::filesystem::create_directory(ws.PathOf("FOLDER"));
+  // Each name covers the one before: the entry has no deletion, blanks shorten a name.
+  RunResult r = ws.Run("MEANTWO",
+                       "{F5}{F6}FOLDER{Enter}{Snap}{Esc}{F6}NOSUCH/S.DAT{Enter}{Snap}{Esc}"
+                       "{F6}/dev/full/S.DAT{Enter}{Snap}{Esc}{Snap}"
+                       "{F6}OK.DAT         {Enter}{Snap}");
+  ASSERT_EQ(r.screens.size(), 6u) << r.errors;
+  EXPECT_EQ(r.screens[0].Cells(14, 35, 6), "FOLDER");
+  EXPECT_EQ(r.screens[1].Cells(14, 35, 12), "NOSUCH/S.DAT");
+  EXPECT_EQ(r.screens[2].Cells(14, 35, 15), "/dev/full/S.DAT");
+  EXPECT_EQ(Title(r.screens[3]), kSampleTitle1);
+  EXPECT_TRUE(std::filesystem::is_empty(ws.PathOf("FOLDER")));
+  EXPECT_FALSE(ws.Exists("NOSUCH"));
+  EXPECT_EQ(ws.Read("OLD.DAT"), SampleFile({"1", "2", "3"}));
+  EXPECT_EQ(ws.Read("OK.DAT"), SampleFile({"", "", ""}));
+  EXPECT_EQ(Title(r.screens[4]), kSampleTitle1);
+}
+
+}  // namespace
+}  // namespace suite::test

@@ -16,17 +16,17 @@ namespace {
 const std::map<std::string, std::string> kColours = {{"SUITE_SCREEN_COLOURS", "1"}};
 
 std::string Fixture(const std::string& name) {
-  std::ifstream in(std::string(SUITE_SOURCE_DIR) + "/tests/fixtures/dif/" + name,
-                   std::ios::binary);
+  std::ifstream in(std::string(SUITE_SOURCE_DIR) + "/tests/fixtures/dif/" + name, std::ios::binary);
   if (!in) throw std::runtime_error("no fixture " + name);
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
 }
 
-// The text of a row from column c to the last non-blank character.
-std::string Trimmed(const Snapshot& s, int row, int col = 1) {
-  std::string text = s.Cells(row, col, 81 - col);
+// The text of a row from column c to the last non-blank character inside the frame (column 79;
+// on row 25, which has no frame, column 80).
+std::string Trimmed(const Snapshot& s, int row, int col = 2) {
+  std::string text = s.Cells(row, col, (row == 25 ? 81 : 80) - col);
   return text.substr(0, text.find_last_not_of(' ') + 1);
 }
 
@@ -51,12 +51,12 @@ void ExpectRefusedAtDifPrompt(const Snapshot& s, const std::string& name,
   EXPECT_EQ(s.row, 6);
   EXPECT_EQ(s.col, 27);
   EXPECT_EQ(s.Cells(6, 27, 40), name + Fillers(40 - static_cast<int>(name.size())));
-  std::string row25 = Trimmed(s, 25);
+  std::string row25 = Trimmed(s, 25, 1);
   EXPECT_EQ(row25.substr(row25.find_first_not_of(' ')), message);
   int col = static_cast<int>(row25.find_first_not_of(' ')) + 1;
   EXPECT_EQ(s.Fg(25, col), 0);
   EXPECT_EQ(s.Bg(25, col), 7);
-  for (int r : {9, 10, 11, 13, 15}) EXPECT_EQ(Trimmed(s, r, 2), "") << "row " << r;
+  for (int r : {9, 10, 11, 13, 15}) EXPECT_EQ(Trimmed(s, r), "") << "row " << r;
 }
 
 TEST(Difload, DrawsItsScreenAndAsksForTheDifFile) {
@@ -65,15 +65,15 @@ TEST(Difload, DrawsItsScreenAndAsksForTheDifFile) {
   EXPECT_EQ(r.status, 3);
   const Snapshot& s = r.Last();
   EXPECT_EQ(s.Row(1), Utf8("\xC9" + std::string(78, '\xCD') + "\xBB"));
-  EXPECT_EQ(s.Row(2), Utf8("\xBA" + std::string(14, ' ') +
-                           "Designed Experiments      Translations Routines" +
-                           std::string(17, ' ') + "\xBA"));
+  EXPECT_EQ(s.Row(2),
+            Utf8("\xBA" + std::string(14, ' ') + "Designed Experiments      Translations Routines" +
+                 std::string(17, ' ') + "\xBA"));
   EXPECT_EQ(s.Row(4), Utf8("\xCC" + std::string(78, '\xCD') + "\xB9"));
   EXPECT_EQ(s.Row(22), s.Row(4));
   EXPECT_EQ(s.Row(24), Utf8("\xC8" + std::string(78, '\xCD') + " "));
   EXPECT_EQ(s.Cells(23, 35, 10), "<Esc> Exit");
-  EXPECT_EQ(Trimmed(s, 6), Utf8("\xBA") + "   Enter DIF File Name:  " + Fillers(40));
-  EXPECT_EQ(Trimmed(s, 7, 2), "   (Drive) and/or (Path) may be included");
+  EXPECT_EQ(Trimmed(s, 6), "   Enter DIF File Name:  " + Fillers(40));
+  EXPECT_EQ(Trimmed(s, 7), "   (Drive) and/or (Path) may be included");
   EXPECT_EQ(s.row, 6);
   EXPECT_EQ(s.col, 27);
   EXPECT_TRUE(s.cursor);
@@ -106,7 +106,7 @@ TEST(Difload, ShowsTheTableAndWritesEachCharacteristicToItsFile) {
   EXPECT_EQ(after.col, 32);
   EXPECT_EQ(after.Cells(13, 32, 2), Fillers(2));
   EXPECT_EQ(Trimmed(after, 15, 5), "Enter File Name to save:  A" + Fillers(39));
-  EXPECT_EQ(Trimmed(after, 18), Utf8("\xBA"));  // "Saving Sample" cleared
+  EXPECT_EQ(Trimmed(after, 18), "");  // "Saving Sample" cleared
   // A negative reading has no leading blank; 2.5 has one.
   EXPECT_EQ(ws.Read("A"),
             "\"SAMPLE\"\r\n00008\r\n\"-1.5\"\r\n\" 2.5\"\r\n\" 0\"\r\n\" 1000\"\r\n"
@@ -140,26 +140,34 @@ TEST(Difload, NoMarkedRowGivesCountZero) {
 }
 
 TEST(Difload, EscAtEachPromptStartsTheMenu) {
-  for (const std::string keys : {"{Esc}", "F.DIF{Enter}{Esc}", "F.DIF{Enter}1{Enter}{Esc}",
-                                 "F.DIF{Enter}1{Enter}S{Enter}{Esc}"}) {
+  struct Case {
+    std::string keys;
+    bool written;
+  } cases[] = {
+      {"{Esc}", false},
+      {"F.DIF{Enter}{Esc}", false},
+      {"F.DIF{Enter}1{Enter}{Esc}", false},
+      {"F.DIF{Enter}1{Enter}S{Esc}", false},  // Esc at the save prompt writes nothing
+      {"F.DIF{Enter}1{Enter}S{Enter}{Esc}", true},
+  };
+  for (const auto& c : cases) {
     Workspace ws;
     ws.Write("F.DIF", Fixture("four_characteristics.dif"));
-    RunResult r = ws.Run("DIFLOAD", keys);
-    ExpectHandedToMenu(r, keys);
-    EXPECT_FALSE(ws.Exists("S")) << keys;  // Esc at the save prompt writes nothing
+    RunResult r = ws.Run("DIFLOAD", c.keys);
+    ExpectHandedToMenu(r, c.keys);
+    EXPECT_EQ(ws.Exists("S"), c.written) << c.keys;
   }
 }
 
 TEST(Difload, AsksAgainForAMissingFileOrACharacteristicOutOfRange) {
   Workspace ws;
-  ws.Write("F.DIF", Fixture("four_characteristics.dif"));
-  // NOPE.DIF is missing; typing F over its first letters gives F.DIF... no: the name is kept and
-  // can only be typed over, so the second attempt overwrites it whole with a name as long.
+  // NOPE.DIF is missing. The name is kept for correction: FOUR typed over it gives FOUR.DIF.
   ws.Write("FOUR.DIF", Fixture("four_characteristics.dif"));
-  RunResult r = ws.Run("DIFLOAD", "NOPE.DIF{Snap}{Enter}{Snap}FOUR{Enter}0{Enter}{Snap}5{Enter}"
-                                  "{Snap}x{Enter}{Snap}4{Enter}{Snap}",
+  RunResult r = ws.Run("DIFLOAD",
+                       "NOPE.DIF{Snap}{Enter}{Snap}FOUR{Enter}0{Enter}{Snap}5{Enter}"
+                       "{Snap}x{Enter}{Snap}4{Enter}{Snap}",
                        kColours);
-  ASSERT_EQ(r.screens.size(), 6u);
+  ASSERT_EQ(r.screens.size(), 7u);  // the six asked for and the last one
   const Snapshot& missing = r.screens[1];
   EXPECT_EQ(missing.lines, r.screens[0].lines);  // the prompt again, the name kept, no message
   EXPECT_EQ(missing.row, 6);
@@ -215,10 +223,9 @@ TEST(Difload, RefusalWhileTranslatingKeepsTheFilesAsTheyWere) {
   ws.Write("X.DIF", tooFew);
   ws.Write("OLD", "\"SAMPLE\"\r\n3\r\n\"1\"\r\n\"2\"\r\n\"3\"\r\n");
   RunResult r =
-      ws.Run("DIFLOAD", "X.DIF{Enter}1{Enter}OLD{Enter}{Snap}{Enter}1{Enter}{Snap}{Esc}NEW{Enter}"
-                        "{Snap}",
+      ws.Run("DIFLOAD", "X.DIF{Enter}1{Enter}OLD{Enter}{Snap}{Enter}1{Enter}{Snap}NEW{Enter}{Snap}",
              kColours);
-  ASSERT_EQ(r.screens.size(), 3u);
+  ASSERT_EQ(r.screens.size(), 4u);
   ExpectRefusedAtDifPrompt(r.screens[0], "X.DIF", "The DIF file holds 3 of its 5 rows");
   EXPECT_EQ(ws.Read("OLD"), "\"SAMPLE\"\r\n3\r\n\"1\"\r\n\"2\"\r\n\"3\"\r\n");
   // The same table again, to a new name: refused, and the new name is not left behind empty.
@@ -231,18 +238,18 @@ TEST(Difload, SaveNameThatCannotBeOpenedOrIsTheTableComesBack) {
   Workspace ws;
   std::string four = Fixture("four_characteristics.dif");
   ws.Write("F.DIF", four);
-  RunResult r = ws.Run(
-      "DIFLOAD", "F.DIF{Enter}1{Enter}none/S{Enter}{Snap}F.DIF {Enter}{Snap}", kColours);
+  RunResult r =
+      ws.Run("DIFLOAD", "F.DIF{Enter}1{Enter}none/S{Enter}{Snap}./F.DIF{Enter}{Snap}", kColours);
   ASSERT_EQ(r.screens.size(), 3u);
   const Snapshot& bad = r.screens[0];  // a missing folder: the prompt again, no message
   EXPECT_EQ(bad.row, 15);
   EXPECT_EQ(bad.col, 31);
   EXPECT_EQ(bad.Cells(15, 31, 6), "none/S");
   EXPECT_EQ(Trimmed(bad, 25), "");
-  // "F.DIF " has a trailing blank: the DIF file itself, which the sample must not replace.
+  // ./F.DIF typed over it: the DIF file itself, which the sample must not replace.
   const Snapshot& same = r.screens[1];
   EXPECT_EQ(same.row, 15);
-  std::string row25 = Trimmed(same, 25);
+  std::string row25 = Trimmed(same, 25, 1);
   EXPECT_EQ(row25.substr(row25.find_first_not_of(' ')),
             "The sample file cannot replace the DIF file");
   EXPECT_EQ(ws.Read("F.DIF"), four);
@@ -258,7 +265,7 @@ TEST(Difload, SampleFromASpreadsheetComesBackInTheTestProgram) {
   const Snapshot& page = r.screens[0];
   EXPECT_EQ(page.program, "MEANTWO");
   EXPECT_EQ(page.Cells(4, 30, 2), " 8");
-  const std::vector<std::string> expected = {"-1.5", " 2.5", " 0",  " 1000",
+  const std::vector<std::string> expected = {"-1.5", " 2.5", " 0", " 1000",
                                              "-.25", " 3",   " 4", " 5"};
   for (size_t i = 0; i < expected.size(); ++i) {
     std::string cell = page.Cells(5 + static_cast<int>(i), 7, 7);

@@ -129,6 +129,7 @@ void EditScreen(FormEngine& e, int16_t page, PageDescriptor& d) {
         break;
       }
     }
+    if (allPass && d.checkPage && !d.checkPage()) allPass = false;
     if (allPass) break;
     e.formDone = false;
   }

@@ -62,6 +62,9 @@ struct PageDescriptor {
   std::function<void(FieldValues&)> loadPageFields;  // numbers as their text
   std::function<void()> showPageExtras;
   std::function<void(const FieldValues&)> storePageFields;
+  // Run once every field has passed its check at the end of the page: false (after its
+  // ShowMessage, with currentField set to the field to correct) sends the user back to editing.
+  std::function<bool()> checkPage;
   // The calling program's page frame: clears the screen and draws the page's fixed text. Run
   // after the definitions of a new page are loaded.
   std::function<void()> pageFrame;

@@ -215,6 +215,15 @@ void SetUpPages(WorkbenchState& state) {
     if (test.storeSpecification) test.storeSpecification(v);
   };
   p2.showPageExtras = [&state] { ShowProcessName(state); };
+  p2.checkPage = [&state] {
+    std::string message;
+    if (state.test.checkSpecification)
+      message = state.test.checkSpecification(state.engine.fieldValues);
+    if (message.empty()) return true;
+    state.engine.currentField = 1;
+    ShowMessage(state.engine, message);
+    return false;
+  };
 
   const int16_t lastSamplePage = test.twoSamples ? 4 : kFirstSamplePage;
   for (int16_t page = kFirstSamplePage; page <= lastSamplePage; ++page) {

@@ -39,6 +39,9 @@ struct TestProgram {
   std::function<void()> resetSpecification;
   std::function<void(FieldValues&)> loadSpecification;  // fields 1.. := the choices as text
   std::function<void(const FieldValues&)> storeSpecification;
+  // Checked when page 2 is left, after its fields have passed their own checks: "" lets the page
+  // go; otherwise the message for row 25, and editing goes on at the page's first field.
+  std::function<std::string(const FieldValues&)> checkSpecification;
 
   // Runs the test on the current data (before the report page and before printing).
   std::function<void(const ExperimentRecord&)> computeResults;

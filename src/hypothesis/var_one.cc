@@ -1,0 +1,162 @@
+#include "hypothesis/var_one.h"
+
+#include <cmath>
+#include <string>
+
+#include "platform/number_text.h"
+#include "platform/print_using.h"
+#include "workbench/number_template.h"
+#include "workbench/stat_tables.h"
+
+namespace suite {
+namespace {
+
+constexpr char kNotEqual = '\xD8';  // shown as a not-equal sign
+
+std::string LevelText(int16_t level) {
+  switch (level) {
+    case 1:
+      return "1%";
+    case 2:
+      return "5%";
+    case 3:
+      return "10%";
+    case 4:
+      return "20%";
+  }
+  return "";
+}
+
+std::string RelationText(int16_t hypothesis) {
+  switch (hypothesis) {
+    case 1:
+      return std::string(1, kNotEqual) + " ABOVE";
+    case 2:
+      return "> ABOVE";
+    case 3:
+      return "< ABOVE";
+  }
+  return "";
+}
+
+std::string Shown(float x) {
+  return FormatUsing(ChooseNumberTemplate(x), x);
+}
+
+std::string CriticalShown(const std::string& text) {
+  return text.empty() ? std::string() : FormatUsing("###.###", ReadNumber(text));
+}
+
+std::string Limits(float low, const char* middle, float high) {
+  TemplateValue values[] = {low, high};
+  return FormatUsing(ChooseNumberTemplate(low) + middle + ChooseNumberTemplate(high), values);
+}
+
+// (n - 1) s^2 / c, formed as the square of its square root.
+float Limit(float scaledVariance, float critical) {
+  const float quotient = scaledVariance / critical;
+  const float root = std::sqrt(quotient);
+  return root * root;
+}
+
+}  // namespace
+
+std::string CheckPopulationVariance(const std::string& text) {
+  if (ReadNumber(text) > 0.0f) return "";
+  return " The population variance must be a number greater than 0. Please re-enter. ";
+}
+
+SingleVarianceResult ComputeResults(const SingleVarianceSpecification& spec, const Sample& sample) {
+  SingleVarianceResult r;
+  r.relationText = RelationText(spec.hypothesis);
+  r.levelText = LevelText(spec.level);
+
+  // sigma0 as the decision sees it: the square root turned into 7-digit text and back.
+  const float populationVariance = ReadNumber(spec.populationVarianceText);
+  const float sigma0 = RoundTrip(std::sqrt(populationVariance));
+
+  const SampleSummary summary = SampleStatistics(sample);
+  r.sd = summary.standardDeviation;
+  r.sampleVariance = r.sd * r.sd;
+
+  const float degrees = static_cast<float>(sample.count) - 1.0f;
+  const float ratio = r.sd / sigma0;
+  const float ratioSquared = ratio * ratio;
+  r.chiSquare = degrees * ratioSquared;
+  r.chiSquareText = NumberText(r.chiSquare);
+
+  // The confidence limits are always the two-sided ones.
+  const float scaledVariance = degrees * r.sampleVariance;
+  const float upperTwoSided = LookUpChiSquare(degrees, 2, spec.level);
+  const float lowerTwoSided = LookUpChiSquare(degrees, 4, spec.level);
+  r.lowLimit = Limit(scaledVariance, upperTwoSided);
+  r.highLimit = Limit(scaledVariance, lowerTwoSided);
+
+  r.decisionText = "NOT REJECTED";
+  // The decision is made on the values as texts of 7 significant digits, read back.
+  const float chi = ReadNumber(r.chiSquareText);
+  if (spec.hypothesis == 1) {
+    r.upperText = NumberText(LookUpChiSquare(degrees, 2, spec.level));
+    r.lowerText = NumberText(LookUpChiSquare(degrees, 4, spec.level));
+    if (chi > ReadNumber(r.upperText) || chi < ReadNumber(r.lowerText)) r.decisionText = "REJECTED";
+  } else if (spec.hypothesis == 2) {
+    r.upperText = NumberText(LookUpChiSquare(degrees, 1, spec.level));
+    if (chi > ReadNumber(r.upperText)) r.decisionText = "REJECTED";
+  } else {
+    r.lowerText = NumberText(LookUpChiSquare(degrees, 3, spec.level));
+    if (chi < ReadNumber(r.lowerText)) r.decisionText = "REJECTED";
+  }
+  return r;
+}
+
+void DrawResultPanel(Terminal& term, const SingleVarianceSpecification& spec,
+                     const SingleVarianceResult& r, const ExperimentRecord& experiment) {
+  term.Colour(15, 9);
+  term.PrintAt(5, 3, "SAMPLE SIZE:  " + PrintedNumber(experiment.samples[0].count));
+  term.PrintAt(7, 56, experiment.process);
+  term.PrintAt(6, 3, "HYPOTHESIS: POP. VARIANCE =  " + spec.populationVarianceText);
+  term.PrintAt(7, 3, "DECISION RULE: REJECT WHEN POPULATION");
+  term.PrintAt(8, 3, "               VARIANCE " + r.relationText);
+  term.PrintAt(9, 3, "SIGNIFICANCE LEVEL = " + r.levelText);
+
+  term.PrintAt(
+      11, 3,
+      FormatUsing("SAMPLE VARIANCE = " + ChooseNumberTemplate(r.sampleVariance), r.sampleVariance));
+
+  term.PrintAt(13, 3, "SAMPLE CONFIDANCE LIMITS:");
+  term.PrintAt(14, 5, Limits(r.lowLimit, " < VARIANCE < ", r.highLimit));
+
+  term.PrintAt(16, 3, "RESULTS:");
+  term.PrintAt(17, 7,
+               FormatUsing("TEST CHI SQUARE = " + ChooseNumberTemplate(r.chiSquare), r.chiSquare));
+  term.PrintAt(18, 7, "CRITICAL VALUE (UPPER) = " + CriticalShown(r.upperText));
+  term.PrintAt(19, 7, "CRITICAL VALUE (LOWER) = " + CriticalShown(r.lowerText));
+  term.PrintAt(21, 8, "HYPOTHESIS " + r.decisionText);
+}
+
+void PrintHypothesisSection(ReportPrinter& out, const SingleVarianceSpecification& spec,
+                            const SingleVarianceResult& r) {
+  out.Line(6, std::string(70, '-'));
+  out.Line(6, "HYPOTHESIS:     POPULATION VARIANCE = " + spec.populationVarianceText);
+  const std::string relation = !r.relationText.empty() && r.relationText[0] == kNotEqual
+                                   ? std::string("NOT EQUAL ABOVE")
+                                   : r.relationText;
+  out.Line(6, "DECISION RULE:  REJECT WHEN POPULATION VARIANCE " + relation);
+  out.Line(6, "SIGNIFICANCE LEVEL = " + r.levelText);
+}
+
+void PrintResultsSection(ReportPrinter& out, const SingleVarianceResult& r) {
+  out.Line(6, std::string(70, '-'));
+  out.Line(6, "SAMPLE VARIANCE: " + Shown(r.sampleVariance));
+  out.EmptyLines(1);
+  out.Line(6, "CONFIDENCE LIMITS:  " + Limits(r.lowLimit, " <  VARIANCE  < ", r.highLimit));
+  out.Line(6, "(BASED ON TWO TAIL TEST)");
+  out.EmptyLines(1);
+  out.Line(6, FormatUsing("TEST CHI SQUARE = " + ChooseNumberTemplate(r.chiSquare), r.chiSquare));
+  out.Line(6, "CRITICAL VALUE (UPPER) = " + CriticalShown(r.upperText));
+  out.Line(6, "CRITICAL VALUE (LOWER) = " + CriticalShown(r.lowerText));
+  out.EmptyLines(2);
+  PrintTitleBox(out, "HYPOTHESIS " + r.decisionText, false);
+}
+
+}  // namespace suite

@@ -1,0 +1,147 @@
+#include "hypothesis/var_two.h"
+
+#include <string>
+
+#include "platform/number_text.h"
+#include "platform/print_using.h"
+#include "workbench/number_template.h"
+#include "workbench/stat_tables.h"
+
+namespace suite {
+namespace {
+
+constexpr float kSmallDeviation = 1E-11f;
+
+std::string LevelText(int16_t level) {
+  switch (level) {
+    case 1:
+      return "0.1%";
+    case 2:
+      return "1%";
+    case 3:
+      return "5%";
+    case 4:
+      return "10%";
+    case 5:
+      return "25%";
+  }
+  return "";
+}
+
+std::string Shown(float x) {
+  return FormatUsing(ChooseNumberTemplate(x), x);
+}
+
+std::string Rule(const char* tmpl, const TwoVariancesResult& r) {
+  const RuleOrder order = DecisionRuleOrder(r);
+  TemplateValue values[] = {static_cast<float>(order.first), static_cast<float>(order.second)};
+  return FormatUsing(tmpl, values);
+}
+
+}  // namespace
+
+TwoVariancesResult ComputeResults(const TwoVariancesSpecification& spec, const Sample& sample1,
+                                  const Sample& sample2) {
+  TwoVariancesResult r;
+  r.levelText = LevelText(spec.level);
+
+  // Sample 2 is not examined when sample 1 stops the calculation.
+  const SampleSummary first = SampleStatistics(sample1);
+  if (first.standardDeviation < kSmallDeviation) {
+    r.stoppedSmallDeviation = true;
+    return r;
+  }
+  r.sd1 = first.standardDeviation;
+  r.sd1Text = NumberText(r.sd1);
+  r.variance1 = r.sd1 * r.sd1;
+  r.variance1Text = NumberText(r.variance1);
+
+  const SampleSummary second = SampleStatistics(sample2);
+  if (second.standardDeviation < kSmallDeviation) {
+    r.stoppedSmallDeviation = true;
+    return r;
+  }
+  r.sd2 = second.standardDeviation;
+  r.sd2Text = NumberText(r.sd2);
+  r.variance2 = r.sd2 * r.sd2;
+  r.variance2Text = NumberText(r.variance2);
+
+  const float ratio = r.sd1 / r.sd2;
+  r.fValue = ratio * ratio;
+  r.sample1Larger = true;
+  if (r.fValue < 1.0f) {
+    r.fValue = 1.0f / r.fValue;
+    r.sample1Larger = false;
+  }
+  r.fValueText = NumberText(r.fValue);
+
+  const float n1 = static_cast<float>(sample1.count);
+  const float n2 = static_cast<float>(sample2.count);
+  r.numeratorDegrees = r.sample1Larger ? n1 - 1.0f : n2 - 1.0f;
+  r.denominatorDegrees = r.sample1Larger ? n2 - 1.0f : n1 - 1.0f;
+
+  r.fTable = LookUpF(r.numeratorDegrees, r.denominatorDegrees, spec.level);
+  r.fTableText = NumberText(r.fTable);
+
+  // Decided on the numbers themselves: a ratio equal to the table value rejects.
+  r.decisionText = r.fValue < r.fTable ? "NOT REJECTED" : "REJECTED";
+  return r;
+}
+
+RuleOrder DecisionRuleOrder(const TwoVariancesResult& r) {
+  return r.variance1 > r.variance2 ? RuleOrder{1, 2} : RuleOrder{2, 1};
+}
+
+void DrawResultPanel(Terminal& term, const TwoVariancesResult& r,
+                     const ExperimentRecord& experiment) {
+  term.Colour(15, 9);
+  if (r.stoppedSmallDeviation) {
+    term.PrintAt(12, 3, "CALCULATIONS NOT COMPLETED");
+    term.PrintAt(14, 3, "VARIANCE IS TOO SMALL  ");
+    return;
+  }
+  term.PrintAt(7, 56, experiment.process);
+  term.PrintAt(5, 3,
+               FormatUsing("SAMPLE SIZE  1: ##", static_cast<float>(experiment.samples[0].count)));
+  term.PrintAt(6, 3,
+               FormatUsing("SAMPLE SIZE  2: ##", static_cast<float>(experiment.samples[1].count)));
+  term.PrintAt(7, 3, "HYPOTHESIS:    TEST VARIANCES ARE EQUAL");
+  term.PrintAt(8, 3, "DECISION RULE: REJECT WHEN");
+  term.PrintAt(9, 19, Rule("VARIANCE # > VARIANCE #", r));
+  term.PrintAt(10, 3, "SIGNIFICANCE LEVEL = " + r.levelText);
+
+  term.PrintAt(
+      13, 3, FormatUsing("VARIANCE SAMPLE  1 =" + ChooseNumberTemplate(r.variance1), r.variance1));
+  term.PrintAt(
+      14, 3, FormatUsing("VARIANCE SAMPLE  2 =" + ChooseNumberTemplate(r.variance2), r.variance2));
+
+  term.PrintAt(16, 3, "RESULTS:");
+  term.PrintAt(17, 7, FormatUsing("TEST  F VALUE =" + ChooseNumberTemplate(r.fValue), r.fValue));
+  term.PrintAt(18, 7, FormatUsing("TABLE F VALUE = ####.##", r.fTable));
+  term.PrintAt(20, 7, "HYPOTHESIS " + r.decisionText);
+}
+
+void PrintHypothesisSection(ReportPrinter& out, const TwoVariancesResult& r) {
+  out.Line(6, std::string(70, '-'));
+  out.Line(6, "HYPOTHESIS:    TEST VARIANCES ARE EQUAL");
+  out.Line(1, Rule("     DECISION RULE: REJECT WHEN VARIANCE # > VARIANCE #", r));
+  out.Line(6, "SIGNIFICANCE LEVEL = " + r.levelText);
+}
+
+void PrintResultsSection(ReportPrinter& out, const TwoVariancesResult& r) {
+  out.Line(6, std::string(70, '-'));
+  if (r.stoppedSmallDeviation) {
+    out.EmptyLines(2);
+    out.Line(6, "CALCULATIONS TERMINATED, STD. DEV. IS TOO SMALL");
+    return;
+  }
+  out.Line(6, "VARIANCE SAMPLE  1: " + Shown(r.variance1));
+  out.Line(6, "VARIANCE SAMPLE  2: " + Shown(r.variance2));
+  out.EmptyLines(1);
+  out.Line(6, "TEST F = " + Shown(r.fValue));
+  out.Line(6, "TABLE F = " + FormatUsing("####.##", r.fTable));
+  out.EmptyLines(2);
+  PrintTitleBox(out, "HYPOTHESIS " + r.decisionText, false);
+}
+
+}  // namespace suite

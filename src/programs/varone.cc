@@ -1,0 +1,71 @@
+// VARONE: the single-variance test (chi-square with a confidence interval) on the test
+// workbench. This file gives the program's titles and specification page and plugs the test into
+// the workbench. A population variance that is not a positive number is refused on page 2.
+#include "hypothesis/var_one.h"
+#include "platform/number_text.h"
+#include "workbench/workbench.h"
+
+namespace suite {
+namespace {
+
+SingleVarianceSpecification spec;
+SingleVarianceResult result;
+
+// A field's text as entered: the places left free at the end dropped.
+std::string Kept(const std::string& field) {
+  size_t end = field.find_last_not_of(' ');
+  return end == std::string::npos ? std::string() : field.substr(0, end + 1);
+}
+
+TestProgram MakeSingleVarianceProgram() {
+  TestProgram p;
+  p.family = kSingleVarianceFamily;
+  p.testName = kSingleVarianceName;
+  p.reportTitle = kSingleVarianceReportTitle;
+  p.twoSamples = false;
+  p.specificationLines = {"25,5,7,\"C\",\"#######\",,,15,3,0", "34,9,1,\"N\",\"#\",1,3,15,3,0",
+                          "24,14,1,\"N\",\"#\",1,4,15,3,0"};
+  p.specificationTexts = {{5, 4, "POPULATION VARIANCE:"},
+                          {6, 4, "HYPOTHESIS: POP. VARIANCE = ABOVE"},
+                          {8, 4, "DECISION RULE: REJECT WHEN"},
+                          {9, 6, "   POPULATION VARIANCE IS:"},
+                          {10, 6, "1. NOT EQUAL TO VALUE ABOVE"},
+                          {11, 6, "2. GREATER THAN VALUE ABOVE"},
+                          {12, 6, "3. SMALLER THAN VALUE ABOVE"},
+                          {14, 4, "SIGNIFICANCE LEVEL:"},
+                          {15, 6, "1.   1%"},
+                          {16, 6, "2.   5%"},
+                          {17, 6, "3.  10%"},
+                          {18, 6, "4.  20%"}};
+  p.resetSpecification = [] { spec = SingleVarianceSpecification{}; };
+  p.loadSpecification = [](FieldValues& v) {
+    v[1] = spec.populationVarianceText;
+    v[2] = NumberText(spec.hypothesis);
+    v[3] = NumberText(spec.level);
+  };
+  p.storeSpecification = [](const FieldValues& v) {
+    spec.populationVarianceText = Kept(v[1]);
+    spec.hypothesis = RoundToInt(ReadNumber(v[2]));
+    spec.level = RoundToInt(ReadNumber(v[3]));
+  };
+  p.checkSpecification = [](const FieldValues& v) { return CheckPopulationVariance(v[1]); };
+  p.computeResults = [](const ExperimentRecord& e) { result = ComputeResults(spec, e.samples[0]); };
+  p.drawResultPanel = [](Terminal& t, const ExperimentRecord& e) {
+    DrawResultPanel(t, spec, result, e);
+  };
+  p.printHypothesisSection = [](ReportPrinter& out, const ExperimentRecord&) {
+    PrintHypothesisSection(out, spec, result);
+  };
+  p.printResultsSection = [](ReportPrinter& out, const ExperimentRecord&) {
+    PrintResultsSection(out, result);
+  };
+  return p;
+}
+
+}  // namespace
+}  // namespace suite
+
+int main() {
+  suite::TestProgram test = suite::MakeSingleVarianceProgram();
+  return suite::RunWorkbench("VARONE", test);
+}

@@ -1,0 +1,138 @@
+// VARONE through the real binaries: started from TESTPICK, the sample retrieved or typed, the
+// refused population variance, the report page and the printed report.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/harness.h"
+#include "tests/hypothesis_programs.h"
+
+namespace suite::test {
+namespace {
+
+const std::vector<std::string> kReadings = {"10.2", "9.8",  "10.5", "10.1", "9.9",
+                                            "10.4", "10.0", "9.7",  "10.3", "10.6"};
+
+TEST(Varone, FromTestpickToThePrintedReport) {
+  Workspace ws;
+  ws.CopyData("EXPT.CNF");
+  ws.CopyData("XX-TABLE");
+  ws.Write("S.DAT", SampleFileText(kReadings));
+  RunResult r = ws.Run("TESTPICK", "1{Enter}OVEN 3{Enter}B-7{Enter}IN{Enter}{F3}.08{F5}" +
+                                       RetrieveKeys("S.DAT") + "{F7}{Snap}{F10}{Esc}Y");
+  EXPECT_EQ(r.trace,
+            (std::vector<std::string>{"TESTPICK fresh", "VARONE fresh", "TESTPICK fresh"}));
+  ASSERT_FALSE(r.screens.empty());
+  // s^2 = .825 / 9; chi-square = 9 s^2 / .08 = 10.3125; two-sided 5 % on 9 degrees: 19.023 and
+  // 2.700; limits 9 s^2 / 19.023 and 9 s^2 / 2.700.
+  EXPECT_EQ(ResultPanel(r.screens[0]), (std::vector<std::string>{
+                                           "",
+                                           "SAMPLE SIZE:   10",
+                                           "HYPOTHESIS: POP. VARIANCE =  .08",
+                                           "DECISION RULE: REJECT WHEN POPULATION",
+                                           Utf8("               VARIANCE \xD8 ABOVE"),
+                                           "SIGNIFICANCE LEVEL = 5%",
+                                           "",
+                                           "SAMPLE VARIANCE =  0.091667",
+                                           "",
+                                           "SAMPLE CONFIDANCE LIMITS:",
+                                           "   0.043369 < VARIANCE <  0.305512",
+                                           "",
+                                           "RESULTS:",
+                                           "    TEST CHI SQUARE =  10.31251",
+                                           "    CRITICAL VALUE (UPPER) =  19.023",
+                                           "    CRITICAL VALUE (LOWER) =   2.700",
+                                           "",
+                                           "     HYPOTHESIS NOT REJECTED",
+                                           "",
+                                           "",
+                                       }));
+  EXPECT_EQ(ws.Read("LPT1.PRN"), ReportFixture("VARONE.PRN"));
+}
+
+// A population variance the test cannot use keeps page 2 with a message on row 25; the program
+// and its data stay, and a corrected value goes through.
+TEST(Varone, RefusesAPopulationVarianceThatIsNotPositive) {
+  for (const std::string typed : {"0", "-2", "-", "   "}) {
+    Workspace ws;
+    ws.CopyData("XX-TABLE");
+    RunResult r = ws.Run("VARONE", "LATHE{Enter}{F3}" + typed + "{F7}{Snap}{F5}{Snap}2{F7}{Snap}");
+    ASSERT_EQ(r.screens.size(), 4u) << typed;
+    for (int i = 0; i < 2; ++i) {
+      const Snapshot& s = r.screens[i];
+      EXPECT_EQ(s.Cells(2, 14, 14), "SPECIFICATIONS") << typed;
+      EXPECT_NE(s.Row(25).find("The population variance must be a number greater than 0."),
+                std::string::npos)
+          << typed << ": " << s.Row(25);
+      EXPECT_EQ(s.row, 5) << typed;  // back on the first field
+    }
+    EXPECT_EQ(r.screens[2].Cells(2, 18, 6), "REPORT") << typed;
+    EXPECT_EQ(r.screens[2].Cells(6, 3, 30), "HYPOTHESIS: POP. VARIANCE =  2") << typed;
+    EXPECT_EQ(r.screens[2].Cells(7, 56, 5), "LATHE") << typed;
+    EXPECT_EQ(r.status, 3) << r.errors;  // ended by the end of the keys, not by an error
+  }
+}
+
+TEST(Varone, ReportPageCases) {
+  struct Case {
+    std::string name, specKeys;
+    std::vector<std::string> readings;
+    std::vector<std::string> rows;  // panel rows 8, 11, 14, 17 to 19, 21
+  } cases[] = {
+      {"all readings equal, hypothesis 3: rejected",
+       "1{Enter}3{Enter}2",
+       {"4", "4", "4", "4"},
+       {"               VARIANCE < ABOVE", "SAMPLE VARIANCE =  0.000000",
+        "   0.000000 < VARIANCE <  0.000000", "    TEST CHI SQUARE =  0.000000",
+        "    CRITICAL VALUE (UPPER) =", "    CRITICAL VALUE (LOWER) =   0.352",
+        "     HYPOTHESIS REJECTED"}},
+      {"all readings equal, hypothesis 2: not rejected",
+       "1{Enter}2{Enter}2",
+       {"4", "4", "4", "4"},
+       {"               VARIANCE > ABOVE", "SAMPLE VARIANCE =  0.000000",
+        "   0.000000 < VARIANCE <  0.000000", "    TEST CHI SQUARE =  0.000000",
+        "    CRITICAL VALUE (UPPER) =   7.815",
+        "    CRITICAL VALUE (LOWER) =", "     HYPOTHESIS NOT REJECTED"}},
+  };
+  for (const auto& c : cases) {
+    Workspace ws;
+    ws.CopyData("XX-TABLE");
+    RunResult r =
+        ws.Run("VARONE", "{F3}" + c.specKeys + "{F5}" + SampleKeys(c.readings) + "{F7}{Snap}");
+    ASSERT_FALSE(r.screens.empty()) << c.name;
+    std::vector<std::string> panel = ResultPanel(r.screens[0]);
+    std::vector<std::string> rows;
+    for (int row : {8, 11, 14, 17, 18, 19, 21}) rows.push_back(panel[row - 4]);
+    EXPECT_EQ(rows, c.rows) << c.name;
+  }
+}
+
+// 31 readings: 30 degrees from record 30; 32 readings: the normal approximation, no file read.
+TEST(Varone, ThirtyAndThirtyOneDegrees) {
+  std::vector<std::string> readings;
+  for (int i = 0; i < 32; ++i) readings.push_back(std::to_string(i % 5));
+  struct Case {
+    int count;
+    bool withTable;
+    std::string upper, lower;
+  } cases[] = {
+      {31, true, "    CRITICAL VALUE (UPPER) =  46.979", "    CRITICAL VALUE (LOWER) =  16.791"},
+      // 1/2 (1.96 + sqrt(61))^2 and 1/2 (-1.96 + sqrt(61))^2.
+      {32, false, "    CRITICAL VALUE (UPPER) =  47.729", "    CRITICAL VALUE (LOWER) =  17.113"},
+  };
+  for (const auto& c : cases) {
+    Workspace ws;
+    if (c.withTable) ws.CopyData("XX-TABLE");
+    std::vector<std::string> used(readings.begin(), readings.begin() + c.count);
+    ws.Write("S.DAT", SampleFileText(used));
+    RunResult r = ws.Run("VARONE", "{F5}" + RetrieveKeys("S.DAT") + "{F7}{Snap}");
+    ASSERT_FALSE(r.screens.empty()) << c.count;
+    std::vector<std::string> panel = ResultPanel(r.screens[0]);
+    EXPECT_EQ(panel[14], c.upper) << c.count;
+    EXPECT_EQ(panel[15], c.lower) << c.count;
+  }
+}
+
+}  // namespace
+}  // namespace suite::test

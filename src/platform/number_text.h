@@ -1,6 +1,6 @@
 // Numbers as text: the run-time's number texts, reading numbers, rounding. Pure; no I/O.
 //
-// Number texts (Part 1.1): a positive number or zero gets a leading blank, a negative one a minus
+// Number texts: a positive number or zero gets a leading blank, a negative one a minus
 // sign; at most 7 significant digits (the exact binary value rounded to 7 digits, an exact decimal
 // tie rounded away from zero), trailing zeros and a bare point dropped, no "0" before the point
 // (" .5"). Fixed notation while the first digit's decimal exponent e is at most 6 and at most 7

@@ -1,6 +1,6 @@
 // One experiment of a test program: the process information of page 1 and one or two samples of
-// readings. The specification of page 2 belongs to the test program, which keeps it in a record
-// of its own and reaches it through its hooks (workbench.h).
+// readings. The page-2 settings belong to the test program, which keeps them in a record
+// of its own and reaches them through its hooks (workbench.h).
 #pragma once
 
 #include <array>

@@ -3,63 +3,18 @@
 #include <cmath>
 #include <string>
 
+#include "hypothesis/common.h"
 #include "platform/number_text.h"
 #include "platform/print_using.h"
 #include "workbench/number_template.h"
 #include "workbench/stat_tables.h"
 
 namespace suite {
-namespace {
-
-constexpr char kNotEqual = '\xD8';  // shown as a not-equal sign
-constexpr float kSmallDeviation = 1E-11f;
-
-std::string LevelText(int16_t level) {
-  switch (level) {
-    case 1:
-      return "1%";
-    case 2:
-      return "5%";
-    case 3:
-      return "10%";
-    case 4:
-      return "20%";
-  }
-  return "";
-}
-
-std::string RelationText(int16_t hypothesis) {
-  switch (hypothesis) {
-    case 1:
-      return std::string(1, kNotEqual) + " ABOVE";
-    case 2:
-      return "> ABOVE";
-    case 3:
-      return "< ABOVE";
-  }
-  return "";
-}
-
-std::string Shown(float x) {
-  return FormatUsing(ChooseNumberTemplate(x), x);
-}
-
-std::string CriticalShown(const std::string& text) {
-  return text.empty() ? std::string() : FormatUsing("####.###", ReadNumber(text));
-}
-
-// Both limits through their own templates around the middle text.
-std::string Limits(float low, const char* middle, float high) {
-  TemplateValue values[] = {low, high};
-  return FormatUsing(ChooseNumberTemplate(low) + middle + ChooseNumberTemplate(high), values);
-}
-
-}  // namespace
 
 SingleMeanResult ComputeResults(const SingleMeanSpecification& spec, const Sample& sample) {
   SingleMeanResult r;
-  r.relationText = RelationText(spec.hypothesis);
-  r.levelText = LevelText(spec.level);
+  r.relationText = OneSampleRelationText(spec.hypothesis);
+  r.levelText = PercentLevelText(spec.level);
   r.populationMean = ReadNumber(spec.populationMeanText);
 
   const SampleSummary summary = SampleStatistics(sample);
@@ -89,23 +44,17 @@ SingleMeanResult ComputeResults(const SingleMeanSpecification& spec, const Sampl
   r.lowLimitText = NumberText(r.lowLimit);
   r.highLimitText = NumberText(r.highLimit);
 
-  r.decisionText = "NOT REJECTED";
   // The decision is made on the values as texts of 7 significant digits, read back.
-  const float t = ReadNumber(r.tValueText);
   if (spec.hypothesis == 1) {
     const float c = LookUpT(degrees, 2, spec.level);
     r.upperText = NumberText(c);
     r.lowerText = NumberText(-c);
-    if (t > ReadNumber(r.upperText) || t < ReadNumber(r.lowerText)) r.decisionText = "REJECTED";
   } else if (spec.hypothesis == 2) {
-    const float c = LookUpT(degrees, 1, spec.level);
-    r.upperText = NumberText(c);
-    if (t > ReadNumber(r.upperText)) r.decisionText = "REJECTED";
+    r.upperText = NumberText(LookUpT(degrees, 1, spec.level));
   } else {
-    const float c = LookUpT(degrees, 1, spec.level);
-    r.lowerText = NumberText(-c);
-    if (t < ReadNumber(r.lowerText)) r.decisionText = "REJECTED";
+    r.lowerText = NumberText(-LookUpT(degrees, 1, spec.level));
   }
+  r.decisionText = DecisionOnTexts(r.tValueText, r.upperText, r.lowerText);
   return r;
 }
 
@@ -130,12 +79,12 @@ void DrawResultPanel(Terminal& term, const SingleMeanResult& r,
   term.PrintAt(11, 3, FormatUsing("SAMPLE STD.DEV.= " + ChooseNumberTemplate(r.sd), r.sd));
 
   term.PrintAt(13, 3, "SAMPLE CONFIDENCE LIMITS:");
-  term.PrintAt(14, 6, Limits(r.lowLimit, " < MEAN < ", r.highLimit));
+  term.PrintAt(14, 6, LimitsText(r.lowLimit, " < MEAN < ", r.highLimit));
 
   term.PrintAt(16, 3, "RESULTS:");
   term.PrintAt(17, 7, FormatUsing("TEST t = " + ChooseNumberTemplate(r.tValue), r.tValue));
-  term.PrintAt(18, 7, "CRITICAL VALUE (UPPER) = " + CriticalShown(r.upperText));
-  term.PrintAt(19, 7, "CRITICAL VALUE (LOWER) = " + CriticalShown(r.lowerText));
+  term.PrintAt(18, 7, "CRITICAL VALUE (UPPER) = " + CriticalValueText(r.upperText));
+  term.PrintAt(19, 7, "CRITICAL VALUE (LOWER) = " + CriticalValueText(r.lowerText));
   term.PrintAt(21, 8, "HYPOTHESIS " + r.decisionText);
 }
 
@@ -143,32 +92,24 @@ void PrintHypothesisSection(ReportPrinter& out, const SingleMeanSpecification& s
                             const SingleMeanResult& r) {
   out.Line(6, std::string(70, '-'));
   out.Line(6, "HYPOTHESIS:    TEST MEAN = " + spec.populationMeanText);
-  const std::string relation = !r.relationText.empty() && r.relationText[0] == kNotEqual
-                                   ? std::string("NOT EQUAL ABOVE")
-                                   : r.relationText;
+  const std::string relation = ReportRelation(r.relationText, "NOT EQUAL ABOVE");
   out.Line(6, "DECISION RULE: REJECT WHEN POPULATION MEAN " + relation);
   out.Line(6, "SIGNIFICANCE LEVEL = " + r.levelText);
 }
 
 void PrintResultsSection(ReportPrinter& out, const SingleMeanResult& r) {
-  out.Line(6, std::string(70, '-'));
-  if (r.stoppedSmallDeviation) {
-    out.EmptyLines(2);
-    out.Line(6, "CALCULATIONS TERMINATED, STD. DEV. IS TOO SMALL");
-    return;
-  }
-  out.Line(6, "SAMPLE MEAN:    " + Shown(r.mean));
-  out.Line(6, "SAMPLE STD.DEV: " + Shown(r.sd));
+  if (PrintResultsStart(out, r.stoppedSmallDeviation)) return;
+  out.Line(6, "SAMPLE MEAN:    " + ShownValue(r.mean));
+  out.Line(6, "SAMPLE STD.DEV: " + ShownValue(r.sd));
   out.EmptyLines(1);
-  out.Line(6, "CONFIDENCE LIMITS:  " + Limits(r.lowLimit, " <  MEAN  < ", r.highLimit));
+  out.Line(6, "CONFIDENCE LIMITS:  " + LimitsText(r.lowLimit, " <  MEAN  < ", r.highLimit));
   out.Line(6, "(BASED ON TWO TAIL TEST)");
   out.EmptyLines(1);
   // Written without a template, as a number is printed: a sign place before, a blank after.
   out.Line(6, "TEST t = " + PrintedNumber(r.tValue));
-  out.Line(6, "CRITICAL VALUE (UPPER) = " + CriticalShown(r.upperText));
-  out.Line(6, "CRITICAL VALUE (LOWER) = " + CriticalShown(r.lowerText));
-  out.EmptyLines(2);
-  PrintTitleBox(out, "HYPOTHESIS " + r.decisionText, false);
+  out.Line(6, "CRITICAL VALUE (UPPER) = " + CriticalValueText(r.upperText));
+  out.Line(6, "CRITICAL VALUE (LOWER) = " + CriticalValueText(r.lowerText));
+  PrintDecisionBox(out, r.decisionText);
 }
 
 }  // namespace suite

@@ -3,47 +3,18 @@
 #include <cmath>
 #include <string>
 
+#include "hypothesis/common.h"
 #include "platform/number_text.h"
 #include "platform/print_using.h"
 #include "workbench/number_template.h"
 #include "workbench/stat_tables.h"
 
 namespace suite {
-namespace {
-
-constexpr char kNotEqual = '\xD8';  // shown as a not-equal sign
-constexpr float kSmallDeviation = 1E-11f;
-
-std::string LevelText(int16_t level) {
-  switch (level) {
-    case 1:
-      return "1%";
-    case 2:
-      return "5%";
-    case 3:
-      return "10%";
-    case 4:
-      return "20%";
-  }
-  return "";
-}
-
-// The value through the template chosen for it.
-std::string Shown(float x) {
-  return FormatUsing(ChooseNumberTemplate(x), x);
-}
-
-// A critical value text through "####.###", or nothing when there is none.
-std::string CriticalShown(const std::string& text) {
-  return text.empty() ? std::string() : FormatUsing("####.###", ReadNumber(text));
-}
-
-}  // namespace
 
 TwoMeansResult ComputeResults(const TwoMeansSpecification& spec, const Sample& sample1,
                               const Sample& sample2) {
   TwoMeansResult r;
-  r.levelText = LevelText(spec.level);
+  r.levelText = PercentLevelText(spec.level);
 
   const SampleSummary first = SampleStatistics(sample1);
   r.sd1 = first.standardDeviation;
@@ -93,19 +64,15 @@ TwoMeansResult ComputeResults(const TwoMeansSpecification& spec, const Sample& s
   const float welch = ratio - 2.0f;
   r.degrees = static_cast<float>(RoundToInt(welch));
 
-  r.decisionText = "NOT REJECTED";
   // The decision is made on the values as texts of 7 significant digits, read back.
-  const float t = ReadNumber(r.tPrimeText);
   if (spec.hypothesis == 1) {
     const float c = LookUpT(r.degrees, 2, spec.level);
     r.upperText = NumberText(c);
     r.lowerText = NumberText(-c);
-    if (t > ReadNumber(r.upperText) || t < ReadNumber(r.lowerText)) r.decisionText = "REJECTED";
   } else {
-    const float c = LookUpT(r.degrees, 1, spec.level);
-    r.upperText = NumberText(c);
-    if (t > ReadNumber(r.upperText)) r.decisionText = "REJECTED";
+    r.upperText = NumberText(LookUpT(r.degrees, 1, spec.level));
   }
+  r.decisionText = DecisionOnTexts(r.tPrimeText, r.upperText, r.lowerText);
   return r;
 }
 
@@ -140,37 +107,30 @@ void DrawResultPanel(Terminal& term, const TwoMeansResult& r, const ExperimentRe
 
   term.PrintAt(17, 3, "RESULTS:");
   term.PrintAt(18, 7, FormatUsing("TEST  t VALUE = " + ChooseNumberTemplate(r.tPrime), r.tPrime));
-  term.PrintAt(19, 7, "CRITICAL VALUE (UPPER) = " + CriticalShown(r.upperText));
-  term.PrintAt(20, 7, "CRITICAL VALUE (LOWER) = " + CriticalShown(r.lowerText));
+  term.PrintAt(19, 7, "CRITICAL VALUE (UPPER) = " + CriticalValueText(r.upperText));
+  term.PrintAt(20, 7, "CRITICAL VALUE (LOWER) = " + CriticalValueText(r.lowerText));
   term.PrintAt(22, 7, "HYPOTHESIS " + r.decisionText);
 }
 
 void PrintHypothesisSection(ReportPrinter& out, const TwoMeansResult& r) {
   out.Line(6, std::string(70, '-'));
   out.Line(6, "HYPOTHESIS:  TEST MEAN 1 = TEST MEAN 2");
-  const std::string relation =
-      r.relation == kNotEqual ? std::string("NOT EQUAL") : std::string(1, r.relation);
+  const std::string relation = ReportRelation(std::string(1, r.relation), "NOT EQUAL");
   out.Line(6, "DECISION RULE:  REJECT WHEN TEST MEAN 1 " + relation + " TEST MEAN 2");
   out.Line(6, "SIGNIFICANCE LEVEL = " + r.levelText);
 }
 
 void PrintResultsSection(ReportPrinter& out, const TwoMeansResult& r) {
-  out.Line(6, std::string(70, '-'));
-  if (r.stoppedSmallDeviation) {
-    out.EmptyLines(2);
-    out.Line(6, "CALCULATIONS TERMINATED, STD. DEV. IS TOO SMALL");
-    return;
-  }
-  out.Line(6, "SAMPLE STD.DEV. 1: " + Shown(r.sd1));
-  out.Line(6, "SAMPLE MEAN 1    : " + Shown(r.mean1));
-  out.Line(6, "SAMPLE STD.DEV. 2: " + Shown(r.sd2));
-  out.Line(6, "SAMPLE MEAN 2    : " + Shown(r.mean2));
+  if (PrintResultsStart(out, r.stoppedSmallDeviation)) return;
+  out.Line(6, "SAMPLE STD.DEV. 1: " + ShownValue(r.sd1));
+  out.Line(6, "SAMPLE MEAN 1    : " + ShownValue(r.mean1));
+  out.Line(6, "SAMPLE STD.DEV. 2: " + ShownValue(r.sd2));
+  out.Line(6, "SAMPLE MEAN 2    : " + ShownValue(r.mean2));
   out.EmptyLines(1);
-  out.Line(6, "TEST t' = " + Shown(r.tPrime));
-  out.Line(6, "CRITICAL VALUE (UPPER) = " + CriticalShown(r.upperText));
-  out.Line(6, "CRITICAL VALUE (LOWER) = " + CriticalShown(r.lowerText));
-  out.EmptyLines(2);
-  PrintTitleBox(out, "HYPOTHESIS " + r.decisionText, false);
+  out.Line(6, "TEST t' = " + ShownValue(r.tPrime));
+  out.Line(6, "CRITICAL VALUE (UPPER) = " + CriticalValueText(r.upperText));
+  out.Line(6, "CRITICAL VALUE (LOWER) = " + CriticalValueText(r.lowerText));
+  PrintDecisionBox(out, r.decisionText);
 }
 
 }  // namespace suite

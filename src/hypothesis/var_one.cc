@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "hypothesis/common.h"
 #include "platform/number_text.h"
 #include "platform/print_using.h"
 #include "workbench/number_template.h"
@@ -10,47 +11,6 @@
 
 namespace suite {
 namespace {
-
-constexpr char kNotEqual = '\xD8';  // shown as a not-equal sign
-
-std::string LevelText(int16_t level) {
-  switch (level) {
-    case 1:
-      return "1%";
-    case 2:
-      return "5%";
-    case 3:
-      return "10%";
-    case 4:
-      return "20%";
-  }
-  return "";
-}
-
-std::string RelationText(int16_t hypothesis) {
-  switch (hypothesis) {
-    case 1:
-      return std::string(1, kNotEqual) + " ABOVE";
-    case 2:
-      return "> ABOVE";
-    case 3:
-      return "< ABOVE";
-  }
-  return "";
-}
-
-std::string Shown(float x) {
-  return FormatUsing(ChooseNumberTemplate(x), x);
-}
-
-std::string CriticalShown(const std::string& text) {
-  return text.empty() ? std::string() : FormatUsing("###.###", ReadNumber(text));
-}
-
-std::string Limits(float low, const char* middle, float high) {
-  TemplateValue values[] = {low, high};
-  return FormatUsing(ChooseNumberTemplate(low) + middle + ChooseNumberTemplate(high), values);
-}
 
 // (n - 1) s^2 / c, formed as the square of its square root.
 float Limit(float scaledVariance, float critical) {
@@ -68,8 +28,8 @@ std::string CheckPopulationVariance(const std::string& text) {
 
 SingleVarianceResult ComputeResults(const SingleVarianceSpecification& spec, const Sample& sample) {
   SingleVarianceResult r;
-  r.relationText = RelationText(spec.hypothesis);
-  r.levelText = LevelText(spec.level);
+  r.relationText = OneSampleRelationText(spec.hypothesis);
+  r.levelText = PercentLevelText(spec.level);
 
   // sigma0 as the decision sees it: the square root turned into 7-digit text and back.
   const float populationVariance = ReadNumber(spec.populationVarianceText);
@@ -92,20 +52,16 @@ SingleVarianceResult ComputeResults(const SingleVarianceSpecification& spec, con
   r.lowLimit = Limit(scaledVariance, upperTwoSided);
   r.highLimit = Limit(scaledVariance, lowerTwoSided);
 
-  r.decisionText = "NOT REJECTED";
   // The decision is made on the values as texts of 7 significant digits, read back.
-  const float chi = ReadNumber(r.chiSquareText);
   if (spec.hypothesis == 1) {
     r.upperText = NumberText(LookUpChiSquare(degrees, 2, spec.level));
     r.lowerText = NumberText(LookUpChiSquare(degrees, 4, spec.level));
-    if (chi > ReadNumber(r.upperText) || chi < ReadNumber(r.lowerText)) r.decisionText = "REJECTED";
   } else if (spec.hypothesis == 2) {
     r.upperText = NumberText(LookUpChiSquare(degrees, 1, spec.level));
-    if (chi > ReadNumber(r.upperText)) r.decisionText = "REJECTED";
   } else {
     r.lowerText = NumberText(LookUpChiSquare(degrees, 3, spec.level));
-    if (chi < ReadNumber(r.lowerText)) r.decisionText = "REJECTED";
   }
+  r.decisionText = DecisionOnTexts(r.chiSquareText, r.upperText, r.lowerText);
   return r;
 }
 
@@ -124,13 +80,13 @@ void DrawResultPanel(Terminal& term, const SingleVarianceSpecification& spec,
       FormatUsing("SAMPLE VARIANCE = " + ChooseNumberTemplate(r.sampleVariance), r.sampleVariance));
 
   term.PrintAt(13, 3, "SAMPLE CONFIDANCE LIMITS:");
-  term.PrintAt(14, 5, Limits(r.lowLimit, " < VARIANCE < ", r.highLimit));
+  term.PrintAt(14, 5, LimitsText(r.lowLimit, " < VARIANCE < ", r.highLimit));
 
   term.PrintAt(16, 3, "RESULTS:");
   term.PrintAt(17, 7,
                FormatUsing("TEST CHI SQUARE = " + ChooseNumberTemplate(r.chiSquare), r.chiSquare));
-  term.PrintAt(18, 7, "CRITICAL VALUE (UPPER) = " + CriticalShown(r.upperText));
-  term.PrintAt(19, 7, "CRITICAL VALUE (LOWER) = " + CriticalShown(r.lowerText));
+  term.PrintAt(18, 7, "CRITICAL VALUE (UPPER) = " + CriticalValueText(r.upperText, "###.###"));
+  term.PrintAt(19, 7, "CRITICAL VALUE (LOWER) = " + CriticalValueText(r.lowerText, "###.###"));
   term.PrintAt(21, 8, "HYPOTHESIS " + r.decisionText);
 }
 
@@ -138,25 +94,22 @@ void PrintHypothesisSection(ReportPrinter& out, const SingleVarianceSpecificatio
                             const SingleVarianceResult& r) {
   out.Line(6, std::string(70, '-'));
   out.Line(6, "HYPOTHESIS:     POPULATION VARIANCE = " + spec.populationVarianceText);
-  const std::string relation = !r.relationText.empty() && r.relationText[0] == kNotEqual
-                                   ? std::string("NOT EQUAL ABOVE")
-                                   : r.relationText;
+  const std::string relation = ReportRelation(r.relationText, "NOT EQUAL ABOVE");
   out.Line(6, "DECISION RULE:  REJECT WHEN POPULATION VARIANCE " + relation);
   out.Line(6, "SIGNIFICANCE LEVEL = " + r.levelText);
 }
 
 void PrintResultsSection(ReportPrinter& out, const SingleVarianceResult& r) {
-  out.Line(6, std::string(70, '-'));
-  out.Line(6, "SAMPLE VARIANCE: " + Shown(r.sampleVariance));
+  PrintResultsStart(out, false);
+  out.Line(6, "SAMPLE VARIANCE: " + ShownValue(r.sampleVariance));
   out.EmptyLines(1);
-  out.Line(6, "CONFIDENCE LIMITS:  " + Limits(r.lowLimit, " <  VARIANCE  < ", r.highLimit));
+  out.Line(6, "CONFIDENCE LIMITS:  " + LimitsText(r.lowLimit, " <  VARIANCE  < ", r.highLimit));
   out.Line(6, "(BASED ON TWO TAIL TEST)");
   out.EmptyLines(1);
   out.Line(6, FormatUsing("TEST CHI SQUARE = " + ChooseNumberTemplate(r.chiSquare), r.chiSquare));
-  out.Line(6, "CRITICAL VALUE (UPPER) = " + CriticalShown(r.upperText));
-  out.Line(6, "CRITICAL VALUE (LOWER) = " + CriticalShown(r.lowerText));
-  out.EmptyLines(2);
-  PrintTitleBox(out, "HYPOTHESIS " + r.decisionText, false);
+  out.Line(6, "CRITICAL VALUE (UPPER) = " + CriticalValueText(r.upperText, "###.###"));
+  out.Line(6, "CRITICAL VALUE (LOWER) = " + CriticalValueText(r.lowerText, "###.###"));
+  PrintDecisionBox(out, r.decisionText);
 }
 
 }  // namespace suite

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "hypothesis/common.h"
 #include "platform/number_text.h"
 #include "platform/print_using.h"
 #include "workbench/number_template.h"
@@ -9,8 +10,6 @@
 
 namespace suite {
 namespace {
-
-constexpr float kSmallDeviation = 1E-11f;
 
 std::string LevelText(int16_t level) {
   switch (level) {
@@ -26,10 +25,6 @@ std::string LevelText(int16_t level) {
       return "25%";
   }
   return "";
-}
-
-std::string Shown(float x) {
-  return FormatUsing(ChooseNumberTemplate(x), x);
 }
 
 std::string Rule(const char* tmpl, const TwoVariancesResult& r) {
@@ -129,19 +124,13 @@ void PrintHypothesisSection(ReportPrinter& out, const TwoVariancesResult& r) {
 }
 
 void PrintResultsSection(ReportPrinter& out, const TwoVariancesResult& r) {
-  out.Line(6, std::string(70, '-'));
-  if (r.stoppedSmallDeviation) {
-    out.EmptyLines(2);
-    out.Line(6, "CALCULATIONS TERMINATED, STD. DEV. IS TOO SMALL");
-    return;
-  }
-  out.Line(6, "VARIANCE SAMPLE  1: " + Shown(r.variance1));
-  out.Line(6, "VARIANCE SAMPLE  2: " + Shown(r.variance2));
+  if (PrintResultsStart(out, r.stoppedSmallDeviation)) return;
+  out.Line(6, "VARIANCE SAMPLE  1: " + ShownValue(r.variance1));
+  out.Line(6, "VARIANCE SAMPLE  2: " + ShownValue(r.variance2));
   out.EmptyLines(1);
-  out.Line(6, "TEST F = " + Shown(r.fValue));
+  out.Line(6, "TEST F = " + ShownValue(r.fValue));
   out.Line(6, "TABLE F = " + FormatUsing("####.##", r.fTable));
-  out.EmptyLines(2);
-  PrintTitleBox(out, "HYPOTHESIS " + r.decisionText, false);
+  PrintDecisionBox(out, r.decisionText);
 }
 
 }  // namespace suite

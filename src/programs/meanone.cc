@@ -11,12 +11,6 @@ namespace {
 SingleMeanSpecification spec;
 SingleMeanResult result;
 
-// A field's text as entered: the places left free at the end dropped.
-std::string Kept(const std::string& field) {
-  size_t end = field.find_last_not_of(' ');
-  return end == std::string::npos ? std::string() : field.substr(0, end + 1);
-}
-
 TestProgram MakeSingleMeanProgram() {
   TestProgram p;
   p.family = kSingleMeanFamily;
@@ -42,7 +36,7 @@ TestProgram MakeSingleMeanProgram() {
     v[3] = NumberText(spec.level);
   };
   p.storeSpecification = [](const FieldValues& v) {
-    spec.populationMeanText = Kept(v[1]);
+    spec.populationMeanText = FieldText(v[1]);
     spec.hypothesis = RoundToInt(ReadNumber(v[2]));
     spec.level = RoundToInt(ReadNumber(v[3]));
   };

@@ -11,12 +11,6 @@ namespace {
 SingleVarianceSpecification spec;
 SingleVarianceResult result;
 
-// A field's text as entered: the places left free at the end dropped.
-std::string Kept(const std::string& field) {
-  size_t end = field.find_last_not_of(' ');
-  return end == std::string::npos ? std::string() : field.substr(0, end + 1);
-}
-
 TestProgram MakeSingleVarianceProgram() {
   TestProgram p;
   p.family = kSingleVarianceFamily;
@@ -44,7 +38,7 @@ TestProgram MakeSingleVarianceProgram() {
     v[3] = NumberText(spec.level);
   };
   p.storeSpecification = [](const FieldValues& v) {
-    spec.populationVarianceText = Kept(v[1]);
+    spec.populationVarianceText = FieldText(v[1]);
     spec.hypothesis = RoundToInt(ReadNumber(v[2]));
     spec.level = RoundToInt(ReadNumber(v[3]));
   };

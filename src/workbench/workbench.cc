@@ -43,12 +43,6 @@ const std::vector<std::string>& ProcessLines() {
 const std::vector<std::string> kSampleLines = {"30,4,2,\"N\",\"##\",3,50,15,3,0",
                                                "7,5,7,\"C\",\"#######\",,,15,3,0"};
 
-// A field's text as the record keeps it: the places left free at the end dropped.
-std::string Kept(const std::string& field) {
-  size_t end = field.find_last_not_of(' ');
-  return end == std::string::npos ? std::string() : field.substr(0, end + 1);
-}
-
 std::array<std::string*, 10> ProcessTexts(ExperimentRecord& e) {
   auto& u = e.userFields;
   return {&e.process,  &e.identification, &e.units,    &e.comment,  &u[0].label,
@@ -140,6 +134,11 @@ void AddPage(WorkbenchState& state, int16_t page, const std::vector<std::string>
 
 }  // namespace
 
+std::string FieldText(const std::string& field) {
+  size_t end = field.find_last_not_of(' ');
+  return end == std::string::npos ? std::string() : field.substr(0, end + 1);
+}
+
 int16_t ReportPage(const TestProgram& test) {
   return test.twoSamples ? 5 : 4;
 }
@@ -199,7 +198,7 @@ void SetUpPages(WorkbenchState& state) {
   };
   p1.storePageFields = [&e](const FieldValues& v) {
     auto texts = ProcessTexts(e);
-    for (int i = 0; i < 10; ++i) *texts[i] = Kept(v[i + 1]);
+    for (int i = 0; i < 10; ++i) *texts[i] = FieldText(v[i + 1]);
   };
 
   AddPage(state, kSpecificationPage, &test.specificationLines,
@@ -237,7 +236,7 @@ void SetUpPages(WorkbenchState& state) {
     };
     d.storePageFields = [&s](const FieldValues& v) {
       s.count = RoundToInt(ReadNumber(v[1]));
-      for (int i = 0; i < kMaxReadings; ++i) s.readings[i] = Kept(v[i + 2]);
+      for (int i = 0; i < kMaxReadings; ++i) s.readings[i] = FieldText(v[i + 2]);
     };
     d.showPageExtras = [&state] { ShowProcessName(state); };
   }

@@ -78,6 +78,9 @@ struct WorkbenchState {
 };
 
 // The page numbers of the program's report page and print action.
+// A field's text as the record keeps it: the places left free at the end dropped.
+std::string FieldText(const std::string& field);
+
 int16_t ReportPage(const TestProgram& test);
 int16_t PrintPage(const TestProgram& test);
 // True for the sample pages (3, and 4 of a two-sample program).

@@ -1,7 +1,5 @@
 #include "workbench/sample_file.h"
 
-#include <sys/stat.h>
-
 #include <cctype>
 
 #include "platform/error.h"
@@ -41,13 +39,6 @@ int ReadCount(TextReader& in) {
     value = value * 10 + (item[i] - '0');
   }
   return negative ? -value : value;
-}
-
-// True for a name that may stand for a device or another special file: saving over it would
-// replace it with a plain file.
-bool IsSpecialFile(const std::string& path) {
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
 }
 
 // The file name prompt; false when the user leaves with Esc.
@@ -151,9 +142,9 @@ void SaveSample(WorkbenchState& state, const Sample& sample) {
   for (;;) {
     if (!AskFileName(state)) return;
     const std::string name = state.lastFileName;
-    if (IsSpecialFile(name)) continue;
-    // The trial: a name that cannot be created in its folder is refused before the screen
-    // changes. The file itself is replaced only once the new contents are complete.
+    // The trial: a name that cannot be created in its folder, or that names a device, is refused
+    // before the screen changes. The file itself is replaced only once the new contents are
+    // complete.
     int trialError = Trap([&] {
       AtomicTextWriter trial;
       trial.Open(name);

@@ -30,4 +30,29 @@ void DrawMenuFrame(Terminal& t, std::string_view title) {
   t.Colour(kTextColour, kScreenBackground);
 }
 
+void DrawTwoBoxFrame(Terminal& t, bool closedBottomRight) {
+  const char v = '\xBA', h = '\xCD';
+  auto box = [&](char left, int width, char right) {
+    return std::string(1, left) + std::string(width, h) + right;
+  };
+  t.Colour(kTextColour, kScreenBackground);
+  t.Cls();
+  t.Colour(kFrameColour, kBarBackground);
+  t.PrintAt(25, 1, std::string(80, ' '));
+  t.PrintAt(2, 2, std::string(78, ' '));
+  for (int row = 2; row <= 23; ++row) {
+    t.PrintAt(row, 1, std::string(1, v));
+    t.PrintAt(row, 42, std::string{v, ' ', v});
+    t.PrintAt(row, 80, std::string(1, v));
+  }
+  t.PrintAt(1, 1, box('\xC9', 40, '\xBB') + " " + box('\xC9', 35, '\xBB'));
+  t.PrintAt(3, 1, box('\xCC', 40, '\xB9') + " " + box('\xCC', 35, '\xB9'));
+  t.PrintAt(10, 44, box('\xCC', 35, '\xB9'));
+  t.PrintAt(11, 45, std::string(35, ' '));
+  t.PrintAt(12, 44, box('\xCC', 35, '\xB9'));
+  std::string bottom = box('\xC8', 40, '\xBC') + " \xC8" + std::string(35, h);
+  if (closedBottomRight) bottom += '\xBC';
+  t.PrintAt(24, 1, bottom);
+}
+
 }  // namespace suite

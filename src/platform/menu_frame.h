@@ -20,4 +20,11 @@ int CentreColumn(int centre, int length);
 // Draws the whole frame and the title; leaves the colour at 15 on 9.
 void DrawMenuFrame(Terminal& term, std::string_view title);
 
+// The two-box screen of the test-selection menu and the test programs' pages: a left box
+// (columns 1-42) and a right box (44-80), each with a title bar on row 2, a second bar on row 11
+// in the right box, and the black bar on row 25. Colours 10 on 0 for the frame, on a screen
+// cleared in 15 on 9; the colour is left at 10 on 0. With `closedBottomRight` false the cell at
+// row 24, column 80 stays unwritten.
+void DrawTwoBoxFrame(Terminal& term, bool closedBottomRight);
+
 }  // namespace suite

@@ -6,6 +6,7 @@
 #include "forms/file_error_report.h"
 #include "forms/form_engine.h"
 #include "platform/launcher.h"
+#include "platform/menu_frame.h"
 #include "platform/number_text.h"
 #include "platform/runtime.h"
 
@@ -16,26 +17,9 @@ constexpr int16_t kMenuPage = 1;
 const char* const kChoiceLine = R"(23,5,1,"N","#",1,4,15,1,0)";
 const char* const kTestPrograms[] = {"VARONE", "VARTWO", "MEANONE", "MEANTWO"};
 
-std::string Bar(char left, int count, char right) {
-  return left + std::string(count, '\xCD') + right;
-}
-
 void DrawMenuScreen(Terminal& t) {
-  t.Colour(15, 9);
-  t.Cls();
-  t.Colour(10, 0);
-  t.PrintAt(25, 1, std::string(80, ' '));
-  t.PrintAt(2, 2, std::string(78, ' '));
-  for (int row = 2; row <= 23; ++row) t.PrintAt(row, 1, "\xBA");
-  for (int row = 2; row <= 23; ++row) t.PrintAt(row, 42, "\xBA \xBA");
-  for (int row = 2; row <= 23; ++row) t.PrintAt(row, 80, "\xBA");
-  t.PrintAt(1, 1, Bar('\xC9', 40, '\xBB') + " " + Bar('\xC9', 35, '\xBB'));
-  t.PrintAt(3, 1, Bar('\xCC', 40, '\xB9') + " " + Bar('\xCC', 35, '\xB9'));
-  t.PrintAt(10, 44, Bar('\xCC', 35, '\xB9'));
-  t.PrintAt(11, 45, std::string(35, ' '));
-  t.PrintAt(12, 44, Bar('\xCC', 35, '\xB9'));
   // The bottom right corner stays unwritten.
-  t.PrintAt(24, 1, Bar('\xC8', 40, '\xBC') + " \xC8" + std::string(35, '\xCD'));
+  DrawTwoBoxFrame(t, false);
 
   t.Colour(15, 0);
   t.PrintAt(2, 12, "ROUTINE SELECTION");

@@ -248,30 +248,7 @@ void DrawPageFrame(WorkbenchState& state) {
   Terminal& t = state.term;
   const TestProgram& test = state.test;
   const int16_t page = state.currentPage;
-  const char v = '\xBA', h = '\xCD';
-  auto bar = [&](int row, char left, char right) {
-    t.PrintAt(row, 1,
-              std::string(1, left) + std::string(40, h) + right + " " + left + std::string(35, h) +
-                  right);
-  };
-
-  t.Colour(kText, kBackground);
-  t.Cls();
-  t.Colour(kFrame, kBar);
-  t.PrintAt(25, 1, std::string(80, ' '));
-  t.PrintAt(2, 2, kBlankLine);
-  for (int row = 2; row <= 23; ++row) {
-    t.PrintAt(row, 1, std::string(1, v));
-    t.PrintAt(row, 42, std::string{v, ' ', v});
-    t.PrintAt(row, 80, std::string(1, v));
-  }
-  bar(1, '\xC9', '\xBB');
-  bar(3, '\xCC', '\xB9');
-  const std::string tee = '\xCC' + std::string(35, h) + '\xB9';
-  t.PrintAt(10, 44, tee);
-  t.PrintAt(12, 44, tee);
-  t.PrintAt(11, 45, std::string(35, ' '));
-  bar(24, '\xC8', '\xBC');
+  DrawTwoBoxFrame(t, true);
 
   t.Colour(kText, kBar);
   const std::string title = PageTitle(test, page);

@@ -1,0 +1,111 @@
+// The shared block of the control-chart programs: one characteristic of one study, as the data
+// manager loads it and the report and plot programs pass it on. Every program of the chart half
+// reads and writes the same fields in the same order and types; the field names are the block's
+// own (UpperCamelCase), so code reads like the block's documentation (docs/chart-data-set.md).
+//
+// Arrays keep their documented index bounds: an array declared [a..b] is stored with b + 1
+// slots and indexed with the documented indices directly (slots below a are present but are not
+// part of the block: nothing writes or reads them). Two-dimensional arrays are indexed
+// [first][second]: Measurement[s][j] is measurement j of sample s, FactorTable[n][c] is column c
+// of the row for subgroup size n.
+#pragma once
+
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <string>
+
+namespace suite {
+
+// The sizes of the block's arrays (their upper index bounds).
+inline constexpr int kMaxSamples = 100;    // per-sample arrays [0..100]
+inline constexpr int kMaxSubgroup = 6;     // Measurement's second index [0..6]
+inline constexpr int kMaxReadings = 1000;  // Reading [0..1000]
+inline constexpr int kFactorRows = 6;      // FactorTable rows [1..6]
+inline constexpr int kFactorColumns = 4;   // FactorTable columns [0..4]
+inline constexpr int kMaxCharacteristics = 10;
+
+// The not-given marker: the single-precision value nearest to 5E-10. A real that holds exactly
+// this bit pattern means "not given" (a limit not specified, a nominal not given, a skipped
+// measurement). Zero is an ordinary value.
+inline constexpr uint32_t kNotGivenBits = 0x3009705Fu;
+inline constexpr float kNotGiven = std::bit_cast<float>(kNotGivenBits);
+
+// Exact bit comparison: no tolerance, and 0.0 or -0.0 is never the marker.
+inline bool IsNotGiven(float value) {
+  return std::bit_cast<uint32_t>(value) == kNotGivenBits;
+}
+
+using SampleTexts = std::array<std::string, kMaxSamples + 1>;
+using SampleReals = std::array<float, kMaxSamples + 1>;
+
+struct ChartDataSet {
+  std::string VolumeName;               // 1
+  int16_t PartFileNo = 0;               // 2
+  int16_t StudyNo = 0;                  // 3
+  std::string PartNo;                   // 4
+  std::string Identification;           // 5
+  std::string HeaderLabel1;             // 6
+  std::string HeaderValue1;             // 7
+  int16_t CharacteristicNo = 0;         // 8
+  std::string HeaderLabel2;             // 9
+  std::string HeaderLabel3;             // 10
+  std::string HeaderValue2;             // 11
+  std::string HeaderValue3;             // 12
+  int16_t FirstSampleNo = 0;            // 13
+  int16_t LastSampleNo = 0;             // 14
+  std::string PeriodFrom;               // 15
+  std::string PeriodTo;                 // 16
+  std::string ReportCode;               // 17
+  int16_t CharacteristicCount = 0;      // 18
+  std::array<uint8_t, 4> Reserved19{};  // 19, kept by the data manager
+  std::string DataPath;                 // 20
+  std::string DisplayType;              // 21
+  std::string PaletteType;              // 22
+  std::string ReportTitle;              // 23
+  int16_t HandOffCode = 0;              // 24
+  std::string DataKind;                 // 25
+  SampleTexts SampleDate;               // 26 [0..100]
+  SampleTexts SampleTime;               // 27 [0..100]
+  SampleTexts SampleComment;            // 28 [0..100]
+  std::array<std::array<float, kMaxSubgroup + 1>, kMaxSamples + 1> Measurement{};  // 29
+  SampleTexts SampleStatus;                                                        // 30 [0..100]
+  SampleReals SampleAverage{};                                                     // 31 [0..100]
+  SampleReals SampleRange{};                                                       // 32 [0..100]
+  // 33 [1..6, 0..4]; row 0 is not part of the block.
+  std::array<std::array<float, kFactorColumns + 1>, kFactorRows + 1> FactorTable{};
+  std::array<float, kMaxReadings + 1> Reading{};  // 34 [0..1000]
+  std::string CharMeasured;                       // 35
+  std::string Units;                              // 36
+  float Nominal = 0;                              // 37
+  float UpperTolerance = 0;                       // 38
+  float LowerTolerance = 0;                       // 39
+  int16_t IntegerDigits = 0;                      // 40
+  int16_t DecimalDigits = 0;                      // 41
+  std::array<uint8_t, 8> Reserved42{};            // 42, kept by the data manager
+  float SpecLclXbar = 0;                          // 43
+  float SpecUclXbar = 0;                          // 44
+  float SpecUclRange = 0;                         // 45
+  float SpecLowerLimitInd = 0;                    // 46
+  float SpecUpperLimitInd = 0;                    // 47
+  std::string SigmaMethod;                        // 48
+  std::string DisplayFlags;                       // 49
+  std::array<uint8_t, 2> Reserved50{};            // 50, kept by the data manager
+  int16_t ActiveCount = 0;                        // 51
+  int16_t SampleCount = 0;                        // 52
+  int16_t SubgroupSize = 0;                       // 53
+  float GrandAverage = 0;                         // 54
+  float AverageRange = 0;                         // 55
+  int16_t DefaultCells = 0;                       // 56
+  int16_t PlotMinimum1 = 0;                       // 57
+  int16_t PlotMinimum2 = 0;                       // 58
+  std::string CellOptions;                        // 59, not in the plot program's view of the block
+
+  bool operator==(const ChartDataSet&) const = default;
+};
+
+// Bitwise equality of two blocks: like ==, but reals compare by their bits (so a NaN equals
+// itself and 0.0 differs from -0.0). Slots outside the documented bounds are not compared.
+bool SameBits(const ChartDataSet& a, const ChartDataSet& b);
+
+}  // namespace suite

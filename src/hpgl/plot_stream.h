@@ -1,0 +1,78 @@
+// The HP-GL stream a chart is written to: steps of instructions, each written with a line end
+// (carriage return and line feed) or running on into the next step, to a plot file or to the
+// serial port of a pen plotter.
+//
+// Pieces of a step are plain texts, plain numbers as the run-time writes a number without a
+// template (a blank or minus sign before the digits, one blank after: " 10 ", "-4 "), and values
+// written through print templates ("PA##_,#.####" with a sample number and a position; "_," writes
+// a comma). Every label ("LB") ends with the label end, character 3.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "platform/print_using.h"
+
+namespace suite::hpgl {
+
+// The character that ends every HP-GL label.
+inline constexpr char kLabelEnd = '\x03';
+inline const std::string kLabelEndText(1, kLabelEnd);
+
+// Where the stream goes. Each Write hands one whole step (or the part of it before a line end) to
+// the device; a failing write raises its RunError, and writing the same text again retries the
+// step.
+class PlotSink {
+ public:
+  virtual ~PlotSink() = default;
+  virtual void Write(std::string_view text) = 0;
+};
+
+// A sink over any writer with Write(std::string_view): the plot file and the serial port.
+template <class Device>
+class DeviceSink : public PlotSink {
+ public:
+  explicit DeviceSink(Device& device) : device_(device) {}
+  void Write(std::string_view text) override { device_.Write(text); }
+
+ private:
+  Device& device_;
+};
+
+// A sink that keeps what it is given (tests, benchmarks, the chart fixtures).
+class StringSink : public PlotSink {
+ public:
+  void Write(std::string_view text) override { text_.append(text); }
+  const std::string& text() const { return text_; }
+
+ private:
+  std::string text_;
+};
+
+// A number written without a template: " 10 ", "-4 ", " 38.1 ".
+std::string Plain(float x);
+std::string Plain(int n);
+
+// Values through a print template, as one piece of a step.
+std::string Using(std::string_view tmpl, std::initializer_list<TemplateValue> values);
+
+enum class LineEnd { kYes, kNo };
+
+class PlotStream {
+ public:
+  explicit PlotStream(PlotSink& sink) : sink_(sink) {}
+
+  // One step: the text, then a line end unless told otherwise.
+  void Step(std::string_view text, LineEnd end = LineEnd::kYes);
+  // One step written through a print template; these steps most often run on (no line end).
+  void StepUsing(std::string_view tmpl, std::initializer_list<TemplateValue> values,
+                 LineEnd end = LineEnd::kNo);
+
+ private:
+  PlotSink& sink_;
+  std::string step_;
+};
+
+}  // namespace suite::hpgl

@@ -1,0 +1,134 @@
+#include "charts/chart_screen.h"
+
+#include <string>
+
+#include "platform/clock.h"
+#include "platform/menu_frame.h"
+#include "platform/number_text.h"
+#include "platform/print_using.h"
+
+namespace suite {
+namespace {
+
+constexpr char kVertical = '\xBA', kHorizontal = '\xCD';
+
+}  // namespace
+
+ChartColours ChartColoursFor(const ChartDataSet& block) {
+  ChartColours c;
+  c.colourAdapter = block.DisplayType == "C";
+  if (block.PaletteType == "M") {
+    c.normalFg = c.frameFg = 7;
+    c.normalBg = c.frameBg = 0;
+  }
+  c.highlight = block.PaletteType == "C";
+  return c;
+}
+
+void UseNormalColours(Terminal& t, const ChartColours& c) {
+  if (c.colourAdapter) t.Colour(c.normalFg, c.normalBg);
+}
+
+void UseFrameColours(Terminal& t, const ChartColours& c) {
+  if (c.colourAdapter) t.Colour(c.frameFg, c.frameBg);
+}
+
+std::string SampleLabel(const ChartDataSet& block) {
+  return block.DataKind == "CTL" ? "SAMPLES" : "MEAS.";
+}
+
+void DrawChartFrame(Terminal& t, const ChartDataSet& block, const ChartColours& colours,
+                    std::string_view title) {
+  UseNormalColours(t, colours);
+  t.Cls();
+  UseFrameColours(t, colours);
+  const std::string v(1, kVertical);
+  for (int row = 2; row <= 24; ++row) {
+    t.PrintAt(row, 1, v);
+    t.PrintAt(row, 48, v);
+    t.PrintAt(row, 80, v);
+  }
+  const std::string rule(78, kHorizontal);
+  t.PrintAt(1, 2, rule);
+  t.PrintAt(25, 2, rule);
+  t.PrintAt(11, 49, std::string(31, kHorizontal));
+  t.PrintAt(1, 1, "\xC9");
+  t.PrintAt(1, 80, "\xBB");
+  t.PrintAt(25, 1, "\xC8");
+  t.PrintAt(25, 80, "\xBC");
+  t.PrintAt(1, 48, "\xCB");
+  t.PrintAt(25, 48, "\xCA");
+  t.PrintAt(11, 48, "\xCC");
+  t.PrintAt(11, 80, "\xB9");
+  t.PrintAt(1, 49, "VOL: " + block.VolumeName + " 0");
+  t.PrintAt(1, 36, DateText());
+  t.PrintAt(1, 2, block.DataKind);
+  t.PrintAt(1, CentreColumn(21, static_cast<int>(title.size())), title);
+  t.PrintAt(11, 58, "INSTRUCTION");
+  UseNormalColours(t, colours);
+}
+
+void DrawHeaderBlock(Terminal& t, const ChartDataSet& b, bool periodForEveryKind) {
+  t.PrintAt(3, 49, "PART NO.: " + b.PartNo);
+  t.PrintAt(4, 49, "IDENTIFICATION: " + b.Identification);
+  t.PrintAt(5, 49, FormatUsing("STUDY NO. : ###", static_cast<float>(b.StudyNo)));
+  {
+    TemplateValue v[] = {b.HeaderLabel1, b.HeaderValue1};
+    t.PrintAt(6, 49, FormatUsing("\\        \\:  \\        \\", v));
+  }
+  t.PrintAt(7, 49, FormatUsing("CHARACTERISTIC  NO. ##", static_cast<float>(b.CharacteristicNo)));
+  t.PrintAt(8, 49, FormatUsing("CHAR. MEAS. : &", b.CharMeasured));
+  {
+    TemplateValue v[] = {SampleLabel(b), static_cast<float>(b.FirstSampleNo),
+                         static_cast<float>(b.LastSampleNo)};
+    t.PrintAt(9, 49, FormatUsing("& ##### TO #####", v));
+  }
+  if (periodForEveryKind || b.DataKind == "CTL") {
+    TemplateValue v[] = {b.PeriodFrom, b.PeriodTo};
+    t.PrintAt(10, 49, FormatUsing("& TO &", v));
+  }
+}
+
+void DrawChartScreen(Terminal& t, const ChartDataSet& block, const ChartColours& colours,
+                     std::string_view title, bool periodForEveryKind) {
+  DrawChartFrame(t, block, colours, title);
+  DrawHeaderBlock(t, block, periodForEveryKind);
+}
+
+void ClearMessageArea(Terminal& t) {
+  const std::string blanks(30, ' ');
+  for (int row = 21; row <= 23; ++row) t.PrintAt(row, 49, blanks);
+  t.PrintAt(9, 2, blanks);
+  t.PrintAt(10, 2, blanks);
+}
+
+void ShowLoadingNotice(Terminal& t) {
+  t.Cls();
+  t.PrintAt(12, 20, "        LOADING SELECTED ROUTINE       ");
+  t.PrintAt(14, 30, "     PLEASE WAIT     ");
+  t.Present();
+}
+
+void ShowReportNotice(Terminal& t) {
+  t.Cls();
+  t.PrintAt(13, 35, "PLEASE WAIT");
+  t.PrintAt(14, 28, "LOADING REPORTING PROGRAM");
+  t.Present();
+}
+
+void ShowPlainNotice(Terminal& t) {
+  t.Cls();
+  t.PrintAt(13, 35, "PLEASE WAIT");
+  t.Present();
+}
+
+void ShowCountMessage(Terminal& t, const ChartDataSet& block, int minimum) {
+  for (int i = 0; i < 3; ++i) t.Tone(800, 250);
+  const char* count =
+      block.DataKind == "CAP" ? "# NON-DELETED MEASUREMENTS" : "# NON-DELETED SAMPLES";
+  t.PrintAt(21, 49, FormatUsing(count, static_cast<float>(block.ActiveCount)));
+  t.PrintAt(22, 49, "MINIMUM NUMBER REQUIRED IS " + PrintedNumber(static_cast<int16_t>(minimum)));
+  t.PrintAt(23, 49, "PRESS <F1> AND RE-ENTER");
+}
+
+}  // namespace suite

@@ -1,0 +1,144 @@
+#include "charts/chart_hand_off.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <optional>
+
+#include "platform/error.h"
+#include "platform/launcher.h"
+
+namespace suite {
+namespace {
+
+// CellOptions as the block came, for a program that declares the plot view: it is passed on as it
+// came whatever the program does with its record.
+std::optional<std::string> gCarriedCellOptions;
+
+std::string ErrorMessage(const std::string& source, int code) {
+  return source + ": " + std::string(ErrorText(code));
+}
+
+// The bytes of an ordinary file, without blocking on a device or pipe. False with the message.
+bool ReadWholeFile(const std::string& path, std::string& text, std::string& message) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) {
+    message = ErrorMessage(path, ErrorFromErrno(errno));
+    return false;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    message = path + ": not an ordinary file";
+    return false;
+  }
+  text.clear();
+  char buf[65536];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      int err = errno;
+      ::close(fd);
+      message = ErrorMessage(path, ErrorFromErrno(err));
+      return false;
+    }
+    if (n == 0) break;
+    text.append(buf, static_cast<size_t>(n));
+    if (text.size() > kMaxBlockText) {
+      ::close(fd);
+      message = path + ": too long for a chart block";
+      return false;
+    }
+  }
+  ::close(fd);
+  return true;
+}
+
+}  // namespace
+
+bool ReadChartBlockFile(const std::string& path, ChartDataSet& set, std::string& message,
+                        BlockView view) {
+  std::string text;
+  if (!ReadWholeFile(path, text, message)) return false;
+  if (!ReadChartBlock(text, set, message, view)) {
+    message = path + ": " + message;
+    return false;
+  }
+  return true;
+}
+
+IncomingChartBlock LoadIncomingChartBlock(int argc, char** argv, BlockView view) {
+  IncomingChartBlock in;
+  std::optional<std::string> blockFile;
+  bool blockFileMissing = false;
+  for (int k = 1; k < argc; ++k) {
+    std::string a = argv[k];
+    if (a == "--block" && !blockFile) {
+      if (k + 1 < argc) {
+        blockFile = argv[++k];
+      } else {
+        blockFileMissing = true;
+      }
+    } else {
+      in.arguments.push_back(a);
+    }
+  }
+  // The shared block is always taken, so that its file does not outlive the hand-off.
+  std::optional<SharedBlock> shared;
+  int sharedError = Trap([&] { shared = TakeSharedBlock(); });
+
+  ChartDataSet set;
+  std::string message;
+  bool ok = false;
+  if (blockFileMissing) {
+    in.source = "--block";
+    message = "--block needs the name of a block file";
+  } else if (blockFile) {
+    in.source = *blockFile;
+    ok = ReadChartBlockFile(*blockFile, set, message, BlockView::kWhole);
+  } else if (sharedError != 0) {
+    in.source = "shared block";
+    message = ErrorMessage(in.source, sharedError);
+  } else if (shared) {
+    in.source = "shared block";
+    std::string text(shared->begin(), shared->end());
+    ok = ReadChartBlock(text, set, message, BlockView::kWhole);
+    if (!ok) message = in.source + ": " + message;
+  } else {
+    return in;
+  }
+  if (!ok) {
+    in.state = IncomingChartBlock::State::kRefused;
+    in.message = message;
+    return in;
+  }
+  if (view == BlockView::kPlot) {
+    gCarriedCellOptions = std::move(set.CellOptions);
+    set.CellOptions.clear();
+  }
+  in.set = std::move(set);
+  in.state = IncomingChartBlock::State::kLoaded;
+  return in;
+}
+
+void StartWithChartBlock(Backend& backend, const std::string& program, const ChartDataSet& set,
+                         BlockView view) {
+  std::string text;
+  if (view == BlockView::kPlot) {
+    text = WriteChartBlock(set, BlockView::kPlot);
+    if (gCarriedCellOptions && !gCarriedCellOptions->empty()) {
+      ChartDataSet only;
+      only.CellOptions = *gCarriedCellOptions;
+      std::string tail = WriteChartBlock(only);
+      text += tail.substr(tail.find('\n') + 1);
+    }
+  } else {
+    text = WriteChartBlock(set);
+  }
+  StartProgram(backend, program, SharedBlock(text.begin(), text.end()));
+}
+
+}  // namespace suite

@@ -10,10 +10,10 @@
 #include "platform/files.h"
 #include "platform/keys.h"
 #include "platform/launcher.h"
+#include "platform/line_input.h"
 #include "platform/menu_frame.h"
 #include "platform/number_text.h"
 #include "platform/print_using.h"
-#include "workbench/line_input.h"
 
 namespace suite {
 namespace {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/fake_backend.h"
+#include "platform/fake_program_starter.h"
 #include "workbench/sample_file.h"
 
 namespace suite {
@@ -241,6 +242,19 @@ TEST_F(Translate, MissingFolderRaisesAndWritesNothing) {
   std::istringstream in(text);
   EXPECT_NE(Trap([&] { TranslateCharacteristic(term_, in, table, 1, save_); }), 0);
   EXPECT_EQ(FilesInFolder(), 0u);
+}
+
+TEST(DifLoadHandOff, EscAtAPromptGoesBackToTheMainMenu) {
+  FakeBackend backend;
+  backend.Type(CharKey(kEsc));
+  Terminal term(backend);
+  Program program{"DIFLOAD", term};
+  FakeProgramStarter fake;
+  std::optional<StartedProgram> started = RunUntilStart(fake, [&] { DifLoadMain(program); });
+  ASSERT_TRUE(started.has_value());
+  EXPECT_EQ(started->name, "STATHUB");
+  EXPECT_EQ(started->mode, StartMode::kFresh);
+  EXPECT_EQ(term.screen().RowText(13).substr(34, 11), "Please Wait");
 }
 
 }  // namespace

@@ -1,11 +1,16 @@
 #include "platform/error.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <utility>
+
+#include "platform/number_text.h"
 
 namespace suite {
 
 namespace {
+
+thread_local int currentLine = 0;
 
 std::string Message(int code, const std::string& place) {
   std::string text = "error " + std::to_string(code) + ": " + std::string(ErrorText(code));
@@ -97,7 +102,35 @@ const ErrnoEntry kErrnoTable[] = {
 }  // namespace
 
 RunError::RunError(int code, std::string place)
-    : std::runtime_error(Message(code, place)), code_(code), place_(std::move(place)) {}
+    : std::runtime_error(Message(code, place)),
+      code_(code),
+      place_(std::move(place)),
+      line_(currentLine) {}
+
+ErrorLineScope::ErrorLineScope(int line) : previous_(currentLine) {
+  currentLine = line;
+}
+
+ErrorLineScope::~ErrorLineScope() {
+  currentLine = previous_;
+}
+
+int ErrorLine(const RunError& error) {
+  if (error.line() != 0) return error.line();
+  // FNV-1a over the place's name: fixed constants, so the number never changes between builds.
+  uint32_t hash = 2166136261u;
+  for (char c : error.place()) {
+    hash ^= static_cast<unsigned char>(c);
+    hash *= 16777619u;
+  }
+  return static_cast<int>(hash % 32767u) + 1;
+}
+
+std::string SystemErrorText(const RunError& error) {
+  int code = error.code() < -32768 || error.code() > 32767 ? 0 : error.code();
+  return "SYSTEM ERROR # " + PrintedNumber(static_cast<int16_t>(code)) + " AT LINE # " +
+         PrintedNumber(static_cast<int16_t>(ErrorLine(error))) + ".  PRESS ANY KEY TO EXIT.";
+}
 
 void RaiseError(int code, std::string_view place) {
   throw RunError(code, std::string(place));

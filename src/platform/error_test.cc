@@ -3,15 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <vector>
 
 namespace suite {
 namespace {
 
 TEST(RunErrorTest, CarriesNumberPlaceAndMessage) {
-  RunError withPlace(kErrFileNotFound, "OPEN");
+  RunError withPlace(kErrFileNotFound, "open file");
   EXPECT_EQ(withPlace.code(), 53);
-  EXPECT_EQ(withPlace.place(), "OPEN");
-  EXPECT_STREQ(withPlace.what(), "error 53: File not found (OPEN)");
+  EXPECT_EQ(withPlace.place(), "open file");
+  EXPECT_STREQ(withPlace.what(), "error 53: File not found (open file)");
 
   RunError withoutPlace(kErrOverflow, "");
   EXPECT_STREQ(withoutPlace.what(), "error 6: Overflow");
@@ -21,14 +22,14 @@ TEST(RunErrorTest, CarriesNumberPlaceAndMessage) {
 }
 
 TEST(RunErrorTest, RaiseAndTrap) {
-  EXPECT_EQ(Trap([] { RaiseError(kErrDiskFull, "PRINT #"); }), 61);
+  EXPECT_EQ(Trap([] { RaiseError(kErrDiskFull, "write file"); }), 61);
   EXPECT_EQ(Trap([] {}), 0);
   try {
-    RaiseError(kErrBadRecordNumber, "GET");
+    RaiseError(kErrBadRecordNumber, "read record");
     FAIL() << "RaiseError returned";
   } catch (const RunError& e) {
     EXPECT_EQ(e.code(), 63);
-    EXPECT_EQ(e.place(), "GET");
+    EXPECT_EQ(e.place(), "read record");
   }
 }
 
@@ -89,6 +90,78 @@ TEST(ErrorFromErrnoTest, MapsSystemFailures) {
   for (const auto& c : cases) {
     EXPECT_EQ(ErrorFromErrno(c.err), c.code) << "errno " << c.err;
   }
+}
+
+TEST(ErrorLineTest, TheScopeOrThePlaceNumbersTheFailure) {
+  auto raised = [](const char* place) {
+    try {
+      RaiseError(kErrDeviceFault, place);
+    } catch (const RunError& e) {
+      return e;
+    }
+    return RunError(0, "");
+  };
+  // Without a scope the place's name gives the number: the same for the same place, different
+  // for another, always within what the report can show.
+  int printerLine = ErrorLine(raised("printer"));
+  EXPECT_EQ(ErrorLine(raised("printer")), printerLine);
+  EXPECT_NE(ErrorLine(raised("serial port")), printerLine);
+  for (const char* place : {"", "printer", "open file", "a much longer place name"}) {
+    int line = ErrorLine(raised(place));
+    EXPECT_GE(line, 1) << place;
+    EXPECT_LE(line, 32767) << place;
+  }
+  {
+    ErrorLineScope outer(1200);
+    EXPECT_EQ(ErrorLine(raised("printer")), 1200);
+    {
+      ErrorLineScope inner(1250);
+      EXPECT_EQ(ErrorLine(raised("printer")), 1250);
+    }
+    EXPECT_EQ(ErrorLine(raised("printer")), 1200);
+    EXPECT_EQ(SystemErrorText(raised("printer")),
+              "SYSTEM ERROR #  25  AT LINE #  1200 .  PRESS ANY KEY TO EXIT.");
+  }
+  EXPECT_EQ(ErrorLine(raised("printer")), printerLine);
+}
+
+TEST(RetryStepTest, RunsTheStepAgainWhileTheUserPutsItRight) {
+  int attempts = 0;
+  std::vector<int> seen;
+  RetryStep(
+      [&] {
+        if (++attempts < 3) RaiseError(attempts == 1 ? kErrOutOfPaper : kErrDeviceTimeout);
+      },
+      [&](const RunError& e) {
+        seen.push_back(e.code());
+        return true;
+      });
+  EXPECT_EQ(attempts, 3);
+  EXPECT_EQ(seen, (std::vector<int>{kErrOutOfPaper, kErrDeviceTimeout}));
+
+  // Declined, the error goes on to the handler after one attempt.
+  attempts = 0;
+  EXPECT_EQ(Trap([&] {
+              RetryStep(
+                  [&] {
+                    ++attempts;
+                    RaiseError(kErrFileNotFound);
+                  },
+                  [](const RunError& e) { return e.code() != kErrFileNotFound; });
+            }),
+            kErrFileNotFound);
+  EXPECT_EQ(attempts, 1);
+}
+
+TEST(CheckedDivideTest, ZeroDivisorAndOverflowRaise) {
+  EXPECT_FLOAT_EQ(CheckedDivide(7.0f, 2.0f), 3.5f);
+  EXPECT_FLOAT_EQ(CheckedDivide(-1.0f, 4.0f), -0.25f);
+  EXPECT_DOUBLE_EQ(CheckedDivide(1.0, 3.0), 1.0 / 3.0);
+  EXPECT_EQ(Trap([] { CheckedDivide(1.0f, 0.0f); }), kErrDivisionByZero);
+  EXPECT_EQ(Trap([] { CheckedDivide(0.0f, -0.0f); }), kErrDivisionByZero);
+  EXPECT_EQ(Trap([] { CheckedDivide(0.0, 0.0); }), kErrDivisionByZero);
+  EXPECT_EQ(Trap([] { CheckedDivide(3.0e38f, 1.0e-3f); }), kErrOverflow);
+  EXPECT_EQ(CheckedDivide(1.0e-30f, 1.0e30f), 0.0f);  // underflow is not a failure
 }
 
 }  // namespace

@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/text_output.h"
+
 namespace suite {
 
 // Reads the comma- and line-separated items of a text file: leading blanks (spaces and tabs)
@@ -59,7 +61,7 @@ class TextReader {
 // Writes text files item by item (texts in double quotes, numbers as given, items separated by
 // commas, lines ended with CR LF), or as plain text. Output is buffered: a failure may show at a
 // later Write or at Close, and raises there (61 for a full disk, 57 for a device error).
-class TextWriter {
+class TextWriter : public TextOutput {
  public:
   TextWriter() = default;
   TextWriter(const TextWriter&) = delete;
@@ -70,11 +72,7 @@ class TextWriter {
   // the umask, like any new file). Errors as for TextReader::Open.
   void Open(const std::string& path, bool append = false);
   bool IsOpen() const { return fd_ >= 0; }
-  // One quoted text as a line: WriteQuotedLine("SAMPLE") -> "\"SAMPLE\"\r\n". The text is written
-  // as it is (a quote inside it is not doubled: the file form has no way to hold one).
-  void WriteQuotedLine(std::string_view text);
-  void WriteLine(std::string_view text);  // the text and CR LF
-  void Write(std::string_view text);      // the text alone
+  void Write(std::string_view text) override;  // the text alone; WriteLine adds CR LF
   // Flushes and closes; a failure of the last writes (a full disk) raises its error here. The file
   // is closed in any case.
   void Close();
@@ -89,7 +87,7 @@ class TextWriter {
 // over it on Commit. Without Commit (an error, or the object going away) the temporary file is
 // removed and the old file stays as it was. A new file gets the mode 0666 less the umask; a
 // replaced file keeps its mode. A target that is a symbolic link is replaced where the link points.
-class AtomicTextWriter {
+class AtomicTextWriter : public TextOutput {
  public:
   AtomicTextWriter() = default;
   AtomicTextWriter(const AtomicTextWriter&) = delete;
@@ -98,9 +96,7 @@ class AtomicTextWriter {
 
   void Open(const std::string& path);
   bool IsOpen() const { return fd_ >= 0; }
-  void WriteQuotedLine(std::string_view text);
-  void WriteLine(std::string_view text);
-  void Write(std::string_view text);
+  void Write(std::string_view text) override;
   // Bytes written so far can be patched before Commit (DIFLOAD's count). Patching past what was
   // written raises 5.
   void Patch(long offset, std::string_view bytes);
@@ -154,69 +150,5 @@ bool FileExists(const std::string& path);
 void DeleteFile(const std::string& path);
 // Opens and closes a file for reading (the programs' presence check): raises as Open does.
 void TryOpenForReading(const std::string& path);
-
-// The printer "LPT1:": SUITE_PRINTER names a file (appended) or "|command" (piped to a command
-// run without a shell: the words split at blanks, the program found on PATH, its own output
-// thrown away so that it cannot disturb the screen); default the file LPT1.PRN in the current
-// folder. Text is sent as given (the report code writes CR LF and form feeds).
-// A command that cannot be started raises 68; write failures raise 57 (61 for a full disk).
-class Printer {
- public:
-  Printer() = default;
-  Printer(const Printer&) = delete;
-  Printer& operator=(const Printer&) = delete;
-  ~Printer();  // closes without raising
-
-  void Open();
-  bool IsOpen() const { return fd_ >= 0; }
-  void Write(std::string_view text);
-  void Close();  // raises 57 when the command failed or the file could not be written
-
- private:
-  void Flush();
-  void Release();  // closes the channel and waits for the command, raising nothing
-  int fd_ = -1;
-  bool pipe_ = false;
-  int pid_ = -1;
-  std::string pending_;
-};
-
-// The settings of a serial port "COMn:speed,parity,data,stop,options". Parity is N, E, O, S or
-// M (space parity needs CMSPAR), data bits 5 to 8, stop bits 1 or 2; missing settings default to
-// 300 baud, E, 7 and 1. The options RS, CS, DS, CD, OP, LF, PE, ASC, BIN, RB and TB are accepted;
-// hardware and software flow control stay off and the modem lines are not watched. CSn (in
-// milliseconds, default 1000; 0 waits for ever) is the longest wait for the line to take more
-// bytes. Letters may be in either case. A malformed setting raises 64.
-struct SerialSettings {
-  int port = 1;  // n of COMn
-  long baud = 300;
-  char parity = 'E';
-  int dataBits = 7;
-  int stopBits = 1;
-  int timeoutMs = 1000;
-};
-SerialSettings ParseSerialSettings(const std::string& text);
-
-// A serial port opened on the device SUITE_COMn names (default /dev/ttyS0 for COM1, /dev/ttyS1
-// for COM2, ...) with the settings above. A stall longer than the CS time raises 24. A device
-// that cannot be opened, is not a serial line or refuses the settings raises 68 (70 when
-// permission is lacking). A pseudo-terminal (a serial line carried by another program) has no
-// framing of its own: there the data bits and parity it cannot take are left at its own.
-class SerialPort {
- public:
-  SerialPort() = default;
-  SerialPort(const SerialPort&) = delete;
-  SerialPort& operator=(const SerialPort&) = delete;
-  ~SerialPort() { Close(); }
-
-  void Open(const std::string& text);
-  bool IsOpen() const { return fd_ >= 0; }
-  void Write(std::string_view bytes);
-  void Close();
-
- private:
-  int fd_ = -1;
-  int timeoutMs_ = 1000;
-};
 
 }  // namespace suite

@@ -98,13 +98,41 @@ std::string ProgramFolder() {
   return slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
 }
 
+bool ExecProgramStarter::Exists(const std::string& name) {
+  std::string folder = folder_.empty() ? ProgramFolder() : folder_;
+  return Trap([&] { CheckedProgramPath(folder, name); }) == 0;
+}
+
+void ExecProgramStarter::Start(Backend& backend, const std::string& name,
+                               const std::optional<SharedBlock>& block) {
+  StartProgramIn(folder_.empty() ? ProgramFolder() : folder_, backend, name, block);
+}
+
+namespace {
+ProgramStarter* currentStarter = nullptr;
+}  // namespace
+
+ProgramStarter& CurrentProgramStarter() {
+  static ExecProgramStarter real;
+  return currentStarter != nullptr ? *currentStarter : real;
+}
+
+ScopedProgramStarter::ScopedProgramStarter(ProgramStarter& starter) : previous_(currentStarter) {
+  currentStarter = &starter;
+}
+
+ScopedProgramStarter::~ScopedProgramStarter() {
+  currentStarter = previous_;
+}
+
 bool ProgramExists(const std::string& name) {
-  return Trap([&] { CheckedProgramPath(ProgramFolder(), name); }) == 0;
+  return CurrentProgramStarter().Exists(name);
 }
 
 void StartProgram(Backend& backend, const std::string& name,
                   const std::optional<SharedBlock>& block) {
-  StartProgramIn(ProgramFolder(), backend, name, block);
+  CurrentProgramStarter().Start(backend, name, block);
+  std::abort();  // a starter that returned broke its promise
 }
 
 void StartProgramIn(const std::string& folder, Backend& backend, const std::string& name,
@@ -163,7 +191,8 @@ int RunChild(Backend& backend, const std::vector<std::string>& argv) {
   backend.Suspend();
   // While the child runs, Ctrl-C and Ctrl-\ belong to it: the parent ignores them and the child
   // gets the default actions back.
-  struct sigaction ignore {}, oldInt {}, oldQuit {};
+  struct sigaction ignore {
+  }, oldInt{}, oldQuit{};
   ignore.sa_handler = SIG_IGN;
   ::sigaction(SIGINT, &ignore, &oldInt);
   ::sigaction(SIGQUIT, &ignore, &oldQuit);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace suite {
@@ -16,6 +17,52 @@ using SharedBlock = std::vector<uint8_t>;
 
 // The folder of the running executable.
 std::string ProgramFolder();
+
+// How a program is started: fresh (no block) or keeping the shared block.
+enum class StartMode { kFresh, kKept };
+
+// Starting another program by name, behind one interface: the real starter ends this program and
+// runs the other in its place; a test puts a fake in its place (fake_program_starter.h) that
+// records the start instead.
+class ProgramStarter {
+ public:
+  virtual ~ProgramStarter() = default;
+  // True when `name` can be started.
+  virtual bool Exists(const std::string& name) = 0;
+  // Starts `name` in place of this program. Never returns: it either replaces the program or
+  // raises the RunError of a failed start (the fake throws its record instead).
+  [[noreturn]] virtual void Start(Backend& backend, const std::string& name,
+                                  const std::optional<SharedBlock>& block) = 0;
+};
+
+// The real starter: programs of one folder (by default the program folder), started by exec.
+class ExecProgramStarter : public ProgramStarter {
+ public:
+  ExecProgramStarter() = default;
+  explicit ExecProgramStarter(std::string folder) : folder_(std::move(folder)) {}
+  bool Exists(const std::string& name) override;
+  [[noreturn]] void Start(Backend& backend, const std::string& name,
+                          const std::optional<SharedBlock>& block) override;
+
+ private:
+  std::string folder_;  // empty: the program folder
+};
+
+// The starter StartProgram and ProgramExists use: the real one unless a test has put another in
+// place with ScopedProgramStarter.
+ProgramStarter& CurrentProgramStarter();
+
+// Puts a starter in place for one scope, restoring the previous one afterwards.
+class ScopedProgramStarter {
+ public:
+  explicit ScopedProgramStarter(ProgramStarter& starter);
+  ~ScopedProgramStarter();
+  ScopedProgramStarter(const ScopedProgramStarter&) = delete;
+  ScopedProgramStarter& operator=(const ScopedProgramStarter&) = delete;
+
+ private:
+  ProgramStarter* previous_;
+};
 
 // True when the program's executable is present in the program folder.
 bool ProgramExists(const std::string& name);

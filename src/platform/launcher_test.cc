@@ -1,11 +1,10 @@
 #include "platform/launcher.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +13,7 @@
 
 #include "platform/error.h"
 #include "platform/fake_backend.h"
+#include "platform/fake_program_starter.h"
 
 namespace suite {
 namespace {
@@ -30,6 +30,7 @@ std::string Slurp(const fs::path& p) {
 struct ChildRun {
   int status;
   std::string screen, trace;
+  pid_t pid;  // the process that started the program (it names the block file it writes)
 };
 
 // Starts `name` from the build's program folder in a child process (the start replaces the
@@ -55,7 +56,7 @@ ChildRun StartInChild(const std::string& name, const std::optional<SharedBlock>&
   }
   int ws = 0;
   ::waitpid(pid, &ws, 0);
-  ChildRun r{WIFEXITED(ws) ? WEXITSTATUS(ws) : -1, Slurp(screen), Slurp(trace)};
+  ChildRun r{WIFEXITED(ws) ? WEXITSTATUS(ws) : -1, Slurp(screen), Slurp(trace), pid};
   fs::remove_all(dir);
   return r;
 }
@@ -75,22 +76,19 @@ TEST(Launcher, KeptStartHandsTheBlockOverAndRemovesIt) {
   EXPECT_NE(r.screen.find("Started with the shared block: 5 bytes"), std::string::npos) << r.screen;
   // The block's folder is private to this user, and the block itself is gone once taken.
   const char* base = std::getenv("XDG_RUNTIME_DIR");
-  fs::path folder = fs::path(base && *base == '/' ? base : "/tmp") /
-                    ("statsuite-" + std::to_string(::getuid()));
+  fs::path folder =
+      fs::path(base && *base == '/' ? base : "/tmp") / ("statsuite-" + std::to_string(::getuid()));
   struct stat st {};
   ASSERT_EQ(::stat(folder.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700u);
-  for (const auto& e : fs::directory_iterator(folder))
-    EXPECT_EQ(e.path().filename().string().find("block-" + std::to_string(::getpid())),
-              std::string::npos);
+  EXPECT_FALSE(fs::exists(folder / ("block-" + std::to_string(r.pid))));
 }
 
 TEST(Launcher, MissingOrUnsafeNamesRaiseTheErrorAStartWouldGive) {
   FakeBackend backend;
   EXPECT_EQ(Trap([&] { StartProgramIn(SUITE_BIN_DIR, backend, "NOSUCHPROGRAM"); }),
             kErrFileNotFound);
-  EXPECT_EQ(Trap([&] { StartProgramIn("/no/such/folder", backend, "STATHUB"); }),
-            kErrPathNotFound);
+  EXPECT_EQ(Trap([&] { StartProgramIn("/no/such/folder", backend, "STATHUB"); }), kErrPathNotFound);
   // A name is a program of the suite's own folder, never a path.
   EXPECT_EQ(Trap([&] { StartProgramIn(SUITE_BIN_DIR, backend, "../bin/STATHUB"); }),
             kErrBadFileName);
@@ -100,6 +98,44 @@ TEST(Launcher, MissingOrUnsafeNamesRaiseTheErrorAStartWouldGive) {
 TEST(Launcher, TakeSharedBlockWithoutOneIsFresh) {
   ::unsetenv("SUITE_SHARED");
   EXPECT_FALSE(TakeSharedBlock().has_value());
+}
+
+TEST(Launcher, StartsGoThroughTheStarterInPlace) {
+  FakeBackend backend;
+  FakeProgramStarter fake;
+  fake.missing = {"CPKVIEW"};
+  {
+    ScopedProgramStarter scope(fake);
+    EXPECT_TRUE(ProgramExists("STATHUB"));
+    EXPECT_FALSE(ProgramExists("CPKVIEW"));
+    EXPECT_EQ(Trap([&] { StartProgram(backend, "CPKVIEW"); }), kErrFileNotFound);
+  }
+  std::optional<StartedProgram> fresh =
+      RunUntilStart(fake, [&] { StartProgram(backend, "TESTPICK"); });
+  ASSERT_TRUE(fresh.has_value());
+  EXPECT_EQ(fresh->name, "TESTPICK");
+  EXPECT_EQ(fresh->mode, StartMode::kFresh);
+  EXPECT_FALSE(fresh->block.has_value());
+  std::optional<StartedProgram> kept = RunUntilStart(fake, [&] {
+    StartProgram(backend, "MRVIEW", SharedBlock{7, 8});
+  });
+  ASSERT_TRUE(kept.has_value());
+  EXPECT_EQ(kept->mode, StartMode::kKept);
+  EXPECT_EQ(kept->block, (SharedBlock{7, 8}));
+  ASSERT_EQ(fake.starts.size(), 3u);
+  EXPECT_EQ(fake.starts[0].name, "CPKVIEW");
+  // Out of the scope the real starter is back: it looks in the program folder.
+  EXPECT_FALSE(ProgramExists("CPKVIEW-NOT-A-PROGRAM"));
+  EXPECT_FALSE(RunUntilStart(fake, [] {}).has_value());
+}
+
+TEST(Launcher, ExecStarterOfAFolderFindsItsPrograms) {
+  ExecProgramStarter starter(SUITE_BIN_DIR);
+  EXPECT_TRUE(starter.Exists("QUALDESK"));
+  EXPECT_FALSE(starter.Exists("NOSUCHPROGRAM"));
+  EXPECT_FALSE(starter.Exists("../bin/QUALDESK"));
+  FakeBackend backend;
+  EXPECT_EQ(Trap([&] { starter.Start(backend, "NOSUCHPROGRAM", std::nullopt); }), kErrFileNotFound);
 }
 
 }  // namespace

@@ -10,11 +10,11 @@ int CentreColumn(int centre, int length) {
   return RoundToInt(static_cast<float>(centre) - static_cast<float>(length) / 2.0f);
 }
 
-void DrawMenuFrame(Terminal& t, std::string_view title) {
+void DrawMenuFrame(Terminal& t, std::string_view title, const FrameColours& c) {
   const std::string rule(78, '\xCD');
-  t.Colour(kTextColour, kScreenBackground);
+  t.Colour(c.text, c.screen);
   t.Cls();
-  t.Colour(kFrameColour, kBarBackground);
+  t.Colour(c.frame, c.bar);
   t.PrintAt(25, 1, std::string(80, ' '));
   t.PrintAt(1, 1, "\xC9" + rule + "\xBB");
   t.PrintAt(24, 1, "\xC8" + rule);
@@ -23,21 +23,21 @@ void DrawMenuFrame(Terminal& t, std::string_view title) {
   t.PrintAt(4, 1, "\xCC" + rule + "\xB9");
   t.PrintAt(22, 1, "\xCC" + rule + "\xB9");
   for (int r : {2, 3, 23}) t.PrintAt(r, 2, std::string(78, ' '));
-  t.Colour(kTextColour, kBarBackground);
+  t.Colour(c.text, c.bar);
   t.PrintAt(23, 35, "<Esc> Exit");
   t.PrintAt(2, CentreColumn(40, static_cast<int>(title.size())), title);
   t.PrintAt(3, CentreColumn(40, 2), "  ");
-  t.Colour(kTextColour, kScreenBackground);
+  t.Colour(c.text, c.screen);
 }
 
-void DrawTwoBoxFrame(Terminal& t, bool closedBottomRight) {
+void DrawTwoBoxFrame(Terminal& t, bool closedBottomRight, const FrameColours& c) {
   const char v = '\xBA', h = '\xCD';
   auto box = [&](char left, int width, char right) {
     return std::string(1, left) + std::string(width, h) + right;
   };
-  t.Colour(kTextColour, kScreenBackground);
+  t.Colour(c.text, c.screen);
   t.Cls();
-  t.Colour(kFrameColour, kBarBackground);
+  t.Colour(c.frame, c.bar);
   t.PrintAt(25, 1, std::string(80, ' '));
   t.PrintAt(2, 2, std::string(78, ' '));
   for (int row = 2; row <= 23; ++row) {

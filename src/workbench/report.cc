@@ -1,43 +1,12 @@
 #include "workbench/report.h"
 
 #include "platform/clock.h"
-#include "platform/files.h"
 #include "platform/menu_frame.h"
 #include "platform/number_text.h"
 #include "platform/print_using.h"
+#include "platform/printer.h"
 
 namespace suite {
-
-void ReportPrinter::Write(int column, std::string_view text) {
-  if (column < 1) column = 1;
-  if (column_ > column) EndLine();
-  text_.append(column - column_, ' ');
-  column_ = column;
-  Write(text);
-}
-
-void ReportPrinter::Write(std::string_view text) {
-  text_ += text;
-  column_ += static_cast<int>(text.size());
-}
-
-void ReportPrinter::EndLine() {
-  text_ += "\r\n";
-  column_ = 1;
-}
-
-void ReportPrinter::Line(int column, std::string_view text) {
-  Write(column, text);
-  EndLine();
-}
-
-void ReportPrinter::EmptyLines(int n) {
-  for (int i = 0; i < n; ++i) EndLine();
-}
-
-void ReportPrinter::FormFeed() {
-  Write("\f");
-}
 
 int ReportCentreColumn(int length) {
   return CentreColumn(40, length);

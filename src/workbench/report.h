@@ -6,35 +6,10 @@
 #include <string>
 #include <string_view>
 
+#include "platform/report_printer.h"
 #include "workbench/experiment.h"
 
 namespace suite {
-
-// Builds report text by print columns (from 1). Write(c, text) writes "at column c": it continues
-// the current line at column c or, when the line is already past c, starts a new line and goes to
-// column c.
-class ReportPrinter {
- public:
-  // Writes at column c.
-  void Write(int column, std::string_view text);
-  // Continues the current line.
-  void Write(std::string_view text);
-  // Ends the current line (CR LF); on a line with nothing on it, an empty line.
-  void EndLine();
-  // Write(column, text) and EndLine().
-  void Line(int column, std::string_view text);
-  // n line ends: the first one ends a line in progress.
-  void EmptyLines(int n);
-  void FormFeed();  // character 12, no line end
-
-  // The column the next character goes to.
-  int Column() const { return column_; }
-  const std::string& Text() const { return text_; }
-
- private:
-  std::string text_;
-  int column_ = 1;
-};
 
 // The column at which the print centres a text of `length` characters: 40 - length / 2, halves
 // to the even neighbour.

@@ -23,17 +23,6 @@ std::string Pad(int column, const std::string& text) {
   return std::string(column - 1, ' ') + text;
 }
 
-TEST(ReportPrinter, WritesAtColumnsAndStartsANewLineWhenPast) {
-  ReportPrinter out;
-  out.Write(6, "ABC");  // columns 6-8
-  out.Write(9, "D");    // exactly at the next column: same line
-  out.Write(9, "E");    // past column 9: a new line
-  out.EndLine();
-  out.EmptyLines(1);
-  out.FormFeed();
-  EXPECT_EQ(out.Text(), "     ABCD\r\n        E\r\n\r\n\f");
-}
-
 TEST(ReportPrinter, TitleBoxOfTheTwoMeansReport) {
   ::setenv("SUITE_DATE", "12-23-2026", 1);
   ReportPrinter out;

@@ -4,14 +4,14 @@
 
 #include "platform/error.h"
 #include "platform/files.h"
+#include "platform/line_input.h"
 #include "platform/number_text.h"
-#include "workbench/line_input.h"
 #include "workbench/workbench.h"
 
 namespace suite {
 namespace {
 
-constexpr std::string_view kReadPlace = "INPUT #";
+constexpr std::string_view kReadPlace = "read sample";
 
 bool HoldsControlCharacters(const std::string& item) {
   for (unsigned char c : item)
@@ -102,7 +102,7 @@ Sample ReadSampleFile(const std::string& path) {
 
 void WriteSampleFile(const std::string& path, const Sample& sample) {
   if (sample.count < 0 || sample.count > kMaxReadings)
-    RaiseError(kErrIllegalFunctionCall, "WRITE #");
+    RaiseError(kErrIllegalFunctionCall, "write sample");
   AtomicTextWriter out;
   out.Open(path);
   out.WriteQuotedLine("SAMPLE");
@@ -127,7 +127,7 @@ void RetrieveSample(WorkbenchState& state, Sample& sample) {
     int err = Trap([&] { read = ReadSampleFile(state.lastFileName); });
     if (err == kErrInputPastEnd || err == kErrTypeMismatch || err == kErrIllegalFunctionCall)
       continue;  // not a proper sample file: the name stays for correction
-    if (err != 0) RaiseError(err, "INPUT #");
+    if (err != 0) RaiseError(err, "read sample");
     t.Cls();
     t.PrintAt(13, 35, "Retrieving File");
     sample.count = read.count;

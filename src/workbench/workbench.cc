@@ -404,19 +404,19 @@ void RunWorkbenchSession(WorkbenchState& state) {
   } while (state.currentPage == 0);
 }
 
+void WorkbenchMain(Program& program, TestProgram& test) {
+  WorkbenchState state(program.term, test);
+  RunWorkbenchSession(state);
+  Terminal& t = program.term;
+  t.Colour(kText, kBackground);
+  t.Cls();
+  t.PrintAt(13, 35, "Please Wait  ");
+  StartProgram(t.backend(), "TESTPICK");
+}
+
 int RunWorkbench(const std::string& programName, TestProgram& test) {
   return RunProgram(
-      programName,
-      [&test](Program& program) {
-        WorkbenchState state(program.term, test);
-        RunWorkbenchSession(state);
-        Terminal& t = program.term;
-        t.Colour(kText, kBackground);
-        t.Cls();
-        t.PrintAt(13, 35, "Please Wait  ");
-        StartProgram(t.backend(), "TESTPICK");
-      },
-      FileErrorReport);
+      programName, [&test](Program& program) { WorkbenchMain(program, test); }, FileErrorReport);
 }
 
 }  // namespace suite

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "forms/form_engine.h"
+#include "platform/runtime.h"
 #include "platform/terminal.h"
 #include "workbench/experiment.h"
 #include "workbench/report.h"
@@ -77,10 +78,10 @@ struct WorkbenchState {
   std::array<PageDescriptor, kMaxPages + 1> pages{};  // data pages by number; element 0 unused
 };
 
-// The page numbers of the program's report page and print action.
 // A field's text as the record keeps it: the places left free at the end dropped.
 std::string FieldText(const std::string& field);
 
+// The page numbers of the program's report page and print action.
 int16_t ReportPage(const TestProgram& test);
 int16_t PrintPage(const TestProgram& test);
 // True for the sample pages (3, and 4 of a two-sample program).
@@ -112,6 +113,9 @@ void PrintExperimentReport(WorkbenchState& state);
 // Start-up (EXPT.CNF, pages) and the main loop, new experiments included; returns once the
 // user has confirmed the exit.
 void RunWorkbenchSession(WorkbenchState& state);
+
+// The program's body: the session, then "Please Wait  " and TESTPICK.
+[[noreturn]] void WorkbenchMain(Program& program, TestProgram& test);
 
 // The whole program: the frame of RunProgram with FileErrorReport as its handler, the session,
 // then "Please Wait  " and TESTPICK. Returns the process exit status.

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "platform/fake_backend.h"
+#include "platform/fake_program_starter.h"
 #include "platform/files.h"
 
 namespace suite {
@@ -149,6 +150,19 @@ TEST(Workbench, ConfirmExitWaitsForYOrN) {
     EXPECT_TRUE(rig.state.quitRequested);
     EXPECT_EQ(rig.state.currentPage, 2);
   }
+}
+
+TEST(Workbench, ConfirmedExitHandsBackToTheTestMenu) {
+  WorkbenchRig rig(false);
+  rig.backend.Type({CharKey(kEsc), CharKey('y')});
+  Program program{"FAKE", rig.term};
+  FakeProgramStarter fake;
+  std::optional<StartedProgram> started =
+      RunUntilStart(fake, [&] { WorkbenchMain(program, rig.test); });
+  ASSERT_TRUE(started.has_value());
+  EXPECT_EQ(started->name, "TESTPICK");
+  EXPECT_EQ(started->mode, StartMode::kFresh);
+  EXPECT_EQ(rig.Row(13).substr(34, 13), "Please Wait  ");
 }
 
 TEST(Workbench, NewExperimentResetsEverything) {

@@ -1,4 +1,4 @@
-#include "workbench/line_input.h"
+#include "platform/line_input.h"
 
 #include <gtest/gtest.h>
 

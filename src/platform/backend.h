@@ -20,6 +20,9 @@ class Backend {
   virtual Key PollKey(const TextScreen&) { return {}; }
   // Blocks (without spinning) until a key arrives; the screen is presented first.
   virtual Key WaitKey(const TextScreen& screen) = 0;
+  // Waits (without spinning) at most ms milliseconds for a key; "" when none came. Backends
+  // without a clock of their own (headless) wait for the next key as WaitKey does.
+  virtual Key WaitKeyFor(const TextScreen& screen, int /*ms*/) { return WaitKey(screen); }
   // Drops keys typed ahead.
   virtual void DiscardKeys() {}
   virtual void Tone(int /*hz*/, int /*ms*/) {}

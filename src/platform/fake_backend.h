@@ -26,18 +26,30 @@ class FakeBackend : public Backend {
   void TypeText(const std::string& text) {
     for (char c : text) Type(Key(1, c));
   }
+  // A wait with a time limit that runs out before the next key (WaitKeyFor returns ""); WaitKey
+  // and PollKey pass over it.
+  void Pause() { keys_.push_back({Key(), false}); }
   // Keys already waiting in the buffer when the next wait or discard comes.
   void TypeAhead(const Key& k) { keys_.push_back({k, true}); }
 
   Key WaitKey(const TextScreen&) override {
+    while (!keys_.empty() && keys_.front().key.empty()) keys_.pop_front();
     if (keys_.empty()) throw OutOfKeys();
     Key k = keys_.front().key;
     keys_.pop_front();
     ++keysRead;
     return k;
   }
+  Key WaitKeyFor(const TextScreen& screen, int ms) override {
+    timedWaits.push_back(ms);
+    if (!keys_.empty() && keys_.front().key.empty()) {
+      keys_.pop_front();
+      return {};
+    }
+    return WaitKey(screen);
+  }
   Key PollKey(const TextScreen&) override {
-    if (keys_.empty()) return {};
+    if (keys_.empty() || keys_.front().key.empty()) return {};
     Key k = keys_.front().key;
     keys_.pop_front();
     ++keysRead;
@@ -59,6 +71,7 @@ class FakeBackend : public Backend {
   };
   std::vector<ToneCall> tones;
   int keysRead = 0, keysDiscarded = 0, discards = 0;
+  std::vector<int> timedWaits;  // the time limits of the WaitKeyFor calls
 
  private:
   struct Entry {

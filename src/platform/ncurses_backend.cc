@@ -449,8 +449,16 @@ class NcursesBackend : public Backend {
     return {};
   }
 
-  Key WaitKey(const TextScreen& screen) override {
+  Key WaitKey(const TextScreen& screen) override { return WaitKeyUntil(screen, -1); }
+  Key WaitKeyFor(const TextScreen& screen, int ms) override {
+    return WaitKeyUntil(screen, ms < 0 ? 0 : ms);
+  }
+
+  // Waits without spinning for a key, at most timeoutMs (-1: no limit); "" when the time ran out.
+  Key WaitKeyUntil(const TextScreen& screen, int timeoutMs) {
     Present(screen);
+    using Clock = std::chrono::steady_clock;
+    auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
     for (;;) {
       if (reader_.HasPending()) {
         Key k = DecodeKey(reader_, 0, escapeWaitMs_);
@@ -458,15 +466,22 @@ class NcursesBackend : public Backend {
         continue;
       }
       if (reader_.Ended()) RaiseError(kErrInputPastEnd, "keyboard");
+      int wait = -1;
+      if (timeoutMs >= 0) {
+        auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0) return {};
+        wait = static_cast<int>(left);
+      }
       pollfd fds[2] = {{gInFd, POLLIN, 0}, {gWakePipe[0], POLLIN, 0}};
-      int r = poll(fds, gWakePipe[0] >= 0 ? 2 : 1, -1);
+      int r = poll(fds, gWakePipe[0] >= 0 ? 2 : 1, wait);
       int pollErrno = errno;
       if (gResized) Present(screen);
       if (r < 0) {
         if (pollErrno == EINTR) continue;
         RaiseError(kErrDeviceIo, "keyboard");
       }
-      if (fds[0].revents) reader_.Fill(0);
+      if (r > 0 && fds[0].revents) reader_.Fill(0);
     }
   }
 

@@ -35,6 +35,8 @@ class Terminal {
   Key InKey() { return backend_.PollKey(screen_); }
   // Waits for a key without spinning.
   Key WaitKey() { return backend_.WaitKey(screen_); }
+  // Waits at most ms milliseconds for a key: "" when none came (see Backend::WaitKeyFor).
+  Key WaitKeyFor(int ms) { return backend_.WaitKeyFor(screen_, ms); }
   void DiscardKeys() { backend_.DiscardKeys(); }
   void Tone(int hz, int ms) { backend_.Tone(hz, ms); }
   void Present() { backend_.Present(screen_); }

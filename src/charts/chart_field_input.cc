@@ -1,0 +1,137 @@
+#include "charts/chart_field_input.h"
+
+#include "platform/keys.h"
+
+namespace suite {
+namespace {
+
+constexpr char kPlaceholder = static_cast<char>(254);
+constexpr char kFullBlock = static_cast<char>(219);
+
+char Upper(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+bool Allowed(char c, std::string_view mode) {
+  if (mode == "N") return std::string_view("0123456789-+.").find(c) != std::string_view::npos;
+  if (mode == "C") return c >= ' ' && c <= '~';
+  return false;
+}
+
+void WriteField(Terminal& t, int row, int col, const std::string& text, int length) {
+  std::string shown = text;
+  if (static_cast<int>(shown.size()) < length) shown.append(length - shown.size(), kPlaceholder);
+  t.PrintAt(row, col, shown);
+}
+
+// The next key. With the blinking cursor the wait is cut into halves: a full block at the cursor
+// place, then the character that stands there (a blank past the end of the text), each for
+// kFieldBlinkMs, until a key comes. The waits sleep in the backend: an idle field costs nothing.
+Key ReadKey(Terminal& t, bool blink, int row, int col, const std::string& text, int p) {
+  if (!blink) return t.WaitKey();
+  char under = p < static_cast<int>(text.size()) ? text[p] : ' ';
+  for (;;) {
+    Key k = t.InKey();
+    if (!k.empty()) return k;
+    t.PrintAt(row, col + p, std::string(1, kFullBlock));
+    t.Locate(row, col + p);
+    k = t.WaitKeyFor(kFieldBlinkMs);
+    t.PrintAt(row, col + p, std::string(1, under));
+    t.Locate(row, col + p);
+    if (!k.empty()) return k;
+    k = t.WaitKeyFor(kFieldBlinkMs);
+    if (!k.empty()) return k;
+  }
+}
+
+}  // namespace
+
+void ChartFieldInput(Terminal& term, int FieldRow, int FieldColumn, std::string& FieldText,
+                     int FieldLength, std::string_view EndKeys, std::string_view FieldMode,
+                     std::string& EndKey, std::string_view DisplayType,
+                     std::string_view EndKeysFirst, float& AbortRequest) {
+  if (AbortRequest == 1) {
+    AbortRequest = 0;
+    EndKey.clear();
+    return;
+  }
+  std::string& text = FieldText;
+  WriteField(term, FieldRow, FieldColumn, text, FieldLength);
+  int p = 0;
+  const bool blink = DisplayType == "H";
+  const bool endKeysFirst = EndKeysFirst == "Y";
+  auto n = [&] { return static_cast<int>(text.size()); };
+  for (;;) {
+    term.Locate(FieldRow, FieldColumn + p);
+    Key k = ReadKey(term, blink, FieldRow, FieldColumn, text, p);
+    term.CursorShape(0, 13);
+    term.ShowCursor(true);
+    char edit = 0;
+    if (IsExtended(k)) {
+      char e = k[1];
+      bool ends = EndKeys.find(e) != std::string_view::npos;
+      if (endKeysFirst && ends) {
+        EndKey = k;
+        break;
+      }
+      if (std::string_view("KMRSGO").find(e) != std::string_view::npos) {
+        edit = e;
+      } else if (ends) {
+        EndKey = k;
+        break;
+      } else {
+        continue;
+      }
+    } else if (k.size() == 1 && k[0] == kBackspace) {
+      edit = 'B';
+    } else if (k.size() == 1 && Allowed(k[0], FieldMode)) {
+      char c = Upper(k[0]);
+      if (p == n() && n() < FieldLength) {
+        text += c;
+      } else if (p < n()) {
+        text[p] = c;
+      } else {
+        continue;
+      }
+      term.PrintAt(FieldRow, FieldColumn + p, std::string(1, c));
+      ++p;
+      continue;
+    } else if (k.size() == 1 && (k[0] == kEnter || k[0] == kEsc)) {
+      EndKey = k;
+      break;
+    } else {
+      continue;
+    }
+    switch (edit) {
+      case 'K':
+        if (p > 0) --p;
+        break;
+      case 'M':
+        if (p < n()) ++p;
+        break;
+      case 'G':
+        p = 0;
+        break;
+      case 'O':
+        p = n();
+        break;
+      case 'S':
+        if (n() > 0 && p < n()) text.erase(static_cast<size_t>(p), 1);
+        break;
+      case 'R':
+        if (n() < FieldLength) text.insert(static_cast<size_t>(p), 1, ' ');
+        break;
+      case 'B':
+        if (p > 0 && n() > 0) {
+          text.erase(static_cast<size_t>(p - 1), 1);
+          --p;
+        }
+        break;
+    }
+    if (edit == 'S' || edit == 'R' || edit == 'B')
+      WriteField(term, FieldRow, FieldColumn, text, FieldLength);
+  }
+  for (char& c : text) c = Upper(c);
+}
+
+}  // namespace suite

@@ -11,6 +11,8 @@
 
 namespace suite {
 
+class GraphicsScreen;
+
 class Backend {
  public:
   virtual ~Backend() = default;
@@ -34,6 +36,14 @@ class Backend {
   virtual void Snapshot(const TextScreen&) {}
   // Headless backends write the screen when the program ends through an error.
   virtual bool IsHeadless() const { return false; }
+
+  // The graphics screen shown instead of the text screen, or nullptr in text mode (set by
+  // Terminal::SetGraphicsMode; the screen belongs to the Terminal).
+  void ShowGraphics(const GraphicsScreen* screen) { graphics_ = screen; }
+  const GraphicsScreen* graphics() const { return graphics_; }
+
+ private:
+  const GraphicsScreen* graphics_ = nullptr;
 };
 
 // SUITE_DISPLAY=headless selects the headless backend; anything else, or unset, the terminal.

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/cell_rendering.h"
 #include "platform/cp437.h"
 #include "platform/key_script.h"
 #include "platform/runtime.h"
@@ -64,7 +65,9 @@ class HeadlessBackend : public Backend {
 
   void Snapshot(const TextScreen& screen) override {
     const char* colours = std::getenv("SUITE_SCREEN_COLOURS");
-    std::string dump = ScreenDump(name_, screen, colours && std::strcmp(colours, "1") == 0);
+    bool withColours = colours && std::strcmp(colours, "1") == 0;
+    std::string dump = graphics() ? GraphicsDump(name_, screen, *graphics(), withColours)
+                                  : ScreenDump(name_, screen, withColours);
     const char* path = std::getenv("SUITE_SCREEN");
     if (path && *path) {
       int fd = ::open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);

@@ -1,9 +1,12 @@
-// What a program uses of the screen and the keyboard: the text screen model plus the backend.
+// What a program uses of the screen and the keyboard: the text screen model plus the backend,
+// and in a graphics mode the graphics screen (platform/graphics_screen.h) that text is drawn on.
 #pragma once
 
+#include <memory>
 #include <string_view>
 
 #include "platform/backend.h"
+#include "platform/graphics_screen.h"
 #include "platform/keys.h"
 #include "platform/screen.h"
 
@@ -12,6 +15,9 @@ namespace suite {
 class Terminal {
  public:
   explicit Terminal(Backend& backend) : backend_(backend) {}
+  ~Terminal() { backend_.ShowGraphics(nullptr); }
+  Terminal(const Terminal&) = delete;
+  Terminal& operator=(const Terminal&) = delete;
 
   TextScreen& screen() { return screen_; }
   const TextScreen& screen() const { return screen_; }
@@ -19,13 +25,23 @@ class Terminal {
 
   void Locate(int row, int col) { screen_.Locate(row, col); }
   void Colour(int fg, int bg) { screen_.Colour(fg, bg); }
-  void Print(std::string_view text) { screen_.Print(text); }
+  void Print(std::string_view text);
   void PrintAt(int row, int col, std::string_view text) {
     screen_.Locate(row, col);
-    screen_.Print(text);
+    Print(text);
   }
-  void PrintLine(std::string_view text) { screen_.PrintLine(text); }
-  void Cls() { screen_.Cls(); }
+  void PrintLine(std::string_view text);
+  // Clears the text screen and, in a graphics mode, every pixel.
+  void Cls();
+
+  // Selects text mode or one of the graphics modes; either way the screen starts clear and the
+  // cursor is at (1,1). In a graphics mode, text written through this Terminal is drawn into its
+  // cells and the backend shows the graphics screen.
+  void SetGraphicsMode(GraphicsMode mode);
+  GraphicsMode Mode() const { return graphics_ ? graphics_->Mode() : GraphicsMode::kText; }
+  // The graphics screen, or nullptr in text mode.
+  GraphicsScreen* graphics() { return graphics_.get(); }
+  const GraphicsScreen* graphics() const { return graphics_.get(); }
   int CursorRow() const { return screen_.CursorRow(); }
   int CursorCol() const { return screen_.CursorCol(); }
   void ShowCursor(bool visible) { screen_.SetCursorVisible(visible); }
@@ -44,6 +60,7 @@ class Terminal {
  private:
   Backend& backend_;
   TextScreen screen_;
+  std::unique_ptr<GraphicsScreen> graphics_;
 };
 
 }  // namespace suite

@@ -1,10 +1,8 @@
 #include "charts/chart_errors.h"
 
-#include <cstdint>
 #include <string>
 
 #include "platform/keys.h"
-#include "platform/number_text.h"
 
 namespace suite {
 
@@ -68,15 +66,11 @@ void AwaitCorrection(Terminal& t, const ChartColours& colours, const ChartErrorS
 
 void RetryStep(Terminal& t, const ChartColours& colours, const ChartErrorStyle& style,
                const std::function<void()>& step) {
-  for (;;) {
-    try {
-      step();
-      return;
-    } catch (const RunError& e) {
-      if (CorrectableErrorText(e.code()).empty()) throw;
-      AwaitCorrection(t, colours, style, e.code());
-    }
-  }
+  RetryStep(step, [&](const RunError& e) {
+    if (CorrectableErrorText(e.code()).empty()) return false;
+    AwaitCorrection(t, colours, style, e.code());
+    return true;
+  });
 }
 
 bool IsDivisionError(int code) {
@@ -89,24 +83,9 @@ void AwaitDivisionByZero(Terminal& t) {
   WaitForFunctionKey(t, scan::kF10, scan::kF10);
 }
 
-int PlaceLine(const RunError& error) {
-  // FNV-1a over the place's name, folded into 100 .. 9999: the same place gives the same number
-  // in every build, whatever else changes in the program.
-  const std::string& place = error.place();
-  if (place.empty()) return 0;
-  uint32_t h = 2166136261u;
-  for (unsigned char c : place) {
-    h ^= c;
-    h *= 16777619u;
-  }
-  return static_cast<int>(100 + h % 9900);
-}
-
 void ShowSystemError(Terminal& t, const ChartColours& colours, const ChartErrorStyle& style,
-                     int code, int line) {
-  std::string text = "SYSTEM ERROR # " + PrintedNumber(static_cast<int16_t>(code)) + " AT LINE # " +
-                     PrintedNumber(static_cast<int16_t>(line)) + ".  PRESS ANY KEY TO EXIT.";
-  WriteRow25(t, colours, style, text);
+                     const RunError& error) {
+  WriteRow25(t, colours, style, SystemErrorText(error));
   t.WaitKey();
   EndProgram(1);
 }
@@ -119,7 +98,7 @@ void HandleChartError(Program& program, const RunError& error, const ChartColour
     AwaitDivisionByZero(t);
     backToDataManager();
   }
-  ShowSystemError(t, colours, style, error.code(), PlaceLine(error));
+  ShowSystemError(t, colours, style, error);
 }
 
 }  // namespace suite

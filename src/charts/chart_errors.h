@@ -6,7 +6,7 @@
 // - division by zero and overflow (report program only): "DIVISION BY ZERO.  CHECK DATA
 //   ENTERED.", a wait for F10, then the program's own way back to the data manager;
 // - anything else: "SYSTEM ERROR # n AT LINE # m.  PRESS ANY KEY TO EXIT." and the end of the
-//   program. The line number is the failing place's stable number (PlaceLine).
+//   program. The line number is the failing place's stable number (ErrorLine).
 //
 // The report program and the plot program show the correctable errors slightly differently;
 // ChartErrorStyle holds the differences.
@@ -57,13 +57,10 @@ bool IsDivisionError(int code);
 // (row 23) and waits for F10.
 void AwaitDivisionByZero(Terminal& t);
 
-// The stable number of the place where an error happened (shown after " AT LINE # ").
-int PlaceLine(const RunError& error);
-
 // Writes "SYSTEM ERROR # n AT LINE # m.  PRESS ANY KEY TO EXIT." on row 25, waits for any key
 // and ends the program with status 1.
 [[noreturn]] void ShowSystemError(Terminal& t, const ChartColours& colours,
-                                  const ChartErrorStyle& style, int code, int line);
+                                  const ChartErrorStyle& style, const RunError& error);
 
 // The whole handler for RunProgram. A correctable error that reaches it outside RetryStep has
 // no step left to run again and is a system error like any other. Division errors call

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "platform/fake_backend.h"
-#include "platform/number_text.h"
 
 namespace suite {
 namespace {
@@ -98,24 +97,22 @@ TEST(RetryStepTest, OtherErrorsGoOnToTheHandler) {
   EXPECT_EQ(step.calls, 1);
 }
 
-TEST(ChartHandlerTest, SystemErrorTextAndStableLine) {
-  Screen s;
-  s.backend.Type(CharKey('q'));
-  Program p{"SPCVIEW", s.term};
-  RunError e(kErrBadRecordNumber, "corrective-action codes");
-  int line = PlaceLine(e);
-  EXPECT_EQ(line, PlaceLine(RunError(1, "corrective-action codes")));
-  EXPECT_NE(line, PlaceLine(RunError(1, "printer")));
-  EXPECT_GE(line, 100);
-  try {
-    HandleChartError(p, e, s.colours, kReportErrorStyle, [] { FAIL() << "not a division"; });
-  } catch (const ProgramExit& x) {
-    EXPECT_EQ(x.status, 1);
+TEST(ChartHandlerTest, SystemErrorOnRow25ThenAnyKeyEnds) {
+  for (const ChartErrorStyle* style : {&kReportErrorStyle, &kPlotErrorStyle}) {
+    Screen s;
+    s.backend.Type(CharKey('q'));
+    Program p{"SPCVIEW", s.term};
+    RunError e(kErrBadRecordNumber, "corrective-action codes");
+    try {
+      HandleChartError(p, e, s.colours, *style, [] { FAIL() << "not a division"; });
+    } catch (const ProgramExit& x) {
+      EXPECT_EQ(x.status, 1);
+    }
+    const std::string text = SystemErrorText(e);
+    EXPECT_EQ(text.substr(0, 20), "SYSTEM ERROR #  63  ");
+    EXPECT_EQ(s.Row25().substr(style->column - 1, text.size()), text);
+    EXPECT_EQ(s.backend.KeysLeft(), 0u);
   }
-  EXPECT_EQ(s.Row25().substr(0, 60),
-            ("SYSTEM ERROR #  63  AT LINE # " + PrintedNumber(static_cast<int16_t>(line)) +
-             ".  PRESS ANY KEY TO EXIT.")
-                .substr(0, 60));
 }
 
 TEST(ChartHandlerTest, DivisionGoesBackToTheDataManagerAfterF10) {

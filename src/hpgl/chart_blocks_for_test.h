@@ -1,0 +1,138 @@
+// Blocks for the chart tests: small studies built in code, with the averages, ranges and
+// centre lines computed as the data manager hands them over.
+#pragma once
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "charts/chart_data_set.h"
+
+namespace suite::hpgl::test {
+
+// The published Shewhart constants A2, d2 and D4 for subgroup sizes 2 to 6 (columns 1, 2, 4).
+inline void FillFactorTable(ChartDataSet& d) {
+  const float a2[] = {0, 0, 1.880f, 1.023f, 0.729f, 0.577f, 0.483f};
+  const float d2[] = {0, 0, 1.128f, 1.693f, 2.059f, 2.326f, 2.534f};
+  const float d4[] = {0, 0, 3.267f, 2.574f, 2.282f, 2.114f, 2.004f};
+  for (int n = 2; n <= kFactorRows; ++n) {
+    d.FactorTable[n][1] = a2[n];
+    d.FactorTable[n][2] = d2[n];
+    d.FactorTable[n][4] = d4[n];
+  }
+}
+
+inline std::string Padded(std::string text, size_t width) {
+  text.resize(std::max(width, text.size()), ' ');
+  return text;
+}
+
+// A study of `samples` samples of `n` measurements: measurement j of sample s follows a fixed
+// pattern around 10.5 so that the charts have spread; statuses all "T" until changed.
+inline ChartDataSet SubgroupBlock(int samples, int n) {
+  ChartDataSet d;
+  d.VolumeName = "VOL1";
+  d.PartFileNo = 3;
+  d.StudyNo = 12;
+  d.PartNo = "4471-A";
+  d.Identification = "SHAFT";
+  d.HeaderLabel1 = Padded("MACHINE", 10);
+  d.HeaderValue1 = Padded("LATHE 4", 10);
+  d.HeaderLabel2 = Padded("OPERATOR", 10);
+  d.HeaderValue2 = Padded("J. DOE", 10);
+  d.HeaderLabel3 = std::string(10, ' ');
+  d.HeaderValue3 = std::string(10, ' ');
+  d.CharacteristicNo = 1;
+  d.CharacteristicCount = 2;
+  d.FirstSampleNo = 1;
+  d.LastSampleNo = static_cast<int16_t>(samples);
+  d.PeriodFrom = "12-01-2026";
+  d.PeriodTo = "12-22-2026";
+  d.DisplayType = "C";
+  d.PaletteType = "C";
+  d.ReportTitle = "SHAFT DIAMETER STUDY";
+  d.DataKind = "CTL";
+  d.CharMeasured = "DIAMETER";
+  d.Units = "MM";
+  d.Nominal = 10.5f;
+  d.UpperTolerance = 0.3f;
+  d.LowerTolerance = 0.3f;
+  d.IntegerDigits = 3;
+  d.DecimalDigits = 2;
+  d.SpecLclXbar = kNotGiven;
+  d.SpecUclXbar = kNotGiven;
+  d.SpecUclRange = kNotGiven;
+  d.SpecLowerLimitInd = kNotGiven;
+  d.SpecUpperLimitInd = kNotGiven;
+  d.SigmaMethod = "E";
+  d.DisplayFlags = "T";
+  d.SampleCount = static_cast<int16_t>(samples);
+  d.SubgroupSize = static_cast<int16_t>(n);
+  d.DefaultCells = 7;
+  d.PlotMinimum1 = 2;
+  d.PlotMinimum2 = 2;
+  FillFactorTable(d);
+  for (int s = 1; s <= samples; ++s) {
+    d.SampleDate[s] =
+        "12-" + std::string(s % 28 + 1 < 10 ? "0" : "") + std::to_string(s % 28 + 1) + "-2026";
+    d.SampleTime[s] = std::string(s % 12 + 8 < 10 ? "0" : "") + std::to_string(s % 12 + 8) + ":" +
+                      (s % 2 ? "15" : "45") + ":00";
+    d.SampleComment[s] = std::string(20, ' ');
+    d.SampleStatus[s] = "T";
+    for (int j = 1; j <= n; ++j) {
+      d.Measurement[s][j] = 10.5f + static_cast<float>((s * 7 + j * 3) % 11 - 5) / 50.f;
+    }
+  }
+  return d;
+}
+
+// Averages and ranges of every sample, and the grand average and average range of the counted
+// ones, as the data manager computes them.
+inline void ComputeSampleStatistics(ChartDataSet& d) {
+  float sumAverage = 0, sumRange = 0;
+  int counted = 0;
+  for (int s = 1; s <= d.SampleCount; ++s) {
+    if (d.SampleStatus[s] == "S") continue;
+    float sum = 0, lo = d.Measurement[s][1], hi = lo;
+    for (int j = 1; j <= d.SubgroupSize; ++j) {
+      sum += d.Measurement[s][j];
+      lo = std::min(lo, d.Measurement[s][j]);
+      hi = std::max(hi, d.Measurement[s][j]);
+    }
+    d.SampleAverage[s] = sum / static_cast<float>(d.SubgroupSize);
+    d.SampleRange[s] = hi - lo;
+    if (d.SampleStatus[s] == "T") {
+      sumAverage += d.SampleAverage[s];
+      sumRange += d.SampleRange[s];
+      ++counted;
+    }
+  }
+  d.ActiveCount = static_cast<int16_t>(counted);
+  d.GrandAverage = sumAverage / static_cast<float>(counted);
+  d.AverageRange = sumRange / static_cast<float>(counted);
+}
+
+// Individual measurements ("MVG"): one reading per sample, statuses as given ("T", "F", "S").
+inline ChartDataSet IndividualsBlock(const std::vector<float>& readings,
+                                     const std::string& statuses) {
+  ChartDataSet d = SubgroupBlock(static_cast<int>(readings.size()), 1);
+  d.DataKind = "MVG";
+  d.ReportTitle = "BORE POSITION, SINGLE READINGS";
+  d.PartNo = "PUMP HOUSING";
+  d.CharMeasured = "POSITION";
+  int counted = 0;
+  for (size_t i = 0; i < readings.size(); ++i) {
+    int s = static_cast<int>(i) + 1;
+    d.Measurement[s][1] = readings[i];
+    d.SampleStatus[s] = std::string(1, statuses[i]);
+    d.SampleAverage[s] = 0;
+    d.SampleRange[s] = 0;
+    if (statuses[i] == 'T') ++counted;
+  }
+  d.ActiveCount = static_cast<int16_t>(counted);
+  d.GrandAverage = 0;
+  d.AverageRange = 0;
+  return d;
+}
+
+}  // namespace suite::hpgl::test

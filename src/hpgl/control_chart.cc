@@ -1,0 +1,362 @@
+#include "hpgl/control_chart.h"
+
+#include <cmath>
+#include <string>
+
+#include "hpgl/page_frame.h"
+#include "platform/error.h"
+
+namespace suite::hpgl {
+namespace {
+
+// The published factors for moving ranges of two.
+constexpr float kIndividualsFactor = 2.66f;
+constexpr float kMovingRangeFactor = 3.27f;
+
+float Divide(float a, float b) {
+  if (b == 0) RaiseError(kErrDivisionByZero, "control chart");
+  return a / b;
+}
+
+bool IsMvg(const ChartDataSet& d) {
+  return d.DataKind == "MVG";
+}
+
+bool Deleted(const std::string& status) {
+  return status == "F";
+}
+bool Skipped(const std::string& status) {
+  return status == "S";
+}
+bool Counted(const std::string& status) {
+  return status == "T";
+}
+
+// The nth sample (from 1) with status "T", 0 when there is none.
+int CountedSample(const ChartDataSet& d, int nth) {
+  for (int s = 1; s <= d.SampleCount; ++s) {
+    if (Counted(d.SampleStatus[s]) && --nth == 0) return s;
+  }
+  return 0;
+}
+
+// Whether a sample takes part in the scales.
+bool InScale(const ChartDataSet& d, int s) {
+  const std::string& status = d.SampleStatus[s];
+  return !(Skipped(status) || (Deleted(status) && d.DisplayFlags == "F"));
+}
+
+// One of the two charts above the sample axis.
+struct ChartPart {
+  const SampleReals& values;
+  float bottom, top;
+  float lcl, centre, ucl;
+  // Upper chart: IP window, vertical extent, axis caption, chart title; labels differ by kind.
+  const char* window;
+  int height;  // SC0,25,0,height
+  const char* caption;
+  const char* title;
+  const char* centreLabel;
+  int firstPoint;    // the sample that starts the line (0: none)
+  int firstDeleted;  // deleted points are marked from this sample on
+  bool upper;
+};
+
+// A value's place on its chart as a fraction of the chart's height.
+float Fraction(const ChartPart& p, float value) {
+  return Divide(value - p.bottom, p.top - p.bottom);
+}
+
+void WriteFrameAndAxis(ChartContext& c, const ChartPart& p) {
+  PlotStream& out = c.out;
+  const std::string& vt = c.settings.valueTemplate;
+  out.Step(p.window);
+  out.Step("SC0,25,0," + std::to_string(p.height) + ";SP2;");
+  out.Step("PU;TL110,10;PA0,0;XT;");
+  out.Step("LT1,2;");
+  for (int x = 5; x <= 25; x += 5) {
+    out.Step("PA" + Plain(x) + ",0;PD;PR0," + std::to_string(p.height) + ";PU;");
+  }
+  out.Step("LT;");
+  out.Step("TL1,1;");
+  for (int y = 0; y <= p.height; ++y) out.Step("PA0," + Plain(y) + "YT;");
+  out.Step("SI.13,.30;");
+  for (int k = 0; k <= p.height; ++k) {
+    float value =
+        p.bottom + (p.top - p.bottom) * static_cast<float>(k) / static_cast<float>(p.height);
+    out.Step("PA" + Plain(-4) + "," + Plain(k) + "CP00,-.25;");
+    out.StepUsing("LB" + vt + "&", {value, kLabelEndText});
+  }
+  const std::string top = std::to_string(p.height + 1);
+  out.Step(std::string("SI.15,.40;PA-3,") + top + ";LB" + p.caption + kLabelEndText, LineEnd::kNo);
+  out.Step("SI.13,.30;LB" + c.data.Units + kLabelEndText, LineEnd::kNo);
+  out.Step(
+      std::string("SI.15,.40;PA7,") + std::to_string(p.height) + ".5;LB" + p.title + kLabelEndText,
+      LineEnd::kNo);
+}
+
+void WriteLimitLine(ChartContext& c, const ChartPart& p, float value, const char* lineType,
+                    const char* label) {
+  c.out.Step("PA0," + Using(kPositionTemplate, {Fraction(p, value)}), LineEnd::kNo);
+  c.out.Step(std::string(lineType) + "PD;PR26,0;PU;CP1,-.25;");
+  c.out.StepUsing(std::string("LB ") + label + " = " + c.settings.valueTemplate + "&",
+                  {value, kLabelEndText});
+}
+
+void WriteLimitLines(ChartContext& c, const ChartPart& p) {
+  PlotStream& out = c.out;
+  out.Step("SI.13,.30;SP3;");
+  if (p.upper) {
+    out.Step(std::string("PA22,-1.5;LB") +
+                 (IsNotGiven(c.data.SpecLclXbar) ? "CALCULATED LIMITS" : "SPECIFIED LIMITS") +
+                 kLabelEndText,
+             LineEnd::kNo);
+    out.Step("SC0,25,0,1;");
+    WriteLimitLine(c, p, p.lcl, "LT3;", "LCL");
+  } else {
+    out.Step("SC0,25,0,1;");
+    out.Step("LT3;PA0,0;PD;PR26,0;PU;CP1,-.25;");
+    out.StepUsing("LB LCL = " + c.settings.valueTemplate + "&", {0.f, kLabelEndText});
+  }
+  WriteLimitLine(c, p, p.centre, "LT;", p.centreLabel);
+  WriteLimitLine(c, p, p.ucl, "LT3;", "UCL");
+  out.Step("LT;");
+  if (c.data.SampleCount > 25) out.Step("SC0,50,0,1;");
+}
+
+void WritePoint(ChartContext& c, const ChartPart& p, int s) {
+  c.out.StepUsing("PA##_,#.####", {static_cast<float>(s), Fraction(p, p.values[s])});
+}
+
+void WritePoints(ChartContext& c, const ChartPart& p) {
+  const ChartDataSet& d = c.data;
+  c.out.Step("SI.13,.13;SP4;PU;SM*;");
+  if (p.firstPoint > 0) {
+    c.out.StepUsing("PA##_,#.####;PD;",
+                    {static_cast<float>(p.firstPoint), Fraction(p, p.values[p.firstPoint])});
+    for (int s = p.firstPoint + 1; s <= d.SampleCount; ++s) {
+      if (!Deleted(d.SampleStatus[s]) && !Skipped(d.SampleStatus[s])) WritePoint(c, p, s);
+    }
+  }
+  c.out.Step("SM;");
+}
+
+void WriteDeletedPoints(ChartContext& c, const ChartPart& p) {
+  const ChartDataSet& d = c.data;
+  if (d.DisplayFlags != "T") return;
+  c.out.Step("SMD;PU;");
+  for (int s = p.firstDeleted; s <= d.SampleCount; ++s) {
+    if (!Counted(d.SampleStatus[s]) && !Skipped(d.SampleStatus[s])) WritePoint(c, p, s);
+  }
+  c.out.Step("SM;");
+}
+
+void WriteOutOfLimitMarks(ChartContext& c, const ChartPart& p) {
+  const ChartDataSet& d = c.data;
+  c.out.Step("SI.3,.3;SP6;SM0;");
+  for (int s = 1; s <= d.SampleCount; ++s) {
+    if (Deleted(d.SampleStatus[s]) || Skipped(d.SampleStatus[s])) continue;
+    float v = p.values[s];
+    bool out = p.upper ? (v <= p.lcl || v >= p.ucl) : v >= p.ucl;
+    if (out) WritePoint(c, p, s);
+  }
+  c.out.Step("SM;");
+}
+
+void WriteChart(ChartContext& c, const ChartPart& p) {
+  WriteFrameAndAxis(c, p);
+  WriteLimitLines(c, p);
+  WritePoints(c, p);
+  WriteDeletedPoints(c, p);
+  WriteOutOfLimitMarks(c, p);
+}
+
+std::string Left(const std::string& s, size_t n) {
+  return s.substr(0, std::min(n, s.size()));
+}
+std::string Right(const std::string& s, size_t n) {
+  return s.size() <= n ? s : s.substr(s.size() - n);
+}
+
+void WriteSampleAxis(ChartContext& c) {
+  const ChartDataSet& d = c.data;
+  PlotStream& out = c.out;
+  out.Step("IP1000,500,5600,1750;SC0,25,0,1;DI0,1;SP2;SI.1,.2;");
+  out.Step("PU;PA-2,0;LBDATE      TIME" + kLabelEndText + "CP;");
+  out.Step("LBMM-DD-YY  HH:MM" + kLabelEndText, LineEnd::kNo);
+  int step = (d.SampleCount - 1) / 25 + 1;
+  if (d.SampleCount > 25) out.Step("SC0,50,0,1;");
+  for (int s = step; s <= d.SampleCount; s += step) {
+    out.Step("PA" + Plain(s) + ",0;CP0,-.25;");
+    const std::string& date = d.SampleDate[s];
+    out.StepUsing("LB\\      \\  \\   \\    ## &",
+                  {Left(date, 6) + Right(date, 2), Left(d.SampleTime[s], 5), static_cast<float>(s),
+                   kLabelEndText});
+  }
+  out.Step("DI1,0;");
+}
+
+void WriteInformationBlock(ChartContext& c) {
+  const ChartDataSet& d = c.data;
+  PlotStream& out = c.out;
+  const std::string& vt = c.settings.valueTemplate;
+  const bool mvg = IsMvg(d);
+  out.Step("SP5;SI.15,.35;IP;SC250,10250,596,7796;PA3700,7375;");
+  out.Step("CP" + Plain((static_cast<float>(d.ReportTitle.size()) - 40.f) / 2.f) + ",0;LB" +
+               d.ReportTitle + kLabelEndText,
+           LineEnd::kNo);
+  out.Step("IP7500,500,10000,7300;SC0,1,31,1;");
+  out.Step("SP1;SI.13,.30;");
+  out.Step("PA0,1;LBDATE: " + c.settings.today + kLabelEndText, LineEnd::kNo);
+  out.Step(std::string(mvg ? "PA0,4;LBPRODUCT    : " : "PA0,4;LBPART NUMBER: ") + d.PartNo +
+               kLabelEndText,
+           LineEnd::kNo);
+  out.Step("PA0,5;LBIDENTIFICATION: " + d.Identification + kLabelEndText, LineEnd::kNo);
+  out.Step("PA0,6;LBCHAR. MEASURED: " + d.CharMeasured + kLabelEndText, LineEnd::kNo);
+  const struct {
+    const char* line;
+    const std::string& label;
+    const std::string& value;
+  } headers[] = {{"PA0,8;", d.HeaderLabel1, d.HeaderValue1},
+                 {"PA0,9;", d.HeaderLabel2, d.HeaderValue2},
+                 {"PA0,10;", d.HeaderLabel3, d.HeaderValue3}};
+  for (const auto& h : headers) {
+    if (h.label == std::string(10, ' ')) continue;
+    out.StepUsing(std::string(h.line) + "LB\\        \\:  \\        \\ &",
+                  {h.label, h.value, kLabelEndText});
+  }
+  auto spec = [&](const char* text, float value) {
+    out.StepUsing(std::string(text) + vt + "&", {value, kLabelEndText});
+  };
+  if (!IsNotGiven(d.Nominal)) {
+    spec("PA0,13;LBSPECIFIED VALUE: ", d.Nominal);
+    if (!IsNotGiven(d.UpperTolerance)) spec("PA0,14;LBTOLERANCE +:     ", d.UpperTolerance);
+    if (!IsNotGiven(d.LowerTolerance)) spec("PA0,15;LBTOLERANCE -:     ", d.LowerTolerance);
+  } else {
+    // The minimum goes on the line below the maximum, as the tolerances do, so that the two
+    // never print over each other.
+    if (!IsNotGiven(d.UpperTolerance)) spec("PA0,13;LBMAXIMUM: ", d.UpperTolerance);
+    if (!IsNotGiven(d.LowerTolerance)) spec("PA0,14;LBMINIMUM: ", d.LowerTolerance);
+  }
+  if (!mvg) {
+    out.StepUsing("PA0,17;LBSAMPLE SIZE: # &", {static_cast<float>(d.SubgroupSize), kLabelEndText});
+  }
+  out.StepUsing(
+      "PA0,18;LBSAMPLE NO. ##### TO ##### &",
+      {static_cast<float>(d.FirstSampleNo), static_cast<float>(d.LastSampleNo), kLabelEndText});
+  out.Step("PA0,23;LB" + c.settings.comment1 + kLabelEndText, LineEnd::kNo);
+  out.Step("PA0,24;LB" + c.settings.comment2 + kLabelEndText, LineEnd::kNo);
+  out.Step("PA0,26;LBCOMMENTS:" + kLabelEndText + "CP;");
+  int remarks = 0;
+  for (int s = 1; s <= d.SampleCount && remarks < 5; ++s) {
+    if (d.SampleComment[s] == std::string(20, ' ')) continue;
+    out.StepUsing("LB##    & & CP;", {static_cast<float>(s), d.SampleComment[s], kLabelEndText});
+    ++remarks;
+  }
+}
+
+}  // namespace
+
+void ComputeIndividualsStatistics(ChartDataSet& d) {
+  auto x = [&](int s) { return d.Measurement[s][1]; };
+  for (int s = 1; s <= d.SampleCount; ++s) d.SampleAverage[s] = x(s);
+  d.SampleRange[1] = 0;
+  for (int s = 2; s <= d.SampleCount; ++s) {
+    if (!Counted(d.SampleStatus[s]) && !Skipped(d.SampleStatus[s])) {
+      d.SampleRange[s] = std::fabs(x(s) - x(s - 1));
+    }
+  }
+  float rangeSum = 0;
+  if (int j = CountedSample(d, 1); j > 0) {
+    float prev = x(j);
+    for (int k = j + 1; k <= d.SampleCount; ++k) {
+      if (Deleted(d.SampleStatus[k]) || Skipped(d.SampleStatus[k])) continue;
+      d.SampleRange[k] = std::fabs(x(k) - prev);
+      rangeSum += d.SampleRange[k];
+      prev = x(k);
+    }
+  }
+  float sum = 0;
+  for (int s = 1; s <= d.SampleCount; ++s) {
+    if (Counted(d.SampleStatus[s])) sum += x(s);
+  }
+  d.GrandAverage = Divide(sum, static_cast<float>(d.ActiveCount));
+  d.AverageRange = Divide(rangeSum, static_cast<float>(d.ActiveCount - 1));
+}
+
+ControlChartValues ComputeControlChartValues(ChartDataSet& d) {
+  ControlChartValues v;
+  const bool mvg = IsMvg(d);
+  const int n = d.SubgroupSize >= 1 && d.SubgroupSize <= kFactorRows ? d.SubgroupSize : 0;
+  const float a2 = mvg ? kIndividualsFactor : d.FactorTable[n][1];
+  const float d4 = mvg ? kMovingRangeFactor : d.FactorTable[n][4];
+  if (!IsNotGiven(d.SpecLclXbar)) {
+    v.XbarUcl = d.SpecUclXbar;
+    v.XbarLcl = d.SpecLclXbar;
+    v.RangeUcl = d.SpecUclRange;
+    d.GrandAverage = (v.XbarUcl + v.XbarLcl) / 2.f;
+    d.AverageRange = Divide(v.RangeUcl, d4);
+  } else {
+    v.XbarUcl = d.GrandAverage + a2 * d.AverageRange;
+    v.XbarLcl = d.GrandAverage - a2 * d.AverageRange;
+    v.RangeUcl = d4 * d.AverageRange;
+  }
+  v.XbarBottom = 1E11f;
+  v.XbarTop = -1E11f;
+  v.RangeTop = -1E11f;
+  for (int s = 1; s <= d.SampleCount; ++s) {
+    if (!InScale(d, s)) continue;
+    v.XbarBottom = std::min(v.XbarBottom, d.SampleAverage[s]);
+    v.XbarTop = std::max(v.XbarTop, d.SampleAverage[s]);
+    v.RangeTop = std::max(v.RangeTop, d.SampleRange[s]);
+  }
+  v.XbarBottom = std::min(v.XbarBottom, v.XbarLcl);
+  v.XbarTop = std::max(v.XbarTop, v.XbarUcl);
+  v.RangeTop = std::max(v.RangeTop, v.RangeUcl);
+  return v;
+}
+
+void PlotControlChart(ChartContext& c) {
+  ChartDataSet& d = c.data;
+  c.settings.plotKind = "XBAR";
+  const bool mvg = IsMvg(d);
+  if (mvg) ComputeIndividualsStatistics(d);
+  const ControlChartValues v = ComputeControlChartValues(d);
+  WritePageFrame(c.out, c.settings.penSpeed, kControlChartDivider);
+  const int first = CountedSample(d, 1);
+  ChartPart upper{d.SampleAverage,
+                  v.XbarBottom,
+                  v.XbarTop,
+                  v.XbarLcl,
+                  d.GrandAverage,
+                  v.XbarUcl,
+                  "IP1000,4725,5600,6900;",
+                  6,
+                  mvg ? "X  " : "XB ",
+                  mvg ? " INDIVIDUALS" : " X BAR CHART",
+                  mvg ? "XB " : "XDB",
+                  first,
+                  2,
+                  true};
+  WriteChart(c, upper);
+  ChartPart lower{d.SampleRange,
+                  0.f,
+                  v.RangeTop,
+                  0.f,
+                  d.AverageRange,
+                  v.RangeUcl,
+                  "IP1000,2000,5600,3800;",
+                  5,
+                  mvg ? "MR " : "R  ",
+                  mvg ? " MOVING RANGE" : " R CHART",
+                  "RB ",
+                  mvg ? CountedSample(d, 2) : first,
+                  1,
+                  true};
+  lower.upper = false;
+  WriteChart(c, lower);
+  WriteSampleAxis(c);
+  WriteInformationBlock(c);
+}
+
+}  // namespace suite::hpgl

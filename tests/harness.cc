@@ -55,6 +55,8 @@ std::vector<Snapshot> ParseScreens(const std::string& text, bool colours) {
       throw std::runtime_error("bad screen header: " + line);
     s.program = name;
     s.cursor = std::strcmp(cur, "on") == 0;
+    size_t g = line.find(" graphics=");
+    if (g != std::string::npos) s.graphics = line.substr(g + 10, line.find(' ', g + 10) - g - 10);
     for (int r = 0; r < 25 && std::getline(in, line); ++r) s.lines.push_back(line);
     if (colours)
       for (int r = 0; r < 25 && std::getline(in, line); ++r) s.colours.push_back(line);
@@ -90,9 +92,13 @@ const Snapshot& RunResult::Last() const {
   return screens.back();
 }
 
-std::string BinDir() { return SUITE_BIN_DIR; }
+std::string BinDir() {
+  return SUITE_BIN_DIR;
+}
 
-std::string Utf8(const std::string& cp437) { return Cp437ToUtf8(cp437); }
+std::string Utf8(const std::string& cp437) {
+  return Cp437ToUtf8(cp437);
+}
 
 Workspace::Workspace() : binDir_(BinDir()) {
   std::string tmpl = (fs::temp_directory_path() / "suite-e2e-XXXXXX").string();
@@ -105,7 +111,8 @@ Workspace::~Workspace() {
   // Tests may leave folders without write permission behind; give it back before removing.
   for (auto it = fs::recursive_directory_iterator(dir_, ec); !ec && it != fs::end(it);
        it.increment(ec))
-    if (it->is_directory(ec)) fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
+    if (it->is_directory(ec))
+      fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
   fs::remove_all(dir_, ec);
   if (!privateBin_.empty()) fs::remove_all(privateBin_, ec);
 }
@@ -121,7 +128,9 @@ std::string Workspace::Read(const std::string& name) const {
   return Slurp(PathOf(name));
 }
 
-bool Workspace::Exists(const std::string& name) const { return fs::exists(PathOf(name)); }
+bool Workspace::Exists(const std::string& name) const {
+  return fs::exists(PathOf(name));
+}
 
 void Workspace::CopyData(const std::string& name) const {
   fs::copy_file(std::string(SUITE_DATA_DIR) + "/" + name, PathOf(name),
@@ -186,7 +195,9 @@ RunResult Workspace::Run(const std::string& program, const std::string& keys,
     std::ofstream k(keysFile, std::ios::binary | std::ios::trunc);
     k << keys;
   }
-  std::string path = binDir_ + "/" + program;
+  // A program named by its path (a test-only program) runs from there under its file name.
+  std::string path = program[0] == '/' ? program : binDir_ + "/" + program;
+  std::string name = program.substr(program.rfind('/') + 1);
   pid_t pid = ::fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
@@ -199,7 +210,7 @@ RunResult Workspace::Run(const std::string& program, const std::string& keys,
     ::dup2(out, 1);
     ::dup2(err, 2);
     ::alarm(30);  // a program that hangs fails its test instead of the whole run
-    char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+    char* argv[] = {const_cast<char*>(name.c_str()), nullptr};
     ::execve(path.c_str(), argv, envp.data());
     _exit(127);
   }

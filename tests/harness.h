@@ -13,6 +13,7 @@ struct Snapshot {
   std::string program;
   int row = 0, col = 0;
   bool cursor = false;
+  std::string graphics;              // "640x200" or "720x348" on a graphics screen, else ""
   std::vector<std::string> lines;    // 25 lines, UTF-8
   std::vector<std::string> colours;  // 25 lines of 160 hex digits, when asked for
   // Row r (from 1) as UTF-8.
@@ -51,7 +52,8 @@ class Workspace {
   void RemovePrograms(std::initializer_list<std::string> names);
 
   // Runs `program` headlessly in the working folder with `keys` (the key notation) on standard
-  // input. SUITE_DATE is 12-23-2026 unless `env` sets it; env entries with an empty value unset.
+  // input (a program named by an absolute path runs from there). SUITE_DATE is 12-23-2026 unless
+  // `env` sets it; env entries with an empty value unset.
   RunResult Run(const std::string& program, const std::string& keys,
                 const std::map<std::string, std::string>& env = {}) const;
 

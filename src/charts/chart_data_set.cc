@@ -1,5 +1,6 @@
 #include "charts/chart_data_set.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace suite {
@@ -18,6 +19,34 @@ bool Same(const std::array<float, N>& a, const std::array<float, N>& b, size_t f
 }
 
 }  // namespace
+
+namespace {
+
+std::string Template(int i, int d, size_t width) {
+  std::string t(static_cast<size_t>(i > 0 ? i : 0), '#');
+  t += '.';
+  t.append(static_cast<size_t>(d > 0 ? d : 0), '#');
+  t.append(width, ' ');
+  return t.substr(0, width);
+}
+
+}  // namespace
+
+std::string ValueTemplate(const ChartDataSet& set) {
+  return Template(set.IntegerDigits, set.DecimalDigits, 8);
+}
+
+std::string FineTemplate(const ChartDataSet& set) {
+  return Template(set.IntegerDigits, set.DecimalDigits + 1, 9);
+}
+
+void SetDefaultCells(ChartDataSet& set) {
+  // The product of two 16-bit numbers fits in 32 bits; a negative count gives the least cells.
+  int32_t readings = int32_t{set.SubgroupSize} * int32_t{set.ActiveCount};
+  float root = readings > 0 ? std::sqrt(static_cast<float>(readings)) : 0.0f;
+  int cells = static_cast<int>(root);
+  set.DefaultCells = static_cast<int16_t>(cells < 5 ? 5 : (cells > 12 ? 12 : cells));
+}
 
 bool SameBits(const ChartDataSet& a, const ChartDataSet& b) {
   // Everything but the reals compares with ==; the reals by their bits.

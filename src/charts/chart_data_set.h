@@ -104,6 +104,16 @@ struct ChartDataSet {
   bool operator==(const ChartDataSet&) const = default;
 };
 
+// The print templates built from IntegerDigits (i) and DecimalDigits (d): the value template is i
+// "#", ".", d "#", padded with blanks and cut to 8 characters; the fine template has d + 1 places
+// after the point and is cut to 9. Negative counts count as 0.
+std::string ValueTemplate(const ChartDataSet& set);
+std::string FineTemplate(const ChartDataSet& set);
+
+// DefaultCells from the number of readings SubgroupSize x ActiveCount: the integer part of its
+// square root, at least 5 and at most 12.
+void SetDefaultCells(ChartDataSet& set);
+
 // Bitwise equality of two blocks: like ==, but reals compare by their bits (so a NaN equals
 // itself and 0.0 differs from -0.0). Slots outside the documented bounds are not compared.
 bool SameBits(const ChartDataSet& a, const ChartDataSet& b);

@@ -43,5 +43,38 @@ TEST(ChartDataSet, StartsAtZeroEmptyAndCompareBitForBit) {
   EXPECT_FALSE(SameBits(a, b));
 }
 
+TEST(ChartDataSet, ValueAndFineTemplates) {
+  struct Case {
+    int16_t i, d;
+    const char* value;
+    const char* fine;
+  } cases[] = {
+      {3, 2, "###.##  ", "###.###  "}, {0, 0, ".       ", ".#       "},
+      {5, 4, "#####.##", "#####.###"}, {-1, -2, ".       ", ".        "},
+      {1, 7, "#.######", "#.#######"},
+  };
+  for (const auto& c : cases) {
+    ChartDataSet d;
+    d.IntegerDigits = c.i;
+    d.DecimalDigits = c.d;
+    EXPECT_EQ(ValueTemplate(d), c.value) << c.i << "," << c.d;
+    EXPECT_EQ(FineTemplate(d), c.fine) << c.i << "," << c.d;
+  }
+}
+
+TEST(ChartDataSet, DefaultCellsFromTheSquareRootOfTheReadings) {
+  struct Case {
+    int16_t n, active, cells;
+  } cases[] = {{5, 10, 7}, {1, 4, 5},  {4, 100, 12}, {1, 1000, 12}, {6, 0, 5},
+               {1, 36, 6}, {1, 35, 5}, {1, 143, 11}, {1, 144, 12},  {-1, 10, 5}};
+  for (const auto& c : cases) {
+    ChartDataSet d;
+    d.SubgroupSize = c.n;
+    d.ActiveCount = c.active;
+    SetDefaultCells(d);
+    EXPECT_EQ(d.DefaultCells, c.cells) << c.n << " x " << c.active;
+  }
+}
+
 }  // namespace
 }  // namespace suite

@@ -1,0 +1,91 @@
+#include "charts/action_codes.h"
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+
+#include "platform/error.h"
+
+namespace suite {
+namespace {
+
+bool IsPlainName(const std::string& name) {
+  if (name.empty() || name == "." || name == ".." || name.find("..") != std::string::npos)
+    return false;
+  for (unsigned char c : name) {
+    if (c < 32 || c == 127 || c == '/' || c == '\\') return false;
+  }
+  return true;
+}
+
+std::string Digits(int16_t n) {
+  return std::to_string(std::abs(static_cast<int>(n)));
+}
+
+std::string Code(const std::string& text) {
+  std::string c = text.substr(0, 2);
+  c.resize(2, ' ');
+  return c;
+}
+
+}  // namespace
+
+std::string ActionCodeFileName(const ChartDataSet& set, std::string& message) {
+  if (!IsPlainName(set.VolumeName)) {
+    message = "VOLUME NAME IS NOT A PLAIN NAME: CODE FILE NOT READ";
+    return {};
+  }
+  if (!IsPlainName(set.DataKind)) {
+    message = "DATA KIND IS NOT A PLAIN NAME: CODE FILE NOT READ";
+    return {};
+  }
+  std::string path = set.DataPath;
+  for (char& c : path)
+    if (c == '\\') c = '/';
+  return path + set.DataKind + "DATA/" + set.VolumeName + "/" + set.DataKind + "X-" +
+         Digits(set.PartFileNo) + "." + Digits(set.StudyNo);
+}
+
+bool LoadActionCodes(const ChartDataSet& set, ActionCodes& codes, RandomFile& file,
+                     std::string& message) {
+  file.Close();
+  std::string path = ActionCodeFileName(set, message);
+  if (path.empty()) return false;
+  message.clear();
+  // A missing file (or data folder) is no error; opening would only leave an empty file behind.
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return true;
+  file.Open(path, kActionRecordLength);
+  // The record count rounds the length to the nearest whole number of records (44 bytes are one).
+  long count = (static_cast<long>(st.st_size) + kActionRecordLength / 2) / kActionRecordLength;
+  if (count == 0) {
+    file.Close();
+    DeleteFile(path);
+    return true;
+  }
+  int c = set.CharacteristicNo;
+  if (c < 1 || c > kMaxCharacteristics) return true;  // no place in the file for it
+  int k = 1;
+  for (int r = set.FirstSampleNo; r <= set.LastSampleNo && k <= kMaxSamples; ++r, ++k) {
+    if (r < 1) continue;
+    std::string record = file.Get(r);
+    std::string field = record.substr(1, 40);
+    field.resize(40, ' ');
+    std::string avg = field.substr(static_cast<size_t>(4 * c - 4), 2);
+    std::string rng = field.substr(static_cast<size_t>(4 * c - 2), 2);
+    if (static_cast<unsigned char>(avg[0]) <= 32) avg = "  ";
+    if (static_cast<unsigned char>(rng[0]) <= 32) rng = "  ";
+    codes.AvgActionCode[k] = avg;
+    codes.RngActionCode[k] = rng;
+  }
+  return true;
+}
+
+std::string ActionCodeRecordBytes(const ActionCodeRecord& record) {
+  std::string bytes = " ";
+  for (int c = 1; c <= kMaxCharacteristics; ++c) bytes += Code(record.avg[c]) + Code(record.rng[c]);
+  bytes += "    ";
+  return bytes;
+}
+
+}  // namespace suite

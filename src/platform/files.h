@@ -83,10 +83,18 @@ class TextWriter : public TextOutput {
 };
 
 // Writes a file completely before it replaces the old one: the text goes to a temporary file
-// beside the target (".NAME.XXXXXX" in the same folder), which is flushed to the disk and renamed
-// over it on Commit. Without Commit (an error, or the object going away) the temporary file is
-// removed and the old file stays as it was. A new file gets the mode 0666 less the umask; a
-// replaced file keeps its mode. A target that is a symbolic link is replaced where the link points.
+// beside the target (".NAME.XXXXXX.tmp" in the same folder), which is flushed to the disk and
+// renamed over it on Commit; nothing appears under the target's name before that. Without Commit
+// (an error, the object going away, or a signal that ends the program) the temporary file is
+// removed and the old file stays as it was; a temporary file left by a killed program is removed
+// by the next save of the same target. A new file gets the mode 0666 less the umask; a replaced
+// file keeps its mode, and its owner and group where the user may set them.
+//
+// Open refuses what writing the file in place would refuse: a file the user may not write (70),
+// a folder (75), anything but a plain file (75: a device or a pipe would be replaced by a plain
+// file). A target that is a symbolic link is replaced where the link points, except a link the
+// system itself would not follow (in a sticky world-writable folder such as /tmp, owned neither
+// by the user nor by the folder's owner): 70.
 class AtomicTextWriter : public TextOutput {
  public:
   AtomicTextWriter() = default;
@@ -107,9 +115,14 @@ class AtomicTextWriter : public TextOutput {
   void Discard();
   std::string path_, temp_;
   int fd_ = -1;
+  bool guarded_ = false;  // the temporary file is removed by the signal handlers
   std::string pending_;
   long written_ = 0;  // bytes handed to the file so far, pending ones included
 };
+
+// The checks of AtomicTextWriter::Open, raising as it would (and 70 when its folder takes no new
+// file), without creating anything.
+void CheckCanReplace(const std::string& path);
 
 // A random-access file of fixed record length, records numbered from 1. Reading a record past
 // the end gives the bytes that exist padded with NUL bytes (as the run-time does); callers that

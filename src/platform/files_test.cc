@@ -1,18 +1,21 @@
 #include "platform/files.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <sstream>
@@ -66,6 +69,30 @@ class FilesTest : public ::testing::Test {
 
 using test_support::ScopedChdir;
 using test_support::ScopedEnv;
+
+// Runs `body` in a child process as an unprivileged user when the tests run as the superuser
+// (whom permissions do not bind), after giving the test's folder to that user; otherwise in a
+// child as the user itself. Returns what `body` returned (0 to 255), or -1 when the child failed.
+constexpr uid_t kNobody = 65534;
+int AsUnprivilegedUser(const std::string& dir, const std::function<int()>& body) {
+  if (::geteuid() == 0) {
+    for (const auto& entry : fs::recursive_directory_iterator(dir))
+      if (::lchown(entry.path().c_str(), kNobody, kNobody) != 0) return -1;
+    if (::chown(dir.c_str(), kNobody, kNobody) != 0) return -1;
+  }
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    if (::geteuid() == 0 &&
+        (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) {
+      _exit(255);
+    }
+    _exit(body());
+  }
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(status) && WEXITSTATUS(status) != 255 ? WEXITSTATUS(status) : -1;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Reading items and lines
@@ -391,6 +418,125 @@ TEST_F(FilesTest, AtomicWriterLeavesTheOldFileOnEveryFailure) {
   EXPECT_FALSE(writer.IsOpen());
   EXPECT_EQ(ReadRaw("s"), "old");
   EXPECT_EQ(Names(), (std::vector<std::string>{"folder", "s"}));
+}
+
+TEST_F(FilesTest, AtomicWriterRefusesWhatWritingInPlaceWouldRefuse) {
+  WriteRaw("locked", "old");
+  fs::permissions(Path("locked"),
+                  fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  fs::create_directory(Path("closed"));
+  WriteRaw("closed/s", "old");
+  int codes = AsUnprivilegedUser(dir_, [&] {
+    AtomicTextWriter writer;
+    int locked = Trap([&] { writer.Open(Path("locked")); });
+    int checked = Trap([&] { CheckCanReplace(Path("locked")); });
+    ::chmod(Path("closed").c_str(), 0555);
+    int closed = Trap([&] { CheckCanReplace(Path("closed/s")); });
+    int fresh = Trap([&] { CheckCanReplace(Path("closed/new")); });
+    return locked == kErrPermissionDenied && checked == kErrPermissionDenied &&
+                   closed == kErrPermissionDenied && fresh == kErrPermissionDenied
+               ? 0
+               : 1;
+  });
+  EXPECT_EQ(codes, 0);
+  EXPECT_EQ(ReadRaw("locked"), "old");
+  EXPECT_EQ(ReadRaw("closed/s"), "old");
+  fs::permissions(Path("closed"), fs::perms::owner_all);
+  // Checking creates nothing.
+  EXPECT_EQ(Trap([] { CheckCanReplace("/dev/null"); }), kErrPathFileAccess);
+  CheckCanReplace(Path("new"));
+  EXPECT_FALSE(fs::exists(Path("new")));
+}
+
+TEST_F(FilesTest, AtomicWriterFollowsOnlyTheLinksTheSystemWouldFollow) {
+  if (::geteuid() != 0) GTEST_SKIP() << "a link of another user needs the superuser to make";
+  WriteRaw("target", "old");
+  fs::create_directory(Path("shared"));
+  fs::create_directory(Path("private"));
+  ::chmod(Path("shared").c_str(), 01777);
+  struct Case {
+    const char* link;
+    uid_t owner;
+    bool followed;
+  } cases[] = {
+      {"shared/theirs", kNobody, false},  // another user's link in a sticky shared folder
+      {"shared/mine", 0, true},           // the user's own link there
+      {"private/theirs", kNobody, true},  // another user's link in a folder that is not shared
+  };
+  for (const Case& c : cases) {
+    fs::create_symlink(Path("target"), Path(c.link));
+    ASSERT_EQ(::lchown(Path(c.link).c_str(), c.owner, c.owner), 0);
+    int code = Trap([&] {
+      AtomicTextWriter writer;
+      writer.Open(Path(c.link));
+      writer.Write(c.link);
+      writer.Commit();
+    });
+    EXPECT_EQ(code, c.followed ? 0 : kErrPermissionDenied) << c.link;
+    EXPECT_EQ(ReadRaw("target"), c.followed ? c.link : "old") << c.link;
+    EXPECT_EQ(Trap([&] { CheckCanReplace(Path(c.link)); }), c.followed ? 0 : kErrPermissionDenied);
+    WriteRaw("target", "old");
+  }
+}
+
+TEST_F(FilesTest, AtomicWriterKeepsOwnerAndMode) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only the superuser may give a file to another user";
+  WriteRaw("s", "old");
+  ASSERT_EQ(::chown(Path("s").c_str(), kNobody, kNobody), 0);
+  ASSERT_EQ(::chmod(Path("s").c_str(), 0640), 0);
+  AtomicTextWriter writer;
+  writer.Open(Path("s"));
+  writer.Write("new");
+  writer.Commit();
+  struct stat st;
+  ASSERT_EQ(::stat(Path("s").c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, kNobody);
+  EXPECT_EQ(st.st_gid, kNobody);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(ReadRaw("s"), "new");
+}
+
+// Starts a save of `name` in a child process and ends the child with `sig` half-way.
+int SaveEndedBySignal(const std::string& name, int sig) {
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    AtomicTextWriter writer;
+    writer.Open(name);
+    for (int i = 0; i < 3000; ++i) writer.WriteQuotedLine("1.23456");
+    ::kill(::getpid(), sig);
+    _exit(0);
+  }
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFSIGNALED(status) ? WTERMSIG(status) : -1;
+}
+
+TEST_F(FilesTest, AtomicWriterLeavesNoTemporaryFilesBehind) {
+  WriteRaw("s", "old");
+  WriteRaw(".s.backup", "the user's own");
+  const std::vector<std::string> untouched = {".s.backup", "s"};
+  for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) {
+    EXPECT_EQ(SaveEndedBySignal(Path("s"), sig), sig);
+    EXPECT_EQ(Names(), untouched) << strsignal(sig);
+  }
+  // A kill leaves its temporary file; the next save of the same target takes it away (so kills
+  // leave at most one), but not the one of a save still going on.
+  EXPECT_EQ(SaveEndedBySignal(Path("s"), SIGKILL), SIGKILL);
+  EXPECT_EQ(SaveEndedBySignal(Path("s"), SIGKILL), SIGKILL);
+  EXPECT_EQ(Names().size(), 3u);
+  AtomicTextWriter running;
+  running.Open(Path("s"));
+  EXPECT_EQ(Names().size(), 3u);
+  AtomicTextWriter next;
+  next.Open(Path("s"));
+  next.Write("next");
+  next.Commit();
+  EXPECT_EQ(Names().size(), 3u);
+  running.Write("running");
+  running.Commit();
+  EXPECT_EQ(Names(), untouched);
+  EXPECT_EQ(ReadRaw("s"), "running");
 }
 
 TEST_F(FilesTest, AtomicWriterInAReadOnlyFolder) {

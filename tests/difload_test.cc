@@ -2,7 +2,10 @@
 // DIF tables made by a spreadsheet program (tests/fixtures/dif, see tools/make_dif_fixtures.sh),
 // its refusals, and a sample it wrote retrieved by a test program.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -57,6 +60,14 @@ void ExpectRefusedAtDifPrompt(const Snapshot& s, const std::string& name,
   EXPECT_EQ(s.Fg(25, col), 0);
   EXPECT_EQ(s.Bg(25, col), 7);
   for (int r : {9, 10, 11, 13, 15}) EXPECT_EQ(Trimmed(s, r), "") << "row " << r;
+}
+
+// A note on row 25 in the message colours.
+void ExpectNote(const Snapshot& s, const std::string& note) {
+  ASSERT_EQ(NoteOf(s), note);
+  int first = static_cast<int>(s.Row(25).find_first_not_of(' ')) + 1;
+  EXPECT_EQ(s.Fg(25, first), 0);
+  EXPECT_EQ(s.Bg(25, first), 7);
 }
 
 TEST(Difload, DrawsItsScreenAndAsksForTheDifFile) {
@@ -169,7 +180,9 @@ TEST(Difload, AsksAgainForAMissingFileOrACharacteristicOutOfRange) {
                        kColours);
   ASSERT_EQ(r.screens.size(), 7u);  // the six asked for and the last one
   const Snapshot& missing = r.screens[1];
-  EXPECT_EQ(missing.lines, r.screens[0].lines);  // the prompt again, the name kept, no message
+  // The prompt again, the name kept, and a note of what went wrong.
+  for (int row = 1; row <= 24; ++row) EXPECT_EQ(missing.Row(row), r.screens[0].Row(row)) << row;
+  ExpectNote(missing, "File not found: NOPE.DIF");
   EXPECT_EQ(missing.row, 6);
   EXPECT_EQ(missing.col, 27);
   EXPECT_EQ(missing.Cells(6, 27, 8), "NOPE.DIF");
@@ -241,11 +254,11 @@ TEST(Difload, SaveNameThatCannotBeOpenedOrIsTheTableComesBack) {
   RunResult r =
       ws.Run("DIFLOAD", "F.DIF{Enter}1{Enter}none/S{Enter}{Snap}./F.DIF{Enter}{Snap}", kColours);
   ASSERT_EQ(r.screens.size(), 3u);
-  const Snapshot& bad = r.screens[0];  // a missing folder: the prompt again, no message
+  const Snapshot& bad = r.screens[0];  // a missing folder: the prompt again with a note
   EXPECT_EQ(bad.row, 15);
   EXPECT_EQ(bad.col, 31);
   EXPECT_EQ(bad.Cells(15, 31, 6), "none/S");
-  EXPECT_EQ(Trimmed(bad, 25), "");
+  ExpectNote(bad, "Path not found: none/S");
   // ./F.DIF typed over it: the DIF file itself, which the sample must not replace.
   const Snapshot& same = r.screens[1];
   EXPECT_EQ(same.row, 15);
@@ -253,6 +266,72 @@ TEST(Difload, SaveNameThatCannotBeOpenedOrIsTheTableComesBack) {
   EXPECT_EQ(row25.substr(row25.find_first_not_of(' ')),
             "The sample file cannot replace the DIF file");
   EXPECT_EQ(ws.Read("F.DIF"), four);
+}
+
+TEST(Difload, NamesLoseTheirTrailingBlanksAndEachTranslationIsTold) {
+  Workspace ws;
+  ws.Write("F.DIF", Fixture("four_characteristics.dif"));
+  // A long name first, then shorter ones typed over it with blanks.
+  RunResult r = ws.Run("DIFLOAD",
+                       "F.DIF   {Enter}2{Enter}LONGNAME.DAT{Enter}{Snap}"
+                       "4{Snap}{Enter}C2.DAT      {Enter}{Snap}",
+                       kColours);
+  ASSERT_EQ(r.screens.size(), 4u);
+  EXPECT_EQ(r.screens[0].row, 13);  // back at the characteristic prompt
+  ExpectNote(r.screens[0], "8 readings of characteristic 2 saved to LONGNAME.DAT");
+  // The key after a note takes it away and goes to the prompt as usual.
+  EXPECT_EQ(Trimmed(r.screens[1], 25), "");
+  EXPECT_EQ(r.screens[1].Cells(13, 32, 1), "4");
+  ExpectNote(r.screens[2], "8 readings of characteristic 4 saved to C2.DAT");
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(ws.dir()))
+    if (e.path().filename().string()[0] != '.') names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"C2.DAT", "F.DIF", "LONGNAME.DAT"}));
+  EXPECT_EQ(ws.Read("C2.DAT").substr(0, 17), "\"SAMPLE\"\r\n00008\r\n");
+}
+
+TEST(Difload, RefusesWhatIsNotAPlainFileOrCannotBeRead) {
+  Workspace ws;
+  ASSERT_EQ(::mkfifo(ws.PathOf("PIPE.DIF").c_str(), 0600), 0);
+  ::mkdir(ws.PathOf("FOLDER").c_str(), 0700);
+  struct Case {
+    std::string name, note;
+  } cases[] = {
+      {"PIPE.DIF", "Not a plain file: PIPE.DIF"},
+      {"/dev/zero", "Not a plain file: /dev/zero"},
+      {"FOLDER", "Path/File access error: FOLDER"},
+      {"/proc/self/mem", "The DIF file cannot be read"},  // a read error
+  };
+  for (const auto& c : cases) {
+    RunResult r = ws.Run("DIFLOAD", c.name + "{Enter}{Snap}", kColours);
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(r.status, 3) << r.errors;  // waiting at the prompt when the keys ran out
+    ASSERT_EQ(r.screens.size(), 2u);
+    EXPECT_EQ(r.screens[0].row, 6);
+    EXPECT_EQ(r.screens[0].Cells(6, 27, static_cast<int>(c.name.size())), c.name);
+    ExpectNote(r.screens[0], c.note);
+  }
+}
+
+TEST(Difload, ASampleFileThatCannotBeWrittenIsToldAndNothingIsLeftBehind) {
+  Workspace ws;
+  ws.Write("F.DIF", Fixture("four_characteristics.dif"));
+  ws.Write("OLD", "\"SAMPLE\"\r\n3\r\n\"1\"\r\n\"2\"\r\n\"3\"\r\n");
+  ws.LimitFileSize(40);  // the disk fills up while the sample is written
+  RunResult r = ws.Run("DIFLOAD", "F.DIF{Enter}2{Enter}NEW{Enter}{Snap}OLD{Enter}{Snap}", kColours);
+  EXPECT_EQ(r.status, 3) << r.errors;
+  ASSERT_EQ(r.screens.size(), 3u);
+  for (int i : {0, 1}) {
+    EXPECT_EQ(r.screens[i].row, 15) << i;  // the save name prompt again
+    EXPECT_EQ(Trimmed(r.screens[i], 18), "") << i;
+  }
+  ExpectNote(r.screens[0], "Disk full: NEW");
+  ExpectNote(r.screens[1], "Disk full: OLD");
+  EXPECT_FALSE(ws.Exists("NEW"));
+  EXPECT_EQ(ws.Read("OLD"), "\"SAMPLE\"\r\n3\r\n\"1\"\r\n\"2\"\r\n\"3\"\r\n");
+  for (const auto& e : std::filesystem::directory_iterator(ws.dir()))
+    EXPECT_EQ(e.path().filename().string().find(".NEW"), std::string::npos);
 }
 
 TEST(Difload, SampleFromASpreadsheetComesBackInTheTestProgram) {

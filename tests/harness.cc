@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -90,6 +91,13 @@ std::string Snapshot::Text() const {
 const Snapshot& RunResult::Last() const {
   if (screens.empty()) throw std::runtime_error("the run wrote no screen; errors: " + errors);
   return screens.back();
+}
+
+std::string NoteOf(const Snapshot& s) {
+  std::string row = s.Row(25);
+  size_t first = row.find_first_not_of(' ');
+  if (first == std::string::npos) return "";
+  return row.substr(first, row.find_last_not_of(' ') + 1 - first);
 }
 
 std::string BinDir() {
@@ -183,6 +191,9 @@ RunResult Workspace::Run(const std::string& program, const std::string& keys,
     else
       vars[k] = v;
   }
+  // Under a file-size limit the screens come through a pipe: a file of them would pass the limit.
+  const bool screensByPipe = fileSizeLimit_ >= 0;
+  if (screensByPipe) vars.erase("SUITE_SCREEN");
   bool colours = vars.count("SUITE_SCREEN_COLOURS") && vars["SUITE_SCREEN_COLOURS"] == "1";
   std::vector<std::string> envStrings;
   for (const auto& [k, v] : vars) envStrings.push_back(k + "=" + v);
@@ -198,28 +209,47 @@ RunResult Workspace::Run(const std::string& program, const std::string& keys,
   // A program named by its path (a test-only program) runs from there under its file name.
   std::string path = program[0] == '/' ? program : binDir_ + "/" + program;
   std::string name = program.substr(program.rfind('/') + 1);
+  int screenPipe[2] = {-1, -1};
+  if (screensByPipe && ::pipe(screenPipe) != 0) throw std::runtime_error("pipe failed");
   pid_t pid = ::fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
     if (::chdir(dir_.c_str()) != 0) _exit(126);
     int in = ::open(keysFile.c_str(), O_RDONLY);
     int err = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int out = ::open("/dev/null", O_WRONLY);
+    int out = screensByPipe ? screenPipe[1] : ::open("/dev/null", O_WRONLY);
     if (in < 0 || err < 0 || out < 0) _exit(126);
     ::dup2(in, 0);
     ::dup2(out, 1);
     ::dup2(err, 2);
     ::alarm(30);  // a program that hangs fails its test instead of the whole run
+    if (fileSizeLimit_ >= 0) {
+      struct rlimit limit = {static_cast<rlim_t>(fileSizeLimit_),
+                             static_cast<rlim_t>(fileSizeLimit_)};
+      if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
+    }
     char* argv[] = {const_cast<char*>(name.c_str()), nullptr};
     ::execve(path.c_str(), argv, envp.data());
     _exit(127);
+  }
+  std::string piped;
+  if (screensByPipe) {
+    ::close(screenPipe[1]);
+    char buf[8192];
+    for (;;) {
+      ssize_t n = ::read(screenPipe[0], buf, sizeof buf);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      piped.append(buf, static_cast<size_t>(n));
+    }
+    ::close(screenPipe[0]);
   }
   int ws = 0;
   while (::waitpid(pid, &ws, 0) < 0 && errno == EINTR) {
   }
   RunResult r;
   r.status = WIFEXITED(ws) ? WEXITSTATUS(ws) : 128 + WTERMSIG(ws);
-  r.screens = ParseScreens(Slurp(screens), colours);
+  r.screens = ParseScreens(screensByPipe ? piped : Slurp(screens), colours);
   std::istringstream t(Slurp(trace));
   for (std::string line; std::getline(t, line);) r.trace.push_back(line);
   r.errors = Slurp(errors);

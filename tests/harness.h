@@ -51,6 +51,9 @@ class Workspace {
   // From now on the programs run from a private copy of the program folder without these.
   void RemovePrograms(std::initializer_list<std::string> names);
 
+  // The programs run from now on may write files of at most this many bytes (a full disk).
+  void LimitFileSize(long bytes) { fileSizeLimit_ = bytes; }
+
   // Runs `program` headlessly in the working folder with `keys` (the key notation) on standard
   // input (a program named by an absolute path runs from there). SUITE_DATE is 12-23-2026 unless
   // `env` sets it; env entries with an empty value unset.
@@ -61,7 +64,11 @@ class Workspace {
   std::string dir_;
   std::string binDir_;
   std::string privateBin_;
+  long fileSizeLimit_ = -1;
 };
+
+// The text on row 25 without the blanks around it: the note or message standing there.
+std::string NoteOf(const Snapshot& s);
 
 // The program folder of the build.
 std::string BinDir();

@@ -140,13 +140,29 @@ TEST_F(WorkbenchE2e, BadSampleFilesAreRefusedWithTheNameKept) {
   ws.Write("BINARY.DAT", std::string("\x7F"
                                      "ELF\x02\x01\x01\x00\x00\x00",
                                      10));
-  for (const std::string name : {"BIG.DAT", "SHORT.DAT", "OTHER.DAT", "BINARY.DAT", "NONE.DAT"}) {
+  std::filesystem::create_directory(ws.PathOf("FOLDER"));
+  const struct {
+    std::string name, note;
+  } cases[] = {
+      {"BIG.DAT", "Not a sample file: BIG.DAT"},
+      {"SHORT.DAT", "Not a sample file: SHORT.DAT"},
+      {"OTHER.DAT", "Not a sample file: OTHER.DAT"},
+      {"BINARY.DAT", "Not a sample file: BINARY.DAT"},
+      {"NONE.DAT", "File not found: NONE.DAT"},
+      {"NOSUCH/S.DAT", "Path not found: NOSUCH/S.DAT"},
+      {"FOLDER", "Path/File access error: FOLDER"},
+  };
+  for (const auto& [name, note] : cases) {
     SCOPED_TRACE(name);
-    RunResult r =
-        ws.Run("MEANTWO", "{F5}4{Enter}7{Enter}{F4}y{Enter}" + name + "{Enter}{Snap}{Esc}{Snap}");
-    ASSERT_EQ(r.screens.size(), 3u) << r.errors;
+    RunResult r = ws.Run(
+        "MEANTWO", "{F5}4{Enter}7{Enter}{F4}y{Enter}" + name + "{Enter}{Snap}x{Snap}{Esc}{Snap}");
+    ASSERT_EQ(r.screens.size(), 4u) << r.errors;
     EXPECT_EQ(r.screens[0].Cells(14, 15, 17), "Enter File Name: ");
     EXPECT_EQ(r.screens[0].Cells(14, 35, name.size()), name);
+    // A note of what went wrong, taken away by the next key.
+    EXPECT_EQ(NoteOf(r.screens[0]), note);
+    EXPECT_EQ(NoteOf(r.screens[1]), "");
+    r.screens.erase(r.screens.begin());
     EXPECT_EQ(Title(r.screens[1]), kSampleTitle1);
     EXPECT_EQ(r.screens[1].Cells(4, 30, 2), " 4");
     EXPECT_EQ(r.screens[1].Cells(5, 7, 2), "7 ");
@@ -163,14 +179,33 @@ TEST_F(WorkbenchE2e, FailedSaveGoesBackToThePromptAndKeepsTheOldFile) {
                        "{F6}OK.DAT         {Enter}{Snap}");
   ASSERT_EQ(r.screens.size(), 6u) << r.errors;
   EXPECT_EQ(r.screens[0].Cells(14, 35, 6), "FOLDER");
+  EXPECT_EQ(NoteOf(r.screens[0]), "Path/File access error: FOLDER");
   EXPECT_EQ(r.screens[1].Cells(14, 35, 12), "NOSUCH/S.DAT");
+  EXPECT_EQ(NoteOf(r.screens[1]), "Path not found: NOSUCH/S.DAT");
   EXPECT_EQ(r.screens[2].Cells(14, 35, 15), "/dev/full/S.DAT");
+  EXPECT_EQ(NoteOf(r.screens[2]), "Path not found: /dev/full/S.DAT");
   EXPECT_EQ(Title(r.screens[3]), kSampleTitle1);
   EXPECT_TRUE(std::filesystem::is_empty(ws.PathOf("FOLDER")));
   EXPECT_FALSE(ws.Exists("NOSUCH"));
   EXPECT_EQ(ws.Read("OLD.DAT"), SampleFile({"1", "2", "3"}));
   EXPECT_EQ(ws.Read("OK.DAT"), SampleFile({"", "", ""}));
   EXPECT_EQ(Title(r.screens[4]), kSampleTitle1);
+}
+
+TEST_F(WorkbenchE2e, SaveOnAFullDiskOrOverAProtectedFileIsToldAndKeepsTheSample) {
+  ws.Write("OLD.DAT", SampleFile({"1", "2", "3"}));
+  ws.LimitFileSize(20);
+  RunResult r = ws.Run("MEANTWO",
+                       "{F5}3{Enter}1.5{Enter}2.5{Enter}3.5{Enter}{F6}OLD.DAT{Enter}{Snap}"
+                       "{Esc}{Snap}");
+  ASSERT_EQ(r.screens.size(), 3u) << r.errors;
+  EXPECT_EQ(r.screens[0].Cells(14, 35, 7), "OLD.DAT");
+  EXPECT_EQ(NoteOf(r.screens[0]), "Disk full: OLD.DAT");
+  EXPECT_EQ(ws.Read("OLD.DAT"), SampleFile({"1", "2", "3"}));
+  EXPECT_EQ(Title(r.screens[1]), kSampleTitle1);
+  EXPECT_EQ(r.screens[1].Cells(5, 7, 3), "1.5");
+  for (const auto& e : std::filesystem::directory_iterator(ws.dir()))
+    EXPECT_EQ(e.path().filename().string().find(".OLD.DAT"), std::string::npos);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "dif/dif_load.h"
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string_view>
@@ -24,8 +26,6 @@ constexpr int kLeadingColumns = 3;
 // so that the first row shows a sample size beyond the limit.
 constexpr size_t kKeptCells =
     kLeadingColumns + kMaxCharacteristics * (kMaxReadingsPerCharacteristic + 1) + 1;
-
-constexpr int kMessageFg = 0, kMessageBg = 7;
 
 std::string Count(long n) {
   return std::to_string(n);
@@ -73,20 +73,6 @@ std::string ReadHeader(DifReader& reader, DifTable& table) {
   return "";
 }
 
-void ShowMessage(Terminal& t, std::string text) {
-  if (text.size() > 78) text.resize(78);
-  text = " " + text + " ";
-  t.Colour(kMessageFg, kMessageBg);
-  t.PrintAt(25, CentreColumn(40, static_cast<int>(text.size())), text);
-  t.Colour(kTextColour, kScreenBackground);
-}
-
-void ClearMessage(Terminal& t) {
-  t.Colour(kFrameColour, kBarBackground);
-  t.PrintAt(25, 1, std::string(80, ' '));
-  t.Colour(kTextColour, kScreenBackground);
-}
-
 // The rows below the DIF file prompt, emptied when the table they told of is refused.
 void ClearTableRows(Terminal& t) {
   for (int r : {9, 10, 11, 13, 15, 16, 18}) t.PrintAt(r, 2, std::string(78, ' '));
@@ -95,23 +81,18 @@ void ClearTableRows(Terminal& t) {
 struct DifLoadState {
   std::string difName;   // offered again by its prompt
   std::string saveName;  // offered again by its prompt
-  bool messageShown = false;
 };
 
-// One prompt through LineInput; a message shown before it goes away once it is answered.
-// False on Esc.
-bool Ask(Terminal& t, DifLoadState& s, LineInputRequest& request) {
+// One prompt through LineInput. False on Esc.
+bool Ask(Terminal& t, LineInputRequest& request) {
   LineInput(t, request);
-  if (s.messageShown) {
-    ClearMessage(t);
-    s.messageShown = false;
-  }
   return !(request.lastKeyPressed.size() == 1 && request.lastKeyPressed[0] == kEsc);
 }
 
-void Refuse(Terminal& t, DifLoadState& s, const std::string& message) {
-  ShowMessage(t, message);
-  s.messageShown = true;
+// A file name as typed: there is no deletion, so a shorter name is typed over a longer one with
+// blanks, which are not part of it.
+std::string EnteredName(const std::string& text) {
+  return text.substr(0, text.find_last_not_of(' ') + 1);
 }
 
 LineInputRequest Request(std::string text, int16_t row, int16_t column, int16_t width) {
@@ -129,17 +110,17 @@ bool AskDifName(Terminal& t, DifLoadState& s) {
   t.PrintAt(6, 5, "Enter DIF File Name: ");
   t.PrintAt(7, 5, "(Drive) and/or (Path) may be included");
   LineInputRequest q = Request(s.difName, 6, 27, 40);
-  bool entered = Ask(t, s, q);
-  s.difName = q.text;
+  bool entered = Ask(t, q);
+  s.difName = EnteredName(q.text);
   return entered;
 }
 
 // Step 4: the characteristic, asked again (empty) until it lies in 1 .. NC. False on Esc.
-bool AskCharacteristic(Terminal& t, DifLoadState& s, const DifTable& table, int16_t& c) {
+bool AskCharacteristic(Terminal& t, const DifTable& table, int16_t& c) {
   for (;;) {
     t.PrintAt(13, 5, "Enter Charactesistic no.: ");
     LineInputRequest q = Request("", 13, 32, 2);
-    if (!Ask(t, s, q)) return false;
+    if (!Ask(t, q)) return false;
     c = RoundToInt(ReadNumber(q.text));
     if (c >= 1 && c <= table.characteristics) return true;
   }
@@ -150,29 +131,25 @@ bool SameFile(const std::string& a, const std::string& b) {
   return std::filesystem::equivalent(a, b, ec) && !ec;
 }
 
-// Steps 5 and 6: the save file name, then its trial opening (which creates an empty file when
-// there is none; `created` tells so). A name that cannot be opened brings the prompt back.
+// Steps 5 and 6: the save file name, then its trial, which refuses a name that cannot be written
+// (with a note of why) and creates nothing: the file appears only once the sample is complete.
 // False on Esc.
-bool AskSaveName(Terminal& t, DifLoadState& s, bool& created) {
+bool AskSaveName(Terminal& t, DifLoadState& s) {
   for (;;) {
     t.PrintAt(15, 5, "Enter File Name to save: ");
     t.PrintAt(16, 5, "(Drive) and/or (Path) may be included");
     LineInputRequest q = Request(s.saveName, 15, 31, 40);
-    bool entered = Ask(t, s, q);
-    s.saveName = q.text;
+    bool entered = Ask(t, q);
+    s.saveName = EnteredName(q.text);
     if (!entered) return false;
     // The sample would replace the table it comes from.
     if (SameFile(s.saveName, s.difName)) {
-      Refuse(t, s, "The sample file cannot replace the DIF file");
+      t.ShowNote("The sample file cannot replace the DIF file");
       continue;
     }
-    created = !FileExists(s.saveName);
-    int err = Trap([&] {
-      RandomFile trial;
-      trial.Open(s.saveName, 5);
-      trial.Close();
-    });
+    int err = Trap([&] { CheckCanReplace(s.saveName); });
     if (err == 0) return true;
+    t.ShowNote(FileErrorNote(err, s.saveName));
   }
 }
 
@@ -182,11 +159,19 @@ void ShowTable(Terminal& t, const DifTable& table) {
   t.PrintAt(11, 5, "Sample Size: " + PrintedNumber(table.sampleSize));
 }
 
-// Opens the DIF file named; false when it cannot be opened (no message: the prompt comes back).
-bool OpenDif(const std::string& name, std::ifstream& in) {
-  if (Trap([&] { TryOpenForReading(name); }) != 0) return false;
-  in.open(name, std::ios::binary);
-  return in.is_open();
+// Opens the DIF file named; false (with a note of why) when it cannot be opened or is not a plain
+// file (a named pipe or a device could keep the program waiting for ever).
+bool OpenDif(Terminal& t, const std::string& name, std::ifstream& in) {
+  int err = Trap([&] { TryOpenForReading(name); });
+  struct stat st;
+  if (err == 0 && (::stat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode))) {
+    t.ShowNote("Not a plain file: " + name);
+    return false;
+  }
+  if (err == 0) in.open(name, std::ios::binary);
+  if (err == 0 && !in.is_open()) err = kErrPathFileAccess;
+  if (err != 0) t.ShowNote(FileErrorNote(err, name));
+  return err == 0;
 }
 
 [[noreturn]] void LeaveToMenu(Terminal& t) {
@@ -294,33 +279,46 @@ void DifLoadMain(Program& program) {
     if (!AskDifName(t, s)) LeaveToMenu(t);
     DifTable table;
     std::ifstream dif;
-    if (!OpenDif(s.difName, dif)) continue;
+    if (!OpenDif(t, s.difName, dif)) continue;
     std::string refusal = ReadDifTable(dif, table);
     dif.close();
     if (!refusal.empty()) {
-      Refuse(t, s, refusal);
+      t.ShowNote(refusal);
       continue;
     }
     ShowTable(t, table);
 
-    // Characteristics one after another, each into a file of its own, until a refusal sends the
-    // user back to the DIF file prompt.
+    // Characteristics one after another, each into a file of its own, until a refusal of the
+    // table sends the user back to the DIF file prompt. A sample file that cannot be written
+    // sends the user back to the save name prompt with a note.
     while (refusal.empty()) {
       int16_t c = 0;
-      bool created = false;
-      if (!AskCharacteristic(t, s, table, c)) LeaveToMenu(t);
-      if (!AskSaveName(t, s, created)) LeaveToMenu(t);
-      if (!OpenDif(s.difName, dif)) {
-        refusal = "The DIF file cannot be opened any more";
-      } else {
-        refusal = TranslateCharacteristic(t, dif, table, c, s.saveName).refusal;
+      if (!AskCharacteristic(t, table, c)) LeaveToMenu(t);
+      for (;;) {
+        if (!AskSaveName(t, s)) LeaveToMenu(t);
+        if (!OpenDif(t, s.difName, dif)) {
+          refusal = "The DIF file cannot be opened any more";
+          break;
+        }
+        Translation done;
+        int err = Trap([&] { done = TranslateCharacteristic(t, dif, table, c, s.saveName); });
         dif.close();
+        if (err != 0) {
+          t.PrintAt(18, 10, std::string(30, ' '));  // the "Saving Sample" of the failed file
+          t.ShowNote(FileErrorNote(err, s.saveName));
+          continue;
+        }
+        refusal = done.refusal;
+        if (refusal.empty()) {
+          t.ShowNote(Count(done.readings) + " readings of characteristic " + Count(c) +
+                         " saved to " + s.saveName,
+                     false);
+        }
+        break;
       }
       if (!refusal.empty()) {
-        // The empty file of the trial opening is not left behind.
-        if (created) Trap([&] { DeleteFile(s.saveName); });
         ClearTableRows(t);
-        Refuse(t, s, refusal);
+        t.ShowNote(refusal);
       }
     }
   }

@@ -29,7 +29,14 @@ DifFault ReadLine(DifReader& r, std::string& line, DifFault missing) {
   bool any = false;
   size_t length = 0;
   while (buf) {
-    int c = buf->sbumpc();
+    int c;
+    try {
+      c = buf->sbumpc();
+    } catch (const std::exception&) {  // the file buffer reports a read error this way
+      r.atEnd = true;
+      r.in->setstate(std::ios::badbit);
+      return DifFault::kReadFailed;
+    }
     if (c == std::char_traits<char>::eof() || c == kEndOfFileMark) {
       r.atEnd = true;
       break;
@@ -37,7 +44,12 @@ DifFault ReadLine(DifReader& r, std::string& line, DifFault missing) {
     any = true;
     if (c == '\n') break;
     if (c == '\r') {
-      if (buf->sgetc() == '\n') buf->sbumpc();
+      try {
+        if (buf->sgetc() == '\n') buf->sbumpc();
+      } catch (const std::exception&) {
+        r.atEnd = true;  // the next line reports the read error
+        r.in->setstate(std::ios::badbit);
+      }
       break;
     }
     if (++length > kMaxLineLength) {

@@ -416,15 +416,12 @@ bool ValidateField(FormEngine& e) {
 void ShowMessage(FormEngine& e, std::string_view message) {
   e.messagePending = true;
   e.term.Tone(500, 55);
-  // (81 - length) / 2 rounded to the nearest column, a half to the even one.
-  const int twice = 81 - static_cast<int>(message.size());
-  int column = twice / 2;
-  if (twice % 2 != 0 && column % 2 != 0) ++column;
+  const int column = Terminal::MessageColumn(static_cast<int>(message.size()));
   // Whatever stood on row 25 (the waiting message of the final check) goes first.
   e.term.ShowCursor(false);
   e.term.Colour(7, 0);
   e.term.PrintAt(25, 1, std::string(79, ' '));
-  e.term.Locate(25, std::max(column, 1));
+  e.term.Locate(25, column);
   e.term.Colour(0, 7);
   e.term.Print(message);
   PlaceCursor(e);

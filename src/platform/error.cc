@@ -143,6 +143,10 @@ std::string_view ErrorText(int code) {
   return "Unprintable error";
 }
 
+std::string FileErrorNote(int code, std::string_view name) {
+  return std::string(ErrorText(code)) + ": " + std::string(name);
+}
+
 int ErrorFromErrno(int err) {
   for (const ErrnoEntry& entry : kErrnoTable) {
     if (entry.err == err) return entry.code;

@@ -83,6 +83,9 @@ std::string SystemErrorText(const RunError& error);
 // The run-time's text for an error number ("File not found"); "Unprintable error" when unknown.
 std::string_view ErrorText(int code);
 
+// The short note of a failure about a file: "File not found: C2.DAT".
+std::string FileErrorNote(int code, std::string_view name);
+
 // The error number for an operating-system failure (errno value); one table for the whole suite.
 int ErrorFromErrno(int err);
 

@@ -2,7 +2,9 @@
 // and in a graphics mode the graphics screen (platform/graphics_screen.h) that text is drawn on.
 #pragma once
 
+#include <array>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "platform/backend.h"
@@ -48,19 +50,36 @@ class Terminal {
   void CursorShape(int start, int stop) { screen_.SetCursorShape(start, stop); }
 
   // Non-blocking read: "", one character, or character 0 and the scan character.
-  Key InKey() { return backend_.PollKey(screen_); }
+  Key InKey();
   // Waits for a key without spinning.
-  Key WaitKey() { return backend_.WaitKey(screen_); }
+  Key WaitKey();
   // Waits at most ms milliseconds for a key: "" when none came (see Backend::WaitKeyFor).
-  Key WaitKeyFor(int ms) { return backend_.WaitKeyFor(screen_, ms); }
+  Key WaitKeyFor(int ms);
   void DiscardKeys() { backend_.DiscardKeys(); }
   void Tone(int hz, int ms) { backend_.Tone(hz, ms); }
   void Present() { backend_.Present(screen_); }
 
+  // A short note of what just happened ("File not found: C2.DAT", "Report printed to LPT1.PRN"):
+  // shown on row 25 in the message colours (0 on 7, centred as the form engine centres its
+  // messages) when the program next waits for a key, and taken away by that key, which then goes
+  // to the program as usual; row 25 holds again what it held before. A note about a failure
+  // sounds the message tone. A later note replaces one not yet shown.
+  void ShowNote(std::string_view text, bool failure = true);
+  // The column where a message of this length starts on row 25: (81 - length) / 2, a half
+  // rounded to the even column.
+  static int MessageColumn(int length);
+
  private:
+  void PutUpNote();
+  void TakeDownNote();
+
   Backend& backend_;
   TextScreen screen_;
   std::unique_ptr<GraphicsScreen> graphics_;
+  std::string note_;
+  bool noteTone_ = false;
+  bool noteShown_ = false;
+  std::array<Cell, TextScreen::kCols> underNote_{};
 };
 
 }  // namespace suite

@@ -122,12 +122,22 @@ void RetrieveSample(WorkbenchState& state, Sample& sample) {
   if (!AskOverwrite(t)) return;
   for (;;) {
     if (!AskFileName(state)) return;
-    if (Trap([&] { TryOpenForReading(state.lastFileName); }) != 0) continue;
+    const std::string& name = state.lastFileName;
+    int err = Trap([&] { TryOpenForReading(name); });
+    if (err != 0) {
+      t.ShowNote(FileErrorNote(err, name));
+      continue;
+    }
     Sample read;
-    int err = Trap([&] { read = ReadSampleFile(state.lastFileName); });
-    if (err == kErrInputPastEnd || err == kErrTypeMismatch || err == kErrIllegalFunctionCall)
-      continue;  // not a proper sample file: the name stays for correction
-    if (err != 0) RaiseError(err, "read sample");
+    err = Trap([&] { read = ReadSampleFile(name); });
+    if (err != 0) {
+      // A file that is not a proper sample file (or cannot be read to its end) is refused as one
+      // that cannot be opened: the name stays for correction and the sample as it was.
+      bool notSample =
+          err == kErrInputPastEnd || err == kErrTypeMismatch || err == kErrIllegalFunctionCall;
+      t.ShowNote(notSample ? "Not a sample file: " + name : FileErrorNote(err, name));
+      continue;
+    }
     t.Cls();
     t.PrintAt(13, 35, "Retrieving File");
     sample.count = read.count;
@@ -142,18 +152,19 @@ void SaveSample(WorkbenchState& state, const Sample& sample) {
   for (;;) {
     if (!AskFileName(state)) return;
     const std::string name = state.lastFileName;
-    // The trial: a name that cannot be created in its folder, or that names a device, is refused
-    // before the screen changes. The file itself is replaced only once the new contents are
-    // complete.
-    int trialError = Trap([&] {
-      AtomicTextWriter trial;
-      trial.Open(name);
-    });
-    if (trialError != 0) continue;
-    t.Cls();
-    t.PrintAt(13, 35, "Saving File");
-    if (Trap([&] { WriteSampleFile(name, sample); }) == 0) return;
-    t.Cls();
+    // The trial: a name that cannot be written (a missing folder, a file or folder the user may
+    // not write, a device) is refused before the screen changes. The file itself is replaced
+    // only once the new contents are complete; a failure on the way (a full disk) keeps the old
+    // file, and the sample stays in the program either way.
+    int err = Trap([&] { CheckCanReplace(name); });
+    if (err == 0) {
+      t.Cls();
+      t.PrintAt(13, 35, "Saving File");
+      err = Trap([&] { WriteSampleFile(name, sample); });
+      if (err == 0) return;
+      t.Cls();
+    }
+    t.ShowNote(FileErrorNote(err, name));
   }
 }
 

@@ -22,11 +22,12 @@ Sample ReadSampleFile(const std::string& path);
 void WriteSampleFile(const std::string& path, const Sample& sample);
 
 // F4 on a sample page: the overwrite question, the file name (the last one offered), then count
-// and readings 1 to count of `sample` replaced from the file. A file that cannot be opened or is
-// not a proper sample file sends the user back to the file name prompt; Esc leaves.
+// and readings 1 to count of `sample` replaced from the file. A file that cannot be opened, read
+// or is not a proper sample file sends the user back to the file name prompt with a note of what
+// went wrong on row 25; Esc leaves.
 void RetrieveSample(WorkbenchState& state, Sample& sample);
 // F6 on a sample page: the file name, then the sample written. A failure to create or write the
-// file sends the user back to the file name prompt; Esc leaves.
+// file sends the user back to the file name prompt with a note on row 25; Esc leaves.
 void SaveSample(WorkbenchState& state, const Sample& sample);
 
 }  // namespace suite

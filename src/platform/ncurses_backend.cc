@@ -22,10 +22,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <memory>
 #include <string>
 
 #include "platform/cp437.h"
 #include "platform/error.h"
+#include "platform/graphics_presenter.h"
 #include "platform/key_decoder.h"
 
 namespace suite {
@@ -436,6 +438,7 @@ class NcursesBackend : public Backend {
   void Present(const TextScreen& screen) override {
     if (!gActive) Resume();
     KeepSize();
+    if (PresentGraphics()) return;
     Draw(screen);
   }
 
@@ -563,6 +566,23 @@ class NcursesBackend : public Backend {
     mvadd_wch(row, col, &cc);
   }
 
+  // In a graphics mode the graphics screen is shown instead of the text screen (without a cursor);
+  // a change between the two redraws everything.
+  bool PresentGraphics() {
+    bool wanted = graphics() != nullptr;
+    if (wanted != showingGraphics_) shownValid_ = false;
+    showingGraphics_ = wanted;
+    if (!wanted) return false;
+    if (!presenter_) presenter_ = std::make_unique<GraphicsPresenter>(gOutFd, reader_, utf8_);
+    if (cursorMode_ != 0) {
+      curs_set(0);
+      cursorMode_ = 0;
+    }
+    presenter_->Present(*graphics(), !shownValid_);
+    shownValid_ = true;
+    return true;
+  }
+
   void Draw(const TextScreen& screen) {
     bool full = !shownValid_;
     if (full) {
@@ -603,6 +623,8 @@ class NcursesBackend : public Backend {
   std::array<Cell, TextScreen::kRows * TextScreen::kCols> shown_{};
   bool shownValid_ = false;
   int cursorMode_ = -1;
+  bool showingGraphics_ = false;
+  std::unique_ptr<GraphicsPresenter> presenter_;
 };
 
 }  // namespace

@@ -1,0 +1,222 @@
+// The graphics screen in a terminal: GRAPHDEMO on a pseudo-terminal that plays the part of a
+// terminal emulator, answering (or not) the device attributes query with sixel graphics.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <map>
+#include <string>
+
+#include "platform/fake_backend.h"
+#include "platform/sixel_image.h"
+#include "tests/graphics/graphics_scene.h"
+#include "tests/harness.h"
+
+extern char** environ;
+
+namespace suite::test {
+namespace {
+
+const std::string kDemo = std::string(SUITE_TEST_DIR) + "/GRAPHDEMO";
+
+class FakeTerminal {
+ public:
+  // answer: what the terminal says to the primary device attributes query ("" says nothing).
+  FakeTerminal(const Workspace& ws, std::string answer, std::map<std::string, std::string> env)
+      : answer_(std::move(answer)) {
+    master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
+    EXPECT_GE(master_, 0);
+    ::grantpt(master_);
+    ::unlockpt(master_);
+    std::string slave = ::ptsname(master_);
+    struct winsize ws80 {};
+    ws80.ws_row = 25;
+    ws80.ws_col = 80;
+    ws80.ws_xpixel = 800;  // cells of 10 x 20 pixels
+    ws80.ws_ypixel = 500;
+    ::ioctl(master_, TIOCSWINSZ, &ws80);
+
+    std::map<std::string, std::string> vars;
+    for (char** e = environ; *e; ++e) {
+      std::string kv = *e;
+      size_t eq = kv.find('=');
+      if (eq != std::string::npos) vars[kv.substr(0, eq)] = kv.substr(eq + 1);
+    }
+    for (const char* drop : {"TMUX", "SUITE_DISPLAY", "SUITE_GRAPHICS", "SUITE_SHARED"}) {
+      vars.erase(drop);
+    }
+    vars["TERM"] = "xterm-256color";
+    vars["LANG"] = "C.UTF-8";
+    vars["LC_ALL"] = "C.UTF-8";
+    for (auto& [k, v] : env) vars[k] = v;
+    std::vector<std::string> strings;
+    for (auto& [k, v] : vars) strings.push_back(k + "=" + v);
+    std::vector<char*> envp;
+    for (auto& s : strings) envp.push_back(s.data());
+    envp.push_back(nullptr);
+
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::setsid();
+      int fd = ::open(slave.c_str(), O_RDWR);
+      if (fd < 0 || ::chdir(ws.dir().c_str()) != 0) _exit(126);
+      ::ioctl(fd, TIOCSCTTY, 0);
+      ::dup2(fd, 0);
+      ::dup2(fd, 1);
+      ::dup2(fd, 2);
+      ::alarm(30);
+      char name[] = "GRAPHDEMO";
+      char* argv[] = {name, nullptr};
+      ::execve(kDemo.c_str(), argv, envp.data());
+      _exit(127);
+    }
+  }
+  ~FakeTerminal() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGKILL);
+      Wait();
+    }
+    if (master_ >= 0) ::close(master_);
+  }
+
+  // Reads what the program writes until `text` shows up after `from` (answering queries
+  // meanwhile); false after the time runs out.
+  bool ReadUntil(const std::string& text, size_t from = 0, int timeoutMs = 5000) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+      if (output.find(text, from) != std::string::npos) return true;
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                      deadline - std::chrono::steady_clock::now())
+                      .count();
+      if (left <= 0) return false;
+      pollfd p{master_, POLLIN, 0};
+      if (::poll(&p, 1, static_cast<int>(left)) <= 0) continue;
+      char buf[65536];
+      ssize_t n = ::read(master_, buf, sizeof buf);
+      if (n <= 0) return output.find(text, from) != std::string::npos;
+      output.append(buf, static_cast<size_t>(n));
+      for (size_t at; (at = output.find("\x1b[c", answered_)) != std::string::npos;) {
+        answered_ = at + 3;
+        ++queries;
+        if (!answer_.empty()) Send(answer_);
+      }
+    }
+  }
+  void Send(const std::string& bytes) {
+    [[maybe_unused]] ssize_t n = ::write(master_, bytes.data(), bytes.size());
+  }
+  // Reads until the program ends; its exit status.
+  int Wait() {
+    ReadUntil("\x01never\x01", 0, 3000);
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+  // The sixel images written from `from` on.
+  std::vector<std::string> Images(size_t from = 0) const {
+    std::vector<std::string> images;
+    for (size_t at = output.find("\x1bP", from); at != std::string::npos;
+         at = output.find("\x1bP", at + 2)) {
+      size_t end = output.find("\x1b\\", at);
+      if (end == std::string::npos) break;
+      images.push_back(output.substr(at, end + 2 - at));
+    }
+    return images;
+  }
+
+  std::string output;
+  int queries = 0;
+
+ private:
+  std::string answer_;
+  int master_ = -1;
+  pid_t pid_ = -1;
+  size_t answered_ = 0;
+};
+
+bool HasBraille(const std::string& s) {
+  for (const char* lead : {"\xE2\xA0", "\xE2\xA1", "\xE2\xA2", "\xE2\xA3"})
+    if (s.find(lead) != std::string::npos) return true;
+  return false;
+}
+
+TEST(GraphicsTerminal, SixelTerminalGetsTheScreenAsOneScaledImage) {
+  Workspace ws;
+  FakeTerminal term(ws, "\x1b[?62;4;22c", {});
+  ASSERT_TRUE(term.ReadUntil("GRAPHDEMO text screen"));
+  term.Send("C");
+  ASSERT_TRUE(term.ReadUntil("\x1b\\"));
+  EXPECT_EQ(term.queries, 1);
+  std::vector<std::string> images = term.Images();
+  ASSERT_EQ(images.size(), 1u);
+  Bitmap shown;
+  ASSERT_TRUE(DecodeSixel(images[0], shown));
+  // Scaled to the terminal's 80 x 25 cells of 10 x 20 pixels.
+  ASSERT_EQ(shown.width, 800);
+  ASSERT_EQ(shown.height, 500);
+  FakeBackend backend;
+  Terminal expected(backend);
+  expected.SetGraphicsMode(GraphicsMode::k640x200);
+  DrawScene(expected);
+  const GraphicsScreen& g = *expected.graphics();
+  int wrong = 0;
+  for (int y = 0; y < 500; ++y)
+    for (int x = 0; x < 800; ++x) wrong += shown.At(x, y) != g.Pixel(x * 640 / 800, y * 200 / 500);
+  EXPECT_EQ(wrong, 0);
+
+  // A key that changes nothing draws nothing; the pop-up is drawn as a new image.
+  size_t mark = term.output.size();
+  term.Send("x");
+  term.ReadUntil("\x1bP", mark, 400);
+  EXPECT_TRUE(term.Images(mark).empty());
+  term.Send("M");
+  ASSERT_TRUE(term.ReadUntil("\x1b\\", mark));
+  EXPECT_EQ(term.Images(mark).size(), 1u);
+  term.Send("q\x1b");
+  EXPECT_EQ(term.Wait(), 0);
+  // The terminal is given back: the normal screen and the cursor.
+  EXPECT_NE(term.output.rfind("\x1b[?1049l"), std::string::npos);
+}
+
+TEST(GraphicsTerminal, OtherTerminalsGetCharactersAndBraille) {
+  struct Case {
+    const char* name;
+    std::string answer;
+    std::map<std::string, std::string> env;
+    int queries;
+  } cases[] = {
+      {"no sixel", "\x1b[?62;22c", {}, 1},
+      {"no answer", "", {}, 1},
+      {"cells chosen", "\x1b[?62;4c", {{"SUITE_GRAPHICS", "cells"}}, 0},
+      {"inside tmux", "\x1b[?62;4c", {{"TMUX", "/tmp/x,1,0"}}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Workspace ws;
+    FakeTerminal term(ws, c.answer, c.env);
+    ASSERT_TRUE(term.ReadUntil("GRAPHDEMO text screen"));
+    size_t mark = term.output.size();
+    term.Send("C");
+    ASSERT_TRUE(term.ReadUntil("X BAR CHART", mark));
+    term.ReadUntil("NO.     1", mark, 1000);
+    EXPECT_TRUE(HasBraille(term.output.substr(mark)));
+    EXPECT_TRUE(term.Images().empty());
+    // Back to text mode and out: the program still takes keys after an unanswered query.
+    term.Send("T");
+    EXPECT_TRUE(term.ReadUntil("BACK IN TEXT MODE", mark));
+    term.Send("\x1b");
+    EXPECT_EQ(term.Wait(), 0);
+    EXPECT_EQ(term.queries, c.queries);
+  }
+}
+
+}  // namespace
+}  // namespace suite::test

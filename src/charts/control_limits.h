@@ -1,0 +1,70 @@
+// Control limits of the Xbar and R charts and of the individual-measurements chart, and the run
+// tests over the counted samples. Pure functions over the block: nothing here draws or reads keys.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "charts/chart_data_set.h"
+
+namespace suite {
+
+// The Xbar and R limits in force while the Xbar and R report runs. The R chart's lower limit is
+// always 0 and is not drawn, so it has no field.
+struct XbarRLimits {
+  float UclXbar = 0;
+  float LclXbar = 0;
+  float CentreXbar = 0;
+  float UclRange = 0;
+  float CentreRange = 0;
+  bool LimitsSpecified = false;
+};
+
+struct IndividualLimits {
+  float UpperLimit = 0;
+  float LowerLimit = 0;
+  float Centre = 0;
+  bool LimitsSpecified = false;
+};
+
+// The averages and ranges of the counted samples (status neither "F" nor "S"), in sample order.
+struct CountedSamples {
+  std::vector<float> CountedAverages;
+  std::vector<float> CountedRanges;
+};
+
+// True when a sample with this status is counted: deleted ("F") and skipped ("S") samples are not.
+bool IsCountedStatus(const std::string& status);
+
+// Walks samples 1 to SampleCount in order.
+CountedSamples BuildCountedLists(const ChartDataSet& block);
+
+// Calculated limits (A2 and D4 of the subgroup size) when SpecLclXbar is not given, else the
+// specified ones, the centres taken halfway between them and from the specified range limit.
+// A specified range limit with a D4 of 0 divides by zero (error 11).
+XbarRLimits ComputeXbarRLimits(const ChartDataSet& block);
+
+// Calculated limits (3 / d2 of the subgroup size times the average range) when SpecLowerLimitInd
+// is not given, else the specified ones. A calculated limit with a d2 of 0 divides by zero.
+IndividualLimits ComputeIndividualLimits(const ChartDataSet& block);
+
+// The messages the run tests give (at most 26 characters); an empty text when nothing is found.
+inline constexpr const char* kInsufficientData = "INSUFFICIENT DATA";
+inline constexpr const char* kXbarBeyondLimit = "XBAR BEYOND CONTROL LIMIT";
+inline constexpr const char* kRangeBeyondLimit = "RANGE BEYOND CONTROL LIMIT";
+inline constexpr const char* kRunBelowCentre = "RUN BELOW CENTRE LINE";
+inline constexpr const char* kRunBelowRbar = "RUN BELOW RBAR";
+inline constexpr const char* kRunAboveCentre = "RUN ABOVE CENTRE LINE";
+inline constexpr const char* kRunAboveRbar = "RUN ABOVE RBAR";
+inline constexpr const char* kUpwardTrend = "UPWARD TREND";
+inline constexpr const char* kDownwardTrend = "DOWNWARD TREND";
+
+// The first finding of the run tests over the counted lists. All comparisons are strict, so a
+// point on a limit or on a centre line passes and a tie ends a run or a trend. Precedence:
+// insufficient data (calculated limits, fewer than 8 points), a point beyond a limit (every point
+// with calculated limits, only the newest with specified ones), runs of seven, trends of eight;
+// within runs and trends the earliest window wins. With specified limits the tests look only at
+// the last eight points. The number of points is the length of the counted lists.
+std::string RunTests(const XbarRLimits& limits, const CountedSamples& counted);
+
+}  // namespace suite

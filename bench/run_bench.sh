@@ -44,3 +44,10 @@ if command -v tmux >/dev/null; then
 else
   echo "idle: tmux not installed, skipped"
 fi
+
+# 4. The graphics screen: drawing a full chart screen and encoding it (per call).
+if [ -x "$bin/../bench/graphics_bench" ]; then
+  "$bin/../bench/graphics_bench"
+else
+  echo "graphics: $bin/../bench/graphics_bench not built, skipped"
+fi

@@ -163,8 +163,27 @@ void Workspace::RemovePrograms(std::initializer_list<std::string> names) {
   for (const auto& n : names) fs::remove(fs::path(binDir_) / n);
 }
 
+void Workspace::CaptureProgram(const std::string& name) {
+  RemovePrograms({name});
+  const std::string path = binDir_ + "/" + name;
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << "#!/bin/sh\n"
+         "if [ -n \"$SUITE_SHARED\" ]; then\n"
+         "  cat \"$SUITE_SHARED\" > " << name << ".block && rm -f \"$SUITE_SHARED\"\n"
+         "  [ -n \"$SUITE_TRACE\" ] && echo \"" << name << " kept\" >> \"$SUITE_TRACE\"\n"
+         "else\n"
+         "  : > " << name << ".fresh\n"
+         "  [ -n \"$SUITE_TRACE\" ] && echo \"" << name << " fresh\" >> \"$SUITE_TRACE\"\n"
+         "fi\n"
+         "exit 0\n";
+  out.close();
+  if (!out) throw std::runtime_error("cannot write the capture program " + name);
+  fs::permissions(path, fs::perms::owner_all, fs::perm_options::replace);
+}
+
 RunResult Workspace::Run(const std::string& program, const std::string& keys,
-                         const std::map<std::string, std::string>& env) const {
+                         const std::map<std::string, std::string>& env,
+                         const std::vector<std::string>& arguments) const {
   std::string screens = dir_ + "/.screens";
   std::string trace = dir_ + "/.trace";
   std::string errors = dir_ + "/.stderr";
@@ -228,8 +247,10 @@ RunResult Workspace::Run(const std::string& program, const std::string& keys,
                              static_cast<rlim_t>(fileSizeLimit_)};
       if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
     }
-    char* argv[] = {const_cast<char*>(name.c_str()), nullptr};
-    ::execve(path.c_str(), argv, envp.data());
+    std::vector<char*> argv{const_cast<char*>(name.c_str())};
+    for (const auto& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::execve(path.c_str(), argv.data(), envp.data());
     _exit(127);
   }
   std::string piped;

@@ -50,6 +50,10 @@ class Workspace {
   void CopyData(const std::string& name) const;
   // From now on the programs run from a private copy of the program folder without these.
   void RemovePrograms(std::initializer_list<std::string> names);
+  // From now on the programs run from a private copy of the program folder in which `name` is a
+  // capture program: it keeps the block it was started with as NAME.block in the working folder
+  // (NAME.fresh, empty, when it was started without one), notes its start in the trace and ends.
+  void CaptureProgram(const std::string& name);
 
   // The programs run from now on may write files of at most this many bytes (a full disk).
   void LimitFileSize(long bytes) { fileSizeLimit_ = bytes; }
@@ -58,7 +62,8 @@ class Workspace {
   // input (a program named by an absolute path runs from there). SUITE_DATE is 12-23-2026 unless
   // `env` sets it; env entries with an empty value unset.
   RunResult Run(const std::string& program, const std::string& keys,
-                const std::map<std::string, std::string>& env = {}) const;
+                const std::map<std::string, std::string>& env = {},
+                const std::vector<std::string>& arguments = {}) const;
 
  private:
   std::string dir_;

@@ -1,0 +1,280 @@
+#include "spcview/data_table.h"
+
+#include <algorithm>
+#include <string>
+
+#include "platform/keys.h"
+#include "platform/number_text.h"
+#include "platform/print_using.h"
+#include "platform/report_printer.h"
+
+namespace suite {
+namespace {
+
+constexpr int kSamplesPerPage = 7;
+constexpr int kReadingsPerPage = 100;
+constexpr int kPrintWidth = 130;
+
+bool IsBlank(std::string_view text) {
+  return text.find_first_not_of(' ') == std::string_view::npos;
+}
+
+std::string Value(const DataTableContext& c, float v) {
+  return FormatUsing(c.valueTemplate, v);
+}
+
+// A measurement as the tables show it: the value, or "SKIP" for the not-given marker.
+std::string Measurement(const DataTableContext& c, float v) {
+  return IsNotGiven(v) ? std::string("SKIP") : Value(c, v);
+}
+
+bool ShowsDeleted(const ChartDataSet& b) {
+  return !b.DisplayFlags.empty() && b.DisplayFlags[0] == 'T';
+}
+
+bool HasCodes(const DataTableContext& c, int i) {
+  return !IsBlank(c.codes.AvgActionCode[i]) || !IsBlank(c.codes.RngActionCode[i]);
+}
+
+int SampleLimit(const ChartDataSet& b) {
+  return std::clamp<int>(b.SampleCount, 0, kMaxSamples);
+}
+int SubgroupLimit(const ChartDataSet& b) {
+  return std::clamp<int>(b.SubgroupSize, 0, kMaxSubgroup);
+}
+int ReadingLimit(const ChartDataSet& b) {
+  return std::clamp<int>(b.ActiveCount, 0, kMaxReadings);
+}
+
+std::string Fields(std::string_view tmpl, std::initializer_list<TemplateValue> values) {
+  std::vector<TemplateValue> v(values);
+  return FormatUsing(tmpl, v);
+}
+
+// The heading and part lines both printed tables begin with, up to the free header items.
+void PrintHeading(ReportPrinter& out, const DataTableContext& c, std::string_view date) {
+  const ChartDataSet& b = c.block;
+  out.Control("\x0F");
+  out.SetLineWidth(kPrintWidth);
+  int titleColumn = RoundToInt((128.0f - static_cast<float>(b.ReportTitle.size())) / 2.0f);
+  out.Line(std::max(titleColumn, 1), b.ReportTitle);
+  out.EmptyLines(3);
+  out.Write(std::string(59, ' ') + "DATA TABLE");
+  out.Write(110, "DATE: " + std::string(date));
+  out.EndLine();
+  out.EmptyLines(2);
+
+  const bool nominal = !IsNotGiven(b.Nominal);
+  out.Write(5, "PART #: " + b.PartNo);
+  if (nominal) out.Write(80, "SPECIFIED VALUE: " + Value(c, b.Nominal));
+  out.EndLine();
+  out.Write(5, "ID: " + b.Identification);
+  if (!IsNotGiven(b.UpperTolerance))
+    out.Write(80, (nominal ? "TOLERANCE +: " : "UPPER SPEC.: ") + Value(c, b.UpperTolerance));
+  out.EndLine();
+  out.Write(5, "CHAR.MEASURED: " + b.CharMeasured);
+  if (!IsNotGiven(b.LowerTolerance))
+    out.Write(80, (nominal ? "TOLERANCE -: " : "LOWER SPEC.: ") + Value(c, b.LowerTolerance));
+  out.EndLine();
+  out.Line(80, "UNITS OF MEAS.: " + b.Units);
+  out.Write(5, "SAMPLES: ");
+  out.Write(Fields("NO. #####  TO NO. #####",
+                   {static_cast<float>(b.FirstSampleNo), static_cast<float>(b.LastSampleNo)}));
+  out.EndLine();
+}
+
+void PrintHeaderItems(ReportPrinter& out, const ChartDataSet& b) {
+  const std::string* items[][2] = {{&b.HeaderLabel1, &b.HeaderValue1},
+                                   {&b.HeaderLabel2, &b.HeaderValue2},
+                                   {&b.HeaderLabel3, &b.HeaderValue3}};
+  for (const auto& item : items) {
+    if (IsBlank(*item[0])) continue;
+    out.Line(5, Fields("\\        \\: \\        \\", {*item[0], *item[1]}));
+  }
+}
+
+void PrintEnd(ReportPrinter& out) {
+  if (out.Column() > 1) out.EndLine();
+  out.FormFeed();
+  out.Control("\x12");
+}
+
+}  // namespace
+
+std::string SampleTableText(const DataTableContext& c, std::string_view date) {
+  const ChartDataSet& b = c.block;
+  ReportPrinter out;
+  PrintHeading(out, c, date);
+  out.Line(5, "SAMPLE SIZE: " + PrintedNumber(b.SubgroupSize));
+  PrintHeaderItems(out, b);
+  out.Line(80, b.PeriodFrom + " TO " + b.PeriodTo);
+  out.EmptyLines(1);
+
+  const std::string rule(kPrintWidth, '-');
+  out.Line(1, rule);
+  out.Write(1, "NO.  DATE         TIME");
+  out.Write(40, "MEASUREMENTS");
+  out.Write(100, "AVERAGE");
+  out.Write(118, "RANGE");
+  out.EndLine();
+  out.Write(30, "");
+  for (int j = 1; j <= SubgroupLimit(b); ++j)
+    out.Write("X" + PrintedNumber(static_cast<int16_t>(j)) + std::string(6, ' '));
+  out.EndLine();
+  out.Line(1, rule);
+
+  for (int i = 1; i <= SampleLimit(b); ++i) {
+    out.Write(1, Fields("###  \\         \\  \\   \\",
+                        {static_cast<float>(i), b.SampleDate[i], b.SampleTime[i]}));
+    for (int j = 1; j <= SubgroupLimit(b); ++j)
+      out.Write(10 * j + 20, Measurement(c, b.Measurement[i][j]));
+    const std::string& status = b.SampleStatus[i];
+    if (status == "F" && ShowsDeleted(b)) {
+      out.Write(100, "DELETED");
+    } else if (status != "S") {
+      out.Write(100, Value(c, b.SampleAverage[i]));
+      out.Write(118, Value(c, b.SampleRange[i]));
+    } else {
+      out.Write(100, " ");
+    }
+    if (!IsBlank(b.SampleComment[i])) out.Write(5, b.SampleComment[i]);
+    if (HasCodes(c, i)) {
+      out.Write(30, "Corrective Action Code: AVG: " + c.codes.AvgActionCode[i] +
+                        " RNG: " + c.codes.RngActionCode[i]);
+      out.EndLine();
+    }
+  }
+  PrintEnd(out);
+  return out.Text();
+}
+
+std::string ReadingTableText(const DataTableContext& c, std::string_view date) {
+  const ChartDataSet& b = c.block;
+  ReportPrinter out;
+  PrintHeading(out, c, date);
+  PrintHeaderItems(out, b);
+  out.Write(5, "STUDY DATE: " + b.SampleDate[1]);
+  out.Write(5, "COMMENT: " + b.SampleComment[1]);
+  out.EndLine();
+  out.Line(5, std::string(125, '-'));
+
+  const int n = ReadingLimit(b);
+  for (int m = 1; m <= n; ++m) {
+    const int q = (m - 1) % 10;
+    if (q == 0)
+      out.Write(8, Fields("#### - ####:",
+                          {static_cast<float>(m), static_cast<float>(std::min(m + 9, n))}));
+    out.Write(10 * q + 23, Value(c, b.Reading[m]));
+    if (q == 9) out.EndLine();
+  }
+  PrintEnd(out);
+  return out.Text();
+}
+
+int SamplePageCount(const ChartDataSet& b) {
+  return std::max(1, (SampleLimit(b) + kSamplesPerPage - 1) / kSamplesPerPage);
+}
+
+int ReadingPageCount(const ChartDataSet& b) {
+  return (std::max(ReadingLimit(b), 1) - 1) / kReadingsPerPage + 1;
+}
+
+void DrawSamplePage(Terminal& t, const DataTableContext& c, int page) {
+  const ChartDataSet& b = c.block;
+  const bool highlight = c.colours.colourAdapter && c.colours.highlight;
+  auto highlighted = [&](int row, int col, std::string_view text) {
+    if (highlight) t.Colour(3, 1);
+    t.PrintAt(row, col, text);
+    if (highlight) UseNormalColours(t, c.colours);
+  };
+  t.Cls();
+  t.PrintAt(1, 35, "DATA TABLE");
+  t.PrintAt(3, 1, "P/N: " + b.PartNo);
+  t.PrintAt(3, 31, "ID: " + b.Identification);
+  t.PrintAt(3, 51, "C/M: " + b.CharMeasured);
+  t.PrintAt(5, 5, "SAMPLE DATA");
+  highlighted(5, 63, "AVERAGE   RANGE");
+
+  const int last = std::min(kSamplesPerPage * page, SampleLimit(b));
+  int row = 7;
+  for (int i = kSamplesPerPage * page - 6; i <= last; ++i, row += 2) {
+    t.PrintAt(row, 1, FormatUsing("###", static_cast<float>(i)));
+    t.PrintAt(row, 5, b.SampleDate[i] + "/" + b.SampleTime[i]);
+    t.PrintAt(row, 28, b.SampleComment[i]);
+    if (HasCodes(c, i))
+      t.PrintAt(
+          row, 54,
+          "COR. CODE: AVG: " + c.codes.AvgActionCode[i] + " RNG: " + c.codes.RngActionCode[i]);
+    for (int j = 1; j <= SubgroupLimit(b); ++j)
+      t.PrintAt(row + 1, 9 * j - 4, Measurement(c, b.Measurement[i][j]));
+    const std::string& status = b.SampleStatus[i];
+    if (ShowsDeleted(b) && status == "F") {
+      highlighted(row, 63, "DELETED");
+    } else if (status != "S") {
+      highlighted(row + 1, 63, Value(c, b.SampleAverage[i]));
+      highlighted(row + 1, 72, Value(c, b.SampleRange[i]));
+    }
+  }
+  t.PrintAt(25, 40, "F2 TO EXIT");
+  t.PrintAt(
+      23, 9,
+      page < SamplePageCount(b) ? "F3 TO SEE REST OF SAMPLES" : "ALL SAMPLES SHOWN            ");
+  t.PrintAt(25, 9, "P  TO PRINT ON PAPER");
+}
+
+void DrawReadingPage(Terminal& t, const DataTableContext& c, int page) {
+  const ChartDataSet& b = c.block;
+  const int n = ReadingLimit(b);
+  t.Cls();
+  t.PrintAt(1, 35, "DATA TABLE");
+  const int first = kReadingsPerPage * (page - 1);
+  const int count = page < ReadingPageCount(b) ? kReadingsPerPage : n - first;
+  for (int k = 1; k <= count; ++k) {
+    const int m = first + k;
+    t.PrintAt((k - 1) / 6 + 3, 13 * ((k - 1) % 6) + 3,
+              Fields("####)", {static_cast<float>(m)}) + Value(c, b.Reading[m]));
+  }
+  t.PrintAt(25, 3,
+            "<F1> TO CONTINUE" + std::string(16, ' ') + "<F2> EXIT" + std::string(16, ' ') +
+                "P TO PRINT");
+}
+
+int ShowSampleTable(Terminal& t, const DataTableContext& c, const std::function<void()>& print) {
+  int page = 1;
+  for (;;) {
+    DrawSamplePage(t, c, page);
+    for (;;) {
+      Key k = t.WaitKey();
+      if (k == "P" || k == "p") {
+        print();
+        return kScanF2;
+      }
+      if (IsExtended(k) && k[1] == scan::kF2) return kScanF2;
+      if (IsExtended(k) && k[1] == scan::kF3) {
+        page = page < SamplePageCount(c.block) ? page + 1 : 1;
+        break;
+      }
+    }
+  }
+}
+
+int ShowReadingTable(Terminal& t, const DataTableContext& c, const std::function<void()>& print) {
+  const int pages = ReadingPageCount(c.block);
+  for (int page = 1;; ++page) {
+    DrawReadingPage(t, c, page);
+    for (;;) {
+      Key k = t.WaitKey();
+      if (k == "P" || k == "p") {
+        print();
+        return kScanF2;
+      }
+      if (IsExtended(k) && k[1] == scan::kF2) return kScanF2;
+      if (IsExtended(k) && k[1] == scan::kF1) {
+        if (page >= pages) return kScanF1;
+        break;
+      }
+    }
+  }
+}
+
+}  // namespace suite

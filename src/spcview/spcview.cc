@@ -1,0 +1,410 @@
+#include "spcview/spcview.h"
+
+#include <cctype>
+#include <string>
+
+#include "charts/action_codes.h"
+#include "charts/chart_errors.h"
+#include "platform/clock.h"
+#include "platform/graphics_screen.h"
+#include "platform/keys.h"
+#include "platform/launcher.h"
+#include "platform/number_text.h"
+#include "platform/print_screen.h"
+#include "platform/printer.h"
+#include "spcview/cell_options.h"
+#include "spcview/data_table.h"
+#include "spcview/screen_charts.h"
+#include "spcview/spcview_field.h"
+
+namespace suite {
+namespace {
+
+// Menu selections after the "CAP" shift.
+enum Selection {
+  kDataTable = 1,
+  kXbarR = 2,
+  kIndividuals = 3,
+  kHistogram = 4,
+  kCapability = 5,
+  kNormal = 6,
+  kPlotting = 7,
+  kBatch = 8,
+};
+
+[[noreturn]] void HandOff(Terminal& t, SpcviewState& s, const std::string& program) {
+  StartWithChartBlock(t.backend(), program, s.block);
+}
+
+[[noreturn]] void BackToDataManager(Terminal& t, SpcviewState& s, int16_t code) {
+  s.block.HandOffCode = code;
+  ShowLoadingNotice(t);
+  HandOff(t, s, "CHARTMGR");
+}
+
+[[noreturn]] void QuickExit(Terminal& t, SpcviewState& s) {
+  s.block.HandOffCode = 2;
+  StartProgram(t.backend(), "QUALDESK");
+}
+
+[[noreturn]] void StartCapabilityModule(Terminal& t, SpcviewState& s, const char* report) {
+  ShowReportNotice(t);
+  s.block.ReportCode = report;
+  HandOff(t, s, "CPKVIEW");
+}
+
+// Sends text to the printer as one job; a correctable failure is shown on row 25 and the whole
+// job goes again after F10 (a printer that failed part-way prints the text again from the top).
+void PrintText(Terminal& t, SpcviewState& s, const std::string& text) {
+  RetryStep(t, s.colours, kReportErrorStyle, [&] {
+    Printer printer;
+    printer.Open();
+    printer.Write(text);
+    printer.Close();
+  });
+}
+
+// The screen as it shows, to the printer.
+void DumpScreen(Terminal& t, SpcviewState& s) {
+  RetryStep(t, s.colours, kReportErrorStyle, [&] { PrintScreen(t); });
+}
+
+DataTableContext TableContext(SpcviewState& s) {
+  return DataTableContext{s.block, s.codes, s.valueTemplate, s.colours};
+}
+
+void PrintDataTable(Terminal& t, SpcviewState& s) {
+  DataTableContext c = TableContext(s);
+  PrintText(
+      t, s,
+      s.block.DataKind == "CAP" ? ReadingTableText(c, DateText()) : SampleTableText(c, DateText()));
+}
+
+// Leaves a chart for the menu: the colour adapter goes back to the text mode, cursor hidden.
+void LeaveChart(Terminal& t, SpcviewState& s) {
+  if (s.ColourAdapter()) {
+    t.SetGraphicsMode(GraphicsMode::kText);
+    t.ShowCursor(false);
+  }
+}
+
+Key Upper(Key k) {
+  if (k.size() == 1) k[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(k[0])));
+  return k;
+}
+
+// The menu. Sets selection and lastScan (59, 60 or 68 when a function key ended the input).
+void ShowMenu(Terminal& t, SpcviewState& s) {
+  const bool cap = s.block.DataKind == "CAP";
+  DrawChartScreen(t, s.block, s.colours, "REPORT SELECTION");
+  t.PrintAt(13, 49, "<F1> NEXT CHARACTERISTIC");
+  t.PrintAt(14, 49, "<F2> EXIT   <F10> QUICK EXIT");
+  t.PrintAt(16, 49, "ENTER SELECTION:");
+  t.PrintAt(19, 49, "<P> To Print Reports");
+  if (s.enhancedUnavailable) {
+    t.PrintAt(22, 49, "*** Enhanced Printout not    ");
+    t.PrintAt(23, 49, "    available.               ");
+    s.enhancedUnavailable = false;
+  }
+  t.PrintAt(5, 2, "1. DATA TABLE");
+  int base = 2;
+  if (!cap) {
+    t.PrintAt(6, 2, "2. X BAR AND R CHARTS");
+    t.PrintAt(7, 2, "3. INDIVIDUAL MEASUREMENTS CHART");
+    t.PrintAt(11, 2, "7. HP PLOTTING, PLOTTER/PRINTER");
+    t.PrintAt(12, 2, "8. BATCH REPORTING");
+    base = 4;
+  }
+  const char* items[] = {". HISTOGRAM", ". CAPABILITY", ". NORMAL PROBABILITY CHART"};
+  for (int k = 0; k < 3; ++k) t.PrintAt(base + 4 + k, 2, std::to_string(base + k) + items[k]);
+
+  const std::string endKeys{scan::kF1, scan::kF2, scan::kF10};
+  for (;;) {
+    FieldAnswer a = AskField(t, s, 16, 68, 1, "", endKeys);
+    if (a.Scan() != 0) {
+      s.lastScan = a.Scan() == scan::kF1 ? kScanF1 : a.Scan() == scan::kF2 ? kScanF2 : kScanF10;
+      return;
+    }
+    const int n = RoundToInt(ReadNumber(a.text));
+    const bool ok = s.block.DataKind == "CTL" ? n >= 1 && n <= 8 : cap ? n >= 1 && n <= 4 : true;
+    if (!ok) continue;
+    s.selection = cap && n > 1 ? n + 2 : n;
+    s.lastScan = 0;
+    return;
+  }
+}
+
+// The count check: false (after the message and F1 or F2) when too few samples are counted.
+bool EnoughCounted(Terminal& t, SpcviewState& s) {
+  if (s.selection == kPlotting) return true;
+  const int needed = s.selection == kDataTable ? 1 : 2;
+  if (s.block.ActiveCount >= needed) return true;
+  ShowCountMessage(t, s.block, needed);
+  for (;;) {
+    Key k = t.WaitKey();
+    if (IsExtended(k) && (k[1] == scan::kF1 || k[1] == scan::kF2)) return false;
+  }
+}
+
+// The printout pop-up over a chart: the answer key in upper case. F2 only closes it.
+Key PrintoutPopUp(Terminal& t, SpcviewState& s) {
+  GraphicsScreen& g = *t.graphics();
+  const int w = s.cellWidth, h = s.cellHeight;
+  const int x0 = 29 * w - 20, y0 = 9 * h - 20, x1 = 53 * w + 20, y1 = 16 * h + 20;
+  GraphicsScreen::SavedRect saved = g.Save(x0, y0, x1, y1);
+  g.FillBox(x0, y0, x1, y1, false);
+  g.Box(x0 + 10, y0 + 10, x1 - 10, y1 - 10);
+  t.PrintAt(10, 40, "MENU");
+  t.PrintAt(12, 30, "<N>   Normal Printout");
+  t.PrintAt(13, 30, "<E>   Enhanced Printout");
+  t.PrintAt(15, 30, "<F2>  Exit");
+  Key k = Upper(t.WaitKey());
+  g.FillBox(x0, y0, x1, y1, false);
+  g.Restore(saved);
+  return k;
+}
+
+// Waits on a report's screen for a printout or F2. Returns after F2 or a normal printout; the
+// enhanced printout hands off, or returns with the note set for the menu when GX is missing.
+void AfterReport(Terminal& t, SpcviewState& s, int report) {
+  for (;;) {
+    Key k = Upper(t.WaitKey());
+    if (k == "P") {
+      if (!t.graphics()) {
+        // The reading table in text mode has no chart to lay the pop-up over: P prints the
+        // table, as it does on the table's own pages.
+        PrintDataTable(t, s);
+        return;
+      }
+      k = PrintoutPopUp(t, s);
+      // F2 in the pop-up only closes it.
+      if (IsExtended(k) && k[1] == scan::kF2) continue;
+    }
+    if (IsExtended(k) && k[1] == scan::kF2) return;
+    if (k == "N") {
+      DumpScreen(t, s);
+      PrintText(t, s, "\r\n\f");
+      return;
+    }
+    if (k == "E" && report == kXbarR) {
+      if (!ProgramExists("GX")) {
+        s.enhancedUnavailable = true;
+        return;
+      }
+      s.block.HandOffCode = 201;
+      ShowPlainNotice(t);
+      HandOff(t, s, "PENCHART");
+    }
+  }
+}
+
+// Prints the Xbar and R charts of the current characteristic with ten empty lines after them,
+// then starts the capability module (batch reporting).
+[[noreturn]] void PrintBatchCharts(Terminal& t, SpcviewState& s, bool fromMenu) {
+  SetDefaultCells(s.block);
+  if (fromMenu) ShowPlainNotice(t);
+  ShowXbarRCharts(t, s);
+  DumpScreen(t, s);
+  std::string emptyLines;
+  for (int i = 0; i < 10; ++i) emptyLines += "\r\n";
+  PrintText(t, s, emptyLines);
+  if (fromMenu) {
+    t.Cls();
+    t.PrintAt(12, 34, "Please Wait");
+    t.PrintAt(14, 22, "Loading Capability Reporting Module");
+  }
+  HandOff(t, s, "CPKVIEW");
+}
+
+// Menu item 8. Returns when the user declines with F2.
+void BatchReporting(Terminal& t, SpcviewState& s) {
+  t.PrintAt(17, 49, "MAKE SURE PRINTER IS ON.");
+  t.PrintAt(18, 49, "PRESS RETURN TO CONTINUE.");
+  for (;;) {
+    Key k = t.WaitKey();
+    if (k.size() == 1 && k[0] == kEnter) break;
+    if (IsExtended(k) && k[1] == scan::kF2) {
+      ShowReportNotice(t);
+      return;
+    }
+  }
+  s.block.HandOffCode = 210;
+  PrintBatchCharts(t, s, true);
+}
+
+[[noreturn]] void BatchContinuation(Terminal& t, SpcviewState& s) {
+  if (s.block.ActiveCount < 2) HandOff(t, s, "CHARTMGR");
+  PrintBatchCharts(t, s, false);
+}
+
+// Runs menu items 1 to 3 and what follows them on their screens.
+void RunReport(Terminal& t, SpcviewState& s) {
+  ClearMessageArea(t);
+  int scanCode = 0;
+  if (s.selection == kDataTable) {
+    DataTableContext c = TableContext(s);
+    auto print = [&] { PrintDataTable(t, s); };
+    if (s.block.DataKind == "CAP") {
+      scanCode = ShowReadingTable(t, c, print);
+    } else {
+      ShowPlainNotice(t);
+      LoadCodes(s);
+      scanCode = ShowSampleTable(t, c, print);
+    }
+  } else if (s.selection == kXbarR) {
+    scanCode = ShowXbarRCharts(t, s);
+  } else {
+    scanCode = ShowIndividualsChart(t, s);
+  }
+  s.lastScan = scanCode;
+  if (scanCode != kScanF2) AfterReport(t, s, s.selection);
+  if (s.selection != kDataTable) LeaveChart(t, s);
+}
+
+// A block that cannot be reported on: the reason, a key, and back to the data manager with the
+// block as it came (or fresh when there was none that could be read).
+[[noreturn]] void RefuseBlock(Terminal& t, const std::string& reason, const ChartDataSet* block) {
+  t.Colour(7, 0);
+  t.Cls();
+  t.PrintAt(10, 3, "THE REPORT PROGRAM CANNOT USE THIS DATA SET:");
+  t.PrintAt(12, 3, reason.substr(0, 76));
+  if (reason.size() > 76) t.PrintAt(13, 3, reason.substr(76, 76));
+  t.PrintAt(16, 3, "PRESS ANY KEY TO RETURN TO THE DATA MANAGER.");
+  t.ShowCursor(false);
+  t.WaitKey();
+  ShowLoadingNotice(t);
+  if (block) StartWithChartBlock(t.backend(), "CHARTMGR", *block);
+  StartProgram(t.backend(), "CHARTMGR");
+}
+
+}  // namespace
+
+std::string CodeFlagsOf(const ChartDataSet& b) {
+  return b.DisplayFlags.size() > 1 ? b.DisplayFlags.substr(1) : std::string();
+}
+
+void LoadCodes(SpcviewState& s) {
+  if (!s.KeepsCodes()) return;
+  std::string message;
+  // The file name was checked at start-up (BlockProblem); a block that names no plain file
+  // cannot get here.
+  if (!LoadActionCodes(s.block, s.codes, s.codeFile, message))
+    RaiseError(kErrBadFileName, "corrective-action codes");
+}
+
+std::string BlockProblem(const ChartDataSet& b) {
+  if (b.DataKind.empty()) return "NO CHARACTERISTIC IS LOADED IN THE DATA SET.";
+  if (b.DataKind == "MVG") return "MOVING-RANGE DATA BELONG TO THE MOVING-RANGE PROGRAM.";
+  if (b.SampleCount < 0 || b.SampleCount > kMaxSamples)
+    return "THE SAMPLE COUNT IS OUTSIDE 0 TO 100.";
+  if (b.SubgroupSize < 1 || b.SubgroupSize > kMaxSubgroup)
+    return "THE SAMPLE SIZE IS OUTSIDE 1 TO 6.";
+  const int maxActive = b.DataKind == "CAP" ? kMaxReadings : b.SampleCount;
+  if (b.ActiveCount < 0 || b.ActiveCount > maxActive)
+    return std::string("THE COUNT OF NON-DELETED ") +
+           (b.DataKind == "CAP" ? "MEASUREMENTS" : "SAMPLES") + " IS OUT OF RANGE.";
+  if (CodeFlagsOf(b) != "N") {
+    std::string message;
+    if (ActionCodeFileName(b, message).empty()) return message;
+  }
+  return {};
+}
+
+void StartUp(Terminal& t, SpcviewState& s) {
+  const std::string& display = s.block.DisplayType;
+  if (display == "C") {
+    t.SetGraphicsMode(GraphicsMode::kText);
+    s.cellWidth = 8;
+    s.cellHeight = 8;
+  } else {
+    t.SetGraphicsMode(GraphicsMode::k720x348);
+    s.cellWidth = 9;
+    s.cellHeight = 14;
+  }
+  t.ShowCursor(false);
+  if (display == "C" || display == "H") {
+    t.ShowCursor(true);
+    t.CursorShape(0, 7);
+  }
+  s.colours = ChartColoursFor(s.block);
+  s.sampleLabel = SampleLabel(s.block);
+  s.codeFlags = CodeFlagsOf(s.block);
+  if (s.block.DisplayFlags.size() > 1) s.block.DisplayFlags.resize(1);
+  s.valueTemplate = ValueTemplate(s.block);
+  s.fineTemplate = FineTemplate(s.block);
+  s.enhancedUnavailable = false;
+}
+
+void RunReports(Terminal& t, SpcviewState& s) {
+  if (s.block.HandOffCode == 200) BatchContinuation(t, s);
+  for (;;) {
+    ShowMenu(t, s);
+    if (s.lastScan == kScanF1) {
+      if (s.block.CharacteristicNo < s.block.CharacteristicCount) BackToDataManager(t, s, 22);
+      continue;
+    }
+    if (s.lastScan == kScanF2) BackToDataManager(t, s, 2);
+    if (s.lastScan == kScanF10) QuickExit(t, s);
+    if (!EnoughCounted(t, s)) continue;
+    switch (s.selection) {
+      case kBatch:
+        BatchReporting(t, s);
+        break;
+      case kHistogram:
+      case kCapability: {
+        SetDefaultCells(s.block);
+        const bool histogram = s.selection == kHistogram;
+        int scanCode =
+            AskCellOptions(t, s, histogram ? CellReport::kHistogram : CellReport::kCapability);
+        BuildCellOptions(s.block, s.cells);
+        if (scanCode == kScanF2) break;
+        StartCapabilityModule(t, s, histogram ? "HIS" : "CAP");
+      }
+      case kNormal:
+        StartCapabilityModule(t, s, "NORM");
+      case kPlotting:
+        ShowReportNotice(t);
+        s.block.PlotMinimum1 = 2;
+        s.block.PlotMinimum2 = 2;
+        HandOff(t, s, "PENCHART");
+      case kDataTable:
+      case kXbarR:
+      case kIndividuals:
+        RunReport(t, s);
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+int SpcviewMain(int argc, char** argv) {
+  SpcviewState s;
+  IncomingChartBlock in = LoadIncomingChartBlock(argc, argv);
+  const bool loaded = in.Loaded();
+  std::string problem;
+  if (in.state == IncomingChartBlock::State::kNone) {
+    problem = "NO DATA SET WAS HANDED OVER. START THE REPORTS FROM THE DATA MANAGER.";
+  } else if (!loaded) {
+    problem = in.message;
+  } else {
+    s.block = in.set;
+    problem = BlockProblem(s.block);
+  }
+  return RunProgram(
+      "SPCVIEW",
+      [&](Program& p) {
+        if (!problem.empty()) RefuseBlock(p.term, problem, loaded ? &s.block : nullptr);
+        StartUp(p.term, s);
+        RunReports(p.term, s);
+      },
+      [&](Program& p, const RunError& e) {
+        HandleChartError(p, e, s.colours, kReportErrorStyle, [&] {
+          Terminal& t = p.term;
+          t.SetGraphicsMode(s.ColourAdapter() ? GraphicsMode::kText : GraphicsMode::k720x348);
+          BackToDataManager(t, s, s.block.HandOffCode);
+        });
+      });
+}
+
+}  // namespace suite

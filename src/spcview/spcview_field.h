@@ -1,0 +1,27 @@
+// The report program's one-field inputs: the shared field input, numeric, with the block's
+// display type, and the ending key sorted out.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/keys.h"
+#include "platform/terminal.h"
+
+namespace suite {
+
+struct SpcviewState;
+
+struct FieldAnswer {
+  std::string text;  // the edited text, upper case
+  Key endKey;        // Enter or Esc (one character), or NUL and the scan character
+  // The scan character of the function key that ended the input, 0 for Enter and Esc.
+  char Scan() const { return endKey.size() == 2 ? endKey[1] : 0; }
+};
+
+// Reads one numeric field at (row, column) of `length` places starting with `start`; the
+// function keys whose scan characters are in endKeys also end it.
+FieldAnswer AskField(Terminal& t, const SpcviewState& s, int row, int column, int length,
+                     std::string start, std::string_view endKeys);
+
+}  // namespace suite

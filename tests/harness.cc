@@ -169,11 +169,19 @@ void Workspace::CaptureProgram(const std::string& name) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << "#!/bin/sh\n"
          "if [ -n \"$SUITE_SHARED\" ]; then\n"
-         "  cat \"$SUITE_SHARED\" > " << name << ".block && rm -f \"$SUITE_SHARED\"\n"
-         "  [ -n \"$SUITE_TRACE\" ] && echo \"" << name << " kept\" >> \"$SUITE_TRACE\"\n"
+         "  cat \"$SUITE_SHARED\" > "
+      << name
+      << ".block && rm -f \"$SUITE_SHARED\"\n"
+         "  [ -n \"$SUITE_TRACE\" ] && echo \""
+      << name
+      << " kept\" >> \"$SUITE_TRACE\"\n"
          "else\n"
-         "  : > " << name << ".fresh\n"
-         "  [ -n \"$SUITE_TRACE\" ] && echo \"" << name << " fresh\" >> \"$SUITE_TRACE\"\n"
+         "  : > "
+      << name
+      << ".fresh\n"
+         "  [ -n \"$SUITE_TRACE\" ] && echo \""
+      << name
+      << " fresh\" >> \"$SUITE_TRACE\"\n"
          "fi\n"
          "exit 0\n";
   out.close();

@@ -1,0 +1,395 @@
+// The report program of the control-chart half through the real binaries: started from a block
+// file (SPCVIEW --block FILE), with capture programs in place of the programs it hands over to,
+// so each hand-off is checked through the block the started program receives.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "charts/action_codes.h"
+#include "charts/chart_block_text.h"
+#include "charts/chart_data_set.h"
+#include "tests/harness.h"
+
+namespace suite::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A "CTL" characteristic of `samples` samples of 3, all counted, with calculated limits.
+ChartDataSet CtlBlock(int samples = 9) {
+  ChartDataSet b;
+  b.VolumeName = "VOL1";
+  b.PartFileNo = 3;
+  b.StudyNo = 12;
+  b.PartNo = "P-100";
+  b.Identification = "SHAFT";
+  b.HeaderLabel1 = "MACHINE";
+  b.HeaderValue1 = "LATHE 4";
+  b.HeaderLabel3 = "OPERATOR";
+  b.HeaderValue3 = "J. DOE";
+  b.CharacteristicNo = 1;
+  b.CharacteristicCount = 2;
+  b.FirstSampleNo = 1;
+  b.LastSampleNo = static_cast<int16_t>(samples);
+  b.PeriodFrom = "01-05-2026";
+  b.PeriodTo = "01-30-2026";
+  b.DisplayType = "C";
+  b.PaletteType = "C";
+  b.ReportTitle = "SHAFT DIAMETER STUDY";
+  b.HandOffCode = 2;
+  b.DataKind = "CTL";
+  b.CharMeasured = "DIAMETER";
+  b.Units = "MM";
+  b.Nominal = 10.0f;
+  b.UpperTolerance = 0.5f;
+  b.LowerTolerance = 0.25f;
+  b.IntegerDigits = 3;
+  b.DecimalDigits = 2;
+  b.SpecLclXbar = kNotGiven;
+  b.SpecLowerLimitInd = kNotGiven;
+  b.SigmaMethod = "E";
+  b.DisplayFlags = "TN";
+  b.SampleCount = static_cast<int16_t>(samples);
+  b.ActiveCount = static_cast<int16_t>(samples);
+  b.SubgroupSize = 3;
+  b.DefaultCells = 5;
+  for (int s = 1; s <= samples; ++s) {
+    b.SampleDate[s] = "01-" + std::string(s < 10 ? "0" : "") + std::to_string(s) + "-26";
+    b.SampleTime[s] = "08:00";
+    b.SampleStatus[s] = "T";
+    float lo = 100, hi = -100, sum = 0;
+    for (int j = 1; j <= 3; ++j) {
+      float v = 10.0f + 0.125f * static_cast<float>((s * 7 + j * 3) % 5) - 0.25f;
+      b.Measurement[s][j] = v;
+      sum += v;
+      lo = std::min(lo, v);
+      hi = std::max(hi, v);
+    }
+    b.SampleAverage[s] = sum / 3;
+    b.SampleRange[s] = hi - lo;
+  }
+  b.GrandAverage = 10.0f;
+  b.AverageRange = 0.25f;
+  return b;
+}
+
+// A "CAP" characteristic with `readings` readings.
+ChartDataSet CapBlock(int readings) {
+  ChartDataSet b = CtlBlock(0);
+  b.DataKind = "CAP";
+  b.SubgroupSize = 1;
+  b.ActiveCount = static_cast<int16_t>(readings);
+  b.SampleCount = static_cast<int16_t>(std::min(readings, 100));
+  b.Nominal = kNotGiven;
+  b.UpperTolerance = 10.75f;
+  b.LowerTolerance = kNotGiven;
+  b.SampleDate[1] = "02-14-2026";
+  b.SampleComment[1] = "NEW TOOL";
+  for (int m = 1; m <= readings; ++m) b.Reading[m] = 9.5f + 0.01f * static_cast<float>(m % 97);
+  return b;
+}
+
+std::string FixturePath(const std::string& name) {
+  return std::string(SUITE_SOURCE_DIR) + "/tests/fixtures/spcview/" + name;
+}
+
+std::string ReadFixture(const std::string& name) {
+  std::ifstream in(FixturePath(name), std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+// A working folder with capture programs in place of every program the report program starts.
+struct Session {
+  Workspace ws;
+  Session() {
+    for (const char* p : {"CHARTMGR", "CPKVIEW", "PENCHART", "QUALDESK"}) ws.CaptureProgram(p);
+  }
+  RunResult Run(const ChartDataSet& block, const std::string& keys,
+                const std::map<std::string, std::string>& env = {}) {
+    ws.Write("block.txt", WriteChartBlock(block));
+    return ws.Run("SPCVIEW", keys, env, {"--block", "block.txt"});
+  }
+  // The block a capture program received.
+  ChartDataSet Received(const std::string& program) {
+    ChartDataSet b;
+    std::string message;
+    EXPECT_TRUE(ReadChartBlock(ws.Read(program + ".block"), b, message)) << message;
+    return b;
+  }
+};
+
+// ---------------------------------------------------------------------------------------------
+// Menu
+
+TEST(SpcviewMenu, ItemsByDataKind) {
+  struct Case {
+    const char* kind;
+    std::vector<std::pair<int, std::string>> rows;
+  } cases[] = {
+      {"CTL",
+       {{5, "1. DATA TABLE"},
+        {6, "2. X BAR AND R CHARTS"},
+        {7, "3. INDIVIDUAL MEASUREMENTS CHART"},
+        {8, "4. HISTOGRAM"},
+        {9, "5. CAPABILITY"},
+        {10, "6. NORMAL PROBABILITY CHART"},
+        {11, "7. HP PLOTTING, PLOTTER/PRINTER"},
+        {12, "8. BATCH REPORTING"}}},
+      {"CAP",
+       {{5, "1. DATA TABLE"},
+        {6, "2. HISTOGRAM"},
+        {7, "3. CAPABILITY"},
+        {8, "4. NORMAL PROBABILITY CHART"},
+        {9, ""},
+        {11, ""},
+        {12, ""}}},
+      {"XYZ", {{6, "2. X BAR AND R CHARTS"}, {12, "8. BATCH REPORTING"}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    Session s;
+    ChartDataSet b = c.kind == std::string("CAP") ? CapBlock(30) : CtlBlock();
+    b.DataKind = c.kind;
+    RunResult r = s.Run(b, "", {{"SUITE_SCREEN_COLOURS", "1"}});
+    EXPECT_EQ(r.status, 3);
+    const Snapshot& m = r.Last();
+    EXPECT_EQ(m.Cells(1, 13, 16), "REPORT SELECTION");
+    EXPECT_EQ(m.Cells(1, 2, 3), c.kind);
+    for (const auto& [row, text] : c.rows) {
+      std::string expected = text + std::string(46 - text.size(), ' ');
+      EXPECT_EQ(m.Cells(row, 2, 46), expected) << row;
+    }
+    EXPECT_EQ(m.Cells(13, 49, 24), "<F1> NEXT CHARACTERISTIC");
+    EXPECT_EQ(m.Cells(14, 49, 28), "<F2> EXIT   <F10> QUICK EXIT");
+    EXPECT_EQ(m.Cells(16, 49, 16), "ENTER SELECTION:");
+    EXPECT_EQ(m.Cells(19, 49, 20), "<P> To Print Reports");
+    EXPECT_EQ(m.row, 16);
+    EXPECT_EQ(m.col, 68);
+    EXPECT_EQ(m.Fg(1, 1), 10);
+    EXPECT_EQ(m.Bg(5, 2), 9);
+  }
+}
+
+TEST(SpcviewMenu, RefusedSelectionsAskAgain) {
+  // "CAP" takes 1 to 4 (5 is refused), "CTL" 1 to 8 (9 and an empty entry are refused).
+  struct Case {
+    ChartDataSet block;
+    std::string keys, title;
+  } cases[] = {
+      {CapBlock(30), "5{Enter}{Snap}3{Enter}", "CAPABILITY"},
+      {CtlBlock(), "9{Enter}{Snap}{Enter}{Snap}4{Enter}", "HISTOGRAM"},
+  };
+  for (const auto& c : cases) {
+    Session s;
+    RunResult r = s.Run(c.block, c.keys);
+    ASSERT_GE(r.screens.size(), 2u);
+    for (size_t k = 0; k + 1 < r.screens.size(); ++k)
+      EXPECT_EQ(r.screens[k].Cells(1, 13, 16), "REPORT SELECTION");
+    EXPECT_EQ(r.Last().Cells(1, 2, 40).find(c.title) != std::string::npos, true) << r.Last().Row(1);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Hand-offs: the program started, how, and the block it received.
+
+TEST(SpcviewHandOff, EveryMenuRoad) {
+  struct Case {
+    std::string name, keys, program;
+    int16_t handOffCode;
+    std::string reportCode;
+    int16_t plotMinimum;
+  } cases[] = {
+      {"F2 exit", "{F2}", "CHARTMGR", 2, "", 0},
+      {"F1 next characteristic", "{F1}", "CHARTMGR", 22, "", 0},
+      {"normal probability", "6{Enter}", "CPKVIEW", 2, "NORM", 0},
+      {"histogram defaults", "4{Enter}{Enter}{Enter}", "CPKVIEW", 2, "HIS", 0},
+      {"capability defaults", "5{Enter}{Enter}{Enter}", "CPKVIEW", 2, "CAP", 0},
+      {"hp plotting", "7{Enter}", "PENCHART", 2, "", 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Session s;
+    ChartDataSet in = CtlBlock();
+    RunResult r = s.Run(in, c.keys);
+    EXPECT_EQ(r.status, 0) << r.errors;
+    ASSERT_EQ(r.trace.size(), 2u);
+    EXPECT_EQ(r.trace[1], c.program + " kept");
+    ChartDataSet got = s.Received(c.program);
+    EXPECT_EQ(got.HandOffCode, c.handOffCode);
+    EXPECT_EQ(got.ReportCode, c.reportCode);
+    EXPECT_EQ(got.PlotMinimum1, c.plotMinimum);
+    EXPECT_EQ(got.PlotMinimum2, c.plotMinimum);
+    // DisplayFlags is cut to its first character; nothing else changes but the fields above and
+    // the cell options.
+    EXPECT_EQ(got.DisplayFlags, "T");
+    ChartDataSet expected = in;
+    expected.HandOffCode = got.HandOffCode;
+    expected.ReportCode = got.ReportCode;
+    expected.PlotMinimum1 = got.PlotMinimum1;
+    expected.PlotMinimum2 = got.PlotMinimum2;
+    expected.DisplayFlags = "T";
+    expected.DefaultCells = got.DefaultCells;
+    expected.CellOptions = got.CellOptions;
+    EXPECT_TRUE(SameBits(got, expected));
+  }
+}
+
+TEST(SpcviewHandOff, QuickExitStartsQualdeskFresh) {
+  Session s;
+  RunResult r = s.Run(CtlBlock(), "{F10}");
+  EXPECT_EQ(r.status, 0);
+  ASSERT_EQ(r.trace.size(), 2u);
+  EXPECT_EQ(r.trace[1], "QUALDESK fresh");
+  EXPECT_TRUE(s.ws.Exists("QUALDESK.fresh"));
+}
+
+TEST(SpcviewHandOff, F1OnTheLastCharacteristicRedrawsTheMenu) {
+  Session s;
+  ChartDataSet b = CtlBlock();
+  b.CharacteristicNo = 2;
+  RunResult r = s.Run(b, "{F1}{Snap}");
+  EXPECT_EQ(r.status, 3);
+  EXPECT_EQ(r.trace.size(), 1u);
+  EXPECT_EQ(r.Last().Cells(1, 13, 16), "REPORT SELECTION");
+}
+
+// The notice each hand-off shows: the started program is missing, so the start fails and the
+// handler's message on row 25 waits for a key with the notice still on the screen.
+TEST(SpcviewHandOff, NoticesBeforeTheStart) {
+  const std::vector<std::pair<int, std::string>> loading = {
+      {12, "                           LOADING SELECTED ROUTINE"},
+      {14, "                                  PLEASE WAIT"}};
+  const std::vector<std::pair<int, std::string>> report = {
+      {13, "                                  PLEASE WAIT"},
+      {14, "                           LOADING REPORTING PROGRAM"}};
+  const std::vector<std::pair<int, std::string>> plain = {
+      {13, "                                  PLEASE WAIT"}, {14, ""}};
+  struct Case {
+    std::string keys, program;
+    std::vector<std::pair<int, std::string>> rows;
+  } cases[] = {
+      {"{F2}", "CHARTMGR", loading},    {"{F1}", "CHARTMGR", loading},
+      {"6{Enter}", "CPKVIEW", report},  {"7{Enter}", "PENCHART", report},
+      {"2{Enter}E", "PENCHART", plain},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys);
+    Session s;
+    s.ws.RemovePrograms({c.program});
+    RunResult r = s.Run(CtlBlock(), c.keys);
+    EXPECT_EQ(r.status, 3);
+    const Snapshot& n = r.Last();
+    for (const auto& [row, text] : c.rows)
+      EXPECT_EQ(n.Row(row).substr(0, text.size() + 1), text + " ") << row;
+    EXPECT_EQ(n.Row(25).substr(0, 20), "SYSTEM ERROR #  53  ");
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The count check
+
+TEST(SpcviewCountCheck, TooFewCountedSamples) {
+  struct Case {
+    int active;
+    std::string keys;
+    bool message;
+  } cases[] = {
+      {1, "2{Enter}", true},       // the charts need 2
+      {1, "6{Enter}", true},       // so do the capability reports
+      {0, "1{Enter}", true},       // the data table needs 1
+      {1, "1{Enter}{F2}", false},  // one is enough for it
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys);
+    Session s;
+    ChartDataSet b = CtlBlock();
+    b.ActiveCount = static_cast<int16_t>(c.active);
+    RunResult r = s.Run(b, c.keys + "{Snap}x{F1}{Snap}");
+    ASSERT_GE(r.screens.size(), c.message ? 2u : 1u);
+    const Snapshot& m = r.screens[0];
+    if (c.message) {
+      const int needed = c.keys[0] == '1' ? 1 : 2;
+      EXPECT_EQ(m.Cells(21, 49, 30), std::to_string(c.active) + " NON-DELETED SAMPLES         ");
+      EXPECT_EQ(m.Cells(22, 49, 30), "MINIMUM NUMBER REQUIRED IS  " + std::to_string(needed) + " ");
+      EXPECT_EQ(m.Cells(23, 49, 23), "PRESS <F1> AND RE-ENTER");
+      // F1 (after an ignored key) shows the menu again, the message gone.
+      EXPECT_EQ(r.screens[1].Cells(1, 13, 16), "REPORT SELECTION");
+      EXPECT_EQ(r.screens[1].Cells(21, 49, 30), std::string(30, ' '));
+    } else {
+      EXPECT_EQ(m.Cells(1, 13, 16), "REPORT SELECTION");
+      EXPECT_EQ(m.Cells(21, 49, 30), std::string(30, ' '));
+    }
+  }
+}
+
+TEST(SpcviewCountCheck, PlottingIsNotChecked) {
+  Session s;
+  ChartDataSet b = CtlBlock();
+  b.ActiveCount = 0;
+  RunResult r = s.Run(b, "7{Enter}");
+  ASSERT_EQ(r.trace.size(), 2u);
+  EXPECT_EQ(r.trace[1], "PENCHART kept");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Bad blocks: a clear message, then back to the data manager with the block as it came.
+
+TEST(SpcviewBadBlock, RefusedWithAMessageAndBackToTheDataManager) {
+  struct Case {
+    std::string name, blockText, reason;
+    bool passedOn;
+  } cases[] = {
+      {"moving-range data", "", "MOVING-RANGE DATA BELONG TO THE MOVING-RANGE PROGRAM.", true},
+      {"no characteristic", "CHARTDATASET 1\nStudyNo 3\n",
+       "NO CHARACTERISTIC IS LOADED IN THE DATA SET.", true},
+      {"sample count", "", "THE SAMPLE COUNT IS OUTSIDE 0 TO 100.", true},
+      {"damaged", "CHARTDATASET 1\nNoSuchField 3\n", "block.txt: line 2", false},
+      {"volume name", "", "VOLUME NAME IS NOT A PLAIN NAME", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Session s;
+    ChartDataSet b = CtlBlock();
+    if (c.name == "moving-range data") b.DataKind = "MVG";
+    if (c.name == "sample count") b.SampleCount = 101;
+    if (c.name == "volume name") {
+      b.VolumeName = "../ETC";
+      b.DisplayFlags = "T";
+    }
+    std::string text = c.blockText.empty() ? WriteChartBlock(b) : c.blockText;
+    s.ws.Write("block.txt", text);
+    RunResult r = s.ws.Run("SPCVIEW", "{Snap} ", {}, {"--block", "block.txt"});
+    EXPECT_EQ(r.status, 0) << r.errors;
+    ASSERT_FALSE(r.screens.empty());
+    EXPECT_EQ(r.screens[0].Cells(10, 3, 44), "THE REPORT PROGRAM CANNOT USE THIS DATA SET:");
+    EXPECT_NE(r.screens[0].Row(12).find(c.reason), std::string::npos) << r.screens[0].Row(12);
+    ASSERT_EQ(r.trace.size(), 2u);
+    if (c.passedOn) {
+      EXPECT_EQ(r.trace[1], "CHARTMGR kept");
+      ChartDataSet given;
+      std::string message;
+      ASSERT_TRUE(ReadChartBlock(text, given, message));
+      EXPECT_TRUE(SameBits(s.Received("CHARTMGR"), given));
+    } else {
+      EXPECT_EQ(r.trace[1], "CHARTMGR fresh");
+    }
+    // The block file given on the command line is left as it was.
+    EXPECT_EQ(s.ws.Read("block.txt"), text);
+  }
+}
+
+TEST(SpcviewBadBlock, StartedWithoutABlock) {
+  Session s;
+  RunResult r = s.ws.Run("SPCVIEW", "{Snap} ");
+  ASSERT_FALSE(r.screens.empty());
+  EXPECT_NE(r.screens[0].Row(12).find("NO DATA SET WAS HANDED OVER"), std::string::npos);
+  ASSERT_EQ(r.trace.size(), 2u);
+  EXPECT_EQ(r.trace[1], "CHARTMGR fresh");
+}
+
+}  // namespace
+}  // namespace suite::test

@@ -62,8 +62,9 @@ struct Moments {
   float kurtosis = 0;  // fourth standardized moment minus 3
 };
 
-// Why the statistics cannot be worked out.
-enum class StatsProblem { kNone, kTooFewReadings, kSigmaZero };
+// Why the statistics cannot be worked out: fewer than two readings, readings all equal, or a
+// sigma estimate from ranges that is 0 (or no number).
+enum class StatsProblem { kNone, kTooFewReadings, kSigmaZero, kEstimateZero };
 
 // The moments, from sums of the readings' differences from the first reading kept in single
 // precision. Needs at least two readings that are not all equal; otherwise returns the problem

@@ -1,0 +1,34 @@
+// The capability chart on the plot page: a histogram of the readings scaled as a density on the
+// sigma scale with the normal curve over it, the specification lines, a class table below and the
+// information block on the right; and the normal probability chart: the readings' cells on
+// normal probability paper with a fitted line, the specification lines, a cell table and the
+// information block with the line's correlation.
+#pragma once
+
+#include <stdexcept>
+
+#include "charts/chart_data_set.h"
+#include "hpgl/capability/capability_study.h"
+#include "hpgl/information_block.h"
+#include "hpgl/plot_stream.h"
+
+namespace suite::hpgl {
+
+// Raised by a chart routine when its statistics cannot be worked out (too few readings, a sigma
+// of 0) before anything is written: the plot program shows what() on the status row, deletes the
+// plot file and goes back to its main loop; the block keeps what it held.
+class ChartNotDrawn : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Writes the whole capability chart, page frame included (not the final "SP0;"), from the
+// statistics of StudyCapability.
+void WriteCapabilityChart(PlotStream& out, const ChartDataSet& set,
+                          const capability::CapabilityStudy& study, const ChartPageText& page);
+
+// Writes the whole normal probability chart from the statistics of StudyNormal.
+void WriteNormalChart(PlotStream& out, const ChartDataSet& set,
+                      const capability::NormalStudy& study, const ChartPageText& page);
+
+}  // namespace suite::hpgl

@@ -1,0 +1,326 @@
+#include "hpgl/capability_chart.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "hpgl/capability/capability_stats.h"
+#include "hpgl/page_frame.h"
+
+extern char** environ;
+
+namespace suite::hpgl {
+namespace {
+
+using capability::CapabilityStudy;
+using capability::NormalStudy;
+using capability::StatsProblem;
+
+// Deterministic near-normal readings: twelve uniform numbers of the standard Mersenne twister
+// summed and centred, scaled, and rounded to the block's decimals.
+std::vector<float> NormalReadings(int n, double mean, double sd, int decimals, uint32_t seed) {
+  std::mt19937 rng(seed);
+  std::vector<float> out;
+  for (int i = 0; i < n; ++i) {
+    double sum = 0;
+    for (int k = 0; k < 12; ++k) sum += rng() / 4294967296.0;
+    out.push_back(capability::RoundTo(static_cast<float>(mean + sd * (sum - 6)), decimals));
+  }
+  return out;
+}
+
+// The parts of a block every fixture shares: header, digits, specification values as given.
+ChartDataSet Header(const std::string& kind) {
+  ChartDataSet d;
+  d.PartNo = "4471-A";
+  d.Identification = "SHAFT";
+  d.HeaderLabel1 = "MACHINE   ";
+  d.HeaderValue1 = "LATHE 4   ";
+  d.HeaderLabel2 = "          ";
+  d.HeaderValue2 = "          ";
+  d.HeaderLabel3 = "OPERATOR  ";
+  d.HeaderValue3 = "J. DOE    ";
+  d.FirstSampleNo = 26;
+  d.LastSampleNo = 50;
+  d.PeriodFrom = "12-01-2026";
+  d.PeriodTo = "12-22-2026";
+  d.DisplayType = "C";
+  d.ReportTitle = "SHAFT DIAMETER STUDY";
+  d.DataKind = kind;
+  d.CharMeasured = "DIAMETER";
+  d.Units = "MM";
+  d.IntegerDigits = 3;
+  d.DecimalDigits = 2;
+  d.Nominal = kNotGiven;
+  d.UpperTolerance = kNotGiven;
+  d.LowerTolerance = kNotGiven;
+  d.SigmaMethod = "A";
+  d.DefaultCells = 7;
+  d.PlotMinimum2 = 2;
+  const float d2[] = {0, 0, 1.128f, 1.693f, 2.059f, 2.326f, 2.534f};
+  for (int n = 2; n <= kFactorRows; ++n) d.FactorTable[n][2] = d2[n];
+  return d;
+}
+
+// Subgrouped data: `readings` in samples of n, every sample counted.
+ChartDataSet CtlBlock(const std::vector<float>& readings, int n) {
+  ChartDataSet d = Header("CTL");
+  d.SubgroupSize = static_cast<int16_t>(n);
+  d.SampleCount = static_cast<int16_t>(readings.size() / n);
+  d.ActiveCount = d.SampleCount;
+  for (int s = 1; s <= d.SampleCount; ++s) {
+    d.SampleStatus[s] = "T";
+    for (int j = 1; j <= n; ++j) d.Measurement[s][j] = readings[(s - 1) * n + j - 1];
+  }
+  return d;
+}
+
+ChartDataSet CapBlock(const std::vector<float>& readings) {
+  ChartDataSet d = Header("CAP");
+  d.SubgroupSize = 1;
+  d.ActiveCount = static_cast<int16_t>(readings.size());
+  for (size_t i = 0; i < readings.size(); ++i) d.Reading[i + 1] = readings[i];
+  return d;
+}
+
+ChartDataSet SetSpec(ChartDataSet d, float nominal, float upper, float lower) {
+  d.Nominal = nominal;
+  d.UpperTolerance = upper;
+  d.LowerTolerance = lower;
+  return d;
+}
+
+// 25 samples of 5 around 10.5, nominal 10.50 +/- 0.30, sigma estimated from the ranges.
+ChartDataSet CtlNominal() {
+  ChartDataSet d = SetSpec(CtlBlock(NormalReadings(125, 10.5, 0.09, 2, 7), 5), 10.5f, 0.3f, 0.3f);
+  d.SigmaMethod = "E";
+  d.Measurement[4][3] = kNotGiven;  // a skipped measurement is no reading
+  d.SampleStatus[9] = "F";
+  return d;
+}
+
+// 200 capability readings with a lower limit only; SigmaMethod "E" has no ranges to use.
+ChartDataSet CapLower() {
+  ChartDataSet d =
+      SetSpec(CapBlock(NormalReadings(200, 25.0, 0.4, 1, 11)), kNotGiven, kNotGiven, 24.0f);
+  d.DecimalDigits = 1;
+  d.IntegerDigits = 2;
+  d.SigmaMethod = "E";
+  d.DefaultCells = 12;
+  d.ReportTitle = "BORE DEPTH, CAPABILITY STUDY OF LINE 3";
+  d.Units = "";
+  return d;
+}
+
+// 40 individual readings with an upper limit only, sigma from the moving ranges.
+ChartDataSet MvgUpper() {
+  ChartDataSet d =
+      SetSpec(CtlBlock(NormalReadings(40, 0.052, 0.004, 3, 5), 1), kNotGiven, 0.065f, kNotGiven);
+  d.DataKind = "MVG";
+  d.DecimalDigits = 3;
+  d.IntegerDigits = 1;
+  d.SigmaMethod = "E";
+  d.DefaultCells = 6;
+  d.SampleStatus[12] = "F";
+  d.ActiveCount = 39;
+  return d;
+}
+
+// Every reading above the upper limit: 100 % outside, the mean outside the specification.
+ChartDataSet CapAllAbove() {
+  ChartDataSet d = SetSpec(CapBlock(NormalReadings(30, 11.0, 0.1, 2, 3)), 10.0f, 0.2f, 0.2f);
+  d.DefaultCells = 5;
+  return d;
+}
+
+// Both limits and no nominal.
+ChartDataSet CapTwoLimits() {
+  ChartDataSet d = SetSpec(CapBlock(NormalReadings(60, 5.0, 0.25, 2, 9)), kNotGiven, 5.8f, 4.4f);
+  d.DefaultCells = 8;
+  d.HeaderLabel1 = "          ";
+  return d;
+}
+
+// Readings far inside a wide specification all fall into one cell of the normal chart: no line.
+ChartDataSet CtlWideSpec() {
+  return SetSpec(CtlBlock(NormalReadings(20, 12.0, 0.05, 2, 13), 4), 10.0f, 40.0f, 20.0f);
+}
+
+ChartPageText Page(const ChartDataSet& d) {
+  ChartPageText page;
+  page.valueTemplate = PlotValueTemplate(d.IntegerDigits, d.DecimalDigits);
+  page.today = "12-23-2026";
+  page.comment1 = "FIRST SHIFT";
+  page.comment2 = "GAUGE 7";
+  page.penSpeed = 24;
+  return page;
+}
+
+std::string CapabilityPlot(ChartDataSet& d) {
+  CapabilityStudy st;
+  EXPECT_EQ(capability::StudyCapability(d, d.DefaultCells, st), StatsProblem::kNone);
+  StringSink sink;
+  PlotStream out(sink);
+  WriteCapabilityChart(out, d, st, Page(d));
+  WritePlotEnd(out);
+  return sink.text();
+}
+
+std::string NormalPlot(ChartDataSet& d) {
+  NormalStudy st;
+  EXPECT_EQ(capability::StudyNormal(d, st), StatsProblem::kNone);
+  StringSink sink;
+  PlotStream out(sink);
+  WriteNormalChart(out, d, st, Page(d));
+  WritePlotEnd(out);
+  return sink.text();
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::string FixturePath(const std::string& name) {
+  return std::string(SUITE_SOURCE_DIR) + "/src/hpgl/testdata/" + name;
+}
+
+// Runs hp2xx on a plot file without a shell; its exit status, and what it wrote to standard
+// error in `messages`.
+int RenderWithHp2xx(const std::string& plot, const std::string& png, std::string& messages) {
+  std::string log = png + ".log";
+  std::vector<std::string> args = {"hp2xx", "-q", "-m", "png", "-f", png, plot};
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t pid;
+  int rc = posix_spawnp(&pid, "hp2xx", &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) return -1;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  messages = ReadFile(log);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+struct Fixture {
+  const char* file;
+  std::function<ChartDataSet()> block;
+  bool normal;
+};
+
+const Fixture kFixtures[] = {
+    {"cap_ctl_nominal.plt", CtlNominal, false}, {"nor_ctl_nominal.plt", CtlNominal, true},
+    {"cap_cap_lower.plt", CapLower, false},     {"nor_cap_lower.plt", CapLower, true},
+    {"cap_mvg_upper.plt", MvgUpper, false},     {"nor_mvg_upper.plt", MvgUpper, true},
+    {"cap_all_above.plt", CapAllAbove, false},  {"cap_two_limits.plt", CapTwoLimits, false},
+    {"nor_fit_fails.plt", CtlWideSpec, true},
+};
+
+// The fixture files were reviewed instruction by instruction against the charts' layout; with
+// SUITE_UPDATE_FIXTURES set the test writes them anew instead of comparing.
+TEST(CapabilityChartTest, FixturesByteForByteAndRenderable) {
+  const bool update = std::getenv("SUITE_UPDATE_FIXTURES") != nullptr;
+  auto dir = std::filesystem::temp_directory_path() /
+             ("capability_chart_test." + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  for (const Fixture& f : kFixtures) {
+    SCOPED_TRACE(f.file);
+    ChartDataSet d = f.block();
+    std::string plot = f.normal ? NormalPlot(d) : CapabilityPlot(d);
+    if (update) {
+      std::ofstream(FixturePath(f.file), std::ios::binary) << plot;
+    } else {
+      EXPECT_EQ(plot, ReadFile(FixturePath(f.file)));
+    }
+    std::string messages;
+    std::string png = (dir / (std::string(f.file) + ".png")).string();
+    EXPECT_EQ(RenderWithHp2xx(FixturePath(f.file), png, messages), 0) << messages;
+    EXPECT_GT(std::filesystem::file_size(png), 1000u);
+  }
+  std::filesystem::remove_all(dir);
+}
+
+// The steps of a plot that contain `text`.
+std::vector<std::string> StepsWith(const std::string& plot, const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(plot);
+  for (std::string line; std::getline(in, line);) {
+    if (line.find(text) != std::string::npos) out.push_back(line);
+  }
+  return out;
+}
+
+TEST(CapabilityChartTest, InformationBlockFollowsTheSpecification) {
+  const std::string etx(1, kLabelEnd);
+  ChartDataSet all = CapAllAbove();
+  std::string p = CapabilityPlot(all);
+  // 100 % does not fit "##.##" and is written whole after "%".
+  EXPECT_NE(p.find("PA0,27;LB% > SPEC. : %100.00 ACT. " + etx), std::string::npos);
+  EXPECT_NE(p.find("PA0,33;LBCpk       :  0.000" + etx), std::string::npos);
+  EXPECT_NE(p.find("PA0,31;LBCAP.RATIO :"), std::string::npos);
+
+  ChartDataSet lower = CapLower();
+  p = CapabilityPlot(lower);
+  EXPECT_EQ(p.find("CAP.RATIO"), std::string::npos);  // no nominal
+  EXPECT_EQ(p.find("% > SPEC."), std::string::npos);
+  EXPECT_NE(p.find("PA0,34;LBSIGMA ACT.: "), std::string::npos);  // "CAP" data with "E"
+  EXPECT_EQ(lower.SigmaMethod, "A");
+  EXPECT_EQ(p.find("PA0,9;"), std::string::npos);  // a header label of 10 blanks is left out
+  EXPECT_NE(p.find("PA0,10;LBOPERATOR  :  J. DOE    " + etx), std::string::npos);
+
+  ChartDataSet ctl = CtlNominal();
+  p = CapabilityPlot(ctl);
+  EXPECT_NE(p.find("PA0,34;LBSIGMA EST.: "), std::string::npos);
+  EXPECT_NE(p.find("PA0,18;LBSAMPLE SIZE:  119" + etx), std::string::npos);  // 24 x 5 - 1
+
+  ChartDataSet two = CapTwoLimits();
+  p = CapabilityPlot(two);
+  EXPECT_NE(p.find("PA0,12;LBMAXIMUM:   5.80  " + etx), std::string::npos);
+  EXPECT_NE(p.find("PA0,13;LBMINIMUM:   4.40  " + etx), std::string::npos);
+}
+
+TEST(CapabilityChartTest, NormalCurveAlwaysSpansThreeSigma) {
+  for (auto block : {CtlNominal, CapAllAbove}) {
+    ChartDataSet d = block();
+    std::string p = CapabilityPlot(d);
+    size_t curve = p.find("SP5;\r\n");
+    ASSERT_NE(curve, std::string::npos);
+    size_t table = p.find("IP1000,850,6000,3150;");
+    // The start with the pen down, then 101 points from -3.00 to 3.00 in steps of .06.
+    EXPECT_EQ(StepsWith(p.substr(curve, table - curve), "PA").size(), 102u);
+  }
+}
+
+TEST(NormalChartTest, UnfittedLineLeavesTheLineOutAndShowsNoCorrelation) {
+  ChartDataSet d = CtlWideSpec();
+  NormalStudy st;
+  ASSERT_EQ(capability::StudyNormal(d, st), StatsProblem::kNone);
+  EXPECT_FALSE(st.line.fitted);
+  std::string p = NormalPlot(d);
+  EXPECT_NE(p.find("SC0,1,-4,4;SP5;\r\nSP3;SI.12,.24;\r\n"), std::string::npos);
+  EXPECT_NE(p.find("PA0,26;LBCORRELATION:    --" + std::string(1, kLabelEnd)), std::string::npos);
+  ChartDataSet fitted = MvgUpper();
+  EXPECT_NE(NormalPlot(fitted).find("PA0,26;LBCORRELATION:  0.99" + std::string(1, kLabelEnd)),
+            std::string::npos);
+}
+
+}  // namespace
+}  // namespace suite::hpgl

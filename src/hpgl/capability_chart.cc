@@ -1,6 +1,7 @@
 // The capability chart and the normal probability chart in HP-GL.
 #include "hpgl/capability_chart.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -200,6 +201,52 @@ void WriteNormalChart(PlotStream& out, const ChartDataSet& set,
   figures.normalChart = true;
   if (line.fitted) figures.correlation = line.correlation;
   WriteInformationBlock(out, set, study, figures, page);
+}
+
+namespace {
+
+ChartPageText PageOf(const PlotSettings& s) {
+  return {s.valueTemplate, s.today, s.comment1, s.comment2, s.penSpeed};
+}
+
+[[noreturn]] void NotDrawn(capability::StatsProblem problem) {
+  throw ChartNotDrawn(std::string(capability::StatsProblemMessage(problem)));
+}
+
+}  // namespace
+
+void PlotCapabilityChart(ChartContext& c) {
+  ChartDataSet& d = c.data;
+  c.settings.plotKind = "CAP";
+  c.settings.readingTotal = static_cast<int16_t>(d.SubgroupSize * d.ActiveCount);
+  if (c.notice) {
+    c.notice("            PLEASE WAIT");
+    c.notice("PLOTTING HISTOGRAM/CAPABILITY CHART");
+  }
+  capability::CapabilityStudy study;
+  const int cells = std::clamp<int>(d.DefaultCells, 5, 12);
+  capability::StatsProblem problem = capability::StudyCapability(d, cells, study);
+  if (problem != capability::StatsProblem::kNone) NotDrawn(problem);
+  c.settings.readingTotal = static_cast<int16_t>(study.readingTotal);
+  if (c.notice) c.notice("PLEASE WAIT");
+  WriteCapabilityChart(c.out, d, study, PageOf(c.settings));
+}
+
+void PlotNormalChart(ChartContext& c) {
+  ChartDataSet& d = c.data;
+  c.settings.plotKind = "NOR";
+  c.settings.readingTotal = static_cast<int16_t>(d.SubgroupSize * d.ActiveCount);
+  if (c.notice) {
+    c.notice("      PLEASE WAIT");
+    c.notice("PLOTTING NORMAL PROBABILY");
+  }
+  capability::NormalStudy study;
+  capability::StatsProblem problem = capability::StudyNormal(d, study);
+  if (problem != capability::StatsProblem::kNone) NotDrawn(problem);
+  c.settings.readingTotal = static_cast<int16_t>(study.readingTotal);
+  if (c.notice) c.notice("PLEASE WAIT");
+  if (!study.line.fitted && c.show) c.show(23, 60, kUnableToFitLine);
+  WriteNormalChart(c.out, d, study, PageOf(c.settings));
 }
 
 }  // namespace suite::hpgl

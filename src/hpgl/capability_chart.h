@@ -10,6 +10,7 @@
 #include "charts/chart_data_set.h"
 #include "hpgl/capability/capability_study.h"
 #include "hpgl/information_block.h"
+#include "hpgl/plot_settings.h"
 #include "hpgl/plot_stream.h"
 
 namespace suite::hpgl {
@@ -21,6 +22,18 @@ class ChartNotDrawn : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
+
+// Chart choice 2: the capability statistics of the block's readings in DefaultCells cells (5 to
+// 12), then the chart. Shows the plot notices; raises ChartNotDrawn when the statistics cannot be
+// worked out (nothing is written then).
+void PlotCapabilityChart(ChartContext& c);
+
+// Chart choice 3: the normal probability chart; "UNABLE TO FIT LINE" at row 23, column 60 when
+// no line could be fitted (the page is still written, without the line).
+void PlotNormalChart(ChartContext& c);
+
+// The text on the screen when the points give no line.
+inline constexpr std::string_view kUnableToFitLine = "UNABLE TO FIT LINE";
 
 // Writes the whole capability chart, page frame included (not the final "SP0;"), from the
 // statistics of StudyCapability.

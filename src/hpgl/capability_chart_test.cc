@@ -322,5 +322,71 @@ TEST(NormalChartTest, UnfittedLineLeavesTheLineOutAndShowsNoCorrelation) {
             std::string::npos);
 }
 
+struct RoutineRun {
+  std::vector<std::string> screen;  // notices and texts, in order
+  std::string plot;
+};
+
+RoutineRun RunRoutine(ChartRoutine routine, ChartDataSet& d) {
+  RoutineRun run;
+  StringSink sink;
+  PlotStream out(sink);
+  // The same page as the fixtures'.
+  const ChartPageText page = Page(d);
+  PlotSettings settings;
+  settings.valueTemplate = page.valueTemplate;
+  settings.today = page.today;
+  settings.comment1 = page.comment1;
+  settings.comment2 = page.comment2;
+  settings.penSpeed = page.penSpeed;
+  ChartContext c{d, settings, out, [&](std::string_view t) { run.screen.emplace_back(t); }};
+  c.show = [&](int row, int column, std::string_view t) {
+    run.screen.push_back(std::to_string(row) + "," + std::to_string(column) + ":" + std::string(t));
+  };
+  try {
+    routine(c);
+  } catch (...) {
+    run.plot = sink.text();
+    throw;
+  }
+  run.plot = sink.text();
+  return run;
+}
+
+TEST(ChartRoutinesTest, DispatchedForChoicesTwoAndThreeWithTheirNotices) {
+  ASSERT_EQ(ChartFor(2), &PlotCapabilityChart);
+  ASSERT_EQ(ChartFor(3), &PlotNormalChart);
+  ChartDataSet d = CtlNominal();
+  RoutineRun cap = RunRoutine(PlotCapabilityChart, d);
+  EXPECT_EQ(cap.screen,
+            (std::vector<std::string>{"            PLEASE WAIT",
+                                      "PLOTTING HISTOGRAM/CAPABILITY CHART", "PLEASE WAIT"}));
+  EXPECT_TRUE(cap.plot + "SP0;\r\n" == ReadFile(FixturePath("cap_ctl_nominal.plt")));
+  ChartDataSet wide = CtlWideSpec();
+  RoutineRun nor = RunRoutine(PlotNormalChart, wide);
+  EXPECT_EQ(nor.screen, (std::vector<std::string>{"      PLEASE WAIT", "PLOTTING NORMAL PROBABILY",
+                                                  "PLEASE WAIT", "23,60:UNABLE TO FIT LINE"}));
+  EXPECT_EQ(wide.DefaultCells, 12);
+}
+
+TEST(ChartRoutinesTest, EqualReadingsAreRefusedBeforeAnythingIsWritten) {
+  for (ChartRoutine routine : {&PlotCapabilityChart, &PlotNormalChart}) {
+    ChartDataSet d = CapBlock(std::vector<float>(25, 4.25f));
+    const ChartDataSet before = d;
+    StringSink sink;
+    PlotStream out(sink);
+    PlotSettings settings;
+    ChartContext c{d, settings, out, nullptr};
+    try {
+      routine(c);
+      ADD_FAILURE() << "no refusal";
+    } catch (const ChartNotDrawn& e) {
+      EXPECT_STREQ(e.what(), "ALL READINGS EQUAL: SIGMA IS 0");
+    }
+    EXPECT_EQ(sink.text(), "");
+    EXPECT_TRUE(SameBits(d, before) || d.DefaultCells == 12);
+  }
+}
+
 }  // namespace
 }  // namespace suite::hpgl

@@ -31,6 +31,8 @@ struct ChartContext {
   PlotSettings& settings;
   PlotStream& out;
   std::function<void(std::string_view)> notice;
+  // Writes a text at (row, column) without clearing the screen ("UNABLE TO FIT LINE").
+  std::function<void(int row, int column, std::string_view text)> show = nullptr;
 };
 
 // A chart routine writes its whole chart, page frame included, but not the final "SP0;".

@@ -13,7 +13,7 @@ namespace {
 using capability::kPaperCells;
 
 // One decimal more than the value template, unpadded: the class table's boundaries.
-std::string FineTemplate(const ChartDataSet& set) {
+std::string UnpaddedFineTemplate(const ChartDataSet& set) {
   return std::string(std::max<int>(set.IntegerDigits, 0), '#') + "." +
          std::string(std::max<int>(set.DecimalDigits + 1, 0), '#');
 }
@@ -104,7 +104,7 @@ void WriteCapabilityChart(PlotStream& out, const ChartDataSet& set,
   out.Step("PA2,13;CP2,.15;LBFREQUENCY" + end + "CP;CP6,.30;LBF" + end, run);
   out.Step("PA4,13;CP8,.15;LBBOUNDARIES" + end + "CP;CP4.5,.30;LBFROM          TO" + end, run);
   out.Step("PA8,13;CP2.5,.15;LBMIDVALUE" + end + "CP;CP3,.30;LB" + set.Units + end, run);
-  const std::string fine = FineTemplate(set);
+  const std::string fine = UnpaddedFineTemplate(set);
   for (int i = 1; i <= cells.count; ++i) {
     float row = 12 - static_cast<float>(i) + 0.1f;
     out.StepUsing("PA0_,##;LB     ##&", {row, static_cast<float>(i), end});

@@ -51,3 +51,21 @@ if [ -x "$bin/../bench/graphics_bench" ]; then
 else
   echo "graphics: $bin/../bench/graphics_bench not built, skipped"
 fi
+
+# 5. The capability chart of 1000 readings and the normal chart of 600 readings, each one whole
+#    process from reading the block to the closed plot file (goal: under 10 ms each).
+plot_bench="$bin/../bench/chart_plot_bench"
+if [ -x "$plot_bench" ]; then
+  "$plot_bench" make cap1000 "$work/cap1000.blk"
+  "$plot_bench" make ctl600 "$work/ctl600.blk"
+  for chart in "cap1000.blk 2 capability" "ctl600.blk 3 normal"; do
+    set -- $chart
+    runs=50
+    start=$(now_ns)
+    for ((i = 0; i < runs; i++)); do "$plot_bench" plot "$work/$1" "$2" "$work/PLOT.PLT"; done
+    end=$(now_ns)
+    echo "$3 chart ($1): $(awk -v ns=$((end - start)) -v n=$runs 'BEGIN { printf "%.2f", ns / n / 1e6 }') ms per process (mean of $runs)"
+  done
+else
+  echo "charts: $plot_bench not built, skipped"
+fi

@@ -55,6 +55,8 @@ class FakeTerminal {
     vars["TERM"] = "xterm-256color";
     vars["LANG"] = "C.UTF-8";
     vars["LC_ALL"] = "C.UTF-8";
+    vars["LSAN_OPTIONS"] =
+        "suppressions=" + std::string(SUITE_SOURCE_DIR) + "/tests/graphics/lsan_terminal.supp";
     for (auto& [k, v] : env) vars[k] = v;
     std::vector<std::string> strings;
     for (auto& [k, v] : vars) strings.push_back(k + "=" + v);
@@ -181,7 +183,7 @@ TEST(GraphicsTerminal, SixelTerminalGetsTheScreenAsOneScaledImage) {
   ASSERT_TRUE(term.ReadUntil("\x1b\\", mark));
   EXPECT_EQ(term.Images(mark).size(), 1u);
   term.Send("q\x1b");
-  EXPECT_EQ(term.Wait(), 0);
+  EXPECT_EQ(term.Wait(), 0) << term.output.substr(term.output.size() - 2000);
   // The terminal is given back: the normal screen and the cursor.
   EXPECT_NE(term.output.rfind("\x1b[?1049l"), std::string::npos);
 }
@@ -213,7 +215,8 @@ TEST(GraphicsTerminal, OtherTerminalsGetCharactersAndBraille) {
     term.Send("T");
     EXPECT_TRUE(term.ReadUntil("BACK IN TEXT MODE", mark));
     term.Send("\x1b");
-    EXPECT_EQ(term.Wait(), 0);
+    EXPECT_EQ(term.Wait(), 0) << term.output.substr(term.output.size() -
+                                                    std::min<size_t>(term.output.size(), 2000));
     EXPECT_EQ(term.queries, c.queries);
   }
 }

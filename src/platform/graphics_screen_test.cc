@@ -193,7 +193,7 @@ TEST(GraphicsScreen, TextIsDrawnFromTheFontIntoItsCell) {
   g.PutChar(2, 3, 'A');
   for (int r = 0; r < 8; ++r)
     for (int c = 0; c < 8; ++c)
-      EXPECT_EQ(g.Pixel(16 + c, 8 + r), ((kConsoleFont8x8['A'][r] >> (7 - c)) & 1) != 0);
+      EXPECT_EQ(g.Pixel(16 + c, 8 + r), ((kConsoleFont8x8[uint8_t{'A'}][r] >> (7 - c)) & 1) != 0);
   EXPECT_FALSE(SetPixels(g).empty());
   // A character covers its whole cell: a blank clears what was drawn there.
   g.Line(0, 8, 100, 15);
@@ -206,7 +206,7 @@ TEST(GraphicsScreen, TextIsDrawnFromTheFontIntoItsCell) {
   m.PutChar(1, 1, 'H');
   m.PutChar(1, 2, 205);  // double horizontal line: joins the next cell
   for (int r = 0; r < 14; ++r) {
-    EXPECT_EQ(m.Pixel(3, r), ((kConsoleFont8x14['H'][r] >> 4) & 1) != 0);
+    EXPECT_EQ(m.Pixel(3, r), ((kConsoleFont8x14[uint8_t{'H'}][r] >> 4) & 1) != 0);
     EXPECT_FALSE(m.Pixel(8, r));
     EXPECT_EQ(m.Pixel(9 + 8, r), m.Pixel(9 + 7, r)) << r;
   }

@@ -1,9 +1,6 @@
 #include "hpgl/capability_chart.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -18,8 +15,7 @@
 
 #include "hpgl/capability/capability_stats.h"
 #include "hpgl/page_frame.h"
-
-extern char** environ;
+#include "hpgl/plot_files_for_test.h"
 
 namespace suite::hpgl {
 namespace {
@@ -27,6 +23,9 @@ namespace {
 using capability::CapabilityStudy;
 using capability::NormalStudy;
 using capability::StatsProblem;
+using test::FixturePath;
+using test::ReadFile;
+using test::RenderWithHp2xx;
 
 // Deterministic near-normal readings: twelve uniform numbers of the standard Mersenne twister
 // summed and centred, scaled, and rounded to the block's decimals.
@@ -186,38 +185,6 @@ std::string NormalPlot(ChartDataSet& d) {
   WriteNormalChart(out, d, st, Page(d));
   WritePlotEnd(out);
   return sink.text();
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-std::string FixturePath(const std::string& name) {
-  return std::string(SUITE_SOURCE_DIR) + "/src/hpgl/testdata/" + name;
-}
-
-// Runs hp2xx on a plot file without a shell; its exit status, and what it wrote to standard
-// error in `messages`.
-int RenderWithHp2xx(const std::string& plot, const std::string& png, std::string& messages) {
-  std::string log = png + ".log";
-  std::vector<std::string> args = {"hp2xx", "-q", "-m", "png", "-f", png, plot};
-  std::vector<char*> argv;
-  for (auto& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  pid_t pid;
-  int rc = posix_spawnp(&pid, "hp2xx", &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  messages = ReadFile(log);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 struct Fixture {

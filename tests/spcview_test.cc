@@ -85,6 +85,8 @@ ChartDataSet CapBlock(int readings) {
   b.Nominal = kNotGiven;
   b.UpperTolerance = 10.75f;
   b.LowerTolerance = kNotGiven;
+  b.FirstSampleNo = 1;
+  b.LastSampleNo = static_cast<int16_t>(readings);
   b.SampleDate[1] = "02-14-2026";
   b.SampleComment[1] = "NEW TOOL";
   for (int m = 1; m <= readings; ++m) b.Reading[m] = 9.5f + 0.01f * static_cast<float>(m % 97);
@@ -389,6 +391,174 @@ TEST(SpcviewBadBlock, StartedWithoutABlock) {
   EXPECT_NE(r.screens[0].Row(12).find("NO DATA SET WAS HANDED OVER"), std::string::npos);
   ASSERT_EQ(r.trace.size(), 2u);
   EXPECT_EQ(r.trace[1], "CHARTMGR fresh");
+}
+
+}  // namespace
+}  // namespace suite::test
+
+namespace suite::test {
+namespace {
+
+// The "CTL" block of the data-table fixtures: nine samples of 3 with a skipped measurement, a
+// deleted sample (shown), a skipped sample, remarks and corrective-action codes in the file the
+// data manager keeps.
+ChartDataSet TableBlock(Workspace& ws) {
+  ChartDataSet b = CtlBlock(9);
+  b.FirstSampleNo = 26;
+  b.LastSampleNo = 34;
+  b.DisplayFlags = "T";
+  b.Measurement[2][2] = kNotGiven;
+  b.SampleStatus[4] = "F";
+  b.SampleStatus[6] = "S";
+  b.SampleComment[3] = "NEW BATCH OF BAR STOCK";
+  b.SampleComment[6] = "GAUGE CHECK";
+  b.ActiveCount = 7;
+  fs::create_directories(ws.PathOf("CTLDATA/VOL1"));
+  std::string file;
+  for (int r = 1; r <= 34; ++r) {
+    ActionCodeRecord rec;
+    if (r == 27) rec.avg[1] = "A1";
+    if (r == 28) rec.rng[1] = "R7";
+    if (r == 30) {
+      rec.avg[1] = "B2";
+      rec.rng[1] = "C3";
+    }
+    if (r == 29) rec.avg[2] = "ZZ";  // another characteristic's code
+    file += ActionCodeRecordBytes(rec);
+  }
+  ws.Write("CTLDATA/VOL1/CTLX-3.12", file);
+  return b;
+}
+
+}  // namespace
+}  // namespace suite::test
+
+namespace suite::test {
+namespace {
+
+TEST(SpcviewDataTable, PrintedTablesByteForByte) {
+  struct Case {
+    std::string name, keys, fixture;
+  } cases[] = {
+      {"samples", "1{Enter}P", "sample_table.prn"},
+      {"readings", "1{Enter}P", "reading_table.prn"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Session s;
+    ChartDataSet b = c.name == "samples" ? TableBlock(s.ws) : CapBlock(25);
+    RunResult r = s.Run(b, c.keys + "{Snap}");
+    EXPECT_EQ(r.Last().Cells(1, 13, 16), "REPORT SELECTION");
+    const std::string printed = s.ws.Read("LPT1.PRN");
+    if (std::getenv("SUITE_WRITE_FIXTURES"))
+      std::ofstream(FixturePath(c.fixture), std::ios::binary) << printed;
+    EXPECT_EQ(printed, ReadFixture(c.fixture));
+  }
+}
+
+TEST(SpcviewDataTable, SamplePagesOnScreen) {
+  Session s;
+  ChartDataSet b = TableBlock(s.ws);
+  RunResult r = s.Run(b, "1{Enter}{Snap}", {{"SUITE_SCREEN_COLOURS", "1"}});
+  const Snapshot& p = r.Last();
+  EXPECT_EQ(p.Cells(1, 35, 10), "DATA TABLE");
+  EXPECT_EQ(p.Cells(3, 1, 63), "P/N: P-100                    ID: SHAFT           C/M: DIAMETER");
+  EXPECT_EQ(p.Cells(5, 5, 11), "SAMPLE DATA");
+  EXPECT_EQ(p.Cells(5, 63, 15), "AVERAGE   RANGE");
+  EXPECT_EQ(p.Fg(5, 63), 3);
+  EXPECT_EQ(p.Bg(5, 63), 1);
+  EXPECT_EQ(p.Bg(5, 5), 9);
+  // Sample 1 on rows 7 and 8, sample 2 (a code, a skipped measurement) on rows 9 and 10.
+  EXPECT_EQ(p.Cells(7, 1, 20), "  1 01-01-26/08:00  ");
+  EXPECT_EQ(p.Cells(8, 1, 31), "      9.75    10.13     9.88   ");
+  EXPECT_EQ(p.Cells(8, 63, 17), "  9.92     0.38  ");
+  EXPECT_EQ(p.Fg(8, 65), 3);
+  EXPECT_EQ(p.Cells(9, 54, 26), "COR. CODE: AVG: A1 RNG:   ");
+  EXPECT_EQ(p.Cells(10, 14, 4), "SKIP");
+  EXPECT_EQ(p.Cells(11, 28, 22), "NEW BATCH OF BAR STOCK");
+  // The deleted sample 4 (shown, as DisplayFlags begins with "T") and the skipped sample 6.
+  EXPECT_EQ(p.Cells(13, 63, 7), "DELETED");
+  EXPECT_EQ(p.Cells(14, 63, 17), std::string(17, ' '));
+  EXPECT_EQ(p.Cells(17, 28, 11), "GAUGE CHECK");
+  EXPECT_EQ(p.Cells(18, 5, 9), "  9.75   ");
+  EXPECT_EQ(p.Cells(18, 63, 17), std::string(17, ' '));
+  EXPECT_EQ(p.Cells(19, 1, 3), "  7");
+  EXPECT_EQ(p.Cells(21, 1, 3), "   ");
+  EXPECT_EQ(p.Cells(23, 9, 25), "F3 TO SEE REST OF SAMPLES");
+  EXPECT_EQ(p.Cells(25, 9, 20), "P  TO PRINT ON PAPER");
+  EXPECT_EQ(p.Cells(25, 40, 10), "F2 TO EXIT");
+}
+
+TEST(SpcviewDataTable, PagingAndDeletedSamplesByTheFlag) {
+  Session s;
+  ChartDataSet b = CtlBlock(15);
+  b.SampleStatus[9] = "F";
+  b.DisplayFlags = "F";  // deleted samples listed like counted ones
+  b.ActiveCount = 14;
+  RunResult r = s.Run(b, "1{Enter}{Snap}{F3}{Snap}{F4}x{F3}{Snap}{F3}{Snap}{F2}{Snap}");
+  ASSERT_EQ(r.screens.size(), 6u);
+  const struct {
+    int first, last;
+    const char* footer;
+  } pages[] = {{1, 7, "F3 TO SEE REST OF SAMPLES"},
+               {8, 14, "F3 TO SEE REST OF SAMPLES"},
+               {15, 15, "ALL SAMPLES SHOWN            "},
+               {1, 7, "F3 TO SEE REST OF SAMPLES"}};
+  for (int k = 0; k < 4; ++k) {
+    const Snapshot& p = r.screens[k];
+    SCOPED_TRACE(k);
+    EXPECT_EQ(std::stoi(p.Cells(7, 1, 3)), pages[k].first);
+    const int lastRow = 7 + 2 * (pages[k].last - pages[k].first);
+    EXPECT_EQ(std::stoi(p.Cells(lastRow, 1, 3)), pages[k].last);
+    EXPECT_EQ(p.Cells(lastRow + 2, 1, 3), "   ");
+    EXPECT_EQ(p.Cells(23, 9, 29).substr(0, std::string(pages[k].footer).size()), pages[k].footer);
+  }
+  // Sample 9 is deleted but listed with its average and range.
+  EXPECT_EQ(r.screens[1].Cells(9, 63, 7), "       ");
+  EXPECT_NE(r.screens[1].Cells(10, 63, 9), "         ");
+  EXPECT_EQ(r.screens[4].Cells(1, 13, 16), "REPORT SELECTION");
+}
+
+TEST(SpcviewDataTable, ReadingPages) {
+  Session s;
+  RunResult r = s.Run(CapBlock(101), "1{Enter}{Snap}{F1}{Snap}{F1}{Snap}{F2}{Snap}");
+  ASSERT_EQ(r.screens.size(), 5u);
+  const Snapshot& first = r.screens[0];
+  EXPECT_EQ(first.Cells(1, 35, 10), "DATA TABLE");
+  EXPECT_EQ(first.Cells(3, 3, 13), "   1)  9.51  ");
+  EXPECT_EQ(first.Cells(3, 68, 13), "   6)  9.56  ");
+  EXPECT_EQ(first.Cells(19, 3, 26), "  97)  9.50    98)  9.51  ");
+  EXPECT_EQ(first.Cells(19, 42, 13), " 100)  9.53  ");
+  EXPECT_EQ(first.Cells(19, 55, 13), std::string(13, ' '));
+  EXPECT_EQ(first.Cells(25, 3, 67),
+            "<F1> TO CONTINUE                <F2> EXIT                P TO PRINT");
+  const Snapshot& second = r.screens[1];
+  EXPECT_EQ(second.Cells(3, 3, 13), " 101)  9.54  ");
+  EXPECT_EQ(second.Cells(3, 16, 13), std::string(13, ' '));
+  // F1 on the last page leaves the page on the screen and waits as after a chart; F2 leaves.
+  EXPECT_EQ(r.screens[2].lines, second.lines);
+  EXPECT_EQ(r.screens[3].Cells(1, 13, 16), "REPORT SELECTION");
+}
+
+TEST(SpcviewDataTable, PrintsFromTheLastReadingPage) {
+  // P prints the table (the screen is in text mode: no pop-up); N prints the screen.
+  struct Case {
+    std::string key;
+    bool table;
+  } cases[] = {{"P", true}, {"p", true}, {"N", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    Session s;
+    RunResult r = s.Run(CapBlock(25), "1{Enter}{F1}" + c.key + "{Snap}");
+    EXPECT_EQ(r.Last().Cells(1, 13, 16), "REPORT SELECTION");
+    if (c.table) {
+      EXPECT_EQ(s.ws.Read("LPT1.PRN"), ReadFixture("reading_table.prn"));
+      EXPECT_FALSE(s.ws.Exists("LPT1-0001.png"));
+    } else {
+      EXPECT_EQ(s.ws.Read("LPT1.PRN"), "\r\n\f");
+      EXPECT_TRUE(s.ws.Exists("LPT1-0001.png"));
+    }
+  }
 }
 
 }  // namespace

@@ -561,5 +561,78 @@ TEST(SpcviewDataTable, PrintsFromTheLastReadingPage) {
   }
 }
 
+// ---------------------------------------------------------------------------------------------
+// Cell options
+
+TEST(SpcviewCellOptions, WhatReachesTheCapabilityModule) {
+  // 9 samples of 3 counted: 27 readings, 5 default cells.
+  struct Case {
+    std::string name, keys, reportCode, cellOptions;
+    int16_t defaultCells;
+  } cases[] = {
+      {"defaults", "4{Enter}{Enter}{Enter}", "HIS", " 1/ 0/ 0/ 0/ 0/ 0/", 5},
+      {"thirteen asked again, twelve taken", "4{Enter}{Bksp}13{Enter}{Bksp}{Bksp}12{Enter}{Enter}",
+       "HIS", " 1/ 0/ 0/ 0/ 0/ 0/", 12},
+      {"method asked again until 1 to 3", "4{Enter}{Enter}{Bksp}4{Enter}{Bksp}0{Enter}{Enter}",
+       "HIS", " 1/ 0/ 0/ 0/ 0/ 0/", 5},
+      {"midvalues with a plot range",
+       "5{Enter}{F1}{Bksp}9{Enter}{Bksp}12{Enter}{Enter}{Bksp}2{Enter}"
+       "{Bksp}10.5{Enter}{Bksp}.25{Enter}",
+       "CAP", " 2/ 10.5/ .25/ 1/ 9/ 12/", 5},
+      {"boundaries", "5{Enter}{Enter}{Bksp}3{Enter}{Bksp}-1{Enter}{Bksp}2{Enter}", "CAP",
+       " 3/-1/ 2/ 0/ 0/ 0/", 5},
+      {"plot range then automatic", "5{Enter}{Enter}{F1}{Bksp}1{Enter}{Bksp}2{Enter}{Enter}", "CAP",
+       " 1/ 0/ 0/ 1/ 1/ 2/", 5},
+      {"F1 does nothing on the histogram screen", "4{Enter}{F1}{Enter}{Enter}", "HIS",
+       " 1/ 0/ 0/ 0/ 0/ 0/", 5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Session s;
+    RunResult r = s.Run(CtlBlock(), c.keys);
+    ASSERT_EQ(r.trace.size(), 2u) << r.Last().Text();
+    EXPECT_EQ(r.trace[1], "CPKVIEW kept");
+    ChartDataSet got = s.Received("CPKVIEW");
+    EXPECT_EQ(got.ReportCode, c.reportCode);
+    EXPECT_EQ(got.CellOptions, c.cellOptions);
+    EXPECT_EQ(got.DefaultCells, c.defaultCells);
+  }
+}
+
+TEST(SpcviewCellOptions, TheOptionScreen) {
+  Session s;
+  ChartDataSet b = CtlBlock(10);
+  b.SubgroupSize = 5;
+  b.ActiveCount = 10;
+  // 50 readings: 7 default cells.
+  RunResult r = s.Run(b, "5{Enter}{Snap}{Enter}{Bksp}2{Enter}{Snap}{F2}{Snap}");
+  ASSERT_EQ(r.screens.size(), 4u);
+  const Snapshot& o = r.screens[0];
+  EXPECT_EQ(o.Cells(1, 16, 10), "CAPABILITY");
+  EXPECT_EQ(o.Cells(13, 49, 9), "<F2> EXIT");
+  EXPECT_EQ(o.Cells(14, 49, 15), "<ENTER> DEFAULT");
+  EXPECT_EQ(o.Cells(16, 49, 30), "MAKE SELECTIONS IN LEFT WINDOW");
+  EXPECT_EQ(o.Cells(20, 49, 23), "<F1> SPECIFY PLOT RANGE");
+  EXPECT_EQ(o.Cells(4, 5, 22), "NO. OF READINGS =  50 ");
+  EXPECT_EQ(o.Cells(6, 2, 32), "ENTER NO. OF CELLS (5 to 12): 7\xE2\x96\xA0");
+  EXPECT_EQ(o.Cells(7, 5, 26), "DEFAULT NO. OF CELLS =  7 ");
+  EXPECT_EQ(o.Cells(11, 2, 37), "SELECT OPTION FOR CELL DETERMINATION:");
+  EXPECT_EQ(o.Cells(12, 5, 12), "1. AUTOMATIC");
+  EXPECT_EQ(o.Cells(13, 5, 20), "2. SPECIFY MIDVALUES");
+  EXPECT_EQ(o.Cells(14, 5, 21), "3. SPECIFY BOUNDARIES");
+  EXPECT_EQ(o.row, 6);
+  EXPECT_EQ(o.col, 32);
+  const Snapshot& m = r.screens[1];
+  EXPECT_EQ(m.Cells(16, 2, 24), "ENTER MIDVALUE 1st CELL:");
+  EXPECT_EQ(m.Cells(18, 2, 17), "ENTER CELL WIDTH:");
+  EXPECT_EQ(m.Cells(20, 5, 37), "NOTE: A cell range includes its upper");
+  EXPECT_EQ(m.Cells(21, 5, 38), "boundary (but not the lower boundary).");
+  EXPECT_EQ(m.row, 16);
+  EXPECT_EQ(m.col, 33);
+  // F2 goes back to the menu, and nothing was handed over.
+  EXPECT_EQ(r.screens[2].Cells(1, 13, 16), "REPORT SELECTION");
+  EXPECT_EQ(r.trace.size(), 1u);
+}
+
 }  // namespace
 }  // namespace suite::test

@@ -634,5 +634,158 @@ TEST(SpcviewCellOptions, TheOptionScreen) {
   EXPECT_EQ(r.trace.size(), 1u);
 }
 
+// ---------------------------------------------------------------------------------------------
+// Printouts from a chart
+
+TEST(SpcviewPrintout, NormalPrintoutFromAChart) {
+  // N straight on the chart, or through the pop-up (F2 there only closes it).
+  for (const std::string keys : {"2{Enter}N", "3{Enter}P{F2}N", "2{Enter}PN"}) {
+    SCOPED_TRACE(keys);
+    Session s;
+    RunResult r = s.Run(CtlBlock(), keys + "{Snap}");
+    EXPECT_EQ(r.Last().Cells(1, 13, 16), "REPORT SELECTION");
+    EXPECT_EQ(r.Last().graphics, "");
+    EXPECT_EQ(s.ws.Read("LPT1.PRN"), "\r\n\f");
+    EXPECT_EQ(s.ws.Read("LPT1-0001.png").substr(1, 3), "PNG");
+    EXPECT_FALSE(s.ws.Exists("LPT1-0002.png"));
+  }
+}
+
+TEST(SpcviewPrintout, ThePopUpOverTheChart) {
+  Session s;
+  RunResult r = s.Run(CtlBlock(), "2{Enter}{Snap}P{Snap}{F2}{Snap}{F2}{Snap}");
+  ASSERT_EQ(r.screens.size(), 5u);
+  const Snapshot& chart = r.screens[0];
+  EXPECT_EQ(chart.graphics, "640x200");
+  const Snapshot& popUp = r.screens[1];
+  EXPECT_EQ(popUp.Cells(10, 40, 4), "MENU");
+  EXPECT_EQ(popUp.Cells(12, 30, 21), "<N>   Normal Printout");
+  EXPECT_EQ(popUp.Cells(13, 30, 23), "<E>   Enhanced Printout");
+  EXPECT_EQ(popUp.Cells(15, 30, 10), "<F2>  Exit");
+  // Closing the pop-up puts the chart back as it was; F2 then leaves the chart.
+  EXPECT_EQ(r.screens[2].lines, chart.lines);
+  EXPECT_EQ(r.screens[3].Cells(1, 13, 16), "REPORT SELECTION");
+  EXPECT_FALSE(s.ws.Exists("LPT1.PRN"));
+}
+
+TEST(SpcviewPrintout, EnhancedPrintout) {
+  {
+    // With GX in the program folder: PENCHART draws the charts to the printer (code 201).
+    Session s;
+    RunResult r = s.Run(CtlBlock(), "2{Enter}E");
+    ASSERT_EQ(r.trace.size(), 2u);
+    EXPECT_EQ(r.trace[1], "PENCHART kept");
+    EXPECT_EQ(s.Received("PENCHART").HandOffCode, 201);
+  }
+  {
+    // From the pop-up, and without GX: the menu says so once.
+    Session s;
+    s.ws.RemovePrograms({"GX"});
+    RunResult r = s.Run(CtlBlock(), "2{Enter}PE{Snap}{Bksp}{Snap}");
+    ASSERT_EQ(r.screens.size(), 3u);
+    EXPECT_EQ(r.screens[0].Cells(22, 49, 29), "*** Enhanced Printout not    ");
+    EXPECT_EQ(r.screens[0].Cells(23, 49, 29), "    available.               ");
+    EXPECT_EQ(r.trace.size(), 1u);
+  }
+  {
+    // E does nothing on the individual-measurements chart.
+    Session s;
+    RunResult r = s.Run(CtlBlock(), "3{Enter}E{Snap}{F2}{Snap}");
+    ASSERT_EQ(r.screens.size(), 3u);
+    EXPECT_EQ(r.screens[0].graphics, "640x200");
+    EXPECT_EQ(r.screens[1].Cells(1, 13, 16), "REPORT SELECTION");
+    EXPECT_EQ(r.trace.size(), 1u);
+  }
+}
+
+// A printer command that fails the first time it is run and then keeps what it is sent.
+void WriteFlakyPrinter(Workspace& ws) {
+  ws.Write("flakyprinter",
+           "#!/bin/sh\n"
+           "if [ -e failed-once ]; then cat >> printed.prn; exit 0; fi\n"
+           ": > failed-once\ncat > /dev/null\nexit 1\n");
+  fs::permissions(ws.PathOf("flakyprinter"), fs::perms::owner_all, fs::perm_options::replace);
+}
+
+TEST(SpcviewPrintout, AFailingPrinterIsRetriedAfterF10) {
+  struct Case {
+    std::string name, keys;
+    bool table;
+  } cases[] = {{"data table", "1{Enter}P", true}, {"chart screen", "2{Enter}N", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Session s;
+    WriteFlakyPrinter(s.ws);
+    std::map<std::string, std::string> env = {
+        {"SUITE_PRINTER", "|flakyprinter"},
+        {"PATH", s.ws.dir() + ":" + std::string(std::getenv("PATH"))}};
+    RunResult r = s.Run(TableBlock(s.ws), c.keys + "{Snap}x{F2}{F10}{Snap}", env);
+    ASSERT_EQ(r.screens.size(), 3u);
+    EXPECT_EQ(
+        r.screens[0].Row(25),
+        "DEVICE ERROR, CORRECT AND PRESS <F10>                          " + std::string(17, ' '));
+    EXPECT_EQ(r.screens[1].Cells(1, 13, 16), "REPORT SELECTION");
+    const std::string printed = s.ws.Read("printed.prn");
+    if (c.table) {
+      EXPECT_EQ(printed, ReadFixture("sample_table.prn"));
+    } else {
+      EXPECT_EQ(printed.substr(1, 3), "PNG");
+      EXPECT_EQ(printed.substr(printed.size() - 3), "\r\n\f");
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Batch reporting
+
+TEST(SpcviewBatch, FromTheMenu) {
+  Session s;
+  ChartDataSet b = CtlBlock();
+  b.CellOptions = " 2/ 1/ 1/ 0/ 0/ 0/";
+  RunResult r = s.Run(b, "8{Enter}{Snap}x{F2}{Snap}8{Enter}{Enter}");
+  ASSERT_EQ(r.screens.size(), 2u);
+  EXPECT_EQ(r.screens[0].Cells(17, 49, 24), "MAKE SURE PRINTER IS ON.");
+  EXPECT_EQ(r.screens[0].Cells(18, 49, 25), "PRESS RETURN TO CONTINUE.");
+  EXPECT_EQ(r.screens[1].Cells(1, 13, 16), "REPORT SELECTION");
+  ASSERT_EQ(r.trace.size(), 2u);
+  EXPECT_EQ(r.trace[1], "CPKVIEW kept");
+  ChartDataSet got = s.Received("CPKVIEW");
+  EXPECT_EQ(got.HandOffCode, 210);
+  EXPECT_EQ(got.DefaultCells, 5);
+  // The cell options are not rebuilt for a batch.
+  EXPECT_EQ(got.CellOptions, b.CellOptions);
+  // The charts as a screen page, then ten empty lines.
+  EXPECT_TRUE(s.ws.Exists("LPT1-0001.png"));
+  EXPECT_FALSE(s.ws.Exists("LPT1-0002.png"));
+  std::string tenLines;
+  for (int i = 0; i < 10; ++i) tenLines += "\r\n";
+  EXPECT_EQ(s.ws.Read("LPT1.PRN"), tenLines);
+}
+
+TEST(SpcviewBatch, ContinuationWithCode200) {
+  struct Case {
+    int16_t active;
+    std::string program;
+    bool printed;
+  } cases[] = {{9, "CPKVIEW", true}, {1, "CHARTMGR", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.program);
+    Session s;
+    ChartDataSet b = CtlBlock();
+    b.HandOffCode = 200;
+    b.ActiveCount = c.active;
+    b.DefaultCells = 9;
+    RunResult r = s.Run(b, "");
+    EXPECT_EQ(r.status, 0) << r.errors;
+    ASSERT_EQ(r.trace.size(), 2u);
+    EXPECT_EQ(r.trace[1], c.program + " kept");
+    ChartDataSet got = s.Received(c.program);
+    EXPECT_EQ(got.HandOffCode, 200);
+    EXPECT_EQ(got.DefaultCells, c.printed ? 5 : 9);
+    EXPECT_EQ(s.ws.Exists("LPT1-0001.png"), c.printed);
+    EXPECT_EQ(s.ws.Exists("LPT1.PRN"), c.printed);
+  }
+}
+
 }  // namespace
 }  // namespace suite::test

@@ -32,6 +32,10 @@ class Backend {
   // runs a child; Resume takes it again (after a failed exec or when the child returns).
   virtual void Suspend() {}
   virtual void Resume() {}
+  // Before this process execs the next program of the suite: the screen may stay as it is for
+  // that program to take over (no flash of the shell's screen between programs). Resume takes
+  // the terminal back when the start fails.
+  virtual void HandOff() { Suspend(); }
   // Writes the screen where the backend keeps its record of screens (headless only).
   virtual void Snapshot(const TextScreen&) {}
   // Headless backends write the screen when the program ends through an error.

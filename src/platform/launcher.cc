@@ -146,7 +146,7 @@ void StartProgramIn(const std::string& folder, Backend& backend, const std::stri
     ::unsetenv("SUITE_SHARED");
   }
   std::fflush(nullptr);
-  backend.Suspend();
+  backend.HandOff();
   char* argv[] = {const_cast<char*>(name.c_str()), nullptr};
   ::execv(path.c_str(), argv);
   int err = errno;

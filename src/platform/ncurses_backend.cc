@@ -29,6 +29,7 @@
 #include "platform/error.h"
 #include "platform/graphics_presenter.h"
 #include "platform/key_decoder.h"
+#include "platform/runtime.h"
 
 namespace suite {
 
@@ -140,6 +141,9 @@ void PrepareRestoreBytes() {
 
 // ---- Bytes from the terminal. ----
 
+// Reads the terminal one byte at a time: whatever a key does not need stays in the terminal's own
+// queue, so a program started by a hand-off (which inherits the terminal) gets the keys typed
+// ahead. Only a byte read past the end of a broken escape sequence can be left behind.
 class TerminalReader : public ByteReader {
  public:
   explicit TerminalReader(int fd) : fd_(fd) {}
@@ -160,9 +164,11 @@ class TerminalReader : public ByteReader {
     return !pending_.empty();
   }
   bool Ended() const { return ended_; }
+  // True when the input ended through a read error (the terminal went away) rather than its end.
+  bool Broken() const { return broken_; }
   void Clear() { pending_.clear(); }
 
-  // Reads what the terminal has, waiting up to timeoutMs (-1: no limit) for the first byte.
+  // Reads one byte, waiting up to timeoutMs (-1: no limit) for it.
   void Fill(int timeoutMs) {
     if (ended_) return;
     using Clock = std::chrono::steady_clock;
@@ -178,14 +184,15 @@ class TerminalReader : public ByteReader {
       int r = poll(&p, 1, wait);
       if (r < 0 && errno == EINTR) continue;
       if (r <= 0) return;
-      unsigned char buf[256];
-      ssize_t n = read(fd_, buf, sizeof buf);
+      unsigned char b;
+      ssize_t n = read(fd_, &b, 1);
       if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
       if (n <= 0) {
         ended_ = true;
+        broken_ = n < 0;
         return;
       }
-      pending_.insert(pending_.end(), buf, buf + n);
+      pending_.push_back(b);
       return;
     }
   }
@@ -194,6 +201,7 @@ class TerminalReader : public ByteReader {
   int fd_;
   std::deque<unsigned char> pending_;
   bool ended_ = false;
+  bool broken_ = false;
 };
 
 // ---- Colours. ----
@@ -245,7 +253,11 @@ std::array<Look, 256> SetUpColours() {
       if (shades == 8) {
         if (f >= 8) look.attr = A_BOLD;
         f &= 7;
-        b &= 7;  // no bright backgrounds: the dark counterpart stands in
+        // No bright backgrounds: the dark counterpart stands in, and the dark colours themselves
+        // (blue to brown) are shown in reverse video, so that an input field on blue stays apart
+        // from the light blue screen around it.
+        if (b >= 1 && b <= 6) look.attr |= A_REVERSE;
+        b &= 7;
       }
       int index = pairZero ? (f ^ 7) + b * shades : f + b * shades + 1;
       look.pair = static_cast<short>(index);
@@ -317,8 +329,9 @@ chtype PlainGlyph(uint8_t ch) {
     case 197:
     case 206:
     case 215:
-    case 216:
       return ACS_PLUS;
+    case 216:
+      return ACS_NEQUAL;
     case 219:
     case 220:
     case 221:
@@ -371,6 +384,45 @@ int EscapeWaitMs() {
   return ms < 1 ? 1 : ms > 1000 ? 1000 : ms;
 }
 
+// Set in the environment of a program that a hand-off starts: the terminal is already on the
+// program screen, and the value holds the terminal's modes from before the suite took it (the
+// bytes of a struct termios in hex), which are the ones to give back at the end.
+constexpr char kKeptVariable[] = "SUITE_TERMINAL_KEPT";
+
+std::string ModesText(const struct termios& modes) {
+  static const char kHex[] = "0123456789abcdef";
+  const auto* bytes = reinterpret_cast<const unsigned char*>(&modes);
+  std::string text;
+  for (size_t i = 0; i < sizeof modes; ++i) {
+    text += kHex[bytes[i] >> 4];
+    text += kHex[bytes[i] & 15];
+  }
+  return text;
+}
+
+bool ModesFromText(const char* text, struct termios& modes) {
+  if (!text || std::strlen(text) != 2 * sizeof modes) return false;
+  auto* bytes = reinterpret_cast<unsigned char*>(&modes);
+  for (size_t i = 0; i < sizeof modes; ++i) {
+    auto digit = [](char c) {
+      return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+    };
+    int high = digit(text[2 * i]), low = digit(text[2 * i + 1]);
+    if (high < 0 || low < 0) return false;
+    bytes[i] = static_cast<unsigned char>(high * 16 + low);
+  }
+  return true;
+}
+
+// A program that cannot have the terminal ends at once, before anything is drawn.
+[[noreturn]] void CannotUseTerminal(const std::string& name, const std::string& why) {
+  std::fprintf(stderr,
+               "%s: cannot use the terminal: %s\n"
+               "(SUITE_DISPLAY=headless runs the program without a terminal)\n",
+               name.c_str(), why.c_str());
+  std::exit(1);
+}
+
 class NcursesBackend;
 NcursesBackend* gLive = nullptr;
 
@@ -379,21 +431,30 @@ class NcursesBackend : public Backend {
   explicit NcursesBackend(const std::string& programName)
       : name_(programName), reader_(gInFd), escapeWaitMs_(EscapeWaitMs()) {
     utf8_ = UseUtf8Locale();
-    gHaveShellModes = tcgetattr(gInFd, &gShellModes) == 0;
+    const char* keptModes = std::getenv(kKeptVariable);
+    struct termios handedModes;
+    bool handedOver = ModesFromText(keptModes, handedModes) && isatty(gOutFd);
+    unsetenv(kKeptVariable);
+    if (handedOver) {
+      gShellModes = handedModes;
+      gHaveShellModes = true;
+    } else {
+      gHaveShellModes = tcgetattr(gInFd, &gShellModes) == 0;
+    }
+    const char* term = std::getenv("TERM");
+    if (!term || !*term) CannotUseTerminal(name_, "TERM is not set");
     InstallSignalHandlers();
     screen_ = newterm(nullptr, stdout, stdin);
-    if (screen_) set_term(screen_);
-    char* cup = screen_ ? tigetstr("cup") : nullptr;
-    if (screen_ && (!cup || cup == reinterpret_cast<char*>(-1))) {  // no cursor addressing
+    if (!screen_)
+      CannotUseTerminal(name_, std::string("the terminal type TERM=") + term + " is unknown");
+    set_term(screen_);
+    char* cup = tigetstr("cup");
+    if (!cup || cup == reinterpret_cast<char*>(-1)) {
       endwin();
       delscreen(screen_);
       screen_ = nullptr;
-    }
-    if (!screen_) {
-      const char* term = std::getenv("TERM");
-      std::fprintf(stderr, "%s: cannot use the terminal (TERM=%s)\n", name_.c_str(),
-                   term ? term : "");
-      RaiseError(kErrDeviceUnavailable, "terminal");
+      CannotUseTerminal(name_,
+                        std::string("the terminal type TERM=") + term + " cannot place the cursor");
     }
     // cbreak, not raw: Ctrl-C and Ctrl-\ still end the program. Flow control is off so that
     // Ctrl-S cannot freeze the screen.
@@ -411,12 +472,18 @@ class NcursesBackend : public Backend {
     scrollok(stdscr, FALSE);
     leaveok(stdscr, FALSE);
     looks_ = SetUpColours();
+    if (handedOver) DropStartBytes();
     // Output that is no terminal (a file, a pipe) has no size to wait for: it gets the whole
     // screen.
     struct winsize ws {};
-    if (ioctl(gOutFd, TIOCGWINSZ, &ws) != 0 && !BigEnough()) {
+    bool sized = ioctl(gOutFd, TIOCGWINSZ, &ws) == 0;
+    if (!sized && !BigEnough()) {
       resizeterm(std::max(LINES, TextScreen::kRows), std::max(COLS, TextScreen::kCols));
     }
+    // Ask a small terminal to grow to the screen's size (the window-size control sequence that
+    // many terminals honour); the notice stays for those that do not.
+    if (sized && !BigEnough()) putp("\033[8;25;80t");
+    PlaceScreen();
     PrepareRestoreBytes();
     gActive = 1;
     gLive = this;
@@ -435,20 +502,15 @@ class NcursesBackend : public Backend {
     if (screen_) delscreen(screen_);
   }
 
-  void Present(const TextScreen& screen) override {
-    if (!gActive) Resume();
-    KeepSize();
-    if (PresentGraphics()) return;
-    Draw(screen);
-  }
+  void Present(const TextScreen& screen) override { Show(screen, false); }
 
   Key PollKey(const TextScreen& screen) override {
-    Present(screen);
+    Show(screen, true);
     while (reader_.Ready()) {
-      Key k = DecodeKey(reader_, 0, escapeWaitMs_);
+      Key k = NextKey();
       if (!k.empty()) return k;
     }
-    if (reader_.Ended()) RaiseError(kErrInputPastEnd, "keyboard");
+    if (reader_.Ended()) EndOfInput();
     return {};
   }
 
@@ -459,16 +521,16 @@ class NcursesBackend : public Backend {
 
   // Waits without spinning for a key, at most timeoutMs (-1: no limit); "" when the time ran out.
   Key WaitKeyUntil(const TextScreen& screen, int timeoutMs) {
-    Present(screen);
+    Show(screen, true);
     using Clock = std::chrono::steady_clock;
     auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
     for (;;) {
       if (reader_.HasPending()) {
-        Key k = DecodeKey(reader_, 0, escapeWaitMs_);
+        Key k = NextKey();
         if (!k.empty()) return k;
         continue;
       }
-      if (reader_.Ended()) RaiseError(kErrInputPastEnd, "keyboard");
+      if (reader_.Ended()) EndOfInput();
       int wait = -1;
       if (timeoutMs >= 0) {
         auto left =
@@ -479,7 +541,7 @@ class NcursesBackend : public Backend {
       pollfd fds[2] = {{gInFd, POLLIN, 0}, {gWakePipe[0], POLLIN, 0}};
       int r = poll(fds, gWakePipe[0] >= 0 ? 2 : 1, wait);
       int pollErrno = errno;
-      if (gResized) Present(screen);
+      if (gResized) Show(screen, true);
       if (r < 0) {
         if (pollErrno == EINTR) continue;
         RaiseError(kErrDeviceIo, "keyboard");
@@ -497,13 +559,35 @@ class NcursesBackend : public Backend {
     if (gActive) beep();
   }
 
+  // The next program takes the terminal as it is: still on the program screen and in the
+  // program's modes (so keys typed meanwhile are neither echoed nor held back), told so through
+  // the environment. Leaving and entering the alternate screen at every hand-off would show the
+  // shell's screen for a moment.
+  void HandOff() override {
+    if (!gActive || !isatty(gOutFd) || !gHaveShellModes) {
+      Suspend();
+      return;
+    }
+    refresh();
+    setenv(kKeptVariable, ModesText(gShellModes).c_str(), 1);
+    handedOff_ = true;
+  }
+
   void Suspend() override {
     if (!gActive) return;
+    CancelHandOff();
     endwin();
+    // The modes from before the suite took the terminal; curses only knows those it found.
+    if (gHaveShellModes) tcsetattr(gInFd, TCSANOW, &gShellModes);
     gActive = 0;
   }
 
   void Resume() override {
+    if (handedOff_) {  // the start failed: the terminal is still this program's
+      CancelHandOff();
+      shownValid_ = false;
+      return;
+    }
     if (gActive) return;
     reset_prog_mode();
     gActive = 1;
@@ -513,13 +597,52 @@ class NcursesBackend : public Backend {
   }
 
   // Gives the terminal back for good (end of the process).
-  void Shutdown() {
-    if (!gActive) return;
-    endwin();
-    gActive = 0;
-  }
+  void Shutdown() { Suspend(); }
 
  private:
+  Key NextKey() {
+    bool refused = false;
+    Key k = DecodeKey(reader_, 0, escapeWaitMs_, &refused);
+    if (refused) beep();  // a character the screen's character set does not have
+    return k;
+  }
+
+  // No more keys can come: the program ends with a plain message instead of an error report
+  // nobody can answer.
+  [[noreturn]] void EndOfInput() {
+    bool broken = reader_.Broken();
+    Shutdown();
+    std::fprintf(stderr, "%s: %s; the program ends\n", name_.c_str(),
+                 broken ? "the terminal is gone" : "the keyboard input has ended");
+    EndProgram(1);
+  }
+
+  void CancelHandOff() {
+    if (!handedOff_) return;
+    unsetenv(kKeptVariable);
+    handedOff_ = false;
+  }
+
+  // The bytes curses sends when it starts (entering the alternate screen among them) go nowhere:
+  // the terminal is set up already. The first screen is drawn in full anyway.
+  void DropStartBytes() {
+    std::fflush(stdout);
+    int saved = fcntl(gOutFd, F_DUPFD_CLOEXEC, 3);
+    int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved >= 0 && null >= 0 && dup2(null, gOutFd) >= 0) {
+      refresh();
+      dup2(saved, gOutFd);
+    }
+    if (saved >= 0) close(saved);
+    if (null >= 0) close(null);
+  }
+
+  // Where the 80 x 25 screen stands: centred in a larger terminal.
+  void PlaceScreen() {
+    top_ = std::max(0, (LINES - TextScreen::kRows) / 2);
+    left_ = std::max(0, (COLS - TextScreen::kCols) / 2);
+  }
+
   void UpdateSize() {
     if (gWakePipe[0] >= 0) DrainWakePipe();
     gResized = 0;
@@ -529,27 +652,52 @@ class NcursesBackend : public Backend {
       resizeterm(ws.ws_row, ws.ws_col);
       PrepareRestoreBytes();
     }
+    PlaceScreen();
     shownValid_ = false;
   }
 
   static bool BigEnough() { return LINES >= TextScreen::kRows && COLS >= TextScreen::kCols; }
 
-  // Takes in a change of size; while the terminal is too small, says so and waits for it to grow.
-  void KeepSize() {
+  void Show(const TextScreen& screen, bool waitForSize) {
+    if (!gActive || handedOff_) Resume();
     if (gResized) UpdateSize();
-    while (!BigEnough()) {
-      erase();
-      attrset(A_NORMAL);
-      std::string notice = "Please enlarge the terminal to 80 x 25 (now " + std::to_string(COLS) +
-                           " x " + std::to_string(LINES) + ")";
-      mvaddstr(0, 0, notice.c_str());
-      refresh();
-      cursorMode_ = -1;
-      pollfd p{gWakePipe[0], POLLIN, 0};
-      if (gWakePipe[0] < 0 || (poll(&p, 1, -1) < 0 && errno != EINTR)) {
-        RaiseError(kErrDeviceIo, "terminal size");
+    if (!BigEnough()) {
+      if (!waitForSize) {
+        ShowNotice();
+        return;
       }
-      UpdateSize();
+      WaitForSize();
+    }
+    if (PresentGraphics()) return;
+    Draw(screen);
+  }
+
+  void ShowNotice() {
+    erase();
+    attrset(A_NORMAL);
+    std::string notice = "Please enlarge the terminal to 80 x 25 (now " + std::to_string(COLS) +
+                         " x " + std::to_string(LINES) + ")";
+    mvaddstr(0, 0, notice.c_str());
+    refresh();
+    cursorMode_ = -1;
+    shownValid_ = false;
+  }
+
+  // While the terminal is too small the notice shows and keys typed meanwhile are dropped: the
+  // user cannot see what they would do.
+  void WaitForSize() {
+    reader_.Clear();
+    while (!BigEnough()) {
+      ShowNotice();
+      pollfd fds[2] = {{gInFd, POLLIN, 0}, {gWakePipe[0], POLLIN, 0}};
+      int r = poll(fds, gWakePipe[0] >= 0 ? 2 : 1, -1);
+      if (r < 0 && errno != EINTR) RaiseError(kErrDeviceIo, "terminal size");
+      if (r > 0 && fds[0].revents) {
+        reader_.Fill(0);
+        reader_.Clear();
+        if (reader_.Ended()) EndOfInput();
+      }
+      if (gResized) UpdateSize();
     }
   }
 
@@ -557,13 +705,13 @@ class NcursesBackend : public Backend {
     const Look& look = looks_[(cell.fg & 15) * 16 + (cell.bg & 15)];
     uint8_t ch = look.hidden ? ' ' : cell.ch;
     if (!utf8_) {
-      mvaddch(row, col, PlainGlyph(ch) | look.attr | COLOR_PAIR(look.pair));
+      mvaddch(top_ + row, left_ + col, PlainGlyph(ch) | look.attr | COLOR_PAIR(look.pair));
       return;
     }
-    wchar_t text[2] = {static_cast<wchar_t>(kCp437Unicode[ch]), L'\0'};
+    wchar_t text[2] = {static_cast<wchar_t>(Cp437ScreenGlyph(ch)), L'\0'};
     cchar_t cc;
     setcchar(&cc, text, look.attr, look.pair, nullptr);
-    mvadd_wch(row, col, &cc);
+    mvadd_wch(top_ + row, left_ + col, &cc);
   }
 
   // In a graphics mode the graphics screen is shown instead of the text screen (without a cursor);
@@ -610,7 +758,7 @@ class NcursesBackend : public Backend {
     }
     int row = std::clamp(screen.CursorRow(), 1, TextScreen::kRows);
     int col = std::clamp(screen.CursorCol(), 1, TextScreen::kCols);
-    move(row - 1, col - 1);
+    move(top_ + row - 1, left_ + col - 1);
     refresh();
   }
 
@@ -619,6 +767,8 @@ class NcursesBackend : public Backend {
   TerminalReader reader_;
   int escapeWaitMs_;
   bool utf8_ = true;
+  bool handedOff_ = false;
+  int top_ = 0, left_ = 0;
   std::array<Look, 256> looks_{};
   std::array<Cell, TextScreen::kRows * TextScreen::kCols> shown_{};
   bool shownValid_ = false;
@@ -630,6 +780,10 @@ class NcursesBackend : public Backend {
 }  // namespace
 
 std::unique_ptr<Backend> MakeNcursesBackend(const std::string& programName) {
+  // A closed descriptor would be taken by the first file the program opens (the wake-up pipe, a
+  // table), which would then be read as the keyboard or written as the screen.
+  if (fcntl(gInFd, F_GETFD) < 0) CannotUseTerminal(programName, "standard input is closed");
+  if (fcntl(gOutFd, F_GETFD) < 0) CannotUseTerminal(programName, "standard output is closed");
   return std::make_unique<NcursesBackend>(programName);
 }
 

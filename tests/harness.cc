@@ -105,7 +105,7 @@ std::string BinDir() {
 }
 
 std::string Utf8(const std::string& cp437) {
-  return Cp437ToUtf8(cp437);
+  return Cp437ScreenUtf8(cp437);
 }
 
 Workspace::Workspace() : binDir_(BinDir()) {

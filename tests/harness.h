@@ -77,7 +77,8 @@ std::string NoteOf(const Snapshot& s);
 
 // The program folder of the build.
 std::string BinDir();
-// Code-page-437 text as UTF-8 (for building expected rows from the programs' own texts).
+// Screen text as the screen shows it in UTF-8 (for building expected rows from the programs' own
+// texts).
 std::string Utf8(const std::string& cp437);
 
 }  // namespace suite::test

@@ -35,7 +35,7 @@ TEST(Meantwo, FromTestpickToThePrintedReport) {
                                    "SAMPLE SIZE  2:  5",
                                    "HYPOTHESIS:  MEAN 1 = MEAN 2",
                                    "DECISION RULE: REJECT WHEN",
-                                   Utf8("    MEAN 1   \xD8   MEAN 2"),
+                                   "    MEAN 1   ≠   MEAN 2",  // character 216 on the screen
                                    "SIGNIFICANCE LEVEL = 5%",
                                    "",
                                    "SAMPLE 1 STD.DEV.:  3.162278",

@@ -251,7 +251,7 @@ void EditField(FormEngine& e) {
       continue;
     }
     const auto code = static_cast<unsigned char>(ch);
-    if (code < 32 || code > 126) continue;
+    if (code < 32 || code == 127) continue;  // characters 128-255 are typed like the others
     if (!CheckKeyAgainstPicture(e, ch)) continue;
     PutKeyInField(e, ch);
     ShowField(e, e.currentField);

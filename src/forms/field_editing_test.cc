@@ -176,14 +176,23 @@ TEST(EditField, NumberFieldRefusesLettersWithTheNumericMessage) {
   EXPECT_NE(rig.StatusRow().find(" Only numeric values can be entered here."), std::string::npos);
 }
 
-TEST(EditField, CharactersOutsidePrintableAsciiAreIgnoredSilently) {
+TEST(EditField, ControlCharactersAreIgnoredSilently) {
   FormRig rig({R"(10,5,3,"C","XXX",,,15,3,0)"}, kEscOnly, {"abc"});
-  rig.Type({"\x7f", "\x80", "\xe9", "\xff", "\x01"});
+  rig.Type({"\x7f", "\x01", "\x1f"});
   rig.RunOut();
   EXPECT_EQ(rig.Value(1), "abc");
   EXPECT_EQ(rig.CursorPosition(), 1);
   EXPECT_TRUE(rig.backend.tones.empty());
   EXPECT_FALSE(rig.engine.messagePending);
+}
+
+// The characters of code page 437 above ASCII (é, µ, °, ...) are typed like any other.
+TEST(EditField, CodePageCharactersAboveAsciiAreTyped) {
+  FormRig rig({R"(10,5,3,"C","XXX",,,15,3,0)"}, kEscOnly, {"abc"});
+  rig.Type({"\x82", "\xe6", "\xf8"});
+  rig.RunOut();
+  EXPECT_EQ(rig.Value(1), "\x82\xe6\xf8");
+  EXPECT_TRUE(rig.backend.tones.empty());
 }
 
 TEST(EditField, MessageBeepsDiscardsTypedAheadKeysAndTheNextKeyClearsIt) {

@@ -91,6 +91,26 @@ std::string_view Cp437Utf8(uint8_t ch) {
   return {kUtf8[ch].bytes, kUtf8[ch].size};
 }
 
+constexpr uint8_t kNotEqual = 216;
+constexpr char32_t kNotEqualSign = 0x2260;
+
+char32_t Cp437ScreenGlyph(uint8_t ch) {
+  return ch == kNotEqual ? kNotEqualSign : kCp437Unicode[ch];
+}
+
+std::string Cp437ScreenUtf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() * 3);
+  for (char c : text) {
+    if (static_cast<uint8_t>(c) == kNotEqual) {
+      out += "\xE2\x89\xA0";  // ≠
+    } else {
+      out += Cp437Utf8(static_cast<uint8_t>(c));
+    }
+  }
+  return out;
+}
+
 std::string Cp437ToUtf8(std::string_view text) {
   std::string out;
   out.reserve(text.size() * 3);
@@ -100,6 +120,7 @@ std::string Cp437ToUtf8(std::string_view text) {
 
 int Utf8ToCp437(char32_t code) {
   if (code >= 0x20 && code < 0x7F) return static_cast<int>(code);
+  if (code == kNotEqualSign) return kNotEqual;
   auto it = std::lower_bound(kReverse.begin(), kReverse.end(), code,
                              [](const auto& entry, char32_t c) { return entry.first < c; });
   if (it == kReverse.end() || it->first != code) return -1;

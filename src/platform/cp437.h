@@ -13,6 +13,13 @@ namespace suite {
 // PC display shows for them (smileys, card suits, arrows, the house).
 extern const std::array<char32_t, 256> kCp437Unicode;
 
+// The code point a terminal shows for a character of the screen: the table's, except that 216,
+// which the programs use as a not-equal sign, shows as "≠" (printed text keeps the table's).
+char32_t Cp437ScreenGlyph(uint8_t ch);
+
+// Screen text turned into UTF-8 with the screen's glyphs.
+std::string Cp437ScreenUtf8(std::string_view text);
+
 // The UTF-8 text of one code-page-437 character.
 std::string_view Cp437Utf8(uint8_t ch);
 
@@ -20,7 +27,37 @@ std::string_view Cp437Utf8(uint8_t ch);
 std::string Cp437ToUtf8(std::string_view text);
 
 // The code-page-437 character shown as `code`, or -1 when there is none. A blank gives 32 (not 0)
-// and a no-break space 255; ASCII control code points have no character.
+// and a no-break space 255; ASCII control code points have no character. "≠" gives 216, the
+// character shown as it.
 int Utf8ToCp437(char32_t code);
+
+// Reads the rest of the UTF-8 character that starts with the byte `lead`, taking the following
+// bytes from next() (an int, -1 for none). A byte that cannot continue the character ends the
+// reading and goes to stray(byte), which may keep it for what follows. Returns the code point, or
+// -1 when the bytes are no character (a stray byte, an overlong form, a surrogate).
+template <class Next, class Stray>
+long ReadUtf8(int lead, Next&& next, Stray&& stray) {
+  int more;
+  long code, least;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    more = 1, code = lead & 0x1F, least = 0x80;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    more = 2, code = lead & 0x0F, least = 0x800;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    more = 3, code = lead & 0x07, least = 0x10000;
+  } else {
+    return -1;
+  }
+  for (int i = 0; i < more; ++i) {
+    int b = next();
+    if (b < 0x80 || b > 0xBF) {
+      stray(b);
+      return -1;
+    }
+    code = (code << 6) | (b & 0x3F);
+  }
+  if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return -1;
+  return code;
+}
 
 }  // namespace suite

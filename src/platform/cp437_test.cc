@@ -34,6 +34,19 @@ TEST(Cp437, KnownGlyphs) {
   }
 }
 
+// The screen shows 216 as a not-equal sign; every other character as the table has it.
+TEST(Cp437, ScreenGlyphs) {
+  for (int ch = 0; ch < 256; ++ch) {
+    if (ch == 216) continue;
+    EXPECT_EQ(Cp437ScreenGlyph(static_cast<uint8_t>(ch)), kCp437Unicode[ch]) << "character " << ch;
+  }
+  EXPECT_EQ(Cp437ScreenGlyph(216), U'\u2260');
+  EXPECT_EQ(Cp437Utf8(216), "╪");
+  EXPECT_EQ(Cp437ScreenUtf8("M \xD8 N \xC9"), "M ≠ N ╔");
+  EXPECT_EQ(Utf8ToCp437(U'\u2260'), 216);
+  EXPECT_EQ(Utf8ToCp437(U'\u256A'), 216);
+}
+
 TEST(Cp437, TextConversion) {
   EXPECT_EQ(Cp437ToUtf8(""), "");
   EXPECT_EQ(Cp437ToUtf8("\xC9\xCD\xCD\xBB"), "╔══╗");

@@ -96,7 +96,7 @@ std::string ScreenDump(const std::string& programName, const TextScreen& screen,
                     " col=" + std::to_string(screen.CursorCol()) +
                     " cursor=" + (screen.CursorVisible() ? "on" : "off") + " ---\n";
   for (int r = 1; r <= TextScreen::kRows; ++r) {
-    out += Cp437ToUtf8(screen.RowText(r));
+    out += Cp437ScreenUtf8(screen.RowText(r));
     out += '\n';
   }
   if (colours) {

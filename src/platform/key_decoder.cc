@@ -117,29 +117,10 @@ Key DecodeSs3(ByteReader& in, int waitMs) {
   return LetterKey(b);
 }
 
-// The continuation bytes of a UTF-8 character; -1 when they are not there.
-long ReadUtf8(ByteReader& in, int lead, int waitMs) {
-  int more;
-  long code, least;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    more = 1, code = lead & 0x1F, least = 0x80;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    more = 2, code = lead & 0x0F, least = 0x800;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    more = 3, code = lead & 0x07, least = 0x10000;
-  } else {
-    return -1;
-  }
-  for (int i = 0; i < more; ++i) {
-    int b = in.Next(waitMs);
-    if (b < 0x80 || b > 0xBF) {
-      Abandon(in, b);
-      return -1;
-    }
-    code = (code << 6) | (b & 0x3F);
-  }
-  if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return -1;
-  return code;
+// The rest of a UTF-8 character; a byte that cannot continue it starts the next key.
+long ReadCharacter(ByteReader& in, int lead, int waitMs) {
+  return ReadUtf8(
+      lead, [&] { return in.Next(waitMs); }, [&](int b) { Abandon(in, b); });
 }
 
 // After a lone Esc byte.
@@ -154,23 +135,27 @@ Key DecodeEscape(ByteReader& in, int waitMs) {
     in.Unread(b);
     return CharKey(kEsc);
   }
-  if (b >= 0x80) ReadUtf8(in, b, waitMs);  // Alt with a non-ASCII character: read it whole
-  return {};                               // other Alt combinations mean nothing here
+  if (b >= 0x80) ReadCharacter(in, b, waitMs);  // Alt with a non-ASCII character: read it whole
+  return {};                                    // other Alt combinations mean nothing here
 }
 
 }  // namespace
 
-Key DecodeKey(ByteReader& in, int firstWaitMs, int escapeWaitMs) {
+Key DecodeKey(ByteReader& in, int firstWaitMs, int escapeWaitMs, bool* refused) {
+  if (refused) *refused = false;
   int b = in.Next(firstWaitMs);
   if (b < 0 || b == 0) return {};
   if (b == '\r' || b == '\n') return CharKey(kEnter);
   if (b == 127 || b == '\b') return CharKey(kBackspace);
   if (b == kEsc) return DecodeEscape(in, escapeWaitMs);
   if (b < 0x80) return CharKey(static_cast<char>(b));
-  long code = ReadUtf8(in, b, escapeWaitMs);
+  long code = ReadCharacter(in, b, escapeWaitMs);
   if (code < 0) return {};
   int ch = Utf8ToCp437(static_cast<char32_t>(code));
-  if (ch < 0) return {};
+  if (ch < 0) {
+    if (refused) *refused = true;
+    return {};
+  }
   return CharKey(static_cast<char>(ch));
 }
 

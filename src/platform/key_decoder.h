@@ -32,6 +32,9 @@ constexpr int kEscapeWaitMs = 50;
 //   terminals that keep function keys for themselves.
 // - Esc with nothing after it within escapeWaitMs gives Esc; Esc Esc gives Esc and leaves the
 //   second one for the next key.
-Key DecodeKey(ByteReader& in, int firstWaitMs = 0, int escapeWaitMs = kEscapeWaitMs);
+// `refused` (when given) is set when the bytes were a character that code page 437 lacks, which
+// the terminal answers with a tone.
+Key DecodeKey(ByteReader& in, int firstWaitMs = 0, int escapeWaitMs = kEscapeWaitMs,
+              bool* refused = nullptr);
 
 }  // namespace suite

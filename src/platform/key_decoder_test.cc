@@ -211,6 +211,26 @@ TEST(KeyDecoder, ByteStreams) {
   }
 }
 
+// Only a whole character that code page 437 lacks counts as refused (the terminal sounds a tone);
+// broken UTF-8, unknown sequences and NUL are dropped without one.
+TEST(KeyDecoder, RefusedCharacters) {
+  struct Case {
+    std::string bytes;
+    bool refused;
+  } cases[] = {
+      {"\xE2\x82\xAC", true}, {"\xF0\x9F\x98\x80", true},
+      {"\xC3\xA9", false},    {"\xE2\x89\xA0", false},
+      {"a", false},           {"\xC3", false},
+      {"\x1b[200~", false},   {std::string(1, '\0'), false},
+  };
+  for (const auto& c : cases) {
+    ScriptReader in({c.bytes});
+    bool refused = !c.refused;
+    DecodeKey(in, 0, kEscapeWaitMs, &refused);
+    EXPECT_EQ(refused, c.refused) << "bytes " << Show({c.bytes});
+  }
+}
+
 TEST(KeyDecoder, Waits) {
   ScriptReader none({});
   EXPECT_EQ(DecodeKey(none, -1), "");

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <utility>
 
+#include "platform/cp437.h"
+
 namespace suite {
 namespace {
 
@@ -21,7 +23,8 @@ std::optional<Key> NamedKey(const std::string& name) {
   if (name.size() >= 2 && name[0] == 'F') {
     char* end = nullptr;
     long n = std::strtol(name.c_str() + 1, &end, 10);
-    if (*end == '\0' && n >= 1 && n <= 10 && name[1] != '0') return FunctionKey(static_cast<int>(n));
+    if (*end == '\0' && n >= 1 && n <= 10 && name[1] != '0')
+      return FunctionKey(static_cast<int>(n));
   }
   if (name.rfind("Chr ", 0) == 0 && name.size() > 4) {
     char* end = nullptr;
@@ -38,6 +41,13 @@ ScriptToken ReadScriptToken(const std::function<int()>& next) {
     int c = next();
     if (c < 0) return {ScriptToken::kEnd, {}, {}};
     if (c == '\n' || c == '\r') continue;
+    if (c >= 0x80) {
+      long code = ReadUtf8(c, next, [](int) {});
+      if (code < 0) return {ScriptToken::kError, {}, "a byte that is not UTF-8"};
+      int ch = Utf8ToCp437(static_cast<char32_t>(code));
+      if (ch < 0) continue;
+      return {ScriptToken::kKey, CharKey(static_cast<char>(ch)), {}};
+    }
     if (c != '{') return {ScriptToken::kKey, CharKey(static_cast<char>(c)), {}};
     std::string name;
     for (;;) {

@@ -1,7 +1,9 @@
 // The headless key notation: every character stands for itself except a newline (ignored, so
 // scripts may span lines) and "{", which starts a named key: {Enter} {Esc} {Bksp} {Tab} {F1}..{F10}
 // {PgUp} {PgDn} {Up} {Down} {Left} {Right} {Home} {End} {Ins} {Del}, "{{" for a literal "{",
-// {Snap} (write the screen now, consume no key) and {Chr N} for the character with code N.
+// {Snap} (write the screen now, consume no key) and {Chr N} for the character with code N. The
+// script is UTF-8: a character that code page 437 has stands for that character, one it lacks is
+// skipped (the terminal refuses it too), and bytes that are not UTF-8 are an error.
 #pragma once
 
 #include <functional>

@@ -51,6 +51,11 @@ TEST(KeyScript, NamedKeysAndPlainCharacters) {
       {"{Chr 254}", "\xFE"},
       {"{Chr 0}", std::string(1, '\0')},
       {"}", "}"},
+      // UTF-8 characters of code page 437 stand for themselves.
+      {"é", "\x82"},
+      {"µ", "\xE6"},
+      {"≠", "\xD8"},
+      {"\u00A0", "\xFF"},
   };
   for (const auto& c : cases) {
     auto t = Tokens(c.script);
@@ -74,6 +79,18 @@ TEST(KeyScript, UnknownOrBrokenNamesAreErrors) {
     ASSERT_FALSE(t.empty()) << bad;
     EXPECT_EQ(t.back().kind, ScriptToken::kError) << bad;
     EXPECT_FALSE(t.back().error.empty());
+  }
+}
+
+// A character code page 437 lacks is skipped; bytes that are no UTF-8 stop the script.
+TEST(KeyScript, CharactersOutsideTheCodePageAndBrokenUtf8) {
+  auto t = Tokens("€a");
+  ASSERT_EQ(t.size(), 1u);
+  EXPECT_EQ(t[0].key, "a");
+  for (std::string bad : {"\xE9", "\xC3(", "\xFF", "\xC0\x80"}) {
+    auto u = Tokens(bad);
+    ASSERT_FALSE(u.empty());
+    EXPECT_EQ(u.back().kind, ScriptToken::kError) << Tokens(bad).size();
   }
 }
 

@@ -177,6 +177,7 @@ bool OpenDif(Terminal& t, const std::string& name, std::ifstream& in) {
 [[noreturn]] void LeaveToMenu(Terminal& t) {
   t.Cls();
   t.PrintAt(13, 35, "Please Wait");
+  t.Present();
   StartProgram(t.backend(), "STATHUB");
 }
 
@@ -251,6 +252,7 @@ Translation TranslateCharacteristic(Terminal& t, std::istream& dif, const DifTab
     if (n * (rows + 1) > kMaxSampleReadings) break;  // this row and all later ones stay out
     ++rows;
     t.PrintAt(18, 10, FormatUsing("Saving Sample ####", static_cast<float>(j)));
+    t.Present();
     shown = true;
     for (int i = 1; i <= n; ++i) {
       size_t cell = label + static_cast<size_t>(i);

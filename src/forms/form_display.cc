@@ -121,6 +121,7 @@ void EditScreen(FormEngine& e, int16_t page, PageDescriptor& d) {
       e.term.Colour(7, 0);
       e.term.PrintAt(25, 1, e.blankLine);
       e.term.PrintAt(25, 15, "... Please WAIT A Moment While Checking Fields ...");
+      e.term.Present();
     }
     bool allPass = true;
     for (e.currentField = 1; e.currentField <= e.fieldCount; ++e.currentField) {

@@ -57,6 +57,8 @@ class Terminal {
   Key WaitKeyFor(int ms);
   void DiscardKeys() { backend_.DiscardKeys(); }
   void Tone(int hz, int ms) { backend_.Tone(hz, ms); }
+  // Shows the screen now. The screen is otherwise shown when the program waits for a key, so a
+  // message that stands while work happens ("Please Wait", "Saving File") is presented at once.
   void Present() { backend_.Present(screen_); }
 
   // A short note of what just happened ("File not found: C2.DAT", "Report printed to LPT1.PRN"):

@@ -59,6 +59,7 @@ bool DiskPrompt(Terminal& t) {
       t.Cls();
       t.PrintAt(13, 35, "PLEASE WAIT");
       t.PrintAt(14, 28, "LOADING SELECTED ROUTINE");
+      t.Present();
       return true;
     }
   }
@@ -76,12 +77,14 @@ void MainMenu(Program& p) {
       if (lastKey[0] == kEsc) {
         t.Cls();
         t.PrintAt(10, 34, "PLEASE WAIT");
+        t.Present();
         StartProgram(t.backend(), "QCHOME");
       }
       continue;  // Enter on an empty selection: the screen is not redrawn
     }
     t.Cls();
     t.PrintAt(13, 35, "Please Wait  ");
+    t.Present();
     if (selection == "2") StartProgram(t.backend(), "FACTORS");
     if (selection == "3") StartProgram(t.backend(), "DIFLOAD");
     // Choice 1: TESTPICK must be in the program folder.

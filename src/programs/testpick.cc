@@ -79,6 +79,7 @@ void TestSelection(Program& p) {
   t.Colour(15, 9);
   t.Cls();
   t.PrintAt(13, 35, "Please Wait  ");
+  t.Present();
   if (engine.lastKey == kEsc) StartStathub(t);
   // The field's check admits 1 to 4 only.
   if (choice < 1 || choice > 4) throw std::logic_error("choice outside 1-4 after its check");

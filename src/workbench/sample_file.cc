@@ -140,6 +140,7 @@ void RetrieveSample(WorkbenchState& state, Sample& sample) {
     }
     t.Cls();
     t.PrintAt(13, 35, "Retrieving File");
+    t.Present();
     sample.count = read.count;
     for (int i = 0; i < read.count; ++i) sample.readings[i] = read.readings[i];
     return;
@@ -160,6 +161,7 @@ void SaveSample(WorkbenchState& state, const Sample& sample) {
     if (err == 0) {
       t.Cls();
       t.PrintAt(13, 35, "Saving File");
+      t.Present();
       err = Trap([&] { WriteSampleFile(name, sample); });
       if (err == 0) return;
       t.Cls();

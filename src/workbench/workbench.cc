@@ -411,6 +411,7 @@ void WorkbenchMain(Program& program, TestProgram& test) {
   t.Colour(kText, kBackground);
   t.Cls();
   t.PrintAt(13, 35, "Please Wait  ");
+  t.Present();
   StartProgram(t.backend(), "TESTPICK");
 }
 

@@ -72,6 +72,17 @@ ChartDataSet CtlBlock(int samples = 9) {
   }
   b.GrandAverage = 10.0f;
   b.AverageRange = 0.25f;
+  // A2, d2, D3 and D4 for subgroups of 1 (moving ranges of two) to 6, from the published tables
+  // of Shewhart control-chart constants.
+  const float factors[7][4] = {{0, 0, 0, 0},
+                               {2.660f, 1.128f, 0, 3.267f},
+                               {1.880f, 1.128f, 0, 3.267f},
+                               {1.023f, 1.693f, 0, 2.574f},
+                               {0.729f, 2.059f, 0, 2.282f},
+                               {0.577f, 2.326f, 0, 2.114f},
+                               {0.483f, 2.534f, 0, 2.004f}};
+  for (int n = 1; n <= 6; ++n)
+    for (int c = 1; c <= 4; ++c) b.FactorTable[n][c] = factors[n][c - 1];
   return b;
 }
 
@@ -274,9 +285,15 @@ TEST(SpcviewHandOff, NoticesBeforeTheStart) {
     std::string keys, program;
     std::vector<std::pair<int, std::string>> rows;
   } cases[] = {
-      {"{F2}", "CHARTMGR", loading},    {"{F1}", "CHARTMGR", loading},
-      {"6{Enter}", "CPKVIEW", report},  {"7{Enter}", "PENCHART", report},
+      {"{F2}", "CHARTMGR", loading},
+      {"{F1}", "CHARTMGR", loading},
+      {"6{Enter}", "CPKVIEW", report},
+      {"7{Enter}", "PENCHART", report},
       {"2{Enter}E", "PENCHART", plain},
+      {"8{Enter}{Enter}",
+       "CPKVIEW",
+       {{12, "                                 Please Wait"},
+        {14, "                     Loading Capability Reporting Module"}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.keys);
@@ -784,6 +801,66 @@ TEST(SpcviewBatch, ContinuationWithCode200) {
     EXPECT_EQ(got.DefaultCells, c.printed ? 5 : 9);
     EXPECT_EQ(s.ws.Exists("LPT1-0001.png"), c.printed);
     EXPECT_EQ(s.ws.Exists("LPT1.PRN"), c.printed);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Division by zero: the message, F10, and back to the data manager with the block as it was.
+
+TEST(SpcviewErrors, DivisionByZeroGoesBackToTheDataManager) {
+  struct Case {
+    std::string name, keys;
+  } cases[] = {
+      // Specified Xbar and R limits with a D4 of 0: the centre of the R chart divides by it.
+      {"Xbar and R", "2{Enter}"},
+      // Calculated individual limits with a d2 of 0.
+      {"individuals", "3{Enter}"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Session s;
+    ChartDataSet b = CtlBlock();
+    b.HandOffCode = 7;
+    b.SpecLclXbar = 9.5f;
+    b.SpecUclXbar = 10.5f;
+    b.SpecUclRange = 1.0f;
+    b.FactorTable[3][4] = 0;
+    b.FactorTable[3][2] = 0;
+    RunResult r = s.Run(b, c.keys + "{Snap}x{F2}{F10}");
+    EXPECT_EQ(r.status, 0) << r.errors;
+    ASSERT_GE(r.screens.size(), 1u);
+    EXPECT_EQ(r.screens[0].Cells(22, 1, 38), "DIVISION BY ZERO.  CHECK DATA ENTERED.");
+    EXPECT_EQ(r.screens[0].Cells(23, 1, 25), "<F10> TO RESTART PROGRAM.");
+    ASSERT_EQ(r.trace.size(), 2u);
+    EXPECT_EQ(r.trace[1], "CHARTMGR kept");
+    ChartDataSet got = s.Received("CHARTMGR");
+    ChartDataSet expected = b;
+    expected.DisplayFlags = "T";
+    EXPECT_TRUE(SameBits(got, expected));
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Display types
+
+TEST(SpcviewDisplay, MonochromeGraphicsThroughoutColourTextBetweenCharts) {
+  struct Case {
+    const char* display;
+    const char* menuMode;
+  } cases[] = {{"C", ""}, {"H", "720x348"}, {"X", "720x348"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.display);
+    Session s;
+    ChartDataSet b = CtlBlock();
+    b.DisplayType = c.display;
+    RunResult r = s.Run(b, "{Snap}2{Enter}{Snap}P{Snap}{F2}{F2}{Snap}");
+    ASSERT_EQ(r.screens.size(), 5u);
+    EXPECT_EQ(r.screens[0].graphics, c.menuMode);
+    EXPECT_EQ(r.screens[0].Cells(1, 13, 16), "REPORT SELECTION");
+    EXPECT_EQ(r.screens[1].graphics, std::string(c.display) == "C" ? "640x200" : "720x348");
+    EXPECT_EQ(r.screens[2].Cells(10, 40, 4), "MENU");
+    EXPECT_EQ(r.screens[3].graphics, c.menuMode);
+    EXPECT_EQ(r.screens[3].Cells(1, 13, 16), "REPORT SELECTION");
   }
 }
 

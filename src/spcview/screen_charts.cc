@@ -1,5 +1,7 @@
 #include "spcview/screen_charts.h"
 
+#include "charts/chart_screen.h"
+#include "charts/control_limits.h"
 #include "platform/clock.h"
 #include "platform/graphics_screen.h"
 
@@ -27,13 +29,23 @@ void SwitchToChartScreen(Terminal& t, const SpcviewState& s) {
 }
 
 int ShowXbarRCharts(Terminal& t, SpcviewState& s) {
+  // GrandAverage and AverageRange are lent to the limits while the report runs.
+  const float grandAverage = s.block.GrandAverage, averageRange = s.block.AverageRange;
+  ClearMessageArea(t);
+  XbarRLimits limits = ComputeXbarRLimits(s.block);
+  (void)limits;
   SwitchToChartScreen(t, s);
   LoadCodes(s);
   DrawChartHeading(t, s, "X BAR CHART");
+  s.block.GrandAverage = grandAverage;
+  s.block.AverageRange = averageRange;
   return 0;
 }
 
 int ShowIndividualsChart(Terminal& t, SpcviewState& s) {
+  ClearMessageArea(t);
+  IndividualLimits limits = ComputeIndividualLimits(s.block);
+  (void)limits;
   SwitchToChartScreen(t, s);
   DrawChartHeading(t, s, "INDIVIDUAL MEASUREMENTS");
   return 0;

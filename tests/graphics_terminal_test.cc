@@ -29,7 +29,9 @@ const std::string kDemo = std::string(SUITE_TEST_DIR) + "/GRAPHDEMO";
 class FakeTerminal {
  public:
   // answer: what the terminal says to the primary device attributes query ("" says nothing).
-  FakeTerminal(const Workspace& ws, std::string answer, std::map<std::string, std::string> env)
+  // The terminal has 80 columns and `rows` lines of cells 10 x 20 pixels.
+  FakeTerminal(const Workspace& ws, std::string answer, std::map<std::string, std::string> env,
+               int rows = 30)
       : answer_(std::move(answer)) {
     master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
     EXPECT_GE(master_, 0);
@@ -37,10 +39,10 @@ class FakeTerminal {
     ::unlockpt(master_);
     std::string slave = ::ptsname(master_);
     struct winsize ws80 {};
-    ws80.ws_row = 25;
+    ws80.ws_row = static_cast<unsigned short>(rows);
     ws80.ws_col = 80;
-    ws80.ws_xpixel = 800;  // cells of 10 x 20 pixels
-    ws80.ws_ypixel = 500;
+    ws80.ws_xpixel = 800;
+    ws80.ws_ypixel = static_cast<unsigned short>(20 * rows);
     ::ioctl(master_, TIOCSWINSZ, &ws80);
 
     std::map<std::string, std::string> vars;
@@ -150,6 +152,14 @@ bool HasBraille(const std::string& s) {
   return false;
 }
 
+GraphicsScreen SceneScreen() {
+  FakeBackend backend;
+  Terminal expected(backend);
+  expected.SetGraphicsMode(GraphicsMode::k640x200);
+  DrawScene(expected);
+  return *expected.graphics();
+}
+
 TEST(GraphicsTerminal, SixelTerminalGetsTheScreenAsOneScaledImage) {
   Workspace ws;
   FakeTerminal term(ws, "\x1b[?62;4;22c", {});
@@ -164,11 +174,7 @@ TEST(GraphicsTerminal, SixelTerminalGetsTheScreenAsOneScaledImage) {
   // Scaled to the terminal's 80 x 25 cells of 10 x 20 pixels.
   ASSERT_EQ(shown.width, 800);
   ASSERT_EQ(shown.height, 500);
-  FakeBackend backend;
-  Terminal expected(backend);
-  expected.SetGraphicsMode(GraphicsMode::k640x200);
-  DrawScene(expected);
-  const GraphicsScreen& g = *expected.graphics();
+  GraphicsScreen g = SceneScreen();
   int wrong = 0;
   for (int y = 0; y < 500; ++y)
     for (int x = 0; x < 800; ++x) wrong += shown.At(x, y) != g.Pixel(x * 640 / 800, y * 200 / 500);
@@ -186,6 +192,26 @@ TEST(GraphicsTerminal, SixelTerminalGetsTheScreenAsOneScaledImage) {
   EXPECT_EQ(term.Wait(), 0) << term.output.substr(term.output.size() - 2000);
   // The terminal is given back: the normal screen and the cursor.
   EXPECT_NE(term.output.rfind("\x1b[?1049l"), std::string::npos);
+}
+
+// On a terminal of only 25 lines an image down to the last one would scroll the screen.
+TEST(GraphicsTerminal, SixelImageKeepsOffTheLastLineOfA25LineTerminal) {
+  Workspace ws;
+  FakeTerminal term(ws, "\x1b[?62;4;22c", {}, 25);
+  ASSERT_TRUE(term.ReadUntil("GRAPHDEMO text screen"));
+  term.Send("C");
+  ASSERT_TRUE(term.ReadUntil("\x1b\\"));
+  Bitmap shown;
+  ASSERT_TRUE(DecodeSixel(term.Images().at(0), shown));
+  EXPECT_EQ(shown.width, 768);
+  EXPECT_EQ(shown.height, 480);
+  GraphicsScreen g = SceneScreen();
+  int wrong = 0;
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 768; ++x) wrong += shown.At(x, y) != g.Pixel(x * 640 / 768, y * 200 / 480);
+  EXPECT_EQ(wrong, 0);
+  term.Send("\x1b");
+  EXPECT_EQ(term.Wait(), 0);
 }
 
 TEST(GraphicsTerminal, OtherTerminalsGetCharactersAndBraille) {

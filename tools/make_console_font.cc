@@ -1,10 +1,11 @@
 // Turns two console fonts (PSF version 1 or 2, uncompressed) into the glyph tables of the graphics
 // screen: code-page-437 characters looked up through each font's Unicode table.
 //
-//   make_console_font OUT.cc FONT8x8.psf FONT8x14.psf
+//   make_console_font OUT.cc FONT8x8.psf FONT8x14.psf [MORE8x14.psf...]
 //
-// A character the font has no glyph for is drawn blank and named on standard error; the
-// build fails only when a font cannot be read or has the wrong size.
+// The 8 x 14 fonts are tried in order for each character. A character no font has a glyph for is
+// drawn blank and named on standard error; the build fails only when a font cannot be read or has
+// the wrong size.
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -119,51 +120,88 @@ bool ReadFont(const std::string& path, Font& f) {
   return true;
 }
 
-void WriteTable(FILE* out, const char* name, const Font& f, int rows, const std::string& path) {
-  std::string missing;
+using Glyph = std::vector<uint8_t>;
+
+// The glyph of a code point in the first font that has one; empty when none has. A glyph
+// without a single pixel (some fonts map a character to an empty cell) does not count.
+Glyph Lookup(const std::vector<Font>& fonts, char32_t code) {
+  for (const Font& f : fonts) {
+    auto it = f.byCode.find(code);
+    if (it == f.byCode.end()) continue;
+    const auto& g = f.glyphs[it->second];
+    Glyph rows(f.height);
+    bool any = false;
+    for (int r = 0; r < f.height; ++r) {
+      rows[r] = g[static_cast<size_t>(r) * f.bytesPerRow];
+      any = any || rows[r] != 0;
+    }
+    if (any) return rows;
+  }
+  return {};
+}
+
+bool IsBlank(int ch) {
+  char32_t code = suite::kCp437Unicode[ch];
+  return ch == 0 || code == U' ' || code == 0xA0;
+}
+
+void WriteTable(FILE* out, const char* name, const std::vector<Glyph>& glyphs, int rows) {
   std::fprintf(out, "extern const uint8_t %s[256][%d];\nconst uint8_t %s[256][%d] = {\n", name,
                rows, name, rows);
-  for (int ch = 0; ch < 256; ++ch) {
-    char32_t code = suite::kCp437Unicode[ch];
-    std::vector<uint8_t> rowsOf(rows, 0);
-    auto it = f.byCode.find(code);
-    if (ch == 0 || code == U' ' || code == 0xA0) {
-      // blanks stay blank
-    } else if (it == f.byCode.end()) {
-      missing += " " + std::to_string(ch);
-    } else {
-      const auto& g = f.glyphs[it->second];
-      for (int r = 0; r < rows; ++r) rowsOf[r] = g[static_cast<size_t>(r) * f.bytesPerRow];
-    }
+  for (const Glyph& g : glyphs) {
     std::fprintf(out, "  {");
-    for (int r = 0; r < rows; ++r) std::fprintf(out, "%s0x%02X", r ? ", " : "", rowsOf[r]);
+    for (int r = 0; r < rows; ++r) std::fprintf(out, "%s0x%02X", r ? ", " : "", g[r]);
     std::fprintf(out, "},\n");
   }
   std::fprintf(out, "};\n\n");
-  if (!missing.empty()) {
-    std::fprintf(stderr, "make_console_font: %s has no glyph for characters%s (drawn blank)\n",
-                 path.c_str(), missing.c_str());
-  }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) {
-    std::fprintf(stderr, "usage: make_console_font OUT.cc FONT8x8.psf FONT8x14.psf\n");
+  if (argc < 4) {
+    std::fprintf(stderr,
+                 "usage: make_console_font OUT.cc FONT8x8.psf FONT8x14.psf [MORE8x14.psf...]\n");
     return 2;
   }
-  Font small, tall;
-  if (!ReadFont(argv[2], small) || !ReadFont(argv[3], tall)) return 1;
-  if (small.width != 8 || small.height != 8) return Fail(argv[2], "is not 8 x 8"), 1;
-  if (tall.width != 8 || tall.height != 14) return Fail(argv[3], "is not 8 x 14"), 1;
+  std::vector<Font> small(1), tall(argc - 3);
+  if (!ReadFont(argv[2], small[0])) return 1;
+  if (small[0].width != 8 || small[0].height != 8) return Fail(argv[2], "is not 8 x 8"), 1;
+  for (int i = 3; i < argc; ++i) {
+    if (!ReadFont(argv[i], tall[i - 3])) return 1;
+    if (tall[i - 3].width != 8 || tall[i - 3].height != 14)
+      return Fail(argv[i], "is not 8 x 14"), 1;
+  }
+  // The 8 x 14 glyphs come from the first font that has one; an 8 x 8 glyph the small font lacks
+  // is the 8 x 14 one with its rows thinned out.
+  std::vector<Glyph> glyphs8, glyphs14;
+  std::string missing;
+  for (int ch = 0; ch < 256; ++ch) {
+    char32_t code = suite::kCp437Unicode[ch];
+    Glyph g14 = IsBlank(ch) ? Glyph(14, 0) : Lookup(tall, code);
+    Glyph g8 = IsBlank(ch) ? Glyph(8, 0) : Lookup(small, code);
+    if (g14.empty()) {
+      missing += " " + std::to_string(ch);
+      g14.assign(14, 0);
+    }
+    if (g8.empty()) {
+      g8.assign(8, 0);
+      for (int r = 0; r < 8; ++r) g8[r] = g14[(2 * r + 1) * 14 / 16];
+    }
+    glyphs8.push_back(g8);
+    glyphs14.push_back(g14);
+  }
+  if (!missing.empty()) {
+    std::fprintf(stderr, "make_console_font: no font has a glyph for characters%s (drawn blank)\n",
+                 missing.c_str());
+  }
   FILE* out = std::fopen(argv[1], "w");
   if (!out) return Fail(argv[1], "cannot write"), 1;
   std::fprintf(out,
                "// Generated by make_console_font from Debian's console fonts; do not edit.\n"
                "#include <cstdint>\n\nnamespace suite {\n\n");
-  WriteTable(out, "kConsoleFont8x8", small, 8, argv[2]);
-  WriteTable(out, "kConsoleFont8x14", tall, 14, argv[3]);
+  WriteTable(out, "kConsoleFont8x8", glyphs8, 8);
+  WriteTable(out, "kConsoleFont8x14", glyphs14, 14);
   std::fprintf(out, "}  // namespace suite\n");
   return std::fclose(out) == 0 ? 0 : 1;
 }

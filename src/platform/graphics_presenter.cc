@@ -103,8 +103,11 @@ void GraphicsPresenter::ChooseWay() {
     way_ = AttributesHaveSixel(QueryTerminal(outFd_, reader_, "\x1b[c", 'c')) ? GraphicsWay::kSixel
                                                                               : GraphicsWay::kCells;
   }
-  if (way_ != GraphicsWay::kSixel) return;
-  // The cell size: from the terminal's window size in pixels, else asked for.
+  if (way_ == GraphicsWay::kSixel) UpdateCellSize(true);
+}
+
+void GraphicsPresenter::UpdateCellSize(bool ask) {
+  // From the terminal's window size in pixels, else (once) asked for.
   struct winsize ws {};
   if (ioctl(outFd_, TIOCGWINSZ, &ws) == 0 && ws.ws_xpixel > 0 && ws.ws_ypixel > 0 &&
       ws.ws_col > 0 && ws.ws_row > 0) {
@@ -112,6 +115,7 @@ void GraphicsPresenter::ChooseWay() {
     cellHeight_ = ws.ws_ypixel / ws.ws_row;
     return;
   }
+  if (!ask) return;
   std::string answer = QueryTerminal(outFd_, reader_, "\x1b[16t", 't');
   int h = 0, w = 0;
   if (std::sscanf(answer.c_str(), "\x1b[6;%d;%dt", &h, &w) == 2 && h > 0 && w > 0) {
@@ -130,6 +134,7 @@ void GraphicsPresenter::Present(const GraphicsScreen& screen, bool full) {
   if (&screen != shownScreen_) full = true;
   if (!full && screen.Version() == shownVersion_) return;
   if (way_ == GraphicsWay::kSixel) {
+    if (full) UpdateCellSize(false);  // the font may have changed with the size
     DrawSixel(screen);
   } else {
     DrawCells(screen, full);
@@ -173,8 +178,11 @@ void GraphicsPresenter::DrawSixel(const GraphicsScreen& screen) {
   erase();
   refresh();
   shownCells_.clear();
-  int w = cellWidth_ > 0 ? cellWidth_ * GraphicsScreen::kCols : 0;
-  int h = cellHeight_ > 0 ? cellHeight_ * GraphicsScreen::kRows : 0;
+  // An image down to the terminal's last line would scroll the screen: on a terminal of just 25
+  // lines it covers 24 of them (keeping its shape).
+  int rows = LINES > GraphicsScreen::kRows ? GraphicsScreen::kRows : GraphicsScreen::kRows - 1;
+  int w = cellWidth_ > 0 ? cellWidth_ * GraphicsScreen::kCols * rows / GraphicsScreen::kRows : 0;
+  int h = cellHeight_ > 0 ? cellHeight_ * rows : 0;
   // The image goes to the top left corner; the cursor is saved and restored around it, so that
   // curses still knows where it is.
   std::string out =

@@ -40,6 +40,7 @@ class GraphicsPresenter {
 
  private:
   void ChooseWay();
+  void UpdateCellSize(bool ask);
   void DrawCells(const GraphicsScreen& screen, bool full);
   void DrawSixel(const GraphicsScreen& screen);
 

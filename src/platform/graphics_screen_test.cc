@@ -216,6 +216,27 @@ TEST(GraphicsScreen, TextIsDrawnFromTheFontIntoItsCell) {
   EXPECT_EQ(m.CharAt(25, 80), 'Z');
 }
 
+// Every code-page-437 character but the blanks has a glyph in both fonts, and no two printable
+// ASCII characters look alike.
+TEST(ConsoleFont, EveryCharacterHasItsOwnGlyph) {
+  auto blank = [](const uint8_t* rows, int n) {
+    for (int r = 0; r < n; ++r)
+      if (rows[r]) return false;
+    return true;
+  };
+  for (int ch = 1; ch < 255; ++ch) {
+    if (ch == ' ') continue;
+    EXPECT_FALSE(blank(kConsoleFont8x8[ch], 8)) << ch;
+    EXPECT_FALSE(blank(kConsoleFont8x14[ch], 14)) << ch;
+  }
+  EXPECT_TRUE(blank(kConsoleFont8x8[0], 8) && blank(kConsoleFont8x14[255], 14));
+  std::set<std::vector<uint8_t>> seen8, seen14;
+  for (int ch = 33; ch < 127; ++ch) {
+    EXPECT_TRUE(seen8.insert({kConsoleFont8x8[ch], kConsoleFont8x8[ch] + 8}).second) << ch;
+    EXPECT_TRUE(seen14.insert({kConsoleFont8x14[ch], kConsoleFont8x14[ch] + 14}).second) << ch;
+  }
+}
+
 TEST(GraphicsScreen, TextLayerKeepsWhatWasWritten) {
   GraphicsScreen g;
   g.PrintAt(1, 75, "LIMITS123");  // cut at column 80

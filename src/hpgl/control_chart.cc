@@ -1,5 +1,6 @@
 #include "hpgl/control_chart.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -13,9 +14,9 @@ namespace {
 constexpr float kIndividualsFactor = 2.66f;
 constexpr float kMovingRangeFactor = 3.27f;
 
-float Divide(float a, float b) {
-  if (b == 0) RaiseError(kErrDivisionByZero, "control chart");
-  return a / b;
+// The samples of the block; a count beyond the block's arrays goes no further than they do.
+int Samples(const ChartDataSet& d) {
+  return std::clamp<int>(d.SampleCount, 0, kMaxSamples);
 }
 
 bool IsMvg(const ChartDataSet& d) {
@@ -34,7 +35,7 @@ bool Counted(const std::string& status) {
 
 // The nth sample (from 1) with status "T", 0 when there is none.
 int CountedSample(const ChartDataSet& d, int nth) {
-  for (int s = 1; s <= d.SampleCount; ++s) {
+  for (int s = 1; s <= Samples(d); ++s) {
     if (Counted(d.SampleStatus[s]) && --nth == 0) return s;
   }
   return 0;
@@ -64,7 +65,7 @@ struct ChartPart {
 
 // A value's place on its chart as a fraction of the chart's height.
 float Fraction(const ChartPart& p, float value) {
-  return Divide(value - p.bottom, p.top - p.bottom);
+  return CheckedDivide(value - p.bottom, p.top - p.bottom);
 }
 
 void WriteFrameAndAxis(ChartContext& c, const ChartPart& p) {
@@ -134,7 +135,7 @@ void WritePoints(ChartContext& c, const ChartPart& p) {
   if (p.firstPoint > 0) {
     c.out.StepUsing("PA##_,#.####;PD;",
                     {static_cast<float>(p.firstPoint), Fraction(p, p.values[p.firstPoint])});
-    for (int s = p.firstPoint + 1; s <= d.SampleCount; ++s) {
+    for (int s = p.firstPoint + 1; s <= Samples(d); ++s) {
       if (!Deleted(d.SampleStatus[s]) && !Skipped(d.SampleStatus[s])) WritePoint(c, p, s);
     }
   }
@@ -145,7 +146,7 @@ void WriteDeletedPoints(ChartContext& c, const ChartPart& p) {
   const ChartDataSet& d = c.data;
   if (d.DisplayFlags != "T") return;
   c.out.Step("SMD;PU;");
-  for (int s = p.firstDeleted; s <= d.SampleCount; ++s) {
+  for (int s = p.firstDeleted; s <= Samples(d); ++s) {
     if (!Counted(d.SampleStatus[s]) && !Skipped(d.SampleStatus[s])) WritePoint(c, p, s);
   }
   c.out.Step("SM;");
@@ -154,7 +155,7 @@ void WriteDeletedPoints(ChartContext& c, const ChartPart& p) {
 void WriteOutOfLimitMarks(ChartContext& c, const ChartPart& p) {
   const ChartDataSet& d = c.data;
   c.out.Step("SI.3,.3;SP6;SM0;");
-  for (int s = 1; s <= d.SampleCount; ++s) {
+  for (int s = 1; s <= Samples(d); ++s) {
     if (Deleted(d.SampleStatus[s]) || Skipped(d.SampleStatus[s])) continue;
     float v = p.values[s];
     bool out = p.upper ? (v <= p.lcl || v >= p.ucl) : v >= p.ucl;
@@ -184,9 +185,9 @@ void WriteSampleAxis(ChartContext& c) {
   out.Step("IP1000,500,5600,1750;SC0,25,0,1;DI0,1;SP2;SI.1,.2;");
   out.Step("PU;PA-2,0;LBDATE      TIME" + kLabelEndText + "CP;");
   out.Step("LBMM-DD-YY  HH:MM" + kLabelEndText, LineEnd::kNo);
-  int step = (d.SampleCount - 1) / 25 + 1;
-  if (d.SampleCount > 25) out.Step("SC0,50,0,1;");
-  for (int s = step; s <= d.SampleCount; s += step) {
+  int step = (Samples(d) - 1) / 25 + 1;
+  if (Samples(d) > 25) out.Step("SC0,50,0,1;");
+  for (int s = step; s <= Samples(d); s += step) {
     out.Step("PA" + Plain(s) + ",0;CP0,-.25;");
     const std::string& date = d.SampleDate[s];
     out.StepUsing("LB\\      \\  \\   \\    ## &",
@@ -248,7 +249,7 @@ void WriteInformationBlock(ChartContext& c) {
   out.Step("PA0,24;LB" + c.settings.comment2 + kLabelEndText, LineEnd::kNo);
   out.Step("PA0,26;LBCOMMENTS:" + kLabelEndText + "CP;");
   int remarks = 0;
-  for (int s = 1; s <= d.SampleCount && remarks < 5; ++s) {
+  for (int s = 1; s <= Samples(d) && remarks < 5; ++s) {
     if (d.SampleComment[s] == std::string(20, ' ')) continue;
     out.StepUsing("LB##    & & CP;", {static_cast<float>(s), d.SampleComment[s], kLabelEndText});
     ++remarks;
@@ -259,9 +260,9 @@ void WriteInformationBlock(ChartContext& c) {
 
 void ComputeIndividualsStatistics(ChartDataSet& d) {
   auto x = [&](int s) { return d.Measurement[s][1]; };
-  for (int s = 1; s <= d.SampleCount; ++s) d.SampleAverage[s] = x(s);
+  for (int s = 1; s <= Samples(d); ++s) d.SampleAverage[s] = x(s);
   d.SampleRange[1] = 0;
-  for (int s = 2; s <= d.SampleCount; ++s) {
+  for (int s = 2; s <= Samples(d); ++s) {
     if (!Counted(d.SampleStatus[s]) && !Skipped(d.SampleStatus[s])) {
       d.SampleRange[s] = std::fabs(x(s) - x(s - 1));
     }
@@ -269,7 +270,7 @@ void ComputeIndividualsStatistics(ChartDataSet& d) {
   float rangeSum = 0;
   if (int j = CountedSample(d, 1); j > 0) {
     float prev = x(j);
-    for (int k = j + 1; k <= d.SampleCount; ++k) {
+    for (int k = j + 1; k <= Samples(d); ++k) {
       if (Deleted(d.SampleStatus[k]) || Skipped(d.SampleStatus[k])) continue;
       d.SampleRange[k] = std::fabs(x(k) - prev);
       rangeSum += d.SampleRange[k];
@@ -277,11 +278,11 @@ void ComputeIndividualsStatistics(ChartDataSet& d) {
     }
   }
   float sum = 0;
-  for (int s = 1; s <= d.SampleCount; ++s) {
+  for (int s = 1; s <= Samples(d); ++s) {
     if (Counted(d.SampleStatus[s])) sum += x(s);
   }
-  d.GrandAverage = Divide(sum, static_cast<float>(d.ActiveCount));
-  d.AverageRange = Divide(rangeSum, static_cast<float>(d.ActiveCount - 1));
+  d.GrandAverage = CheckedDivide(sum, static_cast<float>(d.ActiveCount));
+  d.AverageRange = CheckedDivide(rangeSum, static_cast<float>(d.ActiveCount - 1));
 }
 
 ControlChartValues ComputeControlChartValues(ChartDataSet& d) {
@@ -295,7 +296,7 @@ ControlChartValues ComputeControlChartValues(ChartDataSet& d) {
     v.XbarLcl = d.SpecLclXbar;
     v.RangeUcl = d.SpecUclRange;
     d.GrandAverage = (v.XbarUcl + v.XbarLcl) / 2.f;
-    d.AverageRange = Divide(v.RangeUcl, d4);
+    d.AverageRange = CheckedDivide(v.RangeUcl, d4);
   } else {
     v.XbarUcl = d.GrandAverage + a2 * d.AverageRange;
     v.XbarLcl = d.GrandAverage - a2 * d.AverageRange;
@@ -304,7 +305,7 @@ ControlChartValues ComputeControlChartValues(ChartDataSet& d) {
   v.XbarBottom = 1E11f;
   v.XbarTop = -1E11f;
   v.RangeTop = -1E11f;
-  for (int s = 1; s <= d.SampleCount; ++s) {
+  for (int s = 1; s <= Samples(d); ++s) {
     if (!InScale(d, s)) continue;
     v.XbarBottom = std::min(v.XbarBottom, d.SampleAverage[s]);
     v.XbarTop = std::max(v.XbarTop, d.SampleAverage[s]);

@@ -27,7 +27,7 @@ using test::Padded;
 using test::SubgroupBlock;
 
 std::string Plot(ChartDataSet& d, PlotSettings settings = {}) {
-  StringSink sink;
+  StringOutput sink;
   PlotStream out(sink);
   if (settings.valueTemplate.empty()) {
     settings.valueTemplate = PlotValueTemplate(d.IntegerDigits, d.DecimalDigits);
@@ -213,7 +213,7 @@ TEST(ControlChartTest, NoSpreadRaisesDivisionByZero) {
   ComputeSampleStatistics(flat);
   ChartDataSet oneReading = IndividualsBlock({5.f, 6.f}, "TF");
   for (ChartDataSet* d : {&flat, &oneReading}) {
-    StringSink sink;
+    StringOutput sink;
     PlotStream out(sink);
     PlotSettings settings;
     settings.valueTemplate = "###.##  ";

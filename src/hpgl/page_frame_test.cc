@@ -17,7 +17,7 @@ TEST(PageFrameTest, ValueTemplateIsCutOrPaddedToEight) {
 }
 
 TEST(PageFrameTest, PageFrameAndPlotEnd) {
-  StringSink sink;
+  StringOutput sink;
   PlotStream out(sink);
   WritePageFrame(out, 38.1f, kCapabilityDivider);
   WritePlotEnd(out);

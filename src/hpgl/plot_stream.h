@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "platform/print_using.h"
+#include "platform/text_output.h"
 
 namespace suite::hpgl {
 
@@ -21,28 +22,8 @@ namespace suite::hpgl {
 inline constexpr char kLabelEnd = '\x03';
 inline const std::string kLabelEndText(1, kLabelEnd);
 
-// Where the stream goes. Each Write hands one whole step (or the part of it before a line end) to
-// the device; a failing write raises its RunError, and writing the same text again retries the
-// step.
-class PlotSink {
- public:
-  virtual ~PlotSink() = default;
-  virtual void Write(std::string_view text) = 0;
-};
-
-// A sink over any writer with Write(std::string_view): the plot file and the serial port.
-template <class Device>
-class DeviceSink : public PlotSink {
- public:
-  explicit DeviceSink(Device& device) : device_(device) {}
-  void Write(std::string_view text) override { device_.Write(text); }
-
- private:
-  Device& device_;
-};
-
-// A sink that keeps what it is given (tests, benchmarks, the chart fixtures).
-class StringSink : public PlotSink {
+// A text output that keeps what it is given (tests, benchmarks, the chart fixtures).
+class StringOutput : public TextOutput {
  public:
   void Write(std::string_view text) override { text_.append(text); }
   const std::string& text() const { return text_; }
@@ -62,7 +43,9 @@ enum class LineEnd { kYes, kNo };
 
 class PlotStream {
  public:
-  explicit PlotStream(PlotSink& sink) : sink_(sink) {}
+  // The plot file or the serial port. Each step reaches it in one Write, so a failed write can be
+  // retried as a whole step.
+  explicit PlotStream(TextOutput& sink) : sink_(sink) {}
 
   // One step: the text, then a line end unless told otherwise.
   void Step(std::string_view text, LineEnd end = LineEnd::kYes);
@@ -71,7 +54,7 @@ class PlotStream {
                  LineEnd end = LineEnd::kNo);
 
  private:
-  PlotSink& sink_;
+  TextOutput& sink_;
   std::string step_;
 };
 

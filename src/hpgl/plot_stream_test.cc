@@ -33,7 +33,7 @@ TEST(PlotStreamTest, PiecesAsTheRunTimeWritesThem) {
 }
 
 TEST(PlotStreamTest, StepsWithAndWithoutLineEnds) {
-  StringSink sink;
+  StringOutput sink;
   PlotStream out(sink);
   out.Step("IN;VS" + Plain(0), LineEnd::kNo);
   out.Step("IP;SP1;");
@@ -44,7 +44,7 @@ TEST(PlotStreamTest, StepsWithAndWithoutLineEnds) {
 
 // A sink that fails once: the stream hands each step to the device in one piece, so writing it
 // again repeats exactly that step.
-class FailingOnce : public PlotSink {
+class FailingOnce : public TextOutput {
  public:
   void Write(std::string_view text) override {
     if (!failed_) {

@@ -1,0 +1,32 @@
+// PENCHART: the plotting program of the control-chart half, started by the report program with
+// the shared block (or with --block FILE).
+#include <cstdio>
+
+#include "charts/chart_errors.h"
+#include "charts/chart_hand_off.h"
+#include "hpgl/penchart.h"
+#include "platform/clock.h"
+#include "platform/runtime.h"
+
+int main(int argc, char** argv) {
+  suite::IncomingChartBlock in = suite::LoadIncomingChartBlock(argc, argv, suite::BlockView::kPlot);
+  if (!in.Loaded()) {
+    std::fprintf(stderr, "PENCHART: %s\n",
+                 in.state == suite::IncomingChartBlock::State::kRefused
+                     ? in.message.c_str()
+                     : "needs the control-chart block (started by the report program, or "
+                       "--block FILE)");
+    return 2;
+  }
+  suite::ChartColours colours = suite::ChartColoursFor(in.set);
+  return suite::RunProgram(
+      "PENCHART",
+      [&](suite::Program& program) {
+        suite::hpgl::Penchart p{program.term, in.set, colours, {}};
+        p.settings.today = suite::DateText();
+        suite::hpgl::RunPenchart(p);
+      },
+      [&](suite::Program& program, const suite::RunError& error) {
+        suite::HandleChartError(program, error, colours, suite::kPlotErrorStyle);
+      });
+}

@@ -135,4 +135,54 @@ inline ChartDataSet IndividualsBlock(const std::vector<float>& readings,
   return d;
 }
 
+// The blocks of the chart fixtures (src/hpgl/testdata), also used end to end.
+// 25 samples of 5, calculated limits, deleted samples shown ("T"): sample 1 deleted (no D on the
+// upper chart, a D on the lower), sample 9 deleted, sample 14 skipped, sample 20 above the upper
+// limit, six remarks of which five are written.
+inline ChartDataSet Ctl25Calculated() {
+  ChartDataSet d = SubgroupBlock(25, 5);
+  d.SampleStatus[1] = "F";
+  d.SampleStatus[9] = "F";
+  d.SampleStatus[14] = "S";
+  d.Measurement[14][2] = kNotGiven;
+  for (int j = 1; j <= 5; ++j) d.Measurement[20][j] += 0.25f;
+  const int remarkAt[] = {3, 5, 8, 11, 17, 22};
+  for (int s : remarkAt) d.SampleComment[s] = Padded("TOOL CHANGE " + std::to_string(s), 20);
+  ComputeSampleStatistics(d);
+  return d;
+}
+
+// 26 samples of 4, specified limits, deleted samples hidden ("F"): sample 4 deleted far outside
+// (it must not widen the scales), sample 10 skipped, sample 7's average exactly on the upper
+// limit; no nominal, so the maximum and minimum are written.
+inline ChartDataSet Ctl26Specified() {
+  ChartDataSet d = SubgroupBlock(26, 4);
+  d.DisplayFlags = "F";
+  d.SampleStatus[4] = "F";
+  for (int j = 1; j <= 4; ++j) d.Measurement[4][j] = 14.0f + static_cast<float>(j);
+  d.SampleStatus[10] = "S";
+  for (int j = 1; j <= 4; ++j) d.Measurement[7][j] = 10.75f;
+  ComputeSampleStatistics(d);
+  d.SpecLclXbar = 10.25f;
+  d.SpecUclXbar = 10.75f;
+  d.SpecUclRange = 0.5f;
+  d.Nominal = kNotGiven;
+  d.UpperTolerance = 10.9f;
+  d.LowerTolerance = 10.1f;
+  d.ReportTitle = "SHAFT DIAMETER, SECOND SHIFT OF DECEMBER";
+  return d;
+}
+
+// Individual readings with sample 1 deleted and sample 3 skipped: the first moving range drawn
+// is |X(4) - X(2)| at sample 4.
+inline ChartDataSet MvgDeletedSkipped() {
+  ChartDataSet d =
+      IndividualsBlock({5.2f, 5.6f, 9.9f, 5.1f, 5.4f, 5.8f, 5.3f, 5.5f, 5.0f, 5.7f}, "FTSTTTTTTT");
+  d.Nominal = kNotGiven;
+  d.UpperTolerance = 6.5f;
+  d.LowerTolerance = kNotGiven;
+  d.SampleComment[4] = Padded("GAUGE RECALIBRATED", 20);
+  return d;
+}
+
 }  // namespace suite::hpgl::test

@@ -2,14 +2,6 @@
 
 namespace suite::hpgl {
 
-std::string PlotValueTemplate(int16_t integerDigits, int16_t decimalDigits) {
-  std::string t(integerDigits > 0 ? integerDigits : 0, '#');
-  t += '.';
-  t.append(decimalDigits > 0 ? decimalDigits : 0, '#');
-  t.append(8, ' ');
-  return t.substr(0, 8);
-}
-
 void WritePageFrame(PlotStream& out, float penSpeed, std::string_view divider) {
   out.Step("IN;VS" + Plain(penSpeed), LineEnd::kNo);
   out.Step(

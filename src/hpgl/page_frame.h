@@ -13,10 +13,6 @@ namespace suite::hpgl {
 // Fractions of an axis (0 to 1) are written with this template.
 inline constexpr std::string_view kPositionTemplate = "#.####";
 
-// The value template from the digits before and after the point: i "#", ".", d "#", then blanks,
-// cut to 8 characters ("###.##  " for 3 and 2).
-std::string PlotValueTemplate(int16_t integerDigits, int16_t decimalDigits);
-
 // The horizontal dividers of the information area.
 inline constexpr std::string_view kControlChartDivider = "PA7270,3000;PD;PA10100,3000;";
 inline constexpr std::string_view kCapabilityDivider = "PA7270,4150;PD;PA10100,4150;PU;";

@@ -5,17 +5,6 @@
 namespace suite::hpgl {
 namespace {
 
-TEST(PageFrameTest, ValueTemplateIsCutOrPaddedToEight) {
-  struct Case {
-    int16_t i, d;
-    const char* want;
-  } cases[] = {
-      {3, 2, "###.##  "}, {1, 0, "#.      "}, {4, 4, "####.###"},
-      {6, 5, "######.#"}, {0, 3, ".###    "},
-  };
-  for (const auto& c : cases) EXPECT_EQ(PlotValueTemplate(c.i, c.d), c.want) << c.i << "," << c.d;
-}
-
 TEST(PageFrameTest, PageFrameAndPlotEnd) {
   StringOutput sink;
   PlotStream out(sink);

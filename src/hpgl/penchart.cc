@@ -34,7 +34,9 @@ Answer Ask(Penchart& p, int row, int column, int length, std::string_view endKey
   return a;
 }
 
-bool IsHandOffRequest(int16_t code) { return code >= 201 && code <= 203; }
+bool IsHandOffRequest(int16_t code) {
+  return code >= 201 && code <= 203;
+}
 
 void DrawScreen(Penchart& p, std::string_view title) {
   DrawChartScreen(p.t, p.data, p.colours, title, /*periodForEveryKind=*/true);
@@ -89,10 +91,14 @@ bool PlotRoutines(Penchart& p) {
   for (;;) {
     a = Ask(p, 12, 21, 1, kF2Only, "N");
     if (a.EndedBy(scan::kF2)) return false;
-    if (a.text == "1") p.settings.penSpeed = 10;
-    else if (a.text == "2") p.settings.penSpeed = 24;
-    else if (a.text == "3") p.settings.penSpeed = 38.1f;
-    else continue;
+    if (a.text == "1")
+      p.settings.penSpeed = 10;
+    else if (a.text == "2")
+      p.settings.penSpeed = 24;
+    else if (a.text == "3")
+      p.settings.penSpeed = 38.1f;
+    else
+      continue;
     break;
   }
   for (;;) {
@@ -236,9 +242,8 @@ void StartUp(Penchart& p) {
 
 int16_t DefaultCellCount(Penchart& p) {
   p.settings.readingTotal = static_cast<int16_t>(p.data.SubgroupSize * p.data.ActiveCount);
-  float root = std::sqrt(static_cast<float>(std::max<int>(p.settings.readingTotal, 0)));
-  int cells = static_cast<int>(root);
-  return static_cast<int16_t>(std::clamp(cells, 5, 12));
+  SetDefaultCells(p.data);
+  return p.data.DefaultCells;
 }
 
 bool AskCellCount(Penchart& p) {
@@ -273,7 +278,7 @@ bool AskCellCount(Penchart& p) {
 void RunPenchart(Penchart& p) {
   StartUp(p);
   for (;;) {
-    p.settings.valueTemplate = PlotValueTemplate(p.data.IntegerDigits, p.data.DecimalDigits);
+    p.settings.valueTemplate = ValueTemplate(p.data);
     const bool handOff = IsHandOffRequest(p.data.HandOffCode);
     if (handOff) {
       p.settings.outputDevice = 2;
@@ -301,7 +306,7 @@ void RunPenchart(Penchart& p) {
       if (p.settings.outputDevice == 1) {
         if (!AskCellCount(p)) continue;
       } else {
-        p.data.DefaultCells = DefaultCellCount(p);
+        DefaultCellCount(p);
       }
     }
     if (!PlotChart(p, routine)) {

@@ -29,8 +29,8 @@ struct Penchart {
   PlotSettings settings;
 };
 
-// The number of histogram cells for the readings of the counted samples: the whole part of the
-// square root of their number, at least 5 and at most 12. Sets ReadingTotal.
+// The default number of histogram cells for the readings of the counted samples (SetDefaultCells),
+// stored in DefaultCells and returned. Sets ReadingTotal.
 int16_t DefaultCellCount(Penchart& p);
 
 // The HISTOGRAM screen: asks for the number of cells (Enter keeps the default). False when the

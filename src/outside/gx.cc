@@ -1,17 +1,57 @@
-// GX stand-in: the plot printer run as a child ("GX PLOT.PLT PLOT.GX"). It checks that its input
-// file exists and ends at once: status 0 when it does, 1 when it does not (with a message).
+// GX: the plot printer, run as a child by the plotting program ("GX PLOT.PLT PLOT.GX"). It draws
+// the HP-GL file with hp2xx as one page, sends the page to the printer as the print-screen
+// service does, and keeps an SVG drawing of the plot as OUT. A plot that cannot be read or drawn
+// is reported on standard error with status 1, and nothing is printed.
 #include <cstdio>
+#include <cstring>
+#include <string>
 
+#include "hpgl/plot_render.h"
+#include "platform/error.h"
 #include "platform/files.h"
+#include "platform/png_image.h"
+#include "platform/print_screen.h"
+
+namespace {
+
+constexpr int kPageDotsPerInch = 150;
+
+int Fail(const std::string& message) {
+  std::fputs(message.c_str(), stderr);
+  if (!message.empty() && message.back() != '\n') std::fputc('\n', stderr);
+  return 1;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2) {
+  if (argc < 2 || argc > 3) {
     std::fprintf(stderr, "GX: usage: GX PLOTFILE [OUTFILE]\n");
     return 2;
   }
-  if (!suite::FileExists(argv[1])) {
-    std::fprintf(stderr, "GX: %s not found\n", argv[1]);
-    return 1;
+  const std::string plotFile = argv[1];
+  std::string plot;
+  std::FILE* f = std::fopen(plotFile.c_str(), "rb");
+  if (!f) return Fail("GX: " + plotFile + ": " + std::strerror(errno));
+  char buf[65536];
+  for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) plot.append(buf, n);
+  std::fclose(f);
+
+  suite::Bitmap page;
+  suite::hpgl::RenderResult drawn = suite::hpgl::RenderPage(plot, kPageDotsPerInch, page);
+  if (!drawn.ok) return Fail(drawn.messages);
+  bool ink = false;
+  for (uint8_t p : page.pixels) ink = ink || p != 0;
+  if (!ink) return Fail("GX: " + plotFile + ": no drawing in the plot\n" + drawn.messages);
+  if (argc == 3) {
+    suite::hpgl::RenderResult svg = suite::hpgl::RenderSvg(plot, argv[2]);
+    if (!svg.ok) return Fail(svg.messages);
+  }
+  int code =
+      suite::Trap([&] { suite::PrintImagePage(suite::EncodePng(page, true, kPageDotsPerInch)); });
+  if (code != 0) {
+    return Fail("GX: printer: " + std::string(suite::ErrorText(code)) + " (error " +
+                std::to_string(code) + ")");
   }
   return 0;
 }

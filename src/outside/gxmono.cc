@@ -1,17 +1,73 @@
-// GXMONO stand-in: prints PLOT.PLT on the monochrome graphics adapter; reports whether it is there.
-#include "outside/standin.h"
-#include "platform/files.h"
+// GXMONO: the plot printer of the monochrome graphics adapter, started by the plotting program
+// with the shared block. It draws PLOT.PLT with hp2xx, shows the page on the graphics screen until
+// a key, prints it, deletes PLOT.PLT and goes back to the report program with the block.
+#include <algorithm>
+#include <cstdio>
+#include <string>
 
-int main() {
-  return suite::RunProgram("GXMONO", [](suite::Program& p) {
-    auto block = suite::TakeSharedBlock();
-    bool plot = suite::FileExists("PLOT.PLT");
-    suite::outside::ShowStandIn(
-        p.term, "GXMONO",
-        {"The plot printer for the monochrome graphics adapter.",
-         plot ? "PLOT.PLT is in the working folder." : "PLOT.PLT is not in the working folder."},
-        block);
-    suite::outside::AnyKey(p.term);
-    suite::StartProgram(p.term.backend(), "QCHOME");
+#include "charts/chart_hand_off.h"
+#include "hpgl/plot_render.h"
+#include "platform/files.h"
+#include "platform/launcher.h"
+#include "platform/png_image.h"
+#include "platform/print_screen.h"
+#include "platform/runtime.h"
+
+namespace {
+
+constexpr const char* kPlotFile = "PLOT.PLT";
+constexpr int kPageDotsPerInch = 150;
+// The page drawn small enough to fit the 720 x 348 screen (the page is about 10 x 7.5 inches).
+constexpr int kScreenDotsPerInch = 46;
+
+std::string ReadPlot() {
+  std::string plot;
+  std::FILE* f = std::fopen(kPlotFile, "rb");
+  if (!f) return plot;
+  char buf[65536];
+  for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) plot.append(buf, n);
+  std::fclose(f);
+  return plot;
+}
+
+void ShowPage(suite::Terminal& t, const suite::Bitmap& page) {
+  t.SetGraphicsMode(suite::GraphicsMode::k720x348);
+  suite::GraphicsScreen& g = *t.graphics();
+  const int left = std::max(0, (g.Width() - page.width) / 2);
+  const int top = std::max(0, (g.Height() - page.height) / 2);
+  for (int y = 0; y < page.height; ++y) {
+    for (int x = 0; x < page.width; ++x) {
+      if (page.At(x, y)) g.SetPixel(left + x, top + y);
+    }
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  suite::IncomingChartBlock in = suite::LoadIncomingChartBlock(argc, argv);
+  return suite::RunProgram("GXMONO", [&](suite::Program& p) {
+    suite::Terminal& t = p.term;
+    std::string plot = ReadPlot();
+    suite::Bitmap screenPage, printPage;
+    suite::hpgl::RenderResult shown = suite::hpgl::RenderPage(plot, kScreenDotsPerInch, screenPage);
+    if (shown.ok) {
+      ShowPage(t, screenPage);
+      t.PrintAt(25, 2, "PRINTING.  PRESS ANY KEY TO CONTINUE");
+      suite::hpgl::RenderResult printed =
+          suite::hpgl::RenderPage(plot, kPageDotsPerInch, printPage);
+      if (printed.ok) suite::PrintImagePage(suite::EncodePng(printPage, true, kPageDotsPerInch));
+      t.WaitKey();
+      t.SetGraphicsMode(suite::GraphicsMode::kText);
+    } else {
+      t.PrintAt(12, 10, "GXMONO: THE PLOT FILE PLOT.PLT CANNOT BE DRAWN.");
+      t.PrintAt(14, 10, "PRESS ANY KEY TO CONTINUE");
+      t.WaitKey();
+    }
+    if (suite::FileExists(kPlotFile)) suite::DeleteFile(kPlotFile);
+    if (!in.Loaded()) suite::StartProgram(t.backend(), "QCHOME");
+    in.set.HandOffCode = 2;
+    suite::StartWithChartBlock(t.backend(), in.set.DataKind == "MVG" ? "MRVIEW" : "SPCVIEW",
+                               in.set);
   });
 }

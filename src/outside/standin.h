@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "charts/chart_block_text.h"
 #include "platform/keys.h"
 #include "platform/launcher.h"
 #include "platform/menu_frame.h"
@@ -23,9 +24,14 @@ inline void ShowStandIn(Terminal& t, const std::string& name, const std::vector<
   ++row;
   if (block) {
     t.PrintAt(row++, 6,
-              "Started with the shared block:" + NumberText(static_cast<int16_t>(
-                                                     block->size() > 32767 ? 32767 : block->size())) +
+              "Started with the shared block:" +
+                  NumberText(static_cast<int16_t>(block->size() > 32767 ? 32767 : block->size())) +
                   " bytes");
+    ChartDataSet set;
+    std::string message;
+    if (ReadChartBlock(std::string(block->begin(), block->end()), set, message)) {
+      t.PrintAt(row++, 6, "HandOffCode:" + NumberText(set.HandOffCode));
+    }
   } else {
     t.PrintAt(row++, 6, "Started fresh: nothing was handed over.");
   }

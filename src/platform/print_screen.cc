@@ -98,7 +98,10 @@ std::string NextPrinterImagePath(const std::string& printerFile) {
 
 void PrintScreen(const Terminal& term) {
   PrintPage page = ScreenPage(term);
-  std::string png = EncodePng(page.image, true, page.dotsPerInch);
+  PrintImagePage(EncodePng(page.image, true, page.dotsPerInch));
+}
+
+void PrintImagePage(const std::string& png) {
   std::string setting = PrinterSetting();
   struct stat st {};
   bool device = setting[0] != '|' && ::stat(setting.c_str(), &st) == 0 && !S_ISREG(st.st_mode) &&

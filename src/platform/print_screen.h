@@ -31,6 +31,9 @@ Bitmap TextScreenBitmap(const TextScreen& screen);
 // errors of the printer file).
 void PrintScreen(const Terminal& term);
 
+// Sends a page already encoded as PNG to the printer, as PrintScreen sends its page.
+void PrintImagePage(const std::string& png);
+
 // Where the next image of a printer file goes: NAME-NNNN.png beside it, NNNN the next free number.
 std::string NextPrinterImagePath(const std::string& printerFile);
 

@@ -1,10 +1,11 @@
 // PENCHART: the plotting program of the control-chart half, started by the report program with
 // the shared block (or with --block FILE).
+#include "hpgl/penchart.h"
+
 #include <cstdio>
 
 #include "charts/chart_errors.h"
 #include "charts/chart_hand_off.h"
-#include "hpgl/penchart.h"
 #include "platform/clock.h"
 #include "platform/runtime.h"
 

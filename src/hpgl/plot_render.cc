@@ -1,0 +1,240 @@
+#include "hpgl/plot_render.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+extern char** environ;
+
+namespace suite::hpgl {
+namespace {
+
+constexpr std::string_view kPageCorners = "IP250,596,10250,7796;";
+// The page is 10100 x 7650 plotter units of 1/40 mm; pictures are drawn this wide (mm).
+constexpr const char* kPictureWidthMm = "253";
+
+bool IsLetter(char c) {
+  return std::isalpha(static_cast<unsigned char>(c)) != 0;
+}
+
+}  // namespace
+
+std::string PrepareForRenderer(std::string_view plot) {
+  std::string out;
+  out.reserve(plot.size() + 256);
+  std::string lastSize;  // the last SI instruction, ready to be given again
+  size_t i = 0;
+  while (i < plot.size()) {
+    if (!(IsLetter(plot[i]) && i + 1 < plot.size() && IsLetter(plot[i + 1]))) {
+      out += plot[i++];
+      continue;
+    }
+    const char a = static_cast<char>(std::toupper(static_cast<unsigned char>(plot[i])));
+    const char b = static_cast<char>(std::toupper(static_cast<unsigned char>(plot[i + 1])));
+    const size_t start = i;
+    i += 2;
+    if (a == 'L' && b == 'B') {  // a label runs to its end character
+      size_t end = plot.find('\x03', i);
+      i = end == std::string_view::npos ? plot.size() : end + 1;
+      out.append(plot.substr(start, i - start));
+      continue;
+    }
+    if (a == 'S' && b == 'M') {  // the symbol is one character of any kind
+      if (i < plot.size() && plot[i] != ';') ++i;
+      out.append(plot.substr(start, i - start));
+      continue;
+    }
+    // Parameters run to the terminator or to the next instruction's letters.
+    while (i < plot.size() && plot[i] != ';' && !IsLetter(plot[i])) ++i;
+    std::string_view params = plot.substr(start + 2, i - start - 2);
+    const bool terminated = i < plot.size() && plot[i] == ';';
+    if (terminated) ++i;
+    std::string_view whole = plot.substr(start, i - start);
+    const bool noParams = params.find_first_not_of(" ,\r\n\t") == std::string_view::npos;
+    if (a == 'I' && b == 'N') {
+      lastSize.clear();
+      out.append(whole);
+    } else if (a == 'S' && b == 'I') {
+      lastSize = std::string(whole);
+      if (!terminated) lastSize += ';';
+      out.append(whole);
+    } else if (a == 'I' && b == 'P') {
+      if (noParams) {
+        out.append(kPageCorners);
+      } else {
+        out.append(whole);
+        if (!terminated) out += ';';
+      }
+      out.append(lastSize);
+    } else if (a == 'S' && b == 'P') {
+      // The plotter puts the pen down only when told again after a change of pen.
+      out.append(whole);
+      if (!terminated) out += ';';
+      out.append("PU;");
+    } else {
+      out.append(whole);
+    }
+  }
+  return out;
+}
+
+namespace {
+
+// Runs hp2xx with the plot on its standard input; its standard error is collected.
+RenderResult RunHp2xx(std::string_view plot, std::vector<std::string> args) {
+  RenderResult result;
+  int in[2], err[2];
+  if (::pipe2(in, O_CLOEXEC) != 0) return result;
+  if (::pipe2(err, O_CLOEXEC) != 0) {
+    ::close(in[0]);
+    ::close(in[1]);
+    return result;
+  }
+  args.insert(args.begin(), "hp2xx");
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+  posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  pid_t pid = -1;
+  int rc = ::posix_spawnp(&pid, "hp2xx", &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(in[0]);
+  ::close(err[1]);
+  if (rc != 0) {
+    ::close(in[1]);
+    ::close(err[0]);
+    result.messages = "hp2xx cannot be started: " + std::string(std::strerror(rc)) + "\n";
+    return result;
+  }
+  // Feed the plot and collect the messages side by side, so neither pipe can fill up and stall.
+  size_t sent = 0;
+  bool inOpen = true, errOpen = true;
+  char buf[4096];
+  while (inOpen || errOpen) {
+    pollfd fds[2];
+    int n = 0;
+    if (inOpen) fds[n++] = {in[1], POLLOUT, 0};
+    if (errOpen) fds[n++] = {err[0], POLLIN, 0};
+    if (::poll(fds, static_cast<nfds_t>(n), -1) < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    for (int k = 0; k < n; ++k) {
+      if (fds[k].revents == 0) continue;
+      if (fds[k].fd == in[1]) {
+        ssize_t w = ::write(in[1], plot.data() + sent, plot.size() - sent);
+        if (w > 0) sent += static_cast<size_t>(w);
+        if (w < 0 && errno != EINTR && errno != EAGAIN) sent = plot.size();
+        if (sent == plot.size()) {
+          ::close(in[1]);
+          inOpen = false;
+        }
+      } else {
+        ssize_t r = ::read(err[0], buf, sizeof buf);
+        if (r > 0) {
+          result.messages.append(buf, static_cast<size_t>(r));
+        } else if (r == 0 || errno != EINTR) {
+          ::close(err[0]);
+          errOpen = false;
+        }
+      }
+    }
+  }
+  if (inOpen) ::close(in[1]);
+  if (errOpen) ::close(err[0]);
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  result.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return result;
+}
+
+// Reads a binary portable bitmap ("P4"): 1 is ink.
+bool ReadPbm(const std::string& data, Bitmap& image) {
+  size_t pos = 0;
+  auto token = [&]() -> std::string {
+    while (pos < data.size()) {
+      if (data[pos] == '#') {
+        while (pos < data.size() && data[pos] != '\n') ++pos;
+      } else if (std::isspace(static_cast<unsigned char>(data[pos]))) {
+        ++pos;
+      } else {
+        break;
+      }
+    }
+    size_t start = pos;
+    while (pos < data.size() && !std::isspace(static_cast<unsigned char>(data[pos]))) ++pos;
+    return data.substr(start, pos - start);
+  };
+  if (token() != "P4") return false;
+  int w = std::atoi(token().c_str()), h = std::atoi(token().c_str());
+  ++pos;  // the one blank after the height
+  const size_t rowBytes = (static_cast<size_t>(w) + 7) / 8;
+  if (w <= 0 || h <= 0 || data.size() < pos + rowBytes * static_cast<size_t>(h)) return false;
+  image.width = w;
+  image.height = h;
+  image.pixels.assign(static_cast<size_t>(w) * h, 0);
+  for (int y = 0; y < h; ++y) {
+    const unsigned char* row =
+        reinterpret_cast<const unsigned char*>(data.data() + pos + rowBytes * y);
+    for (int x = 0; x < w; ++x) {
+      image.pixels[static_cast<size_t>(y) * w + x] = (row[x / 8] >> (7 - x % 8)) & 1;
+    }
+  }
+  return true;
+}
+
+std::string ReadAll(const std::string& path) {
+  std::string data;
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return data;
+  char buf[65536];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    data.append(buf, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return data;
+}
+
+}  // namespace
+
+RenderResult RenderPage(std::string_view plot, int dotsPerInch, Bitmap& page) {
+  // hp2xx writes its bitmap to a file; a private one in the temporary folder.
+  const char* tmp = std::getenv("TMPDIR");
+  std::string path = std::string(tmp && *tmp ? tmp : "/tmp") + "/gx-page.XXXXXX";
+  int fd = ::mkstemp(path.data());
+  if (fd < 0)
+    return {false,
+            "GX: no temporary file for the page: " + std::string(std::strerror(errno)) + "\n"};
+  ::close(fd);
+  RenderResult r = RunHp2xx(
+      PrepareForRenderer(plot),
+      {"-q", "-m", "pbm", "-d", std::to_string(dotsPerInch), "-w", kPictureWidthMm, "-f", path});
+  if (r.ok && !ReadPbm(ReadAll(path), page)) {
+    r.ok = false;
+    r.messages += "hp2xx drew no page\n";
+  }
+  ::unlink(path.c_str());
+  return r;
+}
+
+RenderResult RenderSvg(std::string_view plot, const std::string& path) {
+  return RunHp2xx(PrepareForRenderer(plot), {"-q", "-m", "svg", "-w", kPictureWidthMm, "-f", path});
+}
+
+}  // namespace suite::hpgl

@@ -1,0 +1,33 @@
+// Turning a plot file into pictures with hp2xx (run without a shell): a one-bit page for the
+// printer and an SVG drawing.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/png_image.h"
+
+namespace suite::hpgl {
+
+// The plot as hp2xx is to read it so that it draws what the pen plotter draws:
+// - "IP" without parameters (the plotter's own P1 and P2) becomes "IP250,596,10250,7796;", the
+//   corners of the page the charts are laid out on (hp2xx has other defaults);
+// - after every IP the last "SI" is given again, because hp2xx rescales absolute character sizes
+//   when P1 and P2 move, where the plotter keeps them;
+// - after every "SP" the pen is lifted ("PU;"), as the plotter lifts it to change pens (hp2xx
+//   would go on drawing from where the last pen stopped).
+// Everything else, labels included, is passed on as it stands.
+std::string PrepareForRenderer(std::string_view plot);
+
+// What one run of hp2xx gave.
+struct RenderResult {
+  bool ok = false;
+  std::string messages;  // what hp2xx wrote to its standard error
+};
+
+// Draws the plot text as a one-bit page (ink set) at the given resolution.
+RenderResult RenderPage(std::string_view plot, int dotsPerInch, Bitmap& page);
+// Draws the plot text as an SVG file at `path`.
+RenderResult RenderSvg(std::string_view plot, const std::string& path);
+
+}  // namespace suite::hpgl

@@ -1,0 +1,198 @@
+// The plotting program through the real binaries: the hand-off requests of the report program,
+// the screens, the count check, and the plot reaching the plotter on a pseudo-terminal.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "charts/chart_block_text.h"
+#include "hpgl/chart_blocks_for_test.h"
+#include "tests/harness.h"
+
+namespace suite::test {
+namespace {
+
+using hpgl::test::IndividualsBlock;
+using hpgl::test::MvgDeletedSkipped;
+using hpgl::test::SubgroupBlock;
+
+std::string ReadSource(const std::string& path) {
+  std::ifstream in(std::string(SUITE_SOURCE_DIR) + "/" + path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Runs PENCHART on the block as the report program hands it over.
+RunResult RunPenchart(const Workspace& ws, const ChartDataSet& block, const std::string& keys,
+                      std::map<std::string, std::string> env = {}) {
+  ws.Write("BLOCK.TXT", WriteChartBlock(block));
+  env["SUITE_SHARED"] = ws.PathOf("BLOCK.TXT");
+  return ws.Run("PENCHART", keys, env);
+}
+
+bool Shows(const Snapshot& s, const std::string& text) {
+  return s.Text().find(text) != std::string::npos;
+}
+
+TEST(Penchart, HandOffRequestPrintsTheChartAndReturnsWithCode2) {
+  Workspace ws;
+  ChartDataSet d = MvgDeletedSkipped();
+  d.HandOffCode = 201;
+  RunResult r = RunPenchart(ws, d, "{Snap}{Enter}");
+  ASSERT_GE(r.trace.size(), 2u) << r.errors;
+  EXPECT_EQ(r.trace[0].substr(0, 9), "PENCHART ");
+  EXPECT_EQ(r.trace[1], "MRVIEW kept");
+  EXPECT_TRUE(Shows(r.screens.at(0), "HandOffCode: 2")) << r.screens.at(0).Text();
+  EXPECT_FALSE(ws.Exists("PLOT.PLT"));
+  EXPECT_TRUE(ws.Exists("PLOT.GX"));        // the picture GX keeps
+  EXPECT_TRUE(ws.Exists("LPT1-0001.png"));  // the page that went to the printer
+  EXPECT_EQ(r.errors, "");
+}
+
+// A request the data cannot meet shows the count message and, after a key, goes back to the
+// report program instead of asking again.
+TEST(Penchart, FailedCountCheckOnARequestReturnsAfterTheMessage) {
+  struct Case {
+    const char* what;
+    int readings;
+    int16_t minimum;
+    const char* countRow;
+    const char* minimumRow;
+  } cases[] = {
+      {"below the minimum", 3, 5, "3 NON-DELETED SAMPLES ", "MINIMUM NUMBER REQUIRED IS  5 "},
+      {"above 50", 51, 2, "%51 NON-DELETED SAMPLES", "MINIMUM NUMBER REQUIRED IS  2 "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Workspace ws;
+    std::vector<float> readings;
+    for (int i = 0; i < c.readings; ++i) readings.push_back(5.f + static_cast<float>(i % 7) / 10);
+    ChartDataSet d = IndividualsBlock(readings, std::string(static_cast<size_t>(c.readings), 'T'));
+    d.HandOffCode = 201;
+    d.PlotMinimum1 = c.minimum;
+    RunResult r = RunPenchart(ws, d, "{Snap}x{F1}{Snap}{Enter}");
+    ASSERT_GE(r.screens.size(), 2u) << r.errors;
+    const Snapshot& s = r.screens[0];
+    EXPECT_EQ(s.program, "PENCHART");
+    EXPECT_EQ(s.Cells(21, 49, std::strlen(c.countRow)), c.countRow);
+    EXPECT_EQ(s.Cells(22, 49, 30), c.minimumRow);
+    EXPECT_EQ(s.Cells(23, 49, 23), "PRESS <F1> AND RE-ENTER");
+    ASSERT_GE(r.trace.size(), 2u);
+    EXPECT_EQ(r.trace[1], "MRVIEW kept");
+    EXPECT_TRUE(Shows(r.screens[1], "HandOffCode: 2"));
+    EXPECT_FALSE(ws.Exists("PLOT.PLT"));
+  }
+}
+
+// Readings without spread give a scale of no height: the chart is not drawn, no plot file is
+// left, and the request goes back to the report program.
+TEST(Penchart, NoSpreadIsReportedAndNothingIsPlotted) {
+  Workspace ws;
+  ws.Write("PLOT.PLT", "an older plot");
+  ChartDataSet d = IndividualsBlock({5.f, 5.f, 5.f, 5.f}, "TTTT");
+  d.HandOffCode = 201;
+  RunResult r = RunPenchart(ws, d, "{Snap}x{Enter}{Snap}{Enter}");
+  ASSERT_GE(r.screens.size(), 2u) << r.errors;
+  EXPECT_EQ(r.screens[0].Cells(25, 3, 38), "NO SPREAD IN THE DATA: CHART NOT DRAWN");
+  EXPECT_FALSE(ws.Exists("PLOT.PLT"));
+  EXPECT_FALSE(ws.Exists("LPT1-0001.png"));
+  ASSERT_GE(r.trace.size(), 2u);
+  EXPECT_EQ(r.trace[1], "MRVIEW kept");
+}
+
+TEST(Penchart, PlotScreensAndTheirKeys) {
+  Workspace ws;
+  ChartDataSet d = SubgroupBlock(10, 5);
+  d.HandOffCode = 2;
+  // PLOT ROUTINES: F10 in comment 1 asks again; 4 is no pen speed, 3 is; then the printer.
+  // PLOT SELECTION: 2 is not there yet, F2 goes back; then F10 leaves for the quality desk.
+  RunResult r = RunPenchart(ws, d,
+                            "{Snap}{F10}first{Enter}second{Enter}4{Enter}{Bksp}3{Enter}2{Enter}"
+                            "{Snap}2{Enter}{Snap}x{F2}{Snap}{Enter}{Enter}1{Enter}1{Enter}{F10}");
+  ASSERT_GE(r.screens.size(), 4u) << r.errors;
+  const Snapshot& routines = r.screens[0];
+  EXPECT_EQ(routines.Cells(1, 14, 13), "PLOT ROUTINES");
+  EXPECT_EQ(routines.Cells(13, 49, 9), "<F2> EXIT");
+  EXPECT_EQ(routines.Cells(5, 5, 6), "ENTER:");
+  EXPECT_EQ(routines.Cells(7, 2, 10), "COMMENT 1:");
+  EXPECT_EQ(routines.Cells(12, 2, 18), "SELECT PEN SPEED: ");
+  EXPECT_EQ(routines.Cells(15, 10, 8), "3)  FAST");
+  EXPECT_EQ(routines.Cells(21, 10, 10), "2) PRINTER");
+  EXPECT_EQ(routines.Cells(10, 49, 24), "12-01-2026 TO 12-22-2026");
+  EXPECT_EQ(routines.row, 7);
+  EXPECT_EQ(routines.col, 15);
+  const Snapshot& selection = r.screens[1];
+  EXPECT_EQ(selection.Cells(1, 14, 14), "PLOT SELECTION");
+  EXPECT_EQ(selection.Cells(5, 2, 21), "1. X BAR AND R CHARTS");
+  EXPECT_EQ(selection.Cells(7, 2, 23), "2. CAPABILITY/HISTOGRAM");
+  EXPECT_EQ(selection.Cells(9, 2, 27), "3. NORMAL PROBABILITY CHART");
+  EXPECT_EQ(selection.Cells(13, 49, 28), "<F2> EXIT   <F10> QUICK EXIT");
+  EXPECT_EQ(r.screens[2].Cells(25, 3, 31), "THIS CHART IS NOT AVAILABLE YET");
+  EXPECT_EQ(r.screens[3].Cells(1, 14, 13), "PLOT ROUTINES");
+  EXPECT_EQ(r.screens[3].Cells(7, 15, 5), Utf8(std::string(5, '\xFE')));  // asked again, empty
+  ASSERT_EQ(r.trace.size(), 2u);
+  EXPECT_EQ(r.trace[1], "QUALDESK fresh");
+}
+
+TEST(Penchart, CapabilityDataHasNoControlChart) {
+  Workspace ws;
+  ChartDataSet d = SubgroupBlock(10, 5);
+  d.DataKind = "CAP";
+  RunResult r = RunPenchart(ws, d, "{Enter}{Enter}1{Enter}2{Enter}{Snap}3{Enter}{Snap}{F10}");
+  ASSERT_GE(r.screens.size(), 2u) << r.errors;
+  const Snapshot& s = r.screens[0];
+  EXPECT_EQ(s.Cells(5, 2, 21), std::string(21, ' '));
+  EXPECT_EQ(s.Cells(6, 2, 23), "1. CAPABILITY/HISTOGRAM");
+  EXPECT_EQ(s.Cells(8, 2, 27), "2. NORMAL PROBABILITY CHART");
+  EXPECT_EQ(r.screens[1].Cells(1, 14, 14), "PLOT SELECTION");  // 3 is refused
+  EXPECT_EQ(r.trace.back(), "QUALDESK fresh");
+}
+
+// A pseudo-terminal stands in for the plotter's serial line: the bytes that arrive are the chart
+// exactly as the fixture has it.
+TEST(Penchart, InteractivePlotReachesThePlotter) {
+  int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(::grantpt(master), 0);
+  ASSERT_EQ(::unlockpt(master), 0);
+  std::string slave = ::ptsname(master);
+  int keepOpen = ::open(slave.c_str(), O_RDWR | O_NOCTTY);  // the line stays up between opens
+  std::string received;
+  std::atomic<bool> done{false};
+  std::thread reader([&] {
+    char buf[4096];
+    while (!done) {
+      pollfd p{master, POLLIN, 0};
+      if (::poll(&p, 1, 50) <= 0) continue;
+      ssize_t n = ::read(master, buf, sizeof buf);
+      if (n > 0) received.append(buf, static_cast<size_t>(n));
+    }
+  });
+  Workspace ws;
+  ChartDataSet d = MvgDeletedSkipped();
+  d.HandOffCode = 2;
+  RunResult r = RunPenchart(ws, d, "BORE 2{Enter}{Enter}3{Enter}1{Enter}1{Enter}{Snap}{F2}",
+                            {{"SUITE_COM1", slave}});
+  ::usleep(200 * 1000);
+  done = true;
+  reader.join();
+  ::close(keepOpen);
+  ::close(master);
+  EXPECT_EQ(received, ReadSource("src/hpgl/testdata/mvg_deleted_skipped.plt")) << r.errors;
+  ASSERT_GE(r.screens.size(), 1u);
+  EXPECT_EQ(r.screens[0].Cells(1, 14, 13), "PLOT ROUTINES");  // back for the next plot
+  EXPECT_FALSE(ws.Exists("PLOT.PLT"));
+  ASSERT_GE(r.trace.size(), 2u);
+  EXPECT_EQ(r.trace[1], "MRVIEW kept");
+}
+
+}  // namespace
+}  // namespace suite::test

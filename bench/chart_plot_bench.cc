@@ -65,7 +65,7 @@ ChartDataSet MakeBlock(const std::string& kind) {
 }
 
 // The plot file written step by step, as the plot program writes it.
-class FileSink : public hpgl::PlotSink {
+class FileSink : public TextOutput {
  public:
   explicit FileSink(std::FILE* f) : f_(f) {}
   void Write(std::string_view text) override { std::fwrite(text.data(), 1, text.size(), f_); }
@@ -97,7 +97,7 @@ int main(int argc, char** argv) {
   FileSink sink(f);
   hpgl::PlotStream out(sink);
   hpgl::PlotSettings settings;
-  settings.valueTemplate = hpgl::PlotValueTemplate(d.IntegerDigits, d.DecimalDigits);
+  settings.valueTemplate = ValueTemplate(d);
   settings.today = "12-23-2026";
   hpgl::ChartContext c{d, settings, out, nullptr};
   hpgl::ChartFor(static_cast<int16_t>(std::atoi(argv[3])))(c);

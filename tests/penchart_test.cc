@@ -113,10 +113,10 @@ TEST(Penchart, PlotScreensAndTheirKeys) {
   ChartDataSet d = SubgroupBlock(10, 5);
   d.HandOffCode = 2;
   // PLOT ROUTINES: F10 in comment 1 asks again; 4 is no pen speed, 3 is; then the printer.
-  // PLOT SELECTION: 2 is not there yet, F2 goes back; then F10 leaves for the quality desk.
+  // PLOT SELECTION: 4 is no chart, F2 goes back; then F10 leaves for the quality desk.
   RunResult r = RunPenchart(ws, d,
                             "{Snap}{F10}first{Enter}second{Enter}4{Enter}{Bksp}3{Enter}2{Enter}"
-                            "{Snap}2{Enter}{Snap}x{F2}{Snap}{Enter}{Enter}1{Enter}1{Enter}{F10}");
+                            "{Snap}4{Enter}{Snap}{F2}{Snap}{Enter}{Enter}1{Enter}1{Enter}{F10}");
   ASSERT_GE(r.screens.size(), 4u) << r.errors;
   const Snapshot& routines = r.screens[0];
   EXPECT_EQ(routines.Cells(1, 14, 13), "PLOT ROUTINES");
@@ -135,11 +135,39 @@ TEST(Penchart, PlotScreensAndTheirKeys) {
   EXPECT_EQ(selection.Cells(7, 2, 23), "2. CAPABILITY/HISTOGRAM");
   EXPECT_EQ(selection.Cells(9, 2, 27), "3. NORMAL PROBABILITY CHART");
   EXPECT_EQ(selection.Cells(13, 49, 28), "<F2> EXIT   <F10> QUICK EXIT");
-  EXPECT_EQ(r.screens[2].Cells(25, 3, 31), "THIS CHART IS NOT AVAILABLE YET");
+  EXPECT_EQ(r.screens[2].Cells(1, 14, 14), "PLOT SELECTION");  // 4 asked again
+  EXPECT_EQ(r.screens[2].row, 15);
+  EXPECT_EQ(r.screens[2].col, 68);
   EXPECT_EQ(r.screens[3].Cells(1, 14, 13), "PLOT ROUTINES");
   EXPECT_EQ(r.screens[3].Cells(7, 15, 5), Utf8(std::string(5, '\xFE')));  // asked again, empty
   ASSERT_EQ(r.trace.size(), 2u);
   EXPECT_EQ(r.trace[1], "QUALDESK fresh");
+}
+
+// The capability chart on the plotter asks for the number of cells first; 4 and 13 are refused,
+// F2 leaves for the PLOT ROUTINES screen.
+TEST(Penchart, CellPromptBeforeACapabilityChartOnThePlotter) {
+  Workspace ws;
+  ChartDataSet d = SubgroupBlock(10, 5);  // 50 readings: 7 cells
+  hpgl::test::ComputeSampleStatistics(d);
+  RunResult r = RunPenchart(ws, d,
+                            "{Enter}{Enter}1{Enter}1{Enter}2{Enter}{Snap}4{Enter}{Snap}"
+                            "{Bksp}13{Enter}{Snap}{F2}{Snap}");
+  ASSERT_GE(r.screens.size(), 4u) << r.errors;
+  const Snapshot& s = r.screens[0];
+  EXPECT_EQ(s.Cells(1, 16, 9), "HISTOGRAM");
+  EXPECT_EQ(s.Cells(5, 2, 22), "NO. OF READINGS =  50 ");
+  EXPECT_EQ(s.Cells(8, 2, 26), "DEFAULT NO. OF CELLS =  7 ");
+  EXPECT_EQ(s.Cells(9, 2, 23), "ENTER   NO. OF CELLS = ");
+  EXPECT_EQ(s.Cells(10, 2, 8), "(5 - 12)");
+  EXPECT_EQ(s.Cells(14, 49, 15), "<ENTER> DEFAULT");
+  EXPECT_EQ(s.row, 9);
+  EXPECT_EQ(s.col, 25);
+  for (int k : {1, 2}) {
+    EXPECT_EQ(r.screens[k].Cells(1, 16, 9), "HISTOGRAM");
+    EXPECT_EQ(r.screens[k].col, 25);  // asked again
+  }
+  EXPECT_EQ(r.screens[3].Cells(1, 14, 13), "PLOT ROUTINES");
 }
 
 TEST(Penchart, CapabilityDataHasNoControlChart) {

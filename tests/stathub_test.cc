@@ -132,7 +132,7 @@ TEST(OutsidePrograms, HandOffsFollowTheSuitesPaths) {
 
 TEST(OutsidePrograms, GxChecksItsInputFile) {
   Workspace ws;
-  ws.Write("PLOT.PLT", "IN;");
+  ws.Write("PLOT.PLT", "IN;SP1;PU;PA0,0;PD;PA1000,1000;SP0;");
   EXPECT_EQ(std::system(("cd " + ws.dir() + " && " + BinDir() + "/GX PLOT.PLT PLOT.GX").c_str()),
             0);
   EXPECT_NE(std::system(("cd " + ws.dir() + " && " + BinDir() + "/GX NONE.PLT PLOT.GX 2>/dev/null")

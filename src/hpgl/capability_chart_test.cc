@@ -159,7 +159,7 @@ ChartDataSet CtlWideSpec() {
 
 ChartPageText Page(const ChartDataSet& d) {
   ChartPageText page;
-  page.valueTemplate = PlotValueTemplate(d.IntegerDigits, d.DecimalDigits);
+  page.valueTemplate = ValueTemplate(d);
   page.today = "12-23-2026";
   page.comment1 = "FIRST SHIFT";
   page.comment2 = "GAUGE 7";
@@ -170,7 +170,7 @@ ChartPageText Page(const ChartDataSet& d) {
 std::string CapabilityPlot(ChartDataSet& d) {
   CapabilityStudy st;
   EXPECT_EQ(capability::StudyCapability(d, d.DefaultCells, st), StatsProblem::kNone);
-  StringSink sink;
+  StringOutput sink;
   PlotStream out(sink);
   WriteCapabilityChart(out, d, st, Page(d));
   WritePlotEnd(out);
@@ -180,7 +180,7 @@ std::string CapabilityPlot(ChartDataSet& d) {
 std::string NormalPlot(ChartDataSet& d) {
   NormalStudy st;
   EXPECT_EQ(capability::StudyNormal(d, st), StatsProblem::kNone);
-  StringSink sink;
+  StringOutput sink;
   PlotStream out(sink);
   WriteNormalChart(out, d, st, Page(d));
   WritePlotEnd(out);
@@ -296,7 +296,7 @@ struct RoutineRun {
 
 RoutineRun RunRoutine(ChartRoutine routine, ChartDataSet& d) {
   RoutineRun run;
-  StringSink sink;
+  StringOutput sink;
   PlotStream out(sink);
   // The same page as the fixtures'.
   const ChartPageText page = Page(d);
@@ -340,7 +340,7 @@ TEST(ChartRoutinesTest, EqualReadingsAreRefusedBeforeAnythingIsWritten) {
   for (ChartRoutine routine : {&PlotCapabilityChart, &PlotNormalChart}) {
     ChartDataSet d = CapBlock(std::vector<float>(25, 4.25f));
     const ChartDataSet before = d;
-    StringSink sink;
+    StringOutput sink;
     PlotStream out(sink);
     PlotSettings settings;
     ChartContext c{d, settings, out, nullptr};

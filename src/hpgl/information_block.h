@@ -16,7 +16,7 @@ namespace suite::hpgl {
 
 // What the page needs besides the block and the statistics.
 struct ChartPageText {
-  std::string valueTemplate;  // PlotValueTemplate of the block's digits
+  std::string valueTemplate;  // ValueTemplate of the block
   std::string today;          // "MM-DD-YYYY"
   std::string comment1;
   std::string comment2;

@@ -6,6 +6,7 @@
 #include "charts/chart_errors.h"
 #include "charts/chart_field_input.h"
 #include "charts/chart_hand_off.h"
+#include "hpgl/capability_chart.h"
 #include "hpgl/page_frame.h"
 #include "platform/files.h"
 #include "platform/keys.h"
@@ -204,21 +205,29 @@ void DeletePlotFile(Penchart& p) {
   });
 }
 
-// Computes and writes the chart. A chart whose scale has no height (no spread in the data) is not
-// drawn: the message, a key, no plot file, and the block as it was. False then.
+// Computes and writes the chart. A chart that cannot be drawn (no spread in the data, statistics
+// that cannot be worked out) is not drawn at all: its message on row 25 until a key, no plot file,
+// and the block as it was. False then.
 bool PlotChart(Penchart& p, ChartRoutine routine) {
   const ChartDataSet before = p.data;
   StringOutput text;
   PlotStream out(text);
-  ChartContext c{p.data, p.settings, out, [&p](std::string_view s) { Notice(p, s); }};
+  ChartContext c{p.data, p.settings, out, [&p](std::string_view s) { Notice(p, s); },
+                 [&p](int row, int column, std::string_view s) { p.t.PrintAt(row, column, s); }};
+  std::string notDrawn;
   try {
     routine(c);
     WritePlotEnd(out);
+  } catch (const ChartNotDrawn& e) {
+    notDrawn = e.what();
   } catch (const RunError& e) {
     if (e.code() != kErrDivisionByZero) throw;
+    notDrawn = kNoSpreadText;
+  }
+  if (!notDrawn.empty()) {
     p.data = before;
     DeletePlotFile(p);
-    Row25Message(p, kNoSpreadText);
+    Row25Message(p, notDrawn);
     return false;
   }
   if (p.settings.outputDevice == 1) {

@@ -12,101 +12,15 @@ set -u
 bin=${1:?usage: tmux_smoke.sh BIN_FOLDER}
 bin=$(cd "$bin" 2>/dev/null && pwd) || { echo "tmux_smoke: no folder $1" >&2; exit 1; }
 [ -x "$bin/STATHUB" ] || { echo "tmux_smoke: $bin/STATHUB is missing" >&2; exit 1; }
-command -v tmux >/dev/null || { echo "tmux_smoke: tmux is not installed, skipped" >&2; exit 77; }
-
-timeout=${SMOKE_TIMEOUT:-15}
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/tmux_smoke.XXXXXX")
-conf="$work/tmux.conf"
-step="start"
-
-tm() { tmux -u -S "$work/tmux.sock" -f "$conf" "$@"; }
-cleanup() {
-  tm kill-server >/dev/null 2>&1
-  rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM HUP
-
-# No status line, so that the pane is the whole 80 x 25; the pane stays after the program ends.
-cat >"$conf" <<'EOF'
-set -g status off
-set -g remain-on-exit on
-set -g default-terminal xterm-256color
-EOF
-
-screen() { tm capture-pane -p -t smoke; }
-row() { screen | sed -n "${1}p"; }
-
-fail() {
-  echo "tmux_smoke: FAILED at '$step': $*" >&2
-  echo "--- screen ---" >&2
-  screen >&2
-  echo "--------------" >&2
-  exit 1
-}
-
-# Waits until the screen shows the text; fails when it does not in time or the program ended.
-wait_for() {
-  local deadline=$((SECONDS + timeout))
-  while ((SECONDS <= deadline)); do
-    screen | grep -qF -- "$1" && return 0
-    if [ "$(tm display -p -t smoke '#{pane_dead}')" = 1 ]; then
-      screen | grep -qF -- "$1" && return 0
-      fail "the program ended (status $(tm display -p -t smoke '#{pane_dead_status}')) before showing \"$1\""
-    fi
-    sleep 0.05
-  done
-  fail "\"$1\" did not appear within ${timeout} s"
-}
-
-# Waits until the text is gone from the screen.
-wait_gone() {
-  local deadline=$((SECONDS + timeout))
-  while ((SECONDS <= deadline)); do
-    screen | grep -qF -- "$1" || return 0
-    sleep 0.05
-  done
-  fail "\"$1\" stayed on the screen for ${timeout} s"
-}
-
-# Sends tmux key names one by one, leaving the decoder time to see a lone Esc as Esc.
-keys() {
-  for k in "$@"; do
-    tm send-keys -t smoke "$k"
-    sleep 0.15
-  done
-}
-
-# The checks wait for the screen to settle: on a loaded machine a redraw may lag the keys.
-expect_row() {
-  local got deadline=$((SECONDS + timeout))
-  while :; do
-    got=$(row "$1")
-    [ "$got" = "$2" ] && return 0
-    ((SECONDS <= deadline)) || fail "row $1 is \"$got\", expected \"$2\""
-    sleep 0.05
-  done
-}
-
-expect_cursor() {
-  local got deadline=$((SECONDS + timeout))
-  while :; do
-    got=$(tm display -p -t smoke '#{cursor_y},#{cursor_x}')
-    [ "$got" = "$1" ] && return 0
-    ((SECONDS <= deadline)) || fail "the cursor is at (row,col from 0) $got, expected $1"
-    sleep 0.05
-  done
-}
+name=tmux_smoke
+. "$(dirname "$0")/tmux_lib.sh"
 
 hline=$(printf '═%.0s' $(seq 78))
 # Row 8: the prompt at column 25, the one-character field at column 43.
 field_row() { printf '║%23sEnter Selection:  %s%36s║' '' "$1" ''; }
 
 step="STATHUB starts"
-tm new-session -d -x 80 -y 25 -s smoke -c "$work" \
-  "exec env -u SUITE_DISPLAY TERM=xterm-256color '$bin/STATHUB'" ||
-  fail "tmux could not start a session"
+start_session smoke 80 25 "exec env -u SUITE_DISPLAY TERM=xterm-256color '$bin/STATHUB'"
 [ "$(tm display -p -t smoke '#{pane_width}x#{pane_height}')" = 80x25 ] ||
   fail "the pane is $(tm display -p -t smoke '#{pane_width}x#{pane_height}'), not 80x25"
 wait_for "MAIN MENU"

@@ -146,7 +146,7 @@ void PrepareRestoreBytes() {
 // ahead. Only a byte read past the end of a broken escape sequence can be left behind.
 class TerminalReader : public ByteReader {
  public:
-  explicit TerminalReader(int fd) : fd_(fd) {}
+  explicit TerminalReader(int fd) : fd_(fd), terminal_(isatty(fd)) {}
 
   int Next(int timeoutMs) override {
     if (pending_.empty()) Fill(timeoutMs);
@@ -188,8 +188,10 @@ class TerminalReader : public ByteReader {
       ssize_t n = read(fd_, &b, 1);
       if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
       if (n <= 0) {
+        // A terminal gives no end of input in the program's mode (at least one byte per
+        // read): nothing to read there means it hung up.
         ended_ = true;
-        broken_ = n < 0;
+        broken_ = n < 0 || terminal_;
         return;
       }
       pending_.push_back(b);
@@ -199,6 +201,7 @@ class TerminalReader : public ByteReader {
 
  private:
   int fd_;
+  bool terminal_;
   std::deque<unsigned char> pending_;
   bool ended_ = false;
   bool broken_ = false;
@@ -482,7 +485,10 @@ class NcursesBackend : public Backend {
     }
     // Ask a small terminal to grow to the screen's size (the window-size control sequence that
     // many terminals honour); the notice stays for those that do not.
-    if (sized && !BigEnough()) putp("\033[8;25;80t");
+    if (sized && !BigEnough()) {
+      static const char kRequest[] = "\033[8;25;80t";
+      [[maybe_unused]] ssize_t n = write(gOutFd, kRequest, sizeof kRequest - 1);
+    }
     PlaceScreen();
     PrepareRestoreBytes();
     gActive = 1;

@@ -1,0 +1,64 @@
+// The programs with the terminal backend where no usable terminal is: each ends at once with a
+// plain message on standard error and status 1 (never an abort or an error report nobody can
+// answer). The terminal itself is exercised under tmux (tmux_smoke.sh, tmux_terminal.sh).
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "tests/harness.h"
+
+namespace suite::test {
+namespace {
+
+// The terminal backend instead of the headless one.
+std::map<std::string, std::string> TerminalEnv(const std::string& term) {
+  return {{"SUITE_DISPLAY", ""}, {"TERM", term}};
+}
+
+TEST(TerminalE2e, NoUsableTerminalEndsWithAPlainMessage) {
+  struct Case {
+    std::string term;  // "" unsets TERM
+    std::string message;
+  } cases[] = {
+      {"", "cannot use the terminal: TERM is not set"},
+      {"dumb", "cannot use the terminal: the terminal type TERM=dumb cannot place the cursor"},
+      {"no-such-terminal", "cannot use the terminal: the terminal type TERM=no-such-terminal is "
+                           "unknown"},
+  };
+  Workspace ws;
+  for (const auto& c : cases) {
+    for (const char* program : {"STATHUB", "MEANONE"}) {
+      RunResult r = ws.Run(program, "1{Enter}", TerminalEnv(c.term));
+      EXPECT_EQ(r.status, 1) << program << " TERM=" << c.term << ": " << r.errors;
+      EXPECT_EQ(r.errors.find(std::string(program) + ": " + c.message), 0u)
+          << program << " TERM=" << c.term << ": " << r.errors;
+    }
+  }
+}
+
+// A closed standard input would be taken over by the first file the program opens.
+TEST(TerminalE2e, ClosedStandardInputEndsWithAPlainMessage) {
+  Workspace ws;
+  RunResult r = ws.Run("/bin/sh", "", TerminalEnv("xterm"),
+                       {"-c", "exec \"$0\" <&-", BinDir() + "/MEANONE"});
+  EXPECT_EQ(r.status, 1) << r.errors;
+  EXPECT_EQ(r.errors.find("MEANONE: cannot use the terminal: standard input is closed"), 0u)
+      << r.errors;
+}
+
+// Keys from a file that ends: the program ends when they run out, also inside its error handler.
+TEST(TerminalE2e, EndOfTheKeysEndsWithAPlainMessage) {
+  Workspace ws;
+  for (const char* keys : {"", "{F5}", "1{Enter}"}) {
+    RunResult r = ws.Run("MEANONE", keys, TerminalEnv("xterm"));
+    EXPECT_EQ(r.status, 1) << keys << ": " << r.errors;
+    EXPECT_NE(r.errors.find("MEANONE: the keyboard input has ended; the program ends"),
+              std::string::npos)
+        << keys << ": " << r.errors;
+    EXPECT_EQ(r.errors.find("error"), std::string::npos) << keys << ": " << r.errors;
+  }
+}
+
+}  // namespace
+}  // namespace suite::test

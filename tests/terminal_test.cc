@@ -23,8 +23,9 @@ TEST(TerminalE2e, NoUsableTerminalEndsWithAPlainMessage) {
   } cases[] = {
       {"", "cannot use the terminal: TERM is not set"},
       {"dumb", "cannot use the terminal: the terminal type TERM=dumb cannot place the cursor"},
-      {"no-such-terminal", "cannot use the terminal: the terminal type TERM=no-such-terminal is "
-                           "unknown"},
+      {"no-such-terminal",
+       "cannot use the terminal: the terminal type TERM=no-such-terminal is "
+       "unknown"},
   };
   Workspace ws;
   for (const auto& c : cases) {
@@ -40,8 +41,8 @@ TEST(TerminalE2e, NoUsableTerminalEndsWithAPlainMessage) {
 // A closed standard input would be taken over by the first file the program opens.
 TEST(TerminalE2e, ClosedStandardInputEndsWithAPlainMessage) {
   Workspace ws;
-  RunResult r = ws.Run("/bin/sh", "", TerminalEnv("xterm"),
-                       {"-c", "exec \"$0\" <&-", BinDir() + "/MEANONE"});
+  RunResult r =
+      ws.Run("/bin/sh", "", TerminalEnv("xterm"), {"-c", "exec \"$0\" <&-", BinDir() + "/MEANONE"});
   EXPECT_EQ(r.status, 1) << r.errors;
   EXPECT_EQ(r.errors.find("MEANONE: cannot use the terminal: standard input is closed"), 0u)
       << r.errors;
@@ -58,6 +59,15 @@ TEST(TerminalE2e, EndOfTheKeysEndsWithAPlainMessage) {
         << keys << ": " << r.errors;
     EXPECT_EQ(r.errors.find("error"), std::string::npos) << keys << ": " << r.errors;
   }
+}
+
+// Typed UTF-8 (the headless key script is UTF-8 as a terminal is): the characters code page 437
+// has go into the field, the euro sign (which it lacks) is refused.
+TEST(KeyboardE2e, Utf8TypingTakesTheCodePageCharacters) {
+  Workspace ws;
+  RunResult r = ws.Run("MEANONE", "µm°€é±{Snap}");
+  ASSERT_FALSE(r.screens.empty()) << r.errors;
+  EXPECT_EQ(r.screens[0].Cells(6, 6, 15), "PROCESS:  µm°é±");
 }
 
 }  // namespace

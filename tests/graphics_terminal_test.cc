@@ -29,9 +29,9 @@ const std::string kDemo = std::string(SUITE_TEST_DIR) + "/GRAPHDEMO";
 class FakeTerminal {
  public:
   // answer: what the terminal says to the primary device attributes query ("" says nothing).
-  // The terminal has 80 columns and `rows` lines of cells 10 x 20 pixels.
+  // The terminal has `cols` columns and `rows` lines of cells 10 x 20 pixels.
   FakeTerminal(const Workspace& ws, std::string answer, std::map<std::string, std::string> env,
-               int rows = 30)
+               int rows = 30, int cols = 80)
       : answer_(std::move(answer)) {
     master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
     EXPECT_GE(master_, 0);
@@ -40,8 +40,8 @@ class FakeTerminal {
     std::string slave = ::ptsname(master_);
     struct winsize ws80 {};
     ws80.ws_row = static_cast<unsigned short>(rows);
-    ws80.ws_col = 80;
-    ws80.ws_xpixel = 800;
+    ws80.ws_col = static_cast<unsigned short>(cols);
+    ws80.ws_xpixel = static_cast<unsigned short>(10 * cols);
     ws80.ws_ypixel = static_cast<unsigned short>(20 * rows);
     ::ioctl(master_, TIOCSWINSZ, &ws80);
 
@@ -51,7 +51,8 @@ class FakeTerminal {
       size_t eq = kv.find('=');
       if (eq != std::string::npos) vars[kv.substr(0, eq)] = kv.substr(eq + 1);
     }
-    for (const char* drop : {"TMUX", "SUITE_DISPLAY", "SUITE_GRAPHICS", "SUITE_SHARED"}) {
+    for (const char* drop :
+         {"TMUX", "SUITE_DISPLAY", "SUITE_GRAPHICS", "SUITE_SHARED", "LINES", "COLUMNS"}) {
       vars.erase(drop);
     }
     vars["TERM"] = "xterm-256color";
@@ -162,13 +163,15 @@ GraphicsScreen SceneScreen() {
 
 TEST(GraphicsTerminal, SixelTerminalGetsTheScreenAsOneScaledImage) {
   Workspace ws;
-  FakeTerminal term(ws, "\x1b[?62;4;22c", {});
+  FakeTerminal term(ws, "\x1b[?62;4;22c", {}, 30, 100);
   ASSERT_TRUE(term.ReadUntil("GRAPHDEMO text screen"));
   term.Send("C");
   ASSERT_TRUE(term.ReadUntil("\x1b\\"));
   EXPECT_EQ(term.queries, 1);
   std::vector<std::string> images = term.Images();
   ASSERT_EQ(images.size(), 1u);
+  // At the top left cell of the 80 x 25 screen centred in the 100 x 30 terminal.
+  EXPECT_NE(term.output.find("\x1b[3;11H\x1bP"), std::string::npos);
   Bitmap shown;
   ASSERT_TRUE(DecodeSixel(images[0], shown));
   // Scaled to the terminal's 80 x 25 cells of 10 x 20 pixels.

@@ -129,9 +129,11 @@ GraphicsWay GraphicsPresenter::Way() {
   return way_;
 }
 
-void GraphicsPresenter::Present(const GraphicsScreen& screen, bool full) {
+void GraphicsPresenter::Present(const GraphicsScreen& screen, bool full, int top, int left) {
   if (!chosen_) ChooseWay();
-  if (&screen != shownScreen_) full = true;
+  if (&screen != shownScreen_ || top != top_ || left != left_) full = true;
+  top_ = top;
+  left_ = left;
   if (!full && screen.Version() == shownVersion_) return;
   if (way_ == GraphicsWay::kSixel) {
     if (full) UpdateCellSize(false);  // the font may have changed with the size
@@ -161,11 +163,11 @@ void GraphicsPresenter::DrawCells(const GraphicsScreen& screen, bool full) {
         wchar_t text[2] = {static_cast<wchar_t>(code), L'\0'};
         cchar_t cc;
         setcchar(&cc, text, A_NORMAL, 0, nullptr);
-        mvadd_wch(r - 1, c - 1, &cc);
+        mvadd_wch(top_ + r - 1, left_ + c - 1, &cc);
       } else {
         // Without UTF-8: ASCII characters as they are, anything drawn as a dot.
         chtype ch = code < 127 ? static_cast<chtype>(code) : static_cast<chtype>('.');
-        mvaddch(r - 1, c - 1, ch);
+        mvaddch(top_ + r - 1, left_ + c - 1, ch);
       }
     }
   }
@@ -178,19 +180,16 @@ void GraphicsPresenter::DrawSixel(const GraphicsScreen& screen) {
   erase();
   refresh();
   shownCells_.clear();
-  // An image down to the terminal's last line would scroll the screen: on a terminal of just 25
-  // lines it covers 24 of them (keeping its shape).
-  int rows = LINES > GraphicsScreen::kRows ? GraphicsScreen::kRows : GraphicsScreen::kRows - 1;
+  // An image down to the terminal's last line would scroll the screen: where the screen's 25 rows
+  // end there, the image covers 24 of them (keeping its shape).
+  int rows =
+      top_ + GraphicsScreen::kRows < LINES ? GraphicsScreen::kRows : GraphicsScreen::kRows - 1;
   int w = cellWidth_ > 0 ? cellWidth_ * GraphicsScreen::kCols * rows / GraphicsScreen::kRows : 0;
   int h = cellHeight_ > 0 ? cellHeight_ * rows : 0;
-  // The image goes to the top left corner; the cursor is saved and restored around it, so that
-  // curses still knows where it is.
-  std::string out =
-      "\x1b"
-      "7\x1b[H" +
-      EncodeSixel(screen, w, h) +
-      "\x1b"
-      "8";
+  // The image goes to the screen's top left cell; the cursor is saved (ESC 7) and restored (ESC 8)
+  // around it, so that curses still knows where it is.
+  std::string out = "\x1b" + std::string("7") + "\x1b[" + std::to_string(top_ + 1) + ";" +
+                    std::to_string(left_ + 1) + "H" + EncodeSixel(screen, w, h) + "\x1b" + "8";
   WriteAll(outFd_, out);
 }
 

@@ -34,8 +34,9 @@ class GraphicsPresenter {
       : outFd_(outFd), reader_(reader), utf8_(utf8) {}
 
   // Shows the screen if it changed since the last call, or always with `full` (after the terminal
-  // showed something else, was resized or taken back). Curses must be active.
-  void Present(const GraphicsScreen& screen, bool full);
+  // showed something else, was resized or taken back), with its top left cell at terminal line
+  // `top` and column `left` (from 0). Curses must be active.
+  void Present(const GraphicsScreen& screen, bool full, int top = 0, int left = 0);
   GraphicsWay Way();
 
  private:
@@ -50,6 +51,7 @@ class GraphicsPresenter {
   bool chosen_ = false;
   GraphicsWay way_ = GraphicsWay::kCells;
   int cellWidth_ = 0, cellHeight_ = 0;  // pixels of one terminal cell, 0 when not reported
+  int top_ = 0, left_ = 0;
   const GraphicsScreen* shownScreen_ = nullptr;
   uint64_t shownVersion_ = 0;
   std::vector<char32_t> shownCells_;

@@ -732,7 +732,7 @@ class NcursesBackend : public Backend {
       curs_set(0);
       cursorMode_ = 0;
     }
-    presenter_->Present(*graphics(), !shownValid_);
+    presenter_->Present(*graphics(), !shownValid_, top_, left_);
     shownValid_ = true;
     return true;
   }

@@ -69,6 +69,15 @@ screen | sed -n 3p | LC_ALL=C.UTF-8 grep -q '^.\{18\}X BAR CHART' || fail "row 3
 screen | sed -n 5p | grep -qF "UCL = 12.5" || fail "row 5 has no UCL label"
 braille || fail "the lines do not show as braille"
 
+step="centred in a larger terminal"
+tm resize-window -t g -x 100 -y 30
+deadline=$((SECONDS + timeout))
+until screen | sed -n 5p | LC_ALL=C.UTF-8 grep -q '^.\{28\}X BAR CHART'; do
+  ((SECONDS <= deadline)) || fail "row 3 of the chart is not on line 5 from column 29"
+  sleep 0.05
+done
+tm resize-window -t g -x 80 -y 25
+
 step="back to text mode"
 tm send-keys -t g T
 wait_for "BACK IN TEXT MODE"

@@ -1,19 +1,354 @@
 #include "spcview/screen_charts.h"
 
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "charts/chart_screen.h"
 #include "charts/control_limits.h"
 #include "platform/clock.h"
+#include "platform/error.h"
 #include "platform/graphics_screen.h"
+#include "platform/keys.h"
+#include "platform/number_text.h"
+#include "platform/print_using.h"
+#include "spcview/spcview_field.h"
 
 namespace suite {
 namespace {
 
-// The texts every chart screen carries: the title centred over the charts and the date.
-void DrawChartHeading(Terminal& t, const SpcviewState& s, const char* chart) {
-  const int length = static_cast<int>(s.block.ReportTitle.size());
-  t.PrintAt(1, (66 - length) / 2 > 0 ? (66 - length) / 2 : 1, s.block.ReportTitle);
+constexpr uint16_t kXbarRDash = 0xF0F0;
+constexpr uint16_t kIndividualsDash = 0xCCCC;
+
+// Conversions between text cells and pixels for the chart screen's cell size.
+struct Cells {
+  int w, h;
+  int CentreX(int col) const { return static_cast<int>(w * (col - 0.5f)); }
+  int CentreY(int row) const { return static_cast<int>(h * (row - 0.5f)); }
+  int ColumnOf(int x) const { return x / w + 1; }
+  int RowOf(int y) const { return y / h + 1; }
+};
+
+// A plot box: pixel edges at the centres of its edge cells, and the vertical scale.
+struct PlotBox {
+  int x0, x1, y0, y1;
+  float ScaleLow, ScaleHigh;
+
+  PlotBox(const Cells& c, int cl, int cr, int rt, int rb, float low, float high)
+      : x0(c.CentreX(cl)),
+        x1(c.CentreX(cr)),
+        y0(c.CentreY(rt)),
+        y1(c.CentreY(rb)),
+        ScaleLow(low),
+        ScaleHigh(high) {}
+
+  // The pixel row of a value; a scale without height divides by zero (error 11).
+  int ValueY(float v) const {
+    return RoundToInt(y0 + CheckedDivide((y1 - y0) * (ScaleHigh - v), ScaleHigh - ScaleLow));
+  }
+  // As ValueY, but a value above the box is drawn 3 pixels above it, below the box 3 below.
+  int ClampedY(float v) const {
+    if (v > ScaleHigh) return y0 - 3;
+    if (v < ScaleLow) return y1 + 3;
+    return ValueY(v);
+  }
+};
+
+std::string Blanks(int n) {
+  return std::string(static_cast<size_t>(n), ' ');
+}
+
+bool IsDeleted(const std::string& status) {
+  return status == "F";
+}
+bool IsSkipped(const std::string& status) {
+  return status == "S";
+}
+// Deleted samples are plotted (as crosses) when the display flag begins with "T", and they take
+// part in the automatic scales unless it begins with "F".
+bool ShowsDeleted(const ChartDataSet& b) {
+  return !b.DisplayFlags.empty() && b.DisplayFlags[0] == 'T';
+}
+bool HidesDeleted(const ChartDataSet& b) {
+  return !b.DisplayFlags.empty() && b.DisplayFlags[0] == 'F';
+}
+// The samples the Xbar chart plots: all but skipped ones, and but deleted ones when hidden.
+bool PlottedOnXbar(const ChartDataSet& b, int s) {
+  const std::string& status = b.SampleStatus[s];
+  if (IsSkipped(status)) return false;
+  return !(IsDeleted(status) && HidesDeleted(b));
+}
+
+int SampleCountOf(const ChartDataSet& b) {
+  return std::clamp<int>(b.SampleCount, 0, kMaxSamples);
+}
+
+// The end of the sample axis: the smallest multiple of 25 not below the sample count.
+int SampleAxisMaximum(const ChartDataSet& b) {
+  int n = SampleCountOf(b);
+  int top = 25;
+  while (top < n) top += 25;
+  return top;
+}
+
+std::string Code(const std::string& code) {
+  std::string c = code;
+  c.resize(2, ' ');
+  return c;
+}
+
+// The vertical scales of the Xbar and R charts.
+struct XbarRScales {
+  float xbarLow, xbarHigh, rangeLow, rangeHigh;
+};
+
+XbarRScales AutomaticScales(const ChartDataSet& b, const XbarRLimits& l) {
+  XbarRScales sc{l.LclXbar, l.UclXbar, 0, l.UclRange};
+  const int n = SampleCountOf(b);
+  for (int s = 1; s <= n; ++s) {
+    if (PlottedOnXbar(b, s)) {
+      sc.xbarLow = std::min(sc.xbarLow, b.SampleAverage[s]);
+      sc.xbarHigh = std::max(sc.xbarHigh, b.SampleAverage[s]);
+    }
+    // Skipped samples count in the range scale; hidden deleted ones do not.
+    if (!(IsDeleted(b.SampleStatus[s]) && HidesDeleted(b)))
+      sc.rangeHigh = std::max(sc.rangeHigh, b.SampleRange[s]);
+  }
+  return sc;
+}
+
+// Reads a number in the lower right pane until `accept` takes it. Returns none after F2.
+std::optional<float> AskScaleValue(Terminal& t, const SpcviewState& s, const char* line16,
+                                   const char* line17, const char* boundLabel, float bound,
+                                   const std::string& start, bool (*accept)(float, float)) {
+  t.PrintAt(16, 49, line16);
+  t.PrintAt(17, 49, line17);
+  t.PrintAt(19, 49, std::string(boundLabel) + FormatUsing(s.valueTemplate, bound) + ")");
+  for (;;) {
+    FieldAnswer a = AskField(t, s, 17, 66, 7, start, std::string(1, scan::kF2));
+    if (a.Scan() == scan::kF2) return std::nullopt;
+    float v = ReadNumber(a.text);
+    if (accept(v, bound)) return v;
+  }
+}
+
+// The scale selection. Returns false when the user left with F2.
+bool SelectScales(Terminal& t, SpcviewState& s, const XbarRLimits& l, XbarRScales& scales) {
+  DrawChartScreen(t, s.block, s.colours, "SCALE SELECTION");
+  t.PrintAt(3, 5, "SCALING OPTIONS:");
+  t.PrintAt(4, 8, "1. Automatic");
+  t.PrintAt(5, 8, "2. User selected");
+  t.PrintAt(13, 49, "<F2> EXIT");
+  t.PrintAt(16, 49, "ENTER SELECTION:");
+  t.PrintAt(16, 60, "1");
+  int option = 0;
+  while (option != 1 && option != 2) {
+    FieldAnswer a = AskField(t, s, 16, 68, 1, "1", std::string(1, scan::kF2));
+    if (a.Scan() == scan::kF2) return false;
+    option = static_cast<int>(ReadNumber(a.text));
+  }
+  s.scaleOption = option;
+  if (option == 1) return true;
+
+  const std::string& vt = s.valueTemplate;
+  t.PrintAt(3, 50, "X BAR CHART ***");
+  t.PrintAt(4, 53, "LCL = " + FormatUsing(vt, l.LclXbar));
+  t.PrintAt(5, 53, "UCL = " + FormatUsing(vt, l.UclXbar));
+  t.PrintAt(7, 50, "R CHART *******");
+  t.PrintAt(8, 53, "LCL = " + FormatUsing(vt, 0.0f));
+  t.PrintAt(9, 53, "UCL = " + FormatUsing(vt, l.UclRange));
+  t.PrintAt(10, 5, "SCALE SELECTION");
+  t.PrintAt(12, 5, "X bar chart ***");
+  t.PrintAt(13, 8, "Scale minimum:");
+  t.PrintAt(14, 8, "Scale increment:");
+  t.PrintAt(16, 5, "R chart *******");
+  t.PrintAt(17, 8, "Scale minimum : 0");
+  t.PrintAt(18, 8, "Scale increment :");
+  // The lower right pane's prompt lines are rewritten for each value.
+  t.PrintAt(13, 49, Blanks(9));
+
+  auto notAbove = [](float v, float bound) { return !(v > bound); };
+  auto notBelow = [](float v, float bound) { return !(v < bound); };
+
+  auto minimum = AskScaleValue(t, s, "Enter scale minimum  ",
+                               "for X bar chart:     ", "(Max. value: ", l.LclXbar, "0", notAbove);
+  if (!minimum) return false;
+  t.PrintAt(13, 25, PrintedNumber(*minimum));
+
+  auto xbarIncrement = AskScaleValue(t, s, "Enter scale increment", "for X bar chart:     ",
+                                     "(Min. value: ", (l.UclXbar - *minimum) / 4, "", notBelow);
+  if (!xbarIncrement) return false;
+  t.PrintAt(14, 25, PrintedNumber(*xbarIncrement));
+
+  auto rangeIncrement =
+      AskScaleValue(t, s, "Enter scale increment",
+                    "for R bar chart:     ", "(Min. value: ", l.UclRange / 4, "", notBelow);
+  if (!rangeIncrement) return false;
+  t.PrintAt(18, 25, PrintedNumber(*rangeIncrement));
+
+  scales.xbarLow = *minimum + *xbarIncrement;
+  scales.xbarHigh = *minimum + 4 * *xbarIncrement;
+  scales.rangeLow = 0;
+  scales.rangeHigh = 4 * *rangeIncrement;
+  return true;
+}
+
+// The texts of the characteristic every chart screen carries on its first row and beside the
+// charts: the title, the date and the part lines.
+void DrawTitleAndPart(Terminal& t, const ChartDataSet& b) {
+  const int length = static_cast<int>(b.ReportTitle.size());
+  t.PrintAt(1, std::max<int>(1, RoundToInt((66 - length) / 2.0f)), b.ReportTitle);
   t.PrintAt(1, 65, "DATE: " + DateText());
-  t.PrintAt(3, 19, chart);
+  t.PrintAt(4, 59, "P/N: " + b.PartNo);
+  t.PrintAt(5, 59, "ID : " + b.Identification);
+  t.PrintAt(6, 59, "C/M: " + b.CharMeasured);
+}
+
+void DrawHeaderItems(Terminal& t, const ChartDataSet& b, int firstRow, int col) {
+  const std::string tmpl = "\\        \\: \\        \\";
+  const std::string* labels[] = {&b.HeaderLabel1, &b.HeaderLabel2, &b.HeaderLabel3};
+  const std::string* values[] = {&b.HeaderValue1, &b.HeaderValue2, &b.HeaderValue3};
+  for (int i = 0; i < 3; ++i) {
+    TemplateValue v[] = {*labels[i], *values[i]};
+    t.PrintAt(firstRow + i, col, FormatUsing(tmpl, v));
+  }
+}
+
+std::string SampleNumbers(const ChartDataSet& b) {
+  TemplateValue v[] = {static_cast<float>(b.FirstSampleNo), static_cast<float>(b.LastSampleNo)};
+  return FormatUsing("NO. #####  - NO. #####", v);
+}
+
+// One limit line with its label at column 42 of its text row; `mark` writes "'" at markColumn.
+void LimitLine(GraphicsScreen& g, Terminal& t, const Cells& c, const PlotBox& box, float value,
+               const std::string& label, const std::string& tmpl, bool mark, int markColumn) {
+  const int y = box.ValueY(value);
+  g.DashedLine(box.x0, y, box.x1, y, kXbarRDash);
+  const int row = c.RowOf(y);
+  t.PrintAt(row, 42, label + FormatUsing(tmpl, value));
+  if (mark) t.PrintAt(row, markColumn, "'");
+}
+
+// The points of one of the two charts: `value` gives a sample's average or range, `codes` its
+// corrective-action codes.
+void PlotSamples(GraphicsScreen& g, Terminal& t, const SpcviewState& s, const Cells& c,
+                 const PlotBox& box, const SampleReals& value,
+                 const std::array<std::string, kMaxSamples + 1>& codes) {
+  const ChartDataSet& b = s.block;
+  const int n = SampleCountOf(b);
+  const int top = SampleAxisMaximum(b);
+  auto sampleX = [&](int i) { return RoundToInt(box.x0 + (box.x1 - box.x0) * i / float(top)); };
+
+  bool havePrevious = false;
+  int px = 0, py = 0;
+  for (int i = 1; i <= n; ++i) {
+    if (!IsCountedStatus(b.SampleStatus[i])) continue;
+    const int x = sampleX(i), y = box.ClampedY(value[i]);
+    g.Square(x, y);
+    if (havePrevious) g.Line(px, py, x, y);
+    havePrevious = true;
+    px = x;
+    py = y;
+  }
+  if (ShowsDeleted(b)) {
+    for (int i = 1; i <= n; ++i)
+      if (IsDeleted(b.SampleStatus[i])) g.Cross(sampleX(i), box.ClampedY(value[i]));
+  }
+  if (n <= 25 && s.KeepsCodes()) {
+    for (int i = 1; i <= n; ++i) {
+      const std::string& status = b.SampleStatus[i];
+      const bool drawn = IsCountedStatus(status) || (IsDeleted(status) && ShowsDeleted(b));
+      const std::string code = Code(codes[i]);
+      if (!drawn || code == "  ") continue;
+      const int x = sampleX(i), y = box.ClampedY(value[i]);
+      const int row = c.RowOf(y), col = c.ColumnOf(x) - 1;
+      t.PrintAt(row, col, code.substr(0, 1));
+      t.PrintAt(row + 1, col, code.substr(1, 1));
+    }
+  }
+}
+
+// The numbers along the sample axis at axisY, labelled on labelRow.
+void SampleAxisLabels(GraphicsScreen& g, Terminal& t, const Cells& c, const PlotBox& box, int axisY,
+                      int labelRow, int top) {
+  for (int k = 1; k <= 5; ++k) {
+    const int sample = top * k / 5;
+    const int x = RoundToInt(box.x0 + (box.x1 - box.x0) * sample / float(top));
+    t.PrintAt(labelRow, c.ColumnOf(x) - 1, PrintedNumber(static_cast<int16_t>(sample)));
+    g.Line(x, axisY - 3, x, axisY + 3);
+  }
+}
+
+void DrawXbarChart(Terminal& t, const SpcviewState& s, const Cells& c, const XbarRLimits& l,
+                   const XbarRScales& sc) {
+  GraphicsScreen& g = *t.graphics();
+  const PlotBox box(c, 10, 40, 4, 10, sc.xbarLow, sc.xbarHigh);
+  t.PrintAt(2, 6, "XB");
+  t.PrintAt(3, 19, "X BAR CHART");
+  const int axisY = box.y1 + 2 * c.h;
+  g.Line(box.x0, box.y0 - 2 * c.h, box.x0, axisY);
+  g.Line(box.x0, axisY, box.x1 + 2 * c.w, axisY);
+  for (int k = -1; k <= 3; ++k) {
+    const float v = box.ScaleLow + (box.ScaleHigh - box.ScaleLow) * k / 3;
+    const int y = box.ValueY(v);
+    t.PrintAt(c.RowOf(y), 1, FormatUsing(s.valueTemplate, v));
+    g.Line(box.x0 - 3, y, box.x0 + 3, y);
+  }
+  SampleAxisLabels(g, t, c, box, axisY, 13, SampleAxisMaximum(s.block));
+  PlotSamples(g, t, s, c, box, s.block.SampleAverage, s.codes.AvgActionCode);
+  const bool spec = l.LimitsSpecified;
+  LimitLine(g, t, c, box, l.UclXbar, "UCL =", s.valueTemplate, spec, 45);
+  LimitLine(g, t, c, box, l.CentreXbar, "XDB =", s.fineTemplate, spec, 45);
+  LimitLine(g, t, c, box, l.LclXbar, "LCL =", s.valueTemplate, spec, 45);
+}
+
+void DrawRangeChart(Terminal& t, const SpcviewState& s, const Cells& c, const XbarRLimits& l,
+                    const XbarRScales& sc) {
+  GraphicsScreen& g = *t.graphics();
+  const PlotBox box(c, 10, 40, 16, 24, sc.rangeLow, sc.rangeHigh);
+  t.PrintAt(14, 6, "R");
+  t.PrintAt(15, 19, "R CHART");
+  g.Line(box.x0, box.y0 - 2 * c.h, box.x0, box.y1);
+  g.Line(box.x0, box.y1, box.x1 + 2 * c.w, box.y1);
+  for (int k = 0; k <= 4; ++k) {
+    const float v = box.ScaleLow + (box.ScaleHigh - box.ScaleLow) * k / 4;
+    const int y = box.ValueY(v);
+    t.PrintAt(c.RowOf(y), 1, FormatUsing(s.valueTemplate, v));
+    g.Line(box.x0 - 3, y, box.x0 + 3, y);
+  }
+  SampleAxisLabels(g, t, c, box, box.y1, 25, SampleAxisMaximum(s.block));
+  PlotSamples(g, t, s, c, box, s.block.SampleRange, s.codes.RngActionCode);
+  const bool spec = l.LimitsSpecified;
+  LimitLine(g, t, c, box, l.UclRange, "UCL =", s.valueTemplate, spec, 45);
+  LimitLine(g, t, c, box, l.CentreRange, "RB  =", s.fineTemplate, spec, 44);
+}
+
+void DrawXbarRTexts(Terminal& t, const ChartDataSet& b, const XbarRLimits& l) {
+  DrawTitleAndPart(t, b);
+  DrawHeaderItems(t, b, 8, 59);
+  t.PrintAt(24, 56, SampleNumbers(b));
+  t.PrintAt(25, 56, b.PeriodFrom + " - " + b.PeriodTo);
+  t.PrintAt(
+      12, 50,
+      l.LimitsSpecified ? "** CONTROL LIMITS SPECIFIED **" : "** CONTROL LIMITS CALCULATED **");
+  t.PrintAt(15, 59, "UNITS: " + b.Units);
+  t.PrintAt(18, 59, "SAMPLE SIZE: " + PrintedNumber(b.SubgroupSize));
+}
+
+// The specification lines of the individuals chart: (value, label) of those that are drawn.
+std::vector<std::pair<float, const char*>> SpecificationLines(const ChartDataSet& b) {
+  std::vector<std::pair<float, const char*>> lines;
+  if (!IsNotGiven(b.Nominal)) {
+    if (!IsNotGiven(b.LowerTolerance)) lines.push_back({b.Nominal - b.LowerTolerance, "LS"});
+    if (!IsNotGiven(b.UpperTolerance)) lines.push_back({b.Nominal + b.UpperTolerance, "US"});
+  } else if (!IsNotGiven(b.UpperTolerance)) {
+    lines.push_back({b.UpperTolerance, "US"});
+  } else if (!IsNotGiven(b.LowerTolerance)) {
+    lines.push_back({b.LowerTolerance, "LS"});
+  }
+  return lines;
 }
 
 }  // namespace
@@ -29,25 +364,139 @@ void SwitchToChartScreen(Terminal& t, const SpcviewState& s) {
 }
 
 int ShowXbarRCharts(Terminal& t, SpcviewState& s) {
-  // GrandAverage and AverageRange are lent to the limits while the report runs.
-  const float grandAverage = s.block.GrandAverage, averageRange = s.block.AverageRange;
+  ChartDataSet& b = s.block;
+  const float savedGrandAverage = b.GrandAverage;
+  const float savedAverageRange = b.AverageRange;
+  struct Restore {
+    ChartDataSet& b;
+    float grandAverage, averageRange;
+    ~Restore() {
+      b.GrandAverage = grandAverage;
+      b.AverageRange = averageRange;
+    }
+  } restore{b, savedGrandAverage, savedAverageRange};
+
   ClearMessageArea(t);
-  XbarRLimits limits = ComputeXbarRLimits(s.block);
-  (void)limits;
+  const XbarRLimits limits = ComputeXbarRLimits(b);
+  b.GrandAverage = limits.CentreXbar;
+  b.AverageRange = limits.CentreRange;
+
+  XbarRScales scales = AutomaticScales(b, limits);
+  if (b.HandOffCode < 200) {
+    XbarRScales chosen = scales;
+    if (!SelectScales(t, s, limits, chosen)) return kScanF2;
+    if (s.scaleOption == 2) scales = chosen;
+  }
+
   SwitchToChartScreen(t, s);
   LoadCodes(s);
-  DrawChartHeading(t, s, "X BAR CHART");
-  s.block.GrandAverage = grandAverage;
-  s.block.AverageRange = averageRange;
+  const Cells cells{s.cellWidth, s.cellHeight};
+  DrawXbarChart(t, s, cells, limits, scales);
+  DrawRangeChart(t, s, cells, limits, scales);
+  DrawXbarRTexts(t, b, limits);
+
+  t.PrintAt(13, 50, ">> PLEASE WAIT <<");
+  t.Present();
+  const std::string message = RunTests(limits, BuildCountedLists(b));
+  t.PrintAt(13, 50, Blanks(20));
+  t.PrintAt(13, 50, message);
   return 0;
 }
 
 int ShowIndividualsChart(Terminal& t, SpcviewState& s) {
+  const ChartDataSet& b = s.block;
   ClearMessageArea(t);
-  IndividualLimits limits = ComputeIndividualLimits(s.block);
-  (void)limits;
+  const IndividualLimits limits = ComputeIndividualLimits(b);
   SwitchToChartScreen(t, s);
-  DrawChartHeading(t, s, "INDIVIDUAL MEASUREMENTS");
+
+  const int samples = SampleCountOf(b);
+  const int size = std::clamp<int>(b.SubgroupSize, 0, kMaxSubgroup);
+  const int total = size * samples;
+  const auto specLines = SpecificationLines(b);
+
+  // The data range over the plotted samples' measurements (skipped measurements left out), the
+  // limits and the specification lines that are drawn, with a quarter of it added at each end.
+  float least = limits.LowerLimit, greatest = limits.UpperLimit;
+  auto widen = [&](float v) {
+    least = std::min(least, v);
+    greatest = std::max(greatest, v);
+  };
+  widen(limits.LowerLimit);
+  widen(limits.UpperLimit);
+  for (int i = 1; i <= samples; ++i) {
+    if (!PlottedOnXbar(b, i)) continue;
+    for (int j = 1; j <= size; ++j)
+      if (!IsNotGiven(b.Measurement[i][j])) widen(b.Measurement[i][j]);
+  }
+  for (const auto& line : specLines) widen(line.first);
+  const float quarter = (greatest - least) / 4;
+
+  const Cells c{s.cellWidth, s.cellHeight};
+  const PlotBox box(c, 10, 55, 11, 23, least - quarter, greatest + quarter);
+  GraphicsScreen& g = *t.graphics();
+
+  t.PrintAt(9, 5, "X");
+  t.PrintAt(9, 20, "INDIVIDUAL MEASUREMENTS");
+  g.Line(box.x0, box.y0 - c.h, box.x0, box.y1);
+  g.Line(box.x0, box.y1, box.x1 + c.w, box.y1);
+
+  for (int k = 1; k <= 6; ++k) {
+    const int x = RoundToInt(box.x0 + (box.x1 - box.x0) * k / 6.0f);
+    g.Line(x, box.y1 - 4, x, box.y1 + 4);
+    const int16_t count = static_cast<int16_t>(RoundToInt(total * k / 6.0f));
+    t.PrintAt(24, (x - 1) / c.w, PrintedNumber(count));
+  }
+  for (int k = 0; k <= 6; ++k) {
+    const int y = RoundToInt(box.y1 - (box.y1 - box.y0) * k / 6.0f);
+    g.Line(box.x0 - 4, y, box.x0 + 4, y);
+    const float v = box.ScaleLow + (box.ScaleHigh - box.ScaleLow) * k / 6;
+    t.PrintAt((y - 1) / c.h + 1, 1, FormatUsing(s.valueTemplate, v));
+  }
+
+  // Every reading in order: counted samples as squares, deleted ones as crosses, skipped samples
+  // and skipped measurements keep their places undrawn.
+  if (total > 0) {
+    int reading = 0;
+    for (int i = 1; i <= samples; ++i) {
+      for (int j = 1; j <= size; ++j) {
+        ++reading;
+        const std::string& status = b.SampleStatus[i];
+        const float v = b.Measurement[i][j];
+        if (IsSkipped(status) || IsNotGiven(v)) continue;
+        const int x = RoundToInt(box.x0 + reading * (box.x1 - box.x0) / float(total));
+        const int y = box.ValueY(v);
+        if (IsDeleted(status))
+          g.Cross(x, y);
+        else
+          g.Square(x, y);
+      }
+    }
+  }
+
+  const bool spec = limits.LimitsSpecified;
+  const std::pair<float, const char*> limitLines[] = {{limits.LowerLimit, spec ? "LL'" : "LL "},
+                                                      {limits.Centre, spec ? "XDB'" : "XDB"},
+                                                      {limits.UpperLimit, spec ? "UL'" : "UL "}};
+  for (const auto& [value, label] : limitLines) {
+    const int y = box.ValueY(value);
+    g.DashedLine(box.x0, y, box.x1, y, kIndividualsDash);
+    t.PrintAt(c.RowOf(y), 59, label);
+  }
+  for (const auto& [value, label] : specLines) {
+    const int y = box.ValueY(value);
+    g.Line(box.x0 + 3 * c.w, y, box.x1 - 3 * c.w, y);
+    t.PrintAt(c.RowOf(y), 57, label);
+  }
+
+  DrawTitleAndPart(t, b);
+  DrawHeaderItems(t, b, 4, 27);
+  t.PrintAt(4, 1, SampleNumbers(b));
+  t.PrintAt(5, 1, b.PeriodFrom + " - " + b.PeriodTo);
+  t.PrintAt(6, 1, "SAMPLE SIZE: " + PrintedNumber(static_cast<int16_t>(total)));
+  t.PrintAt(10, 20, spec ? "(CONTROL LIMITS SPECIFIED)" : "(CONTROL LIMITS CALCULATED)");
+  t.PrintAt(15, 66, (spec ? "UL'=" : "UL =") + FormatUsing(s.valueTemplate, limits.UpperLimit));
+  t.PrintAt(16, 66, (spec ? "XDB'=" : "XDB =") + FormatUsing(s.fineTemplate, limits.Centre));
+  t.PrintAt(19, 66, (spec ? "LL'=" : "LL =") + FormatUsing(s.valueTemplate, limits.LowerLimit));
   return 0;
 }
 

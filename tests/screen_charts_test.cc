@@ -258,9 +258,11 @@ TEST(ScreenCharts, XbarAndRChartsInBothGeometries) {
     std::snprintf(want, sizeof want, "UCL =%5.2f", ucl);
     EXPECT_EQ(s.Cells(xb.Y(ucl) / g.h + 1, 42, static_cast<int>(std::strlen(want))), want);
     std::snprintf(want, sizeof want, "XDB =%6.3f", b.GrandAverage);
-    EXPECT_EQ(s.Cells(xb.Y(b.GrandAverage) / g.h + 1, 42, static_cast<int>(std::strlen(want))), want);
+    EXPECT_EQ(s.Cells(xb.Y(b.GrandAverage) / g.h + 1, 42, static_cast<int>(std::strlen(want))),
+              want);
     std::snprintf(want, sizeof want, "RB  =%6.3f", b.AverageRange);
-    EXPECT_EQ(s.Cells(rc.Y(b.AverageRange) / g.h + 1, 42, static_cast<int>(std::strlen(want))), want);
+    EXPECT_EQ(s.Cells(rc.Y(b.AverageRange) / g.h + 1, 42, static_cast<int>(std::strlen(want))),
+              want);
     // The sample numbers one column left of their ticks' columns.
     EXPECT_EQ(s.Cells(13, sampleX(xb, 5) / g.w, 2), " 5");
     EXPECT_EQ(s.Cells(25, sampleX(rc, 25) / g.w, 3), " 25");

@@ -289,7 +289,7 @@ TEST(SpcviewHandOff, NoticesBeforeTheStart) {
       {"{F1}", "CHARTMGR", loading},
       {"6{Enter}", "CPKVIEW", report},
       {"7{Enter}", "PENCHART", report},
-      {"2{Enter}E", "PENCHART", plain},
+      {"2{Enter}{Enter}E", "PENCHART", plain},
       {"8{Enter}{Enter}",
        "CPKVIEW",
        {{12, "                                 Please Wait"},
@@ -656,7 +656,7 @@ TEST(SpcviewCellOptions, TheOptionScreen) {
 
 TEST(SpcviewPrintout, NormalPrintoutFromAChart) {
   // N straight on the chart, or through the pop-up (F2 there only closes it).
-  for (const std::string keys : {"2{Enter}N", "3{Enter}P{F2}N", "2{Enter}PN"}) {
+  for (const std::string keys : {"2{Enter}{Enter}N", "3{Enter}P{F2}N", "2{Enter}{Enter}PN"}) {
     SCOPED_TRACE(keys);
     Session s;
     RunResult r = s.Run(CtlBlock(), keys + "{Snap}");
@@ -670,7 +670,7 @@ TEST(SpcviewPrintout, NormalPrintoutFromAChart) {
 
 TEST(SpcviewPrintout, ThePopUpOverTheChart) {
   Session s;
-  RunResult r = s.Run(CtlBlock(), "2{Enter}{Snap}P{Snap}{F2}{Snap}{F2}{Snap}");
+  RunResult r = s.Run(CtlBlock(), "2{Enter}{Enter}{Snap}P{Snap}{F2}{Snap}{F2}{Snap}");
   ASSERT_EQ(r.screens.size(), 5u);
   const Snapshot& chart = r.screens[0];
   EXPECT_EQ(chart.graphics, "640x200");
@@ -689,7 +689,7 @@ TEST(SpcviewPrintout, EnhancedPrintout) {
   {
     // With GX in the program folder: PENCHART draws the charts to the printer (code 201).
     Session s;
-    RunResult r = s.Run(CtlBlock(), "2{Enter}E");
+    RunResult r = s.Run(CtlBlock(), "2{Enter}{Enter}E");
     ASSERT_EQ(r.trace.size(), 2u);
     EXPECT_EQ(r.trace[1], "PENCHART kept");
     EXPECT_EQ(s.Received("PENCHART").HandOffCode, 201);
@@ -698,7 +698,7 @@ TEST(SpcviewPrintout, EnhancedPrintout) {
     // From the pop-up, and without GX: the menu says so once.
     Session s;
     s.ws.RemovePrograms({"GX"});
-    RunResult r = s.Run(CtlBlock(), "2{Enter}PE{Snap}{Bksp}{Snap}");
+    RunResult r = s.Run(CtlBlock(), "2{Enter}{Enter}PE{Snap}{Bksp}{Snap}");
     ASSERT_EQ(r.screens.size(), 3u);
     EXPECT_EQ(r.screens[0].Cells(22, 49, 29), "*** Enhanced Printout not    ");
     EXPECT_EQ(r.screens[0].Cells(23, 49, 29), "    available.               ");
@@ -728,7 +728,7 @@ TEST(SpcviewPrintout, AFailingPrinterIsRetriedAfterF10) {
   struct Case {
     std::string name, keys;
     bool table;
-  } cases[] = {{"data table", "1{Enter}P", true}, {"chart screen", "2{Enter}N", false}};
+  } cases[] = {{"data table", "1{Enter}P", true}, {"chart screen", "2{Enter}{Enter}N", false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Session s;
@@ -738,9 +738,9 @@ TEST(SpcviewPrintout, AFailingPrinterIsRetriedAfterF10) {
         {"PATH", s.ws.dir() + ":" + std::string(std::getenv("PATH"))}};
     RunResult r = s.Run(TableBlock(s.ws), c.keys + "{Snap}x{F2}{F10}{Snap}", env);
     ASSERT_EQ(r.screens.size(), 3u);
-    EXPECT_EQ(
-        r.screens[0].Row(25),
-        "DEVICE ERROR, CORRECT AND PRESS <F10>                          " + std::string(17, ' '));
+    // The text and its blanks cover row 25 up to column 63; a chart keeps its period after it.
+    EXPECT_EQ(r.screens[0].Cells(25, 1, 63),
+              "DEVICE ERROR, CORRECT AND PRESS <F10>                          ");
     EXPECT_EQ(r.screens[1].Cells(1, 13, 16), "REPORT SELECTION");
     const std::string printed = s.ws.Read("printed.prn");
     if (c.table) {

@@ -853,7 +853,7 @@ TEST(SpcviewDisplay, MonochromeGraphicsThroughoutColourTextBetweenCharts) {
     Session s;
     ChartDataSet b = CtlBlock();
     b.DisplayType = c.display;
-    RunResult r = s.Run(b, "{Snap}2{Enter}{Snap}P{Snap}{F2}{F2}{Snap}");
+    RunResult r = s.Run(b, "{Snap}2{Enter}{Enter}{Snap}P{Snap}{F2}{F2}{Snap}");
     ASSERT_EQ(r.screens.size(), 5u);
     EXPECT_EQ(r.screens[0].graphics, c.menuMode);
     EXPECT_EQ(r.screens[0].Cells(1, 13, 16), "REPORT SELECTION");

@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "platform/error.h"
 #include "platform/files.h"
@@ -57,32 +58,92 @@ float Interpolate(float low, float high, float degrees, float lowDegrees, float 
   return low + step;
 }
 
-// One table file opened read-only for the duration of a lookup. Errors name the file.
+// The shape of a table file and the order its distribution gives its values: along a record
+// (columns of smaller upper-tail probability, that is of higher confidence), down the records
+// (more degrees of freedom), and from one block of records to the next (F-TABLE: a smaller
+// upper-tail probability).
+enum class Order { kNone, kRising, kFalling };
+struct TableShape {
+  int recordLength;
+  int records;
+  Order alongRecord;   // strictly
+  Order downRecords;   // allowing equal neighbours (values rounded to a few places)
+  int blockRecords;    // 0: one block
+  Order acrossBlocks;  // strictly, cell by cell
+};
+
+bool InOrder(float before, float after, Order order, bool strict) {
+  switch (order) {
+    case Order::kRising:
+      return strict ? after > before : after >= before;
+    case Order::kFalling:
+      return strict ? after < before : after <= before;
+    case Order::kNone:
+      break;
+  }
+  return true;
+}
+
+// One table file opened read-only for the duration of a lookup, read whole and checked before any
+// value is used: a table that is short, holds a value that is not a finite positive number
+// (zeros, denormals, text or garbage read as numbers) or breaks the order of its distribution
+// raises 62 with the file's name, as a missing one raises 53. Errors name the file.
 class TableFile {
  public:
-  TableFile(const char* name, int recordLength) : name_(name) {
+  TableFile(const char* name, const TableShape& shape) : name_(name), shape_(shape) {
     try {
-      file_.OpenReadOnly(name_, recordLength);
-      records_ = file_.RecordCount();
+      RandomFile file;
+      file.OpenReadOnly(name_, shape.recordLength);
+      if (file.RecordCount() < shape.records) RaiseError(kErrInputPastEnd, name_);
+      for (int r = 1; r <= shape.records; ++r) records_.push_back(file.Get(r));
     } catch (const RunError& e) {
       RaiseError(e.code(), name_);
     }
+    Check();
   }
 
-  std::string Record(int record) {
-    if (record > records_) RaiseError(kErrInputPastEnd, name_);
-    try {
-      return file_.Get(record);
-    } catch (const RunError& e) {
-      RaiseError(e.code(), name_);
-    }
+  std::string Record(int record) const {
+    if (record < 1 || record > shape_.records) RaiseError(kErrInputPastEnd, name_);
+    return records_[static_cast<size_t>(record - 1)];
   }
 
  private:
+  float Value(int record, int column) const { return FloatField(Record(record), column); }
+
+  void Check() const {
+    const int columns = shape_.recordLength / 4;
+    const int block = shape_.blockRecords == 0 ? shape_.records : shape_.blockRecords;
+    for (int r = 1; r <= shape_.records; ++r) {
+      for (int c = 1; c <= columns; ++c) {
+        const float v = Value(r, c);
+        bool good = std::isnormal(v) && v > 0.0f;
+        if (good && c > 1) good = InOrder(Value(r, c - 1), v, shape_.alongRecord, true);
+        if (good && (r - 1) % block != 0)
+          good = InOrder(Value(r - 1, c), v, shape_.downRecords, false);
+        // F of infinitely many degrees of freedom on both sides is 1 at every level.
+        const bool bothInfinite = (r - 1) % block == block - 1 && c == columns;
+        if (good && r > block)
+          good = InOrder(Value(r - block, c), v, shape_.acrossBlocks, !bothInfinite);
+        if (!good) RaiseError(kErrInputPastEnd, name_);
+      }
+    }
+  }
+
   std::string name_;
-  RandomFile file_;
-  long records_ = 0;
+  TableShape shape_;
+  std::vector<std::string> records_;
 };
+
+// t rises with the confidence and falls with the degrees of freedom; F falls with the
+// denominator's degrees of freedom and rises from block to block (25 % to 0.1 %); chi-square
+// falls along a record (upper-tail probability 0.005 to 0.995) and rises with the degrees of
+// freedom. F along a record (the numerator's degrees of freedom) rises or falls with the others.
+constexpr TableShape kTShape = {kTRecordLength,  38, Order::kRising,
+                                Order::kFalling, 0,  Order::kNone};
+constexpr TableShape kFShape = {kFRecordLength,  5 * kFBlockRecords, Order::kNone,
+                                Order::kFalling, kFBlockRecords,     Order::kRising};
+constexpr TableShape kChiShape = {kChiRecordLength, kChiRecords, Order::kFalling,
+                                  Order::kRising,   0,           Order::kNone};
 
 // Degrees of freedom must be at least 1 (this also refuses NaN).
 void CheckDegrees(float degrees, const char* place) {
@@ -98,7 +159,7 @@ float LookUpT(float degrees, int tails, int level) {
   }
   const int column = kTColumn[tails - 1][level - 1];
   const Place place = FindPlace(degrees, kTDegrees);
-  TableFile file("Z-TABLE", kTRecordLength);
+  const TableFile file("Z-TABLE", kTShape);
   if (place.exact) return FloatField(file.Record(place.index), column);
   const float low = FloatField(file.Record(place.index - 1), column);
   const float high = FloatField(file.Record(place.index), column);
@@ -113,7 +174,7 @@ float LookUpF(float numeratorDegrees, float denominatorDegrees, int levelChoice)
   const int blockStart = kFBlockRecords * (block - 1);
   const Place column = FindPlace(numeratorDegrees, kFDegrees);
   const Place row = FindPlace(denominatorDegrees, kFDegrees);
-  TableFile file("F-TABLE", kFRecordLength);
+  const TableFile file("F-TABLE", kFShape);
 
   // The value of one record at the numerator's place, interpolated along the numerator if needed.
   auto alongNumerator = [&](int rowIndex) {
@@ -144,7 +205,7 @@ float LookUpChiSquare(float degrees, int tailCode, int level) {
   }
   // Record numbers are whole; a fractional count goes to the nearest record (halves to even).
   const int record = static_cast<int>(std::nearbyint(degrees));
-  TableFile file("XX-TABLE", kChiRecordLength);
+  const TableFile file("XX-TABLE", kChiShape);
   return FloatField(file.Record(record), column);
 }
 

@@ -1,9 +1,13 @@
 // Critical values of Student's t, F and chi-square read from the table files Z-TABLE, F-TABLE and
 // XX-TABLE in the current folder, with linear interpolation between tabulated degrees of freedom.
 //
-// Each lookup opens its file, reads the records it needs and closes it again. A missing file raises
-// its open error (53) and a file too short for the record needed raises 62, both with the file name
-// as the place. Arguments outside their ranges raise 5.
+// Each lookup opens its file, reads and checks it whole and closes it again. A missing file raises
+// its open error (53); a file that is not a proper table raises 62: too short for its records, a
+// value that is not a finite positive number, or values out of the order of their distribution
+// (t rising with the confidence and falling with the degrees of freedom, F falling with the
+// denominator's degrees of freedom and rising with the confidence, chi-square falling with the
+// upper-tail probability and rising with the degrees of freedom). Both name the file as the place.
+// Arguments outside their ranges raise 5.
 #pragma once
 
 namespace suite {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/error.h"
+#include "platform/files.h"
 
 namespace suite {
 namespace {
@@ -390,15 +391,15 @@ TEST_F(StatTablesTest, ShortFileRaises62NamingIt) {
   Truncate("Z-TABLE", 30, 6);
   Truncate("F-TABLE", 40, 16);
   Truncate("XX-TABLE", 10, 12);
-  // Records that are still there read as before.
-  EXPECT_GT(LookUpT(30, 1, 1), 0.0f);
-  EXPECT_GT(LookUpF(5, 5, 5), 0.0f);
-  EXPECT_GT(LookUpChiSquare(10, 1, 1), 0.0f);
   struct Case {
     const char* name;
     std::function<void()> call;
   };
   const Case cases[] = {
+      // A short table is refused even where the records a lookup needs are there.
+      {"Z-TABLE", [] { LookUpT(30, 1, 1); }},
+      {"F-TABLE", [] { LookUpF(5, 5, 5); }},
+      {"XX-TABLE", [] { LookUpChiSquare(10, 1, 1); }},
       {"Z-TABLE", [] { LookUpT(35, 2, 2); }},  // needs records 30 and 31
       {"Z-TABLE", [] { LookUpT(600, 2, 2); }},
       {"F-TABLE", [] { LookUpF(5, 5, 1); }},  // block 5
@@ -413,6 +414,69 @@ TEST_F(StatTablesTest, ShortFileRaises62NamingIt) {
   // A file cut inside a record: the partial record does not count.
   fs::resize_file(folder_ / "XX-TABLE", 10 * 48 + 20);
   EXPECT_EQ(ErrorOf([] { LookUpChiSquare(11, 1, 1); }), kErrInputPastEnd);
+}
+
+// The bytes of `values` single-precision numbers v.
+std::string TableBytes(size_t values, float v) {
+  std::string bytes;
+  uint32_t u;
+  std::memcpy(&u, &v, 4);
+  for (size_t i = 0; i < values; ++i)
+    for (int b = 0; b < 4; ++b) bytes.push_back(static_cast<char>((u >> (8 * b)) & 0xFF));
+  return bytes;
+}
+
+TEST_F(StatTablesTest, CorruptTablesAreRefusedNamingTheFile) {
+  struct File {
+    const char* name;
+    size_t records, columns;
+    std::function<void()> call;
+  } files[] = {
+      {"Z-TABLE", 38, 6, [] { LookUpT(5, 2, 2); }},
+      {"F-TABLE", 80, 16, [] { LookUpF(5, 5, 3); }},
+      {"XX-TABLE", 30, 12, [] { LookUpChiSquare(5, 1, 2); }},
+  };
+  for (const File& f : files) {
+    std::string good;
+    {
+      std::ifstream in(folder_ / f.name, std::ios::binary);
+      good.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const size_t values = f.records * f.columns, record = f.columns * 4;
+    // The first value of record 2 made bad.
+    auto cell = [&](float v) {
+      std::string bytes = good;
+      bytes.replace(record, 4, TableBytes(1, v));
+      return bytes;
+    };
+    std::string swapped = good;  // records 1 and 2 the other way round
+    swapped.replace(0, record, good.substr(record, record));
+    swapped.replace(record, record, good.substr(0, record));
+    struct Case {
+      const char* what;
+      std::string bytes;
+    } cases[] = {
+        {"zeros", std::string(good.size(), '\0')},
+        {"all 3.4E38", TableBytes(values, 3.4E38f)},
+        {"negative", TableBytes(values, -1.0f)},
+        {"denormal", TableBytes(values, 1E-40f)},
+        {"text", std::string(good.size(), 'A')},
+        {"garbage", std::string(good.size(), '\xFF')},
+        {"one zero", cell(0.0f)},
+        {"one infinity", cell(std::numeric_limits<float>::infinity())},
+        {"one NaN", cell(std::numeric_limits<float>::quiet_NaN())},
+        {"records out of order", swapped},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(f.name) + ": " + c.what);
+      std::ofstream(folder_ / f.name, std::ios::binary | std::ios::trunc) << c.bytes;
+      std::string place;
+      EXPECT_EQ(ErrorOf(f.call, &place), kErrInputPastEnd);
+      EXPECT_EQ(place, f.name);
+    }
+    std::ofstream(folder_ / f.name, std::ios::binary | std::ios::trunc) << good;
+    EXPECT_EQ(ErrorOf(f.call), 0) << f.name;  // the shipped table passes
+  }
 }
 
 TEST_F(StatTablesTest, BadArgumentsRaise5) {

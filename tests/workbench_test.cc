@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "tests/harness.h"
 
@@ -86,7 +87,8 @@ TEST_F(WorkbenchE2e, F10PrintsAndResumesTheSamePageUntouched) {
   RunResult r = ws.Run("MEANTWO", "{F5}12{Enter}{Snap}{F10}{Snap}{Chr 27}n{Snap}");
   ASSERT_EQ(r.screens.size(), 4u) << r.errors;
   for (int row = 1; row <= 24; ++row) EXPECT_EQ(r.screens[1].Row(row), r.screens[0].Row(row));
-  EXPECT_EQ(r.screens[1].Row(25), std::string(80, ' '));  // editing again
+  // Editing again, with a note of where the report went, which the next key takes away.
+  EXPECT_EQ(NoteOf(r.screens[1]), "Report printed to LPT1.PRN");
   std::string printed = ws.Read("LPT1.PRN");
   EXPECT_NE(printed.find("QUALITY ENGINEERING DEPARTMENT"), std::string::npos);
   EXPECT_NE(printed.find("SAMPLE SIZE 1 =  12 "), std::string::npos);
@@ -206,6 +208,73 @@ TEST_F(WorkbenchE2e, SaveOnAFullDiskOrOverAProtectedFileIsToldAndKeepsTheSample)
   EXPECT_EQ(r.screens[1].Cells(5, 7, 3), "1.5");
   for (const auto& e : std::filesystem::directory_iterator(ws.dir()))
     EXPECT_EQ(e.path().filename().string().find(".OLD.DAT"), std::string::npos);
+}
+
+TEST_F(WorkbenchE2e, PrinterFailuresKeepTheExperiment) {
+  ws.Write("LPT1.PRN", "an earlier report\r\n");
+  struct Case {
+    std::string printer, note;
+    long fileSizeLimit;
+  } cases[] = {
+      {"|no-such-printer-command -x", "Device unavailable: no-such-printer-command", -1},
+      {"|false", "Device I/O error: false", -1},  // a command that fails
+      {ws.PathOf("NOFOLDER/P.PRN"), "Path not found: " + ws.PathOf("NOFOLDER/P.PRN"), -1},
+      {"", "Disk full: LPT1.PRN", 30},  // the printer file cannot take the report
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.printer);
+    ws.LimitFileSize(c.fileSizeLimit);
+    RunResult r = ws.Run("MEANTWO", "{F5}12{Enter}3.5{Enter}{Snap}{F10}{Snap}{Right}{Snap}",
+                         {{"SUITE_PRINTER", c.printer}});
+    EXPECT_EQ(r.status, 3) << r.errors;  // still running when the keys ran out
+    ASSERT_EQ(r.screens.size(), 4u) << r.errors;
+    for (int row = 1; row <= 24; ++row) EXPECT_EQ(r.screens[1].Row(row), r.screens[0].Row(row));
+    EXPECT_EQ(NoteOf(r.screens[1]), c.note);
+    EXPECT_EQ(NoteOf(r.screens[2]), "");  // the next key takes the note away
+    EXPECT_EQ(r.screens[2].Cells(4, 30, 2), "12");
+  }
+  // Nothing of the report that failed is left in the printer file.
+  EXPECT_EQ(ws.Read("LPT1.PRN"), "an earlier report\r\n");
+  EXPECT_FALSE(ws.Exists("NOFOLDER"));
+}
+
+TEST_F(WorkbenchE2e, PrintingToACommandTellsItsName) {
+  RunResult r = ws.Run("MEANTWO", "{F10}{Snap}", {{"SUITE_PRINTER", "|cat -u"}});
+  ASSERT_EQ(r.screens.size(), 2u) << r.errors;
+  EXPECT_EQ(NoteOf(r.screens[0]), "Report printed to cat");
+}
+
+TEST_F(WorkbenchE2e, TableFileProblemsAndOverflowKeepTheExperiment) {
+  ws.Write("BIG.DAT", SampleFile({"1", "2E19", "3"}));
+  struct Case {
+    std::string what, keys, note, title;
+    std::function<void()> prepare;
+  } cases[] = {
+      {"missing table", "{F9}", "File not found: Z-TABLE", "DATA VALUES (SAMPLE 2)",
+       [&] { std::filesystem::remove(ws.PathOf("Z-TABLE")); }},
+      {"zero table", "{F9}", "Bad table file: Z-TABLE", "DATA VALUES (SAMPLE 2)",
+       [&] { ws.Write("Z-TABLE", std::string(38 * 24, '\0')); }},
+      {"missing table at print", "{F10}", "File not found: Z-TABLE", "DATA VALUES (SAMPLE 2)",
+       [&] { std::filesystem::remove(ws.PathOf("Z-TABLE")); }},
+      {"overflow", "{F5}{F4}y{Enter}BIG.DAT{Enter}{F7}{F9}",
+       "Overflow: the readings are too large for the test", kSampleTitle1, [] {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ws.CopyData("Z-TABLE");
+    c.prepare();
+    RunResult r = ws.Run("MEANTWO", "{F7}3{Enter}4{Enter}5{Enter}6{Enter}" + c.keys + "{Snap}");
+    EXPECT_EQ(r.status, 3) << r.errors;
+    const Snapshot& s = r.Last();
+    EXPECT_EQ(Title(s), c.title);
+    EXPECT_EQ(NoteOf(s), c.note);
+    if (c.title == kSampleTitle1) {
+      EXPECT_EQ(s.Cells(6, 7, 4), "2E19");  // the retrieved readings are kept
+    } else {
+      EXPECT_EQ(s.Cells(4, 30, 2), " 3");  // the typed readings are kept
+      EXPECT_EQ(s.Cells(7, 7, 1), "6");
+    }
+  }
 }
 
 }  // namespace

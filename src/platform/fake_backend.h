@@ -63,6 +63,7 @@ class FakeBackend : public Backend {
     ++discards;
   }
   void Tone(int hz, int ms) override { tones.push_back({hz, ms}); }
+  void Present(const TextScreen& screen) override { presentedRow25.push_back(screen.RowText(25)); }
 
   size_t KeysLeft() const { return keys_.size(); }
 
@@ -71,7 +72,8 @@ class FakeBackend : public Backend {
   };
   std::vector<ToneCall> tones;
   int keysRead = 0, keysDiscarded = 0, discards = 0;
-  std::vector<int> timedWaits;  // the time limits of the WaitKeyFor calls
+  std::vector<int> timedWaits;              // the time limits of the WaitKeyFor calls
+  std::vector<std::string> presentedRow25;  // row 25 of each screen shown outside a key wait
 
  private:
   struct Entry {

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -34,7 +35,7 @@ int PrinterErrorNumber(int err) {
 // Starts the printer command with its standard input on a new pipe; returns the pipe's writing
 // end and the process. The command's own output goes to /dev/null.
 int StartPrinterCommand(std::string_view command, int& pid) {
-  constexpr std::string_view kPlace = "printer";
+  constexpr std::string_view kPlace = kPrinterPlace;
   std::vector<std::string> words;
   size_t i = 0;
   while (i < command.size()) {
@@ -110,18 +111,37 @@ void Printer::Release() {
   pending_.clear();
 }
 
-void Printer::Open() {
-  if (IsOpen()) RaiseError(kErrFileAlreadyOpen, "printer");
+namespace {
+
+std::string PrinterSetting() {
   const char* setting = std::getenv("SUITE_PRINTER");
   std::string value = setting != nullptr ? setting : "";
-  if (value.empty()) value = "LPT1.PRN";
+  return value.empty() ? "LPT1.PRN" : value;
+}
+
+}  // namespace
+
+std::string PrinterName() {
+  std::string value = PrinterSetting();
+  if (value[0] != '|') return value;
+  size_t start = value.find_first_not_of(" \t", 1);
+  if (start == std::string::npos) return "|";
+  return value.substr(start, value.find_first_of(" \t", start) - start);
+}
+
+void Printer::Open() {
+  if (IsOpen()) RaiseError(kErrFileAlreadyOpen, kPrinterPlace);
+  std::string value = PrinterSetting();
   pending_.clear();
+  startSize_ = -1;
   if (value[0] == '|') {
     fd_ = StartPrinterCommand(std::string_view(value).substr(1), pid_);
     pipe_ = true;
   } else {
-    fd_ = OpenFile(value, O_WRONLY | O_CREAT | O_APPEND, 0666, "printer");
+    fd_ = OpenFile(value, O_WRONLY | O_CREAT | O_APPEND, 0666, kPrinterPlace);
     pipe_ = false;
+    struct stat st;
+    if (::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode)) startSize_ = st.st_size;
   }
 }
 
@@ -129,13 +149,20 @@ void Printer::Flush() {
   int err = pipe_ ? WriteAllToPipe(fd_, pending_) : WriteAll(fd_, pending_);
   pending_.clear();
   if (err == 0) return;
+  TakeBack();
   // A command that stopped reading cannot take the rest of the report: let it go.
   if (pipe_) Release();
-  RaiseError(PrinterErrorNumber(err), "printer");
+  RaiseError(PrinterErrorNumber(err), kPrinterPlace);
+}
+
+void Printer::TakeBack() {
+  if (fd_ >= 0 && !pipe_ && startSize_ >= 0) {
+    [[maybe_unused]] int ignored = ::ftruncate(fd_, startSize_);
+  }
 }
 
 void Printer::Write(std::string_view text) {
-  if (!IsOpen()) RaiseError(kErrBadFileNumber, "printer");
+  if (!IsOpen()) RaiseError(kErrBadFileNumber, kPrinterPlace);
   pending_ += text;
   if (pending_.size() >= kWriteChunk) Flush();
 }
@@ -144,6 +171,7 @@ void Printer::Close() {
   if (!IsOpen()) return;
   int err = pipe_ ? WriteAllToPipe(fd_, pending_) : WriteAll(fd_, pending_);
   pending_.clear();
+  if (err != 0) TakeBack();
   int closeErr = CloseFd(fd_);
   fd_ = -1;
   if (err == 0) err = closeErr;
@@ -153,7 +181,7 @@ void Printer::Close() {
     pid_ = -1;
   }
   pipe_ = false;
-  if (code != 0) RaiseError(code, "printer");
+  if (code != 0) RaiseError(code, kPrinterPlace);
 }
 
 }  // namespace suite

@@ -9,6 +9,7 @@
 #include "platform/menu_frame.h"
 #include "platform/number_text.h"
 #include "platform/print_using.h"
+#include "platform/printer.h"
 #include "platform/runtime.h"
 #include "workbench/sample_file.h"
 
@@ -97,8 +98,62 @@ void EnterDataPage(WorkbenchState& state) {
   state.lastKey = e.lastKey;
 }
 
-void EnterReportPage(WorkbenchState& state) {
-  if (state.test.computeResults) state.test.computeResults(state.experiment);
+// The sample page whose readings are too large for the calculation (their squares overflow), or
+// 0 when there is none.
+int16_t OverflowingSamplePage(WorkbenchState& state) {
+  for (int16_t page = kFirstSamplePage; IsSamplePage(state.test, page); ++page) {
+    const Sample& sample = SampleOfPage(state, page);
+    int err = Trap([&] {
+      SampleSummary summary = SampleStatistics(sample);
+      NumberText(summary.mean);
+      NumberText(summary.standardDeviation);
+    });
+    if (err != 0) return page;
+  }
+  return 0;
+}
+
+bool IsTableFile(const std::string& name) {
+  return name == "Z-TABLE" || name == "F-TABLE" || name == "XX-TABLE";
+}
+
+// Runs a calculation or a print. A failure (a table file missing or not a proper table, readings
+// too large, the printer) keeps the experiment: a note of it goes to row 25 and the user goes back
+// to `pageBack` (the sample page with the readings, for an overflow) as it was left. False after
+// a failure.
+bool RunAction(WorkbenchState& state, int16_t pageBack, const std::function<void()>& action) {
+  try {
+    action();
+    return true;
+  } catch (const RunError& e) {
+    std::string note;
+    int16_t page = pageBack;
+    if (IsTableFile(e.place())) {
+      note = e.code() == kErrInputPastEnd ? "Bad table file: " + e.place()
+                                          : FileErrorNote(e.code(), e.place());
+    } else if (e.place() == kPrinterPlace) {
+      note = FileErrorNote(e.code(), PrinterName());
+    } else if (e.code() == kErrOverflow || e.code() == kErrDivisionByZero) {
+      note = "Overflow: the readings are too large for the test";
+      if (int16_t samplePage = OverflowingSamplePage(state); samplePage != 0) page = samplePage;
+    } else {
+      note = std::string(ErrorText(e.code())) + (e.place().empty() ? "" : " in " + e.place());
+    }
+    // Never back to the report page itself, which would run the calculation again.
+    if (page == ReportPage(state.test) || page == PrintPage(state.test)) page = kFirstSamplePage;
+    state.term.ShowNote(note);
+    state.currentPage = page;
+    state.keepScreen = page == state.lastDrawnPage;
+    return false;
+  }
+}
+
+bool EnterReportPage(WorkbenchState& state) {
+  if (state.test.computeResults && !RunAction(state, state.pageBeforeDispatch, [&] {
+        state.test.computeResults(state.experiment);
+      })) {
+    return false;
+  }
   state.keepScreen = false;
   EnterDataPage(state);
   const std::string& exitKeys = state.pages[state.currentPage].exitKeys;
@@ -111,7 +166,7 @@ void EnterReportPage(WorkbenchState& state) {
     char c = k.back();
     if (exitKeys.find(c) != std::string::npos) {
       state.lastKey = c;
-      return;
+      return true;
     }
   }
 }
@@ -312,6 +367,7 @@ void DispatchKey(WorkbenchState& state) {
   const TestProgram& test = state.test;
   int16_t& page = state.currentPage;
   state.keepScreen = false;
+  state.pageBeforeDispatch = page;
   switch (state.lastKey) {
     case scan::kPgUp:
       page = std::max<int16_t>(1, page - 1);
@@ -365,30 +421,42 @@ void DispatchKey(WorkbenchState& state) {
 void PrintExperimentReport(WorkbenchState& state) {
   const TestProgram& test = state.test;
   const ExperimentRecord& e = state.experiment;
-  if (test.computeResults) test.computeResults(e);
-  ReportContent content;
-  content.heading = state.reportHeading;
-  content.title = test.reportTitle;
-  content.twoSamples = test.twoSamples;
-  content.experiment = &e;
-  if (test.printHypothesisSection)
-    content.hypothesisSection = [&](ReportPrinter& out) { test.printHypothesisSection(out, e); };
-  if (test.printResultsSection)
-    content.resultsSection = [&](ReportPrinter& out) { test.printResultsSection(out, e); };
-  PrintReport(content);
+  Terminal& t = state.term;
+  // A slow printer command keeps the screen as it is until it is done: say what is going on.
+  t.Colour(7, 0);
+  t.PrintAt(25, 1, kBlankLine);
+  t.PrintAt(25, 34, "Printing ...");
+  t.Present();
+  bool printed = RunAction(state, state.pageBeforePrint, [&] {
+    if (test.computeResults) test.computeResults(e);
+    ReportContent content;
+    content.heading = state.reportHeading;
+    content.title = test.reportTitle;
+    content.twoSamples = test.twoSamples;
+    content.experiment = &e;
+    if (test.printHypothesisSection)
+      content.hypothesisSection = [&](ReportPrinter& out) { test.printHypothesisSection(out, e); };
+    if (test.printResultsSection)
+      content.resultsSection = [&](ReportPrinter& out) { test.printResultsSection(out, e); };
+    PrintReport(content);
+  });
+  if (printed) {
+    state.currentPage = state.pageBeforePrint;
+    t.ShowNote("Report printed to " + PrinterName(), false);
+  }
 }
 
 void RunCurrentPage(WorkbenchState& state) {
   const int16_t report = ReportPage(state.test);
   if (state.currentPage == PrintPage(state.test)) {
     PrintExperimentReport(state);
-    state.currentPage = state.pageBeforePrint;
     return;
   }
-  if (state.currentPage == report)
-    EnterReportPage(state);
-  else
+  if (state.currentPage == report) {
+    if (!EnterReportPage(state)) return;
+  } else {
     EnterDataPage(state);
+  }
   DispatchKey(state);
 }
 

@@ -72,8 +72,9 @@ struct WorkbenchState {
   // after a dispatch.
   char lastKey = ' ';
   int16_t pageBeforePrint = 1;
-  std::string reportHeading;  // EXPT.CNF's first item; empty when the file is missing or short
-  std::string lastFileName;   // offered again by Save and Retrieve, for either sample
+  int16_t pageBeforeDispatch = 1;  // the page the last key was dispatched from
+  std::string reportHeading;       // EXPT.CNF's first item; empty when the file is missing or short
+  std::string lastFileName;        // offered again by Save and Retrieve, for either sample
   ExperimentRecord experiment;
   std::array<PageDescriptor, kMaxPages + 1> pages{};  // data pages by number; element 0 unused
 };
@@ -107,7 +108,10 @@ void RunCurrentPage(WorkbenchState& state);
 void DispatchKey(WorkbenchState& state);
 // The "Confirm Exit (Y/N) ?" question: Y sets quitRequested, N sets keepScreen.
 void ConfirmExit(WorkbenchState& state);
-// Prints the report of the current data (ComputeResults first).
+// Prints the report of the current data (ComputeResults first), showing "Printing ..." on row 25
+// meanwhile, and goes back to the page it was asked from with a note of where the report went.
+// A failure of the calculation or of the printer keeps the experiment: its note goes to row 25 and
+// the user goes back to that page (to the sample page of readings too large to compute with).
 void PrintExperimentReport(WorkbenchState& state);
 
 // Start-up (EXPT.CNF, pages) and the main loop, new experiments included; returns once the

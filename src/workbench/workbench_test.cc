@@ -191,6 +191,9 @@ TEST(Workbench, PrintingResumesThePageUntouched) {
     std::vector<std::string> before;
     for (int r = 1; r <= 24; ++r) before.push_back(rig.Row(r));
     rig.Run({Scan(scan::kF10)});
+    // "Printing ..." was shown before the report went out.
+    ASSERT_FALSE(rig.backend.presentedRow25.empty());
+    EXPECT_EQ(rig.backend.presentedRow25.back().substr(33, 12), "Printing ...");
     EXPECT_EQ(rig.state.currentPage, page);
     EXPECT_GE(rig.computed, 1);
     for (int r = 1; r <= 24; ++r) EXPECT_EQ(rig.Row(r), before[r - 1]) << "row " << r;

@@ -120,14 +120,19 @@ TEST(OutsidePrograms, HandOffsFollowTheSuitesPaths) {
   EXPECT_EQ(r.trace, expected);
   EXPECT_EQ(r.status, 0);  // Esc in QCHOME leaves the suite
 
-  RunResult q = ws.Run("QCHOME", "1x2");
-  std::vector<std::string> road = {"QCHOME fresh", "CHARTMGR fresh", "QCHOME fresh",
+  // The home menu (QCHOME and QUALDESK): control charts through the data manager, whose Esc goes
+  // back home; the designed experiments; Esc ends the suite.
+  RunResult q = ws.Run("QCHOME", "x2{Esc}1");
+  std::vector<std::string> road = {"QCHOME fresh", "CHARTMGR fresh", "QUALDESK fresh",
                                    "STATHUB fresh"};
   EXPECT_EQ(q.trace, road);
 
-  RunResult d = ws.Run("QUALDESK", "{Snap}x");
-  EXPECT_NE(d.screens.at(0).Text().find("QUALDESK"), std::string::npos);
-  EXPECT_EQ(d.trace.at(1), "QCHOME fresh");
+  RunResult d = ws.Run("QUALDESK", "{Snap}x{Esc}");
+  EXPECT_EQ(d.status, 0);
+  EXPECT_EQ(d.trace, std::vector<std::string>{"QUALDESK fresh"});
+  const Snapshot& home = d.screens.at(0);
+  EXPECT_EQ(home.Cells(10, 26, 30), "1. Designed experiments       ");
+  EXPECT_EQ(home.Cells(11, 26, 30), "2. Statistical process control");
 }
 
 TEST(OutsidePrograms, GxChecksItsInputFile) {

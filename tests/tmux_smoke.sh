@@ -67,11 +67,11 @@ tm respawn-pane -k -t smoke "exec env -u SUITE_DISPLAY TERM=xterm-256color '$bin
 wait_for "MAIN MENU"
 expect_row 8 "$(field_row ■)"
 keys Escape
-wait_for "QCHOME"
+wait_for "HOME MENU"
 wait_gone "MAIN MENU"
 
 step="QCHOME hands back to STATHUB"
-keys 2
+keys 1
 wait_for "MAIN MENU"
 expect_row 1 "╔${hline}╗"
 expect_cursor "7,42"
@@ -86,7 +86,7 @@ wait_for "MAIN MENU"
 
 step="leaving the suite"
 keys Escape
-wait_for "QCHOME"
+wait_for "HOME MENU"
 keys Escape
 deadline=$((SECONDS + timeout))
 until [ "$(tm display -p -t smoke '#{pane_dead}')" = 1 ]; do

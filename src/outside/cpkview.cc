@@ -1,11 +1,8 @@
-// CPKVIEW stand-in: accepts the shared block and returns to the report program with it.
-#include "outside/standin.h"
+// CPKVIEW stand-in: takes the chart block and returns to the report program with it.
+#include "outside/chart_standin.h"
 
-int main() {
-  return suite::RunProgram("CPKVIEW", [](suite::Program& p) {
-    auto block = suite::TakeSharedBlock();
-    suite::outside::ShowStandIn(p.term, "CPKVIEW", {"The capability reporting module."}, block);
-    suite::outside::AnyKey(p.term);
-    suite::outside::StartOrFallBack(p.term, "SPCVIEW", "QCHOME", block);
+int main(int argc, char** argv) {
+  return suite::RunProgram("CPKVIEW", [&](suite::Program& p) {
+    suite::outside::RunChartStandIn(p, argc, argv, "CPKVIEW", "The capability reporting module.");
   });
 }

@@ -63,16 +63,16 @@ ChildRun StartInChild(const std::string& name, const std::optional<SharedBlock>&
 
 TEST(Launcher, FreshStartPassesNothing) {
   ::unsetenv("SUITE_SHARED");
-  ChildRun r = StartInChild("QUALDESK", std::nullopt);
+  ChildRun r = StartInChild("FACTORS", std::nullopt);
   EXPECT_EQ(r.status, 3);  // the started program waited for a key and found the input ended
-  EXPECT_EQ(r.trace, "QUALDESK fresh\n");
+  EXPECT_EQ(r.trace, "FACTORS fresh\n");
   EXPECT_NE(r.screen.find("Started fresh"), std::string::npos) << r.screen;
 }
 
 TEST(Launcher, KeptStartHandsTheBlockOverAndRemovesIt) {
-  ChildRun r = StartInChild("QUALDESK", SharedBlock{1, 2, 3, 4, 5});
+  ChildRun r = StartInChild("FACTORS", SharedBlock{1, 2, 3, 4, 5});
   EXPECT_EQ(r.status, 3);
-  EXPECT_EQ(r.trace, "QUALDESK kept\n");
+  EXPECT_EQ(r.trace, "FACTORS kept\n");
   EXPECT_NE(r.screen.find("Started with the shared block: 5 bytes"), std::string::npos) << r.screen;
   // The block's folder is private to this user, and the block itself is gone once taken.
   const char* base = std::getenv("XDG_RUNTIME_DIR");

@@ -1,0 +1,38 @@
+// Stand-ins for the outside programs that take the chart block (the capability module and the
+// moving-range report): they take the block as every control-chart program does (the shared
+// block or --block FILE), show what they received and hand it on unchanged to the report program.
+#pragma once
+
+#include <string>
+
+#include "charts/chart_hand_off.h"
+#include "outside/standin.h"
+
+namespace suite::outside {
+
+inline void RunChartStandIn(Program& p, int argc, char** argv, const std::string& name,
+                            const std::string& what) {
+  Terminal& t = p.term;
+  IncomingChartBlock in = LoadIncomingChartBlock(argc, argv);
+  DrawMenuFrame(t, name + "      OUTSIDE PROGRAM");
+  t.PrintAt(7, 6, what);
+  if (in.Loaded()) {
+    const ChartDataSet& b = in.set;
+    t.PrintAt(9, 6, "Started with the chart block: " + b.DataKind + " data, characteristic " +
+                        std::to_string(b.CharacteristicNo) + " of " +
+                        std::to_string(b.CharacteristicCount));
+    t.PrintAt(10, 6, "HandOffCode " + std::to_string(b.HandOffCode) + ", ReportCode \"" +
+                         b.ReportCode + "\", " + std::to_string(b.SampleCount) + " samples");
+  } else if (in.state == IncomingChartBlock::State::kRefused) {
+    t.PrintAt(9, 6, "The chart block cannot be used:");
+    t.PrintAt(10, 6, in.message.substr(0, 72));
+  } else {
+    t.PrintAt(9, 6, "Started fresh: nothing was handed over.");
+  }
+  t.ShowCursor(false);
+  AnyKey(t);
+  if (in.Loaded() && ProgramExists("SPCVIEW")) StartWithChartBlock(t.backend(), "SPCVIEW", in.set);
+  StartProgram(t.backend(), "CHARTMGR");
+}
+
+}  // namespace suite::outside

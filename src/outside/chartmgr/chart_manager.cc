@@ -1,0 +1,248 @@
+#include "outside/chartmgr/chart_manager.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "charts/chart_field_input.h"
+#include "charts/chart_hand_off.h"
+#include "charts/chart_screen.h"
+#include "outside/chartmgr/study_file.h"
+#include "outside/chartmgr/study_load.h"
+#include "platform/error.h"
+#include "platform/keys.h"
+#include "platform/launcher.h"
+#include "platform/menu_frame.h"
+
+namespace suite::chartmgr {
+namespace {
+
+constexpr const char* kTitle = "Statistical Process Control      DATA MANAGER";
+constexpr int kListRows = 10;  // entries per column of the study list
+constexpr int kMaxListed = 2 * kListRows;
+constexpr int kMessageRow = 20, kMessageWidth = 76;
+
+struct Manager {
+  Terminal& t;
+  std::string message;  // shown on the next screen, then cleared
+};
+
+void ShowMessage(Manager& m) {
+  for (int r = 0; r < 2; ++r) m.t.PrintAt(kMessageRow + r, 3, std::string(kMessageWidth, ' '));
+  if (m.message.empty()) return;
+  std::string text = m.message;
+  for (int r = 0; r < 2 && !text.empty(); ++r) {
+    m.t.PrintAt(kMessageRow + r, 3, text.substr(0, kMessageWidth));
+    text = text.size() > kMessageWidth ? text.substr(kMessageWidth) : "";
+  }
+  m.message.clear();
+}
+
+// One numeric field; returns the key that ended it. Esc counts as F2 (back).
+Key AskNumber(Manager& m, int row, int col, int length, std::string& text) {
+  std::string endKey;
+  float abort = 0;
+  ChartFieldInput(m.t, row, col, text, length, "<", "N", endKey, "C", "N", abort);
+  if (endKey.size() == 1 && endKey[0] == kEsc) return FunctionKey(2);
+  return endKey;
+}
+
+bool IsBack(const Key& k) {
+  return k == FunctionKey(2);
+}
+
+int ToNumber(const std::string& text) {
+  if (text.empty() || text.size() > 5) return -1;
+  int n = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return -1;
+    n = n * 10 + (c - '0');
+  }
+  return n;
+}
+
+// Finds the study file of a block among the study files of the working folder.
+std::optional<Study> FindStudyOf(const ChartDataSet& set) {
+  for (const auto& name : FindStudyFiles(".")) {
+    Study s;
+    std::string message;
+    if (ReadStudyFile(name, s, message) && s.volume == set.VolumeName &&
+        s.partFileNo == set.PartFileNo && s.studyNo == set.StudyNo)
+      return s;
+  }
+  return std::nullopt;
+}
+
+// Loads characteristic `number` and starts the report program; on a failure to write the code
+// file the message is kept and the function returns.
+void LoadAndStart(Manager& m, const Study& study, int number, int firstSample, int16_t handOff) {
+  ChartDataSet set = LoadCharacteristic(study, number, firstSample);
+  set.HandOffCode = handOff;
+  std::string message;
+  if (!WriteActionCodeFile(study, set, message)) {
+    m.message = message;
+    return;
+  }
+  ShowLoadingNotice(m.t);
+  const char* report = ReportProgramFor(set.DataKind);
+  int code = Trap([&] { StartWithChartBlock(m.t.backend(), report, set); });
+  // Only a failed start comes back here.
+  m.message = std::string(report) + " CANNOT BE STARTED: " + std::string(ErrorText(code));
+}
+
+// The first sample of a long characteristic: asked with the last 100 as the default. False when
+// the user went back.
+bool AskFirstSample(Manager& m, const Characteristic& c, int& first) {
+  int last = LastFirstSample(c);
+  std::string prompt = "FIRST SAMPLE NO. (1 TO " + std::to_string(last) + "): ";
+  for (;;) {
+    m.t.PrintAt(18, 6, std::string(70, ' '));
+    m.t.PrintAt(18, 6, prompt);
+    m.t.PrintAt(19, 6, std::to_string(c.samples.size()) + " SAMPLES; 100 GO INTO THE REPORT");
+    std::string text = std::to_string(DefaultFirstSample(c));
+    Key k = AskNumber(m, 18, 6 + static_cast<int>(prompt.size()), 5, text);
+    m.t.PrintAt(19, 6, std::string(70, ' '));
+    if (IsBack(k)) return false;
+    if (k.size() != 1) continue;
+    int n = ToNumber(text);
+    if (n >= 1 && n <= last) {
+      first = n;
+      return true;
+    }
+    m.message = "THE FIRST SAMPLE NO. MUST LIE IN 1 TO " + std::to_string(last);
+    ShowMessage(m);
+  }
+}
+
+// The characteristic screen of one study; returns when the user goes back.
+void CharacteristicMenu(Manager& m, const Study& study) {
+  for (;;) {
+    DrawMenuFrame(m.t, kTitle);
+    m.t.PrintAt(6, 6,
+                "STUDY FILE: " + study.file + "   STUDY NO. " + std::to_string(study.studyNo) +
+                    "   VOL: " + study.volume);
+    if (!study.title.empty()) m.t.PrintAt(7, 6, study.title.substr(0, 70));
+    for (size_t k = 0; k < study.characteristics.size(); ++k) {
+      const Characteristic& c = study.characteristics[k];
+      std::string line = (k + 1 < 10 ? " " : "") + std::to_string(k + 1) + ". " +
+                         c.name.substr(0, 30) + "  " + c.kind + "  " +
+                         std::to_string(c.samples.size()) + " SAMPLES";
+      m.t.PrintAt(8 + static_cast<int>(k), 8, line.substr(0, 70));
+    }
+    m.t.PrintAt(23, 50, "<F2> Back");
+    ShowMessage(m);
+    m.t.PrintAt(18, 6, "Enter Characteristic: ");
+    std::string text;
+    Key k = AskNumber(m, 18, 28, 2, text);
+    if (IsBack(k)) return;
+    if (k.size() != 1) continue;
+    int n = ToNumber(text);
+    if (n < 1 || n > static_cast<int>(study.characteristics.size())) {
+      m.message =
+          "ENTER A CHARACTERISTIC FROM 1 TO " + std::to_string(study.characteristics.size());
+      continue;
+    }
+    const Characteristic& c = study.characteristics[static_cast<size_t>(n - 1)];
+    int first = 0;
+    if (NeedsFirstSample(c) && !AskFirstSample(m, c, first)) continue;
+    LoadAndStart(m, study, n, first, 0);
+  }
+}
+
+// The study list of the working folder; F2 or Esc leaves for the home menu.
+[[noreturn]] void StudyMenu(Manager& m) {
+  for (;;) {
+    std::vector<std::string> files = FindStudyFiles(".");
+    DrawMenuFrame(m.t, kTitle);
+    m.t.PrintAt(23, 50, "<F2> Back");
+    if (files.empty()) {
+      m.t.PrintAt(8, 6, "NO STUDY FILES IN THE WORKING FOLDER.");
+      m.t.PrintAt(10, 6, "A study file is a CSV file whose first cell is STUDY.");
+    } else {
+      m.t.PrintAt(6, 6, "STUDY FILES:");
+      for (size_t k = 0; k < files.size() && k < static_cast<size_t>(kMaxListed); ++k) {
+        int row = 7 + static_cast<int>(k % kListRows);
+        int col = k < static_cast<size_t>(kListRows) ? 8 : 44;
+        std::string line =
+            (k + 1 < 10 ? " " : "") + std::to_string(k + 1) + ". " + files[k].substr(0, 30);
+        m.t.PrintAt(row, col, line);
+      }
+      if (files.size() > static_cast<size_t>(kMaxListed))
+        m.t.PrintAt(17, 8, "(the first " + std::to_string(kMaxListed) + " are listed)");
+    }
+    ShowMessage(m);
+    m.t.PrintAt(18, 6, "Enter Study: ");
+    std::string text;
+    Key k = AskNumber(m, 18, 19, 2, text);
+    if (IsBack(k)) {
+      m.t.Cls();
+      StartProgram(m.t.backend(), "QUALDESK");
+    }
+    if (k.size() != 1 || files.empty()) continue;
+    int n = ToNumber(text);
+    if (n < 1 || n > static_cast<int>(std::min<size_t>(files.size(), kMaxListed))) {
+      m.message =
+          "ENTER A STUDY FROM 1 TO " + std::to_string(std::min<size_t>(files.size(), kMaxListed));
+      continue;
+    }
+    Study study;
+    if (!ReadStudyFile(files[static_cast<size_t>(n - 1)], study, m.message)) continue;
+    CharacteristicMenu(m, study);
+  }
+}
+
+// What the block asks for on entry. Returns the study to show the menu of, if any.
+std::optional<Study> HonourHandOff(Manager& m, const ChartDataSet& in) {
+  std::optional<Study> study = FindStudyOf(in);
+  if (!study) {
+    m.message = "THE STUDY OF THE BLOCK (VOL " + in.VolumeName + ", PART FILE " +
+                std::to_string(in.PartFileNo) + ", STUDY " + std::to_string(in.StudyNo) +
+                ") IS NOT IN THE WORKING FOLDER";
+    return std::nullopt;
+  }
+  int16_t code = in.HandOffCode;
+  if (code == 22 || code == 200) {
+    int next = in.CharacteristicNo + 1;
+    if (next >= 1 && next <= static_cast<int>(study->characteristics.size())) {
+      LoadAndStart(m, *study, next, in.FirstSampleNo, code == 200 ? 200 : 0);
+      return study;  // the code file could not be written: the message says why
+    }
+    m.message = code == 200 ? "BATCH REPORTING COMPLETE"
+                            : "THE LAST CHARACTERISTIC OF THE STUDY HAS BEEN REPORTED";
+  }
+  return study;
+}
+
+}  // namespace
+
+const char* ReportProgramFor(const std::string& kind) {
+  return kind == "MVG" ? "MRVIEW" : "SPCVIEW";
+}
+
+void RunChartManager(Program& program, int argc, char** argv) {
+  Manager m{program.term, {}};
+  m.t.ShowCursor(true);
+  m.t.CursorShape(0, 13);
+  IncomingChartBlock in = LoadIncomingChartBlock(argc, argv);
+  if (in.state == IncomingChartBlock::State::kRefused) m.message = in.message;
+  if (!in.arguments.empty()) {
+    // CHARTMGR FILE [N]: straight to the report.
+    Study study;
+    std::string file = in.arguments[0];
+    int n = in.arguments.size() > 1 ? ToNumber(in.arguments[1]) : 1;
+    if (!ReadStudyFile(file, study, m.message)) {
+    } else if (n < 1 || n > static_cast<int>(study.characteristics.size())) {
+      m.message = file + ": no characteristic " +
+                  (in.arguments.size() > 1 ? in.arguments[1] : "1") + " (the study has " +
+                  std::to_string(study.characteristics.size()) + ")";
+    } else {
+      LoadAndStart(m, study, n, 0, 0);
+    }
+  } else if (in.Loaded()) {
+    std::optional<Study> study = HonourHandOff(m, in.set);
+    if (study) CharacteristicMenu(m, *study);
+  }
+  StudyMenu(m);
+}
+
+}  // namespace suite::chartmgr

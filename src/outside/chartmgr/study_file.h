@@ -1,0 +1,74 @@
+// Study files: the data manager's studies as CSV files that a spreadsheet can write (the format
+// is documented in docs/study-files.md). A study holds the study-wide rows and one section per
+// characteristic, each with its sample rows.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "charts/chart_data_set.h"
+
+namespace suite::chartmgr {
+
+struct StudySample {
+  int line = 0;
+  std::string date, time, comment;
+  std::string status = "T";  // "T" counted, "F" deleted, "S" skipped
+  std::string avgCode, rngCode;
+  std::vector<float> values;  // the measurements; kNotGiven for SKIP or an empty cell
+};
+
+struct Characteristic {
+  int line = 0;  // the CHARACTERISTIC row
+  std::string name;
+  std::string kind;  // "CTL", "CAP" or "MVG"
+  std::string units;
+  int16_t integerDigits = 0, decimalDigits = 0;
+  // NOMINAL gives nominal and tolerances; SPEC gives the limits with the nominal not given.
+  float nominal = kNotGiven, upperTolerance = kNotGiven, lowerTolerance = kNotGiven;
+  float specLclXbar = kNotGiven, specUclXbar = kNotGiven, specUclRange = kNotGiven;
+  float specLowerLimitInd = kNotGiven, specUpperLimitInd = kNotGiven;
+  std::string sigmaMethod = "E";
+  bool showDeleted = true;
+  std::string studyDate, comment;
+  int width = 0;  // measurement columns of the header row
+  std::vector<StudySample> samples;
+
+  // The readings of the counted rows in order, given ones only ("CAP" data).
+  std::vector<float> CountedReadings() const;
+};
+
+struct Study {
+  std::string file;
+  int16_t studyNo = 0;
+  std::string volume;
+  int16_t partFileNo = 0;
+  std::string partNo, identification, title;
+  std::array<std::string, 3> headerLabel, headerValue;
+  std::string periodFrom, periodTo;
+  std::vector<Characteristic> characteristics;
+
+  // True when any sample row of any characteristic has an average or range code.
+  bool HasCodes() const;
+};
+
+inline constexpr size_t kMaxStudyFile = 8u << 20;
+inline constexpr int kMaxStudySamples = 32767;
+
+// Reads a study from the text of the file named `file`. False with `message` naming the file, the
+// line and what is wrong ("S.CSV: line 14: measurement 3 is not a number").
+bool ParseStudy(std::string_view text, const std::string& file, Study& study, std::string& message);
+
+// Reads the study file at `path` (an ordinary file, at most kMaxStudyFile bytes).
+bool ReadStudyFile(const std::string& path, Study& study, std::string& message);
+
+// True when the text's first cell is STUDY (the mark of a study file).
+bool LooksLikeStudy(std::string_view text);
+
+// The study files of a folder: ordinary files whose first cell is STUDY, sorted by name.
+std::vector<std::string> FindStudyFiles(const std::string& folder);
+
+}  // namespace suite::chartmgr

@@ -1,0 +1,360 @@
+// The data manager through the real binaries: study files in, the chart block that reaches the
+// report program out (captured by a program of the test's own in place of SPCVIEW or MRVIEW), the
+// corrective-action code file, the hand-off codes, refusals of bad study files and blocks.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "charts/action_codes.h"
+#include "charts/chart_block_text.h"
+#include "tests/harness.h"
+
+namespace suite::test {
+namespace {
+
+// The report programs are capture programs: each keeps the block it was handed as NAME.block.
+void CaptureReports(Workspace& ws) {
+  ws.CaptureProgram("SPCVIEW");
+  ws.CaptureProgram("MRVIEW");
+}
+
+ChartDataSet Captured(const Workspace& ws, const std::string& name = "SPCVIEW") {
+  ChartDataSet set;
+  std::string message;
+  EXPECT_TRUE(ReadChartBlock(ws.Read(name + ".block"), set, message)) << message;
+  return set;
+}
+
+const char kStudy[] =
+    "STUDY,7\r\n"
+    "VOLUME,LINE2\r\n"
+    "PART FILE,4\r\n"
+    "PART NO,\"P-9, LEFT\"\r\n"
+    "IDENTIFICATION,BRACKET\r\n"
+    "TITLE,HOLE POSITION\r\n"
+    "HEADER,OPERATOR,ANN\r\n"
+    "HEADER,GAUGE,G7\r\n"
+    "PERIOD,01-02-2026,01-09-2026\r\n"
+    ",,,\r\n"
+    "CHARACTERISTIC,HOLE X\r\n"
+    "KIND,CTL\r\n"
+    "UNITS,MM\r\n"
+    "DIGITS,3,2\r\n"
+    "NOMINAL,10.5,0.25,0.5\r\n"
+    "LIMITS,9,12,3\r\n"
+    "INDIVIDUAL LIMITS,,\r\n"
+    "SIGMA,A\r\n"
+    "SHOW DELETED,F\r\n"
+    "DATE,TIME,COMMENT,STATUS,AVG CODE,RNG CODE,X1,X2,X3\r\n"
+    "01-02-2026,08:00,\"FIRST, CAREFUL\",T,A1,R1,10.5,11.5,12.5\r\n"
+    "01-03-2026,09:00,,F,,,9.5,10,10.5\r\n"
+    "01-04-2026,10:00,TOOL,S,,,11,SKIP,12\r\n"
+    "01-05-2026,11:00,,,B2,,10,11,\r\n"
+    "CHARACTERISTIC,HOLE Y\r\n"
+    "KIND,MVG\r\n"
+    "DIGITS,2,1\r\n"
+    "SPEC,4,6\r\n"
+    "DATE,TIME,COMMENT,STATUS,AVG CODE,RNG CODE,X1\r\n"
+    "01-02-2026,08:00,,,,,5\r\n"
+    "01-03-2026,08:00,,F,,,9\r\n"
+    "01-04-2026,08:00,,,,,5.5\r\n"
+    "01-05-2026,08:00,,,,,4.5\r\n";
+
+// The block of characteristic 1 of kStudy, field by field.
+ChartDataSet ExpectedHoleX() {
+  ChartDataSet d;
+  d.VolumeName = "LINE2";
+  d.PartFileNo = 4;
+  d.StudyNo = 7;
+  d.PartNo = "P-9, LEFT";
+  d.Identification = "BRACKET";
+  d.HeaderLabel1 = "OPERATOR";
+  d.HeaderValue1 = "ANN";
+  d.HeaderLabel2 = "GAUGE";
+  d.HeaderValue2 = "G7";
+  d.CharacteristicNo = 1;
+  d.FirstSampleNo = 1;
+  d.LastSampleNo = 4;
+  d.PeriodFrom = "01-02-2026";
+  d.PeriodTo = "01-09-2026";
+  d.CharacteristicCount = 2;
+  d.DisplayType = "C";
+  d.PaletteType = "C";
+  d.ReportTitle = "HOLE POSITION";
+  d.DataKind = "CTL";
+  const char* dates[] = {"", "01-02-2026", "01-03-2026", "01-04-2026", "01-05-2026"};
+  const char* times[] = {"", "08:00", "09:00", "10:00", "11:00"};
+  const char* statuses[] = {"", "T", "F", "S", "T"};
+  float values[5][3] = {
+      {}, {10.5f, 11.5f, 12.5f}, {9.5f, 10, 10.5f}, {11, kNotGiven, 12}, {10, 11, kNotGiven}};
+  float averages[] = {0, 11.5f, 10, 11.5f, 10.5f}, ranges[] = {0, 2, 1, 1, 1};
+  for (int s = 1; s <= 4; ++s) {
+    d.SampleDate[s] = dates[s];
+    d.SampleTime[s] = times[s];
+    d.SampleStatus[s] = statuses[s];
+    for (int j = 1; j <= 3; ++j) d.Measurement[s][j] = values[s][j - 1];
+    d.SampleAverage[s] = averages[s];
+    d.SampleRange[s] = ranges[s];
+  }
+  d.SampleComment[1] = "FIRST, CAREFUL";
+  d.SampleComment[3] = "TOOL";
+  // The published constants A2, d2, D3, D4 by subgroup size.
+  const float factors[7][4] = {{},
+                               {2.660f, 1.128f, 0, 3.267f},
+                               {1.880f, 1.128f, 0, 3.267f},
+                               {1.023f, 1.693f, 0, 2.574f},
+                               {0.729f, 2.059f, 0, 2.282f},
+                               {0.577f, 2.326f, 0, 2.114f},
+                               {0.483f, 2.534f, 0, 2.004f}};
+  for (int n = 1; n <= 6; ++n)
+    for (int c = 1; c <= 4; ++c) d.FactorTable[n][c] = factors[n][c - 1];
+  d.CharMeasured = "HOLE X";
+  d.Units = "MM";
+  d.Nominal = 10.5f;
+  d.UpperTolerance = 0.25f;
+  d.LowerTolerance = 0.5f;
+  d.IntegerDigits = 3;
+  d.DecimalDigits = 2;
+  d.SpecLclXbar = 9;
+  d.SpecUclXbar = 12;
+  d.SpecUclRange = 3;
+  d.SpecLowerLimitInd = kNotGiven;
+  d.SpecUpperLimitInd = kNotGiven;
+  d.SigmaMethod = "A";
+  d.DisplayFlags = "F";
+  d.ActiveCount = 2;
+  d.SampleCount = 4;
+  d.SubgroupSize = 3;
+  d.GrandAverage = 11;
+  d.AverageRange = 1.5f;
+  d.DefaultCells = 5;
+  d.PlotMinimum1 = 2;
+  d.PlotMinimum2 = 2;
+  return d;
+}
+
+TEST(ChartManager, StudyPickedFromTheMenusReachesTheReportProgramFieldForField) {
+  Workspace ws;
+  CaptureReports(ws);
+  ws.Write("HOLES.CSV", kStudy);
+  ws.Write("NOTES.CSV", "NAME,VALUE\r\n");  // not a study: not listed
+  RunResult r = ws.Run("CHARTMGR", "{Snap}1{Enter}{Snap}1{Enter}");
+  ASSERT_GE(r.screens.size(), 2u);
+  EXPECT_EQ(r.screens[0].Cells(7, 8, 15), " 1. HOLES.CSV  ");
+  EXPECT_EQ(r.screens[0].Cells(8, 8, 15), std::string(15, ' '));
+  EXPECT_EQ(r.screens[1].Cells(8, 8, 30), " 1. HOLE X  CTL  4 SAMPLES    ");
+  EXPECT_EQ(r.screens[1].Cells(9, 8, 30), " 2. HOLE Y  MVG  4 SAMPLES    ");
+  EXPECT_EQ(r.trace, (std::vector<std::string>{"CHARTMGR fresh", "SPCVIEW kept"}));
+  ChartDataSet got = Captured(ws);
+  ChartDataSet want = ExpectedHoleX();
+  EXPECT_TRUE(SameBits(got, want)) << "got:\n"
+                                   << WriteChartBlock(got) << "want:\n"
+                                   << WriteChartBlock(want);
+}
+
+TEST(ChartManager, MovingRangeDataGoToMrviewWithTheirMovingRanges) {
+  Workspace ws;
+  CaptureReports(ws);
+  ws.Write("HOLES.CSV", kStudy);
+  RunResult r = ws.Run("CHARTMGR", "", {}, {"HOLES.CSV", "2"});
+  EXPECT_EQ(r.trace, (std::vector<std::string>{"CHARTMGR fresh", "MRVIEW kept"}));
+  ChartDataSet d = Captured(ws, "MRVIEW");
+  EXPECT_EQ(d.DataKind, "MVG");
+  EXPECT_EQ(d.CharacteristicNo, 2);
+  EXPECT_EQ(d.SubgroupSize, 1);
+  EXPECT_EQ(d.ActiveCount, 3);
+  EXPECT_TRUE(IsNotGiven(d.Nominal));
+  EXPECT_EQ(d.LowerTolerance, 4);
+  EXPECT_EQ(d.UpperTolerance, 6);
+  // Moving ranges against the previous counted sample; the deleted one is passed over.
+  EXPECT_EQ(d.SampleRange[1], 0);
+  EXPECT_EQ(d.SampleRange[2], 0);
+  EXPECT_EQ(d.SampleRange[3], 0.5f);
+  EXPECT_EQ(d.SampleRange[4], 1);
+  EXPECT_EQ(d.AverageRange, 0.75f);
+  EXPECT_EQ(d.GrandAverage, 5);
+}
+
+TEST(ChartManager, CodesWrittenAreTheCodesTheReportProgramReads) {
+  Workspace ws;
+  CaptureReports(ws);
+  ws.Write("HOLES.CSV", kStudy);
+  ws.Run("CHARTMGR", "", {}, {"HOLES.CSV"});
+  ASSERT_TRUE(ws.Exists("CTLDATA/LINE2/CTLX-4.7"));
+  EXPECT_EQ(ws.Read("CTLDATA/LINE2/CTLX-4.7").size(), 4u * 45u);
+  ChartDataSet d = Captured(ws);
+  d.DataPath = ws.dir() + "/";
+  ActionCodes codes;
+  RandomFile file;
+  std::string message;
+  ASSERT_TRUE(LoadActionCodes(d, codes, file, message)) << message;
+  EXPECT_EQ(codes.AvgActionCode[1], "A1");
+  EXPECT_EQ(codes.RngActionCode[1], "R1");
+  EXPECT_EQ(codes.AvgActionCode[2], "  ");
+  EXPECT_EQ(codes.AvgActionCode[4], "B2");
+  EXPECT_EQ(codes.RngActionCode[4], "  ");
+}
+
+// A study of 125 samples of 2 with codes on every sample.
+std::string LongStudy() {
+  std::string s =
+      "STUDY,9\nVOLUME,V9\nPART FILE,1\nCHARACTERISTIC,LENGTH\nKIND,CTL\nDIGITS,3,1\n"
+      "DATE,TIME,COMMENT,STATUS,AVG CODE,RNG CODE,X1,X2\n";
+  for (int r = 1; r <= 125; ++r) {
+    s += ",,,,A" + std::to_string(r % 10) + ",R" + std::to_string(r / 10 % 10) + "," +
+         std::to_string(r) + "," + std::to_string(r + 1) + "\n";
+  }
+  return s;
+}
+
+TEST(ChartManager, LongStudyAsksForTheFirstSampleAndCodesFollowTheSampleNumbers) {
+  struct Case {
+    std::string typed;
+    int first;
+  } cases[] = {{"", 26}, {"{Bksp}{Bksp}3", 3}, {"{Bksp}{Bksp}200{Enter}{End}{Bksp}{Bksp}1", 1}};
+  for (const auto& c : cases) {
+    Workspace ws;
+    CaptureReports(ws);
+    ws.Write("LONG.CSV", LongStudy());
+    RunResult r = ws.Run("CHARTMGR", "1{Enter}1{Enter}{End}" + c.typed + "{Enter}");
+    ChartDataSet d = Captured(ws);
+    EXPECT_EQ(d.FirstSampleNo, c.first) << c.typed;
+    EXPECT_EQ(d.LastSampleNo, c.first + 99) << c.typed;
+    EXPECT_EQ(d.SampleCount, 100);
+    EXPECT_EQ(d.Measurement[1][1], static_cast<float>(c.first));
+    EXPECT_EQ(d.Measurement[100][2], static_cast<float>(c.first + 100));
+    d.DataPath = ws.dir() + "/";
+    ActionCodes codes;
+    RandomFile file;
+    std::string message;
+    ASSERT_TRUE(LoadActionCodes(d, codes, file, message)) << message;
+    for (int k = 1; k <= 100; ++k) {
+      int rec = c.first + k - 1;
+      EXPECT_EQ(codes.AvgActionCode[k], "A" + std::to_string(rec % 10)) << k;
+      EXPECT_EQ(codes.RngActionCode[k], "R" + std::to_string(rec / 10 % 10)) << k;
+    }
+  }
+}
+
+TEST(ChartManager, HonoursTheHandOffCodeOfTheBlock) {
+  struct Case {
+    int code, characteristic;
+    std::string started;  // the program started, or "" when the menu stays
+    int startedWith, loaded;
+    std::string message;  // row 20 of the menu otherwise
+  } cases[] = {
+      {22, 1, "MRVIEW", 0, 2, ""},
+      {22, 2, "", 0, 0, "THE LAST CHARACTERISTIC OF THE STUDY HAS BEEN REPORTED"},
+      {200, 1, "MRVIEW", 200, 2, ""},
+      {200, 2, "", 0, 0, "BATCH REPORTING COMPLETE"},
+      {2, 1, "", 0, 0, ""},
+  };
+  for (const auto& c : cases) {
+    Workspace ws;
+    CaptureReports(ws);
+    ws.Write("HOLES.CSV", kStudy);
+    ChartDataSet in;
+    in.VolumeName = "LINE2";
+    in.PartFileNo = 4;
+    in.StudyNo = 7;
+    in.CharacteristicNo = static_cast<int16_t>(c.characteristic);
+    in.HandOffCode = static_cast<int16_t>(c.code);
+    ws.Write("IN.BLK", WriteChartBlock(in));
+    RunResult r = ws.Run("CHARTMGR", "", {}, {"--block", "IN.BLK"});
+    EXPECT_TRUE(ws.Exists("IN.BLK"));
+    if (!c.started.empty()) {
+      ChartDataSet d = Captured(ws, c.started);
+      EXPECT_EQ(d.HandOffCode, c.startedWith) << c.code;
+      EXPECT_EQ(d.CharacteristicNo, c.loaded) << c.code;
+      continue;
+    }
+    EXPECT_EQ(r.trace.size(), 1u) << c.code;
+    ASSERT_FALSE(r.screens.empty());
+    EXPECT_EQ(r.Last().Cells(6, 6, 23), "STUDY FILE: HOLES.CSV  ") << c.code;
+    EXPECT_EQ(r.Last().Cells(20, 3, static_cast<int>(c.message.size()) + 1), c.message + " ")
+        << c.code;
+  }
+}
+
+TEST(ChartManager, RefusesBadStudyFilesNamingFileAndLine) {
+  const std::string head =
+      "STUDY,1\nVOLUME,V\nPART FILE,2\nCHARACTERISTIC,A\nKIND,CTL\nDIGITS,1,1\n";
+  const std::string header = "DATE,TIME,COMMENT,STATUS,AVG CODE,RNG CODE,X1,X2\n";
+  std::string eleven = "STUDY,1\nVOLUME,V\nPART FILE,2\n";
+  for (int c = 1; c <= 11; ++c)
+    eleven += "CHARACTERISTIC,C" + std::to_string(c) + "\nKIND,CTL\nDIGITS,1,1\n" + header;
+  std::string tooMany =
+      "STUDY,1\nVOLUME,V\nPART FILE,2\nCHARACTERISTIC,A\nKIND,CAP\nDIGITS,1,1\n"
+      "DATE,TIME,COMMENT,STATUS,AVG CODE,RNG CODE,X1,X2,X3,X4,X5,X6,X7,X8,X9,X10\n";
+  for (int r = 0; r < 101; ++r) tooMany += ",,,,,,1,2,3,4,5,6,7,8,9,10\n";
+  struct Case {
+    std::string text, message;
+  } cases[] = {
+      {head + header + ",,,,,,1,x\n", "S.CSV: line 8: measurement 2 is not a number: x"},
+      {head + "DATE,TIME,COMMENT,STATUS,AVG CODE,RNG CODE,X1,X2,X3,X4,X5,X6,X7\n",
+       "S.CSV: line 7: subgroup wider than 6 (7 columns)"},
+      {"STUDY,1\nVOLUME,V\nPART FILE,2\nCHARACTERISTIC,A\nKIND,CTL\n" + header,
+       "S.CSV: line 4: characteristic A: DIGITS row missing"},
+      {"STUDY,1\nPART FILE,2\nCHARACTERISTIC,A\nKIND,CTL\nDIGITS,1,1\n" + header,
+       "S.CSV: line 1: VOLUME row missing"},
+      {eleven, "S.CSV: line 44: more than 10 characteristics"},
+      {tooMany, "S.CSV: line 108: more than 1000 readings"},
+      {head + header + ",,,,,,1,2,3\n",
+       "S.CSV: line 8: more measurements than the header row has columns (2)"},
+      {head + header + ",,,Q,,,1,2\n", "S.CSV: line 8: STATUS must be T, F, S or empty"},
+      {"STUDY,1\nVOLUME,../X\n",
+       "S.CSV: line 2: volume name must be a plain name (no \"/\", \"\\\", \"..\")"},
+      {head + header + ",,\"open\n", "S.CSV: line 8: quote not closed"},
+  };
+  for (const auto& c : cases) {
+    Workspace ws;
+    CaptureReports(ws);
+    ws.Write("S.CSV", c.text);
+    RunResult r = ws.Run("CHARTMGR", "", {}, {"S.CSV"});
+    EXPECT_EQ(r.trace.size(), 1u) << c.message;
+    ASSERT_FALSE(r.screens.empty());
+    std::string shown = r.Last().Cells(20, 3, 76) + r.Last().Cells(21, 3, 76);
+    EXPECT_EQ(shown.substr(0, c.message.size()), c.message);
+    EXPECT_TRUE(ws.Exists("S.CSV"));
+  }
+}
+
+TEST(ChartManager, DamagedBlockIsShownAndTheStudyListStays) {
+  Workspace ws;
+  CaptureReports(ws);
+  ws.Write("BAD.BLK", "CHARTDATASET 1\nHandOffCode 99999\n");
+  RunResult r = ws.Run("CHARTMGR", "", {}, {"--block", "BAD.BLK"});
+  ASSERT_FALSE(r.screens.empty());
+  EXPECT_EQ(r.Last().Cells(20, 3, 68),
+            "BAD.BLK: line 2: HandOffCode: integer out of range (-32768 to 32767)");
+  EXPECT_EQ(r.Last().Cells(8, 6, 37), "NO STUDY FILES IN THE WORKING FOLDER.");
+}
+
+TEST(ChartBlockHandOff, BlockPassesThroughAProgramBitForBit) {
+  // A block with every kind of value, the marker and negative zero among them.
+  ChartDataSet d;
+  d.VolumeName = "V\x01\"\\\xFF";
+  d.HandOffCode = -32768;
+  d.Reserved19 = {1, 2, 3, 0xFE};
+  d.Reserved42 = {0, 0, 0, 0, 0, 0, 0, 9};
+  d.Reserved50 = {0xAA, 0x55};
+  for (int s = 0; s <= 100; ++s)
+    for (int j = 0; j <= 6; ++j)
+      d.Measurement[s][j] = std::ldexp(static_cast<float>(s * 7 + j + 1) / 3.0f, s % 40 - 20);
+  d.Measurement[50][3] = kNotGiven;
+  d.Measurement[51][3] = -0.0f;
+  for (int r = 0; r <= 1000; ++r) d.Reading[r] = static_cast<float>(r) / 7.0f;
+  d.SpecLclXbar = kNotGiven;
+  d.CellOptions = " 1/ 0/ 0/ 0/ 0/ 0/";
+  const std::string text = WriteChartBlock(d);
+  Workspace ws;
+  CaptureReports(ws);
+  ws.Write("FULL.BLK", text);
+  ws.Run("CPKVIEW", "x", {}, {"--block", "FULL.BLK"});
+  EXPECT_EQ(ws.Read("SPCVIEW.block"), text);
+  EXPECT_TRUE(SameBits(Captured(ws), d));
+  EXPECT_EQ(ws.Read("FULL.BLK"), text);  // the named file stays as it was
+}
+
+}  // namespace
+}  // namespace suite::test

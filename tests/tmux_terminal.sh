@@ -70,7 +70,7 @@ wait_for "ENTER CHOICE"
 keys Escape
 wait_for "MAIN MENU"
 keys Escape
-wait_for "QCHOME"
+wait_for "HOME MENU"
 [ "$(count_in_log hub "${ESC}[?1049l")" = 0 ] || fail "the alternate screen was left at a hand-off"
 
 step="the terminal is given back when the suite ends"

@@ -54,6 +54,8 @@ class Workspace {
   // capture program: it keeps the block it was started with as NAME.block in the working folder
   // (NAME.fresh, empty, when it was started without one), notes its start in the trace and ends.
   void CaptureProgram(const std::string& name);
+  // The folder the programs run from (the build's, or the private copy).
+  const std::string& ProgramDir() const { return binDir_; }
 
   // The programs run from now on may write files of at most this many bytes (a full disk).
   void LimitFileSize(long bytes) { fileSizeLimit_ = bytes; }

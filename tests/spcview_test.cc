@@ -864,5 +864,19 @@ TEST(SpcviewDisplay, MonochromeGraphicsThroughoutColourTextBetweenCharts) {
   }
 }
 
+TEST(SpcviewErrors, AStartThatCanBePutRightIsRetriedAfterF10) {
+  // A capability module that cannot be run (permission denied) is a disk error: F10 tries the
+  // start again, and the second failure shows the same message again.
+  Session s;
+  fs::permissions(s.ws.ProgramDir() + "/CPKVIEW", fs::perms::owner_read | fs::perms::owner_write,
+                  fs::perm_options::replace);
+  RunResult r = s.Run(CtlBlock(), "6{Enter}{Snap}x{F10}{Snap}");
+  ASSERT_EQ(r.screens.size(), 3u);
+  for (int k : {0, 1})
+    EXPECT_EQ(r.screens[k].Row(25).substr(0, 37), "DISK ERROR, CORRECT AND PRESS <F10>  ") << k;
+  EXPECT_EQ(r.screens[0].Cells(13, 35, 11), "PLEASE WAIT");
+  EXPECT_EQ(r.trace.size(), 1u);
+}
+
 }  // namespace
 }  // namespace suite::test

@@ -389,7 +389,7 @@ int ShowXbarRCharts(Terminal& t, SpcviewState& s) {
   }
 
   SwitchToChartScreen(t, s);
-  LoadCodes(s);
+  LoadCodes(t, s);
   const Cells cells{s.cellWidth, s.cellHeight};
   DrawXbarChart(t, s, cells, limits, scales);
   DrawRangeChart(t, s, cells, limits, scales);

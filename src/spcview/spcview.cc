@@ -1,6 +1,7 @@
 #include "spcview/spcview.h"
 
 #include <cctype>
+#include <stdexcept>
 #include <string>
 
 #include "charts/action_codes.h"
@@ -32,8 +33,13 @@ enum Selection {
   kBatch = 8,
 };
 
+// Starts another program with the block. A start that fails for a reason the user can put
+// right (a disk or device error) is shown on row 25 and tried again after F10; a missing program
+// is a system error.
 [[noreturn]] void HandOff(Terminal& t, SpcviewState& s, const std::string& program) {
-  StartWithChartBlock(t.backend(), program, s.block);
+  RetryStep(t, s.colours, kReportErrorStyle,
+            [&] { StartWithChartBlock(t.backend(), program, s.block); });
+  throw std::logic_error("the start of " + program + " returned");
 }
 
 [[noreturn]] void BackToDataManager(Terminal& t, SpcviewState& s, int16_t code) {
@@ -44,7 +50,8 @@ enum Selection {
 
 [[noreturn]] void QuickExit(Terminal& t, SpcviewState& s) {
   s.block.HandOffCode = 2;
-  StartProgram(t.backend(), "QUALDESK");
+  RetryStep(t, s.colours, kReportErrorStyle, [&] { StartProgram(t.backend(), "QUALDESK"); });
+  throw std::logic_error("the start of QUALDESK returned");
 }
 
 [[noreturn]] void StartCapabilityModule(Terminal& t, SpcviewState& s, const char* report) {
@@ -248,7 +255,7 @@ void RunReport(Terminal& t, SpcviewState& s) {
       scanCode = ShowReadingTable(t, c, print);
     } else {
       ShowPlainNotice(t);
-      LoadCodes(s);
+      LoadCodes(t, s);
       scanCode = ShowSampleTable(t, c, print);
     }
   } else if (s.selection == kXbarR) {
@@ -283,13 +290,15 @@ std::string CodeFlagsOf(const ChartDataSet& b) {
   return b.DisplayFlags.size() > 1 ? b.DisplayFlags.substr(1) : std::string();
 }
 
-void LoadCodes(SpcviewState& s) {
+void LoadCodes(Terminal& t, SpcviewState& s) {
   if (!s.KeepsCodes()) return;
-  std::string message;
-  // The file name was checked at start-up (BlockProblem); a block that names no plain file
-  // cannot get here.
-  if (!LoadActionCodes(s.block, s.codes, s.codeFile, message))
-    RaiseError(kErrBadFileName, "corrective-action codes");
+  RetryStep(t, s.colours, kReportErrorStyle, [&] {
+    std::string message;
+    // The file name was checked at start-up (BlockProblem); a block that names no plain file
+    // cannot get here.
+    if (!LoadActionCodes(s.block, s.codes, s.codeFile, message))
+      RaiseError(kErrBadFileName, "corrective-action codes");
+  });
 }
 
 std::string BlockProblem(const ChartDataSet& b) {

@@ -9,6 +9,7 @@
 #include "charts/chart_data_set.h"
 #include "charts/chart_screen.h"
 #include "platform/files.h"
+#include "platform/terminal.h"
 #include "spcview/cell_options.h"
 #include "spcview/data_table.h"
 
@@ -47,7 +48,8 @@ struct SpcviewState {
 };
 
 // Loads the corrective-action codes of the characteristic into s.codes, unless the study keeps
-// none. Before the Xbar and R charts and the data table.
-void LoadCodes(SpcviewState& s);
+// none. Before the Xbar and R charts and the data table. A disk error on the code file is shown
+// on row 25 and the load tried again after F10.
+void LoadCodes(Terminal& t, SpcviewState& s);
 
 }  // namespace suite

@@ -42,15 +42,26 @@ bool Shows(const Snapshot& s, const std::string& text) {
   return s.Text().find(text) != std::string::npos;
 }
 
+// The block a capture program received.
+ChartDataSet Received(const Workspace& ws, const std::string& program) {
+  ChartDataSet b;
+  std::string message;
+  EXPECT_TRUE(ReadChartBlock(ws.Read(program + ".block"), b, message)) << message;
+  return b;
+}
+
 TEST(Penchart, HandOffRequestPrintsTheChartAndReturnsWithCode2) {
   Workspace ws;
+  ws.CaptureProgram("MRVIEW");
   ChartDataSet d = MvgDeletedSkipped();
   d.HandOffCode = 201;
-  RunResult r = RunPenchart(ws, d, "{Snap}{Enter}");
+  RunResult r = RunPenchart(ws, d, "");
   ASSERT_GE(r.trace.size(), 2u) << r.errors;
   EXPECT_EQ(r.trace[0].substr(0, 9), "PENCHART ");
   EXPECT_EQ(r.trace[1], "MRVIEW kept");
-  EXPECT_TRUE(Shows(r.screens.at(0), "HandOffCode: 2")) << r.screens.at(0).Text();
+  ChartDataSet back = Received(ws, "MRVIEW");
+  EXPECT_EQ(back.HandOffCode, 2);
+  EXPECT_FLOAT_EQ(back.GrandAverage, 5.425f);  // the individuals statistics stay in the block
   EXPECT_FALSE(ws.Exists("PLOT.PLT"));
   EXPECT_TRUE(ws.Exists("PLOT.GX"));        // the picture GX keeps
   EXPECT_TRUE(ws.Exists("LPT1-0001.png"));  // the page that went to the printer
@@ -78,8 +89,9 @@ TEST(Penchart, FailedCountCheckOnARequestReturnsAfterTheMessage) {
     ChartDataSet d = IndividualsBlock(readings, std::string(static_cast<size_t>(c.readings), 'T'));
     d.HandOffCode = 201;
     d.PlotMinimum1 = c.minimum;
-    RunResult r = RunPenchart(ws, d, "{Snap}x{F1}{Snap}{Enter}");
-    ASSERT_GE(r.screens.size(), 2u) << r.errors;
+    ws.CaptureProgram("MRVIEW");
+    RunResult r = RunPenchart(ws, d, "{Snap}x{F1}");
+    ASSERT_GE(r.screens.size(), 1u) << r.errors;
     const Snapshot& s = r.screens[0];
     EXPECT_EQ(s.program, "PENCHART");
     EXPECT_EQ(s.Cells(21, 49, std::strlen(c.countRow)), c.countRow);
@@ -87,7 +99,7 @@ TEST(Penchart, FailedCountCheckOnARequestReturnsAfterTheMessage) {
     EXPECT_EQ(s.Cells(23, 49, 23), "PRESS <F1> AND RE-ENTER");
     ASSERT_GE(r.trace.size(), 2u);
     EXPECT_EQ(r.trace[1], "MRVIEW kept");
-    EXPECT_TRUE(Shows(r.screens[1], "HandOffCode: 2"));
+    EXPECT_EQ(Received(ws, "MRVIEW").HandOffCode, 2);
     EXPECT_FALSE(ws.Exists("PLOT.PLT"));
   }
 }
@@ -96,16 +108,22 @@ TEST(Penchart, FailedCountCheckOnARequestReturnsAfterTheMessage) {
 // left, and the request goes back to the report program.
 TEST(Penchart, NoSpreadIsReportedAndNothingIsPlotted) {
   Workspace ws;
+  ws.CaptureProgram("MRVIEW");
   ws.Write("PLOT.PLT", "an older plot");
   ChartDataSet d = IndividualsBlock({5.f, 5.f, 5.f, 5.f}, "TTTT");
   d.HandOffCode = 201;
-  RunResult r = RunPenchart(ws, d, "{Snap}x{Enter}{Snap}{Enter}");
-  ASSERT_GE(r.screens.size(), 2u) << r.errors;
+  RunResult r = RunPenchart(ws, d, "{Snap}x");
+  ASSERT_GE(r.screens.size(), 1u) << r.errors;
   EXPECT_EQ(r.screens[0].Cells(25, 3, 38), "NO SPREAD IN THE DATA: CHART NOT DRAWN");
   EXPECT_FALSE(ws.Exists("PLOT.PLT"));
   EXPECT_FALSE(ws.Exists("LPT1-0001.png"));
   ASSERT_GE(r.trace.size(), 2u);
   EXPECT_EQ(r.trace[1], "MRVIEW kept");
+  // The block goes back as it came, but for the code of an ordinary return.
+  ChartDataSet back = Received(ws, "MRVIEW");
+  EXPECT_EQ(back.HandOffCode, 2);
+  back.HandOffCode = d.HandOffCode;
+  EXPECT_TRUE(SameBits(back, d));
 }
 
 TEST(Penchart, PlotScreensAndTheirKeys) {
@@ -220,6 +238,83 @@ TEST(Penchart, InteractivePlotReachesThePlotter) {
   EXPECT_FALSE(ws.Exists("PLOT.PLT"));
   ASSERT_GE(r.trace.size(), 2u);
   EXPECT_EQ(r.trace[1], "MRVIEW kept");
+}
+
+// SPCVIEW's key E on the Xbar and R charts: PENCHART draws them to the plot file, GX prints the
+// page, the plot file goes and SPCVIEW is back.
+TEST(Penchart, EnhancedPrintoutFromTheReportProgram) {
+  Workspace ws;
+  ChartDataSet d = hpgl::test::Ctl25Calculated();
+  ws.Write("block.txt", WriteChartBlock(d));
+  RunResult r = ws.Run("SPCVIEW", "2{Enter}E", {}, {"--block", "block.txt"});
+  ASSERT_EQ(r.trace.size(), 3u) << r.errors;
+  EXPECT_EQ(r.trace[1], "PENCHART kept");
+  EXPECT_EQ(r.trace[2].substr(0, 8),
+            "SPCVIEW ");  // SPCVIEW notes its start before taking the block
+  EXPECT_EQ(r.Last().program, "SPCVIEW");
+  EXPECT_EQ(r.Last().Cells(1, 13, 16), "REPORT SELECTION");
+  EXPECT_FALSE(ws.Exists("PLOT.PLT"));
+  EXPECT_TRUE(ws.Exists("PLOT.GX"));
+  EXPECT_TRUE(ws.Exists("LPT1-0001.png"));
+  EXPECT_FALSE(ws.Exists("LPT1-0002.png"));
+  EXPECT_EQ(r.errors, "");
+}
+
+// On the monochrome graphics adapter the plot file is left for GXMONO, which shows the page until
+// a key, prints it, deletes the file and goes back to the report program with the block.
+TEST(Penchart, MonochromeAdapterHandsThePlotToGxmono) {
+  Workspace ws;
+  ws.CaptureProgram("MRVIEW");
+  ChartDataSet d = MvgDeletedSkipped();
+  d.DisplayType = "H";
+  d.HandOffCode = 201;
+  RunResult r = RunPenchart(ws, d, "{Snap}x");
+  ASSERT_EQ(r.trace.size(), 3u) << r.errors;
+  EXPECT_EQ(r.trace[1], "GXMONO kept");
+  EXPECT_EQ(r.trace[2], "MRVIEW kept");
+  ASSERT_GE(r.screens.size(), 1u);
+  EXPECT_EQ(r.screens[0].program, "GXMONO");
+  EXPECT_EQ(r.screens[0].graphics, "720x348");
+  EXPECT_TRUE(ws.Exists("LPT1-0001.png"));
+  EXPECT_FALSE(ws.Exists("PLOT.PLT"));
+  EXPECT_EQ(Received(ws, "MRVIEW").HandOffCode, 2);
+}
+
+// GX on its own: a plot it cannot draw is reported with status 1 and nothing is printed.
+TEST(Penchart, GxRefusesPlotsItCannotDraw) {
+  struct Case {
+    const char* what;
+    const char* content;  // nullptr: no file
+    const char* message;
+  } cases[] = {
+      {"missing", nullptr, "GX: PLOT.PLT: No such file or directory"},
+      {"no drawing", "this is no plot", "GX: PLOT.PLT: no drawing in the plot"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Workspace ws;
+    if (c.content) ws.Write("PLOT.PLT", c.content);
+    RunResult r = ws.Run("GX", "", {}, {"PLOT.PLT", "PLOT.GX"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.errors.find(c.message), std::string::npos) << r.errors;
+    EXPECT_FALSE(ws.Exists("LPT1-0001.png"));
+  }
+}
+
+// A plotter line that cannot be opened is a device error: F10 tries again, F2 ends the program.
+TEST(Penchart, PlotterErrorOffersRetryOrExit) {
+  Workspace ws;
+  ChartDataSet d = MvgDeletedSkipped();
+  d.HandOffCode = 2;
+  RunResult r = RunPenchart(ws, d, "{Enter}{Enter}1{Enter}1{Enter}1{Enter}{Snap}{F10}{Snap}{F2}",
+                            {{"SUITE_COM1", ws.PathOf("no-such-line")}});
+  ASSERT_GE(r.screens.size(), 2u) << r.errors;
+  for (int k : {0, 1}) {
+    const std::string message = "DEVICE ERROR, CORRECT AND PRESS <F10> RETRY  OR <F2> EXIT ";
+    EXPECT_EQ(r.screens[k].Cells(25, 3, static_cast<int>(message.size())), message);
+  }
+  EXPECT_EQ(r.status, 0);
+  ASSERT_EQ(r.trace.size(), 1u);
 }
 
 }  // namespace

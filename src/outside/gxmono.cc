@@ -45,8 +45,8 @@ void ShowPage(suite::Terminal& t, const suite::Bitmap& page) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  suite::IncomingChartBlock in = suite::LoadIncomingChartBlock(argc, argv);
   return suite::RunProgram("GXMONO", [&](suite::Program& p) {
+    suite::IncomingChartBlock in = suite::LoadIncomingChartBlock(argc, argv);
     suite::Terminal& t = p.term;
     std::string plot = ReadPlot();
     suite::Bitmap screenPage, printPage;

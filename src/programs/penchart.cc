@@ -10,19 +10,21 @@
 #include "platform/runtime.h"
 
 int main(int argc, char** argv) {
-  suite::IncomingChartBlock in = suite::LoadIncomingChartBlock(argc, argv, suite::BlockView::kPlot);
-  if (!in.Loaded()) {
-    std::fprintf(stderr, "PENCHART: %s\n",
-                 in.state == suite::IncomingChartBlock::State::kRefused
-                     ? in.message.c_str()
-                     : "needs the control-chart block (started by the report program, or "
-                       "--block FILE)");
-    return 2;
-  }
-  suite::ChartColours colours = suite::ChartColoursFor(in.set);
+  suite::ChartColours colours;
   return suite::RunProgram(
       "PENCHART",
       [&](suite::Program& program) {
+        suite::IncomingChartBlock in =
+            suite::LoadIncomingChartBlock(argc, argv, suite::BlockView::kPlot);
+        if (!in.Loaded()) {
+          std::fprintf(stderr, "PENCHART: %s\n",
+                       in.state == suite::IncomingChartBlock::State::kRefused
+                           ? in.message.c_str()
+                           : "needs the control-chart block (started by the report program, or "
+                             "--block FILE)");
+          suite::EndProgram(2);
+        }
+        colours = suite::ChartColoursFor(in.set);
         suite::hpgl::Penchart p{program.term, in.set, colours, {}};
         p.settings.today = suite::DateText();
         suite::hpgl::RunPenchart(p);

@@ -69,3 +69,56 @@ if [ -x "$plot_bench" ]; then
 else
   echo "charts: $plot_bench not built, skipped"
 fi
+
+# 6. PENCHART drawing the control chart of 50 samples to PLOT.PLT on a request of the report
+#    program (goal: under 5 ms), and GX drawing that plot and printing its page (goal: under
+#    30 ms), each as whole processes. PENCHART runs from a folder of its own in which GX and the
+#    report program are no-op programs, so that only its own work is timed.
+pen="$work/penbin"
+mkdir -p "$pen"
+cp "$bin/PENCHART" "$pen/PENCHART"
+ln -sf "$(command -v cp)" "$pen/GX"
+ln -sf "$(command -v true)" "$pen/SPCVIEW"
+awk 'BEGIN {
+  print "CHARTDATASET 1"
+  print "VolumeName \"VOL1\""; print "PartNo \"4471-A\""; print "Identification \"SHAFT\""
+  print "FirstSampleNo 1"; print "LastSampleNo 50"; print "DisplayType \"C\""; print "PaletteType \"C\""
+  print "ReportTitle \"SHAFT DIAMETER STUDY\""; print "HandOffCode 201"; print "DataKind \"CTL\""
+  ga = 0; ar = 0
+  for (s = 1; s <= 50; s++) {
+    printf "SampleDate(%d) \"12-%02d-2026\"\nSampleTime(%d) \"08:%02d\"\n", s, s % 28 + 1, s, s % 60
+    lo = 1e9; hi = -1e9; sum = 0
+    for (j = 1; j <= 5; j++) {
+      v = 10.5 + ((s * 7 + j * 3) % 11 - 5) / 50
+      printf "Measurement(%d,%d) %.4f\n", s, j, v
+      sum += v; if (v < lo) lo = v; if (v > hi) hi = v
+    }
+    printf "SampleStatus(%d) \"T\"\nSampleAverage(%d) %.4f\nSampleRange(%d) %.4f\n", s, s, sum / 5, s, hi - lo
+    ga += sum / 5; ar += hi - lo
+  }
+  print "FactorTable(5,1) 0.577"; print "FactorTable(5,2) 2.326"; print "FactorTable(5,4) 2.114"
+  print "CharMeasured \"DIAMETER\""; print "Units \"MM\""; print "Nominal 10.5"
+  print "UpperTolerance 0.3"; print "LowerTolerance 0.3"; print "IntegerDigits 3"; print "DecimalDigits 2"
+  print "SpecLclXbar NOTGIVEN"; print "DisplayFlags \"T\""; print "ActiveCount 50"; print "SampleCount 50"
+  print "SubgroupSize 5"; printf "GrandAverage %.4f\nAverageRange %.4f\n", ga / 50, ar / 50
+  print "PlotMinimum1 2"; print "PlotMinimum2 2"
+}' >"$work/ctl50.blk"
+(
+  cd "$work"
+  runs=50
+  start=$(now_ns)
+  for ((i = 0; i < runs; i++)); do "$pen/PENCHART" --block ctl50.blk </dev/null >/dev/null 2>&1 || true; done
+  end=$(now_ns)
+  echo "PENCHART control chart of 50 samples to PLOT.PLT: $(awk -v ns=$((end - start)) -v n=$runs 'BEGIN { printf "%.2f", ns / n / 1e6 }') ms per process (mean of $runs)"
+  if [ -s PLOT.GX ]; then
+    mv PLOT.GX PLOT.PLT
+    export SUITE_PRINTER="$work/LPT1.PRN"
+    start=$(now_ns)
+    for ((i = 0; i < runs; i++)); do "$bin/GX" PLOT.PLT PLOT.GX >/dev/null; done
+    end=$(now_ns)
+    echo "GX drawing and printing that plot: $(awk -v ns=$((end - start)) -v n=$runs 'BEGIN { printf "%.2f", ns / n / 1e6 }') ms per process (mean of $runs)"
+    rm -f "$work"/LPT1-*.png
+  else
+    echo "GX: PENCHART left no PLOT.PLT, skipped"
+  fi
+)

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "hpgl/plot_render.h"
 #include "platform/error.h"
@@ -37,16 +38,18 @@ int main(int argc, char** argv) {
   for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) plot.append(buf, n);
   std::fclose(f);
 
+  // The drawing for OUT is made while the page is: two runs of hp2xx side by side.
+  suite::hpgl::RenderResult svg{true, {}};
+  std::thread drawing;
+  if (argc == 3) drawing = std::thread([&] { svg = suite::hpgl::RenderSvg(plot, argv[2]); });
   suite::Bitmap page;
   suite::hpgl::RenderResult drawn = suite::hpgl::RenderPage(plot, kPageDotsPerInch, page);
+  if (drawing.joinable()) drawing.join();
   if (!drawn.ok) return Fail(drawn.messages);
   bool ink = false;
   for (uint8_t p : page.pixels) ink = ink || p != 0;
   if (!ink) return Fail("GX: " + plotFile + ": no drawing in the plot\n" + drawn.messages);
-  if (argc == 3) {
-    suite::hpgl::RenderResult svg = suite::hpgl::RenderSvg(plot, argv[2]);
-    if (!svg.ok) return Fail(svg.messages);
-  }
+  if (!svg.ok) return Fail(svg.messages);
   int code =
       suite::Trap([&] { suite::PrintImagePage(suite::EncodePng(page, true, kPageDotsPerInch)); });
   if (code != 0) {

@@ -246,7 +246,7 @@ TEST(Penchart, EnhancedPrintoutFromTheReportProgram) {
   Workspace ws;
   ChartDataSet d = hpgl::test::Ctl25Calculated();
   ws.Write("block.txt", WriteChartBlock(d));
-  RunResult r = ws.Run("SPCVIEW", "2{Enter}E", {}, {"--block", "block.txt"});
+  RunResult r = ws.Run("SPCVIEW", "2{Enter}{Enter}E", {}, {"--block", "block.txt"});
   ASSERT_EQ(r.trace.size(), 3u) << r.errors;
   EXPECT_EQ(r.trace[1], "PENCHART kept");
   EXPECT_EQ(r.trace[2].substr(0, 8),

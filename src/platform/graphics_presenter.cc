@@ -71,6 +71,12 @@ std::string QueryTerminal(int outFd, ByteReader& reader, std::string_view query,
       reader.Unread(b);
       continue;
     }
+    if (b == 0x1b || answer.size() > 64) {  // not an answer after all: a new start
+      before += answer;
+      answer.clear();
+      reader.Unread(b);
+      continue;
+    }
     answer += static_cast<char>(b);
     if (answer.size() > 2 && b >= 0x40 && b <= 0x7e) {
       if (b == last) break;

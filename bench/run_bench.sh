@@ -122,3 +122,41 @@ awk 'BEGIN {
     echo "GX: PENCHART left no PLOT.PLT, skipped"
   fi
 )
+# 8. The chart block at full size: per call in one process, and one round trip (read the block
+#    file, write it again) as a whole process.
+block_bench="$bin/../bench/chart_block_bench"
+if [ -x "$block_bench" ]; then
+  "$block_bench" make "$work/full.blk"
+  "$block_bench" calls "$work/full.blk"
+  runs=50
+  start=$(now_ns)
+  for ((i = 0; i < runs; i++)); do "$block_bench" copy "$work/full.blk" "$work/copy.blk"; done
+  end=$(now_ns)
+  cmp -s "$work/full.blk" "$work/copy.blk" || echo "chart block: the copy differs from the block!"
+  echo "chart block round trip: $(awk -v ns=$((end - start)) -v n=$runs 'BEGIN { printf "%.2f", ns / n / 1e6 }') ms per process (mean of $runs)"
+else
+  echo "chart block: $block_bench not built, skipped"
+fi
+
+# 9. A full study load: CHARTMGR FILE N reads a study of 10 characteristics (200 subgroups of 6
+#    each, with codes), fills the block of one, writes the code file and starts the report
+#    program (here a program that only ends), as one whole process.
+mkdir -p "$work/mgr"
+ln "$bin/CHARTMGR" "$work/mgr/CHARTMGR" 2>/dev/null || cp "$bin/CHARTMGR" "$work/mgr/CHARTMGR"
+printf '#!/bin/sh\nrm -f "$SUITE_SHARED"\n' >"$work/mgr/SPCVIEW"
+chmod +x "$work/mgr/SPCVIEW"
+awk 'BEGIN {
+  print "STUDY,1"; print "VOLUME,BENCH"; print "PART FILE,1"; print "TITLE,A FULL STUDY"
+  for (c = 1; c <= 10; c++) {
+    print "CHARACTERISTIC,C" c; print "KIND,CTL"; print "DIGITS,3,3"; print "NOMINAL,25,0.05,0.05"
+    print "DATE,TIME,COMMENT,STATUS,AVG CODE,RNG CODE,X1,X2,X3,X4,X5,X6"
+    for (s = 1; s <= 200; s++)
+      printf "12-23-2026,13:05,SAMPLE %d,%s,A%d,R%d,%.3f,%.3f,%.3f,%.3f,%.3f,%.3f\n", s,
+        (s % 17 ? "T" : "F"), s % 10, c % 10, 25 + s / 1000, 25.01, 24.99, 25.002, 25.004, 24.996
+  }
+}' >"$work/FULL.CSV"
+runs=20
+start=$(now_ns)
+for ((i = 0; i < runs; i++)); do "$work/mgr/CHARTMGR" FULL.CSV 10 </dev/null >/dev/null 2>&1; done
+end=$(now_ns)
+echo "study load (10 characteristics of 200 x 6, $(wc -c <"$work/FULL.CSV") bytes): $(awk -v ns=$((end - start)) -v n=$runs 'BEGIN { printf "%.2f", ns / n / 1e6 }') ms per process with the hand-off (mean of $runs)"

@@ -276,6 +276,52 @@ TEST(ChartManager, HonoursTheHandOffCodeOfTheBlock) {
   }
 }
 
+TEST(ChartManager, ShippedExampleStudiesLoad) {
+  Workspace ws;
+  CaptureReports(ws);
+  for (const char* f : {"STUDY12.CSV", "CAPSTUDY.CSV", "MVGSTUDY.CSV"}) ws.CopyData(f);
+
+  ws.Run("CHARTMGR", "", {}, {"STUDY12.CSV", "1"});
+  ChartDataSet ctl = Captured(ws);
+  EXPECT_EQ(ctl.DataKind, "CTL");
+  EXPECT_EQ(ctl.CharacteristicCount, 2);
+  EXPECT_EQ(ctl.SampleCount, 25);
+  EXPECT_EQ(ctl.SubgroupSize, 5);
+  EXPECT_EQ(ctl.ActiveCount, 23);  // one deleted, one skipped
+  EXPECT_EQ(ctl.SampleStatus[7], "F");
+  EXPECT_EQ(ctl.SampleStatus[15], "S");
+  EXPECT_TRUE(IsNotGiven(ctl.Measurement[15][3]));
+  EXPECT_EQ(ctl.DisplayFlags, "T");  // the study keeps codes
+  EXPECT_EQ(ctl.PartNo, "A-1047, REV C");
+  EXPECT_TRUE(IsNotGiven(ctl.SpecLclXbar));
+  EXPECT_TRUE(ws.Exists("CTLDATA/VOL1/CTLX-3.12"));
+
+  ws.Run("CHARTMGR", "", {}, {"CAPSTUDY.CSV"});
+  ChartDataSet cap = Captured(ws);
+  EXPECT_EQ(cap.DataKind, "CAP");
+  EXPECT_EQ(cap.ActiveCount, 150);
+  EXPECT_EQ(cap.SampleCount, 100);
+  EXPECT_EQ(cap.SubgroupSize, 1);
+  EXPECT_EQ(cap.SampleDate[1], "02-03-2026");
+  EXPECT_EQ(cap.SampleComment[1], "150 PARTS FROM ONE SETUP");
+  EXPECT_EQ(cap.Measurement[100][1], cap.Reading[100]);
+  EXPECT_NE(cap.Reading[150], 0);
+  EXPECT_EQ(cap.Reading[151], 0);
+  EXPECT_EQ(cap.Nominal, 19.99f);
+  EXPECT_EQ(cap.UpperTolerance, 0.02f);
+  EXPECT_EQ(cap.DisplayFlags, "TN");  // no codes in this study
+  EXPECT_EQ(cap.DefaultCells, 12);
+
+  RunResult r = ws.Run("CHARTMGR", "", {}, {"MVGSTUDY.CSV"});
+  EXPECT_EQ(r.trace.back(), "MRVIEW kept");
+  ChartDataSet mvg = Captured(ws, "MRVIEW");
+  EXPECT_EQ(mvg.SampleCount, 30);
+  EXPECT_EQ(mvg.ActiveCount, 29);
+  EXPECT_EQ(mvg.DisplayFlags, "FN");
+  EXPECT_TRUE(IsNotGiven(mvg.Nominal));
+  EXPECT_EQ(mvg.LowerTolerance, 1150);
+}
+
 TEST(ChartManager, RefusesBadStudyFilesNamingFileAndLine) {
   const std::string head =
       "STUDY,1\nVOLUME,V\nPART FILE,2\nCHARACTERISTIC,A\nKIND,CTL\nDIGITS,1,1\n";

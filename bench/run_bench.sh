@@ -122,7 +122,8 @@ awk 'BEGIN {
     echo "GX: PENCHART left no PLOT.PLT, skipped"
   fi
 )
-# 8. The chart block at full size: per call in one process, and one round trip (read the block
+
+# 7. The chart block at full size: per call in one process, and one round trip (read the block
 #    file, write it again) as a whole process.
 block_bench="$bin/../bench/chart_block_bench"
 if [ -x "$block_bench" ]; then
@@ -138,7 +139,7 @@ else
   echo "chart block: $block_bench not built, skipped"
 fi
 
-# 9. A full study load: CHARTMGR FILE N reads a study of 10 characteristics (200 subgroups of 6
+# 8. A full study load: CHARTMGR FILE N reads a study of 10 characteristics (200 subgroups of 6
 #    each, with codes), fills the block of one, writes the code file and starts the report
 #    program (here a program that only ends), as one whole process.
 mkdir -p "$work/mgr"

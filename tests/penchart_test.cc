@@ -115,6 +115,7 @@ TEST(Penchart, NoSpreadIsReportedAndNothingIsPlotted) {
   RunResult r = RunPenchart(ws, d, "{Snap}x");
   ASSERT_GE(r.screens.size(), 1u) << r.errors;
   EXPECT_EQ(r.screens[0].Cells(25, 3, 38), "NO SPREAD IN THE DATA: CHART NOT DRAWN");
+  EXPECT_EQ(r.screens[0].Cells(13, 35, 22), "PLOTTING CONTROL CHART");  // the notice before
   EXPECT_FALSE(ws.Exists("PLOT.PLT"));
   EXPECT_FALSE(ws.Exists("LPT1-0001.png"));
   ASSERT_GE(r.trace.size(), 2u);
@@ -315,6 +316,25 @@ TEST(Penchart, PlotterErrorOffersRetryOrExit) {
   }
   EXPECT_EQ(r.status, 0);
   ASSERT_EQ(r.trace.size(), 1u);
+}
+
+// Anything else ends the program after the system-error line: here the report program to go back
+// to is missing.
+TEST(Penchart, SystemErrorEndsTheProgram) {
+  Workspace ws;
+  ws.RemovePrograms({"MRVIEW"});
+  ChartDataSet d = MvgDeletedSkipped();
+  d.HandOffCode = 201;
+  RunResult r = RunPenchart(ws, d, "{Snap}x", {{"SUITE_SCREEN_COLOURS", "1"}});
+  ASSERT_GE(r.screens.size(), 1u) << r.errors;
+  const Snapshot& s = r.screens[0];
+  const std::string start = "SYSTEM ERROR #  53  AT LINE # ";
+  EXPECT_EQ(s.Cells(25, 3, static_cast<int>(start.size())), start);
+  EXPECT_NE(s.Row(25).find(".  PRESS ANY KEY TO EXIT."), std::string::npos) << s.Row(25);
+  EXPECT_EQ(s.Fg(25, 3), 10);  // the frame colours
+  EXPECT_EQ(s.Bg(25, 3), 0);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.trace.size(), 1u);
 }
 
 }  // namespace

@@ -320,6 +320,10 @@ ControlChartValues ComputeControlChartValues(ChartDataSet& d) {
 void PlotControlChart(ChartContext& c) {
   ChartDataSet& d = c.data;
   c.settings.plotKind = "XBAR";
+  if (c.notice) {
+    c.notice("     PLEASE WAIT");
+    c.notice("PLOTTING CONTROL CHART");
+  }
   const bool mvg = IsMvg(d);
   if (mvg) ComputeIndividualsStatistics(d);
   const ControlChartValues v = ComputeControlChartValues(d);

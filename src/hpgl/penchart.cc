@@ -238,8 +238,11 @@ bool PlotChart(Penchart& p, ChartRoutine routine) {
   return true;
 }
 
+// The display as the report program has it: text mode on the colour adapter, the 720 x 348
+// graphics mode throughout on the monochrome graphics adapter (the screens drawn on it).
 void StartUp(Penchart& p) {
   p.colours = ChartColoursFor(p.data);
+  p.t.SetGraphicsMode(p.data.DisplayType == "C" ? GraphicsMode::kText : GraphicsMode::k720x348);
   p.t.ShowCursor(false);
   if (p.data.DisplayType == "C" || p.data.DisplayType == "H") {
     p.t.CursorShape(0, 7);

@@ -878,5 +878,38 @@ TEST(SpcviewErrors, AStartThatCanBePutRightIsRetriedAfterF10) {
   EXPECT_EQ(r.trace.size(), 1u);
 }
 
+// ---------------------------------------------------------------------------------------------
+// From the data manager with a study file
+
+TEST(SpcviewFromTheDataManager, StudyReportsAndTheNextCharacteristic) {
+  Workspace ws;
+  ws.CopyData("STUDY12.CSV");
+  ws.CaptureProgram("QUALDESK");
+  // The data manager loads characteristic 1 and starts the report program; the data table shows
+  // the codes the data manager wrote; F1 asks the data manager for characteristic 2, which comes
+  // back in a new report program; F10 leaves for the quality-control manager.
+  RunResult r =
+      ws.Run("CHARTMGR", "{Snap}1{Enter}{Snap}{F2}{F1}{Snap}{F10}", {}, {"STUDY12.CSV", "1"});
+  EXPECT_EQ(r.status, 0) << r.errors;
+  const std::vector<std::string> trace = {"CHARTMGR fresh", "SPCVIEW kept", "CHARTMGR kept",
+                                          "SPCVIEW kept", "QUALDESK fresh"};
+  EXPECT_EQ(r.trace, trace);
+  ASSERT_EQ(r.screens.size(), 3u);
+  const Snapshot& menu = r.screens[0];
+  EXPECT_EQ(menu.program, "SPCVIEW");
+  EXPECT_EQ(menu.Cells(1, 13, 16), "REPORT SELECTION");
+  EXPECT_EQ(menu.Cells(1, 49, 11), "VOL: VOL1 0");
+  EXPECT_EQ(menu.Cells(7, 49, 22), "CHARACTERISTIC  NO.  1");
+  EXPECT_EQ(menu.Cells(8, 49, 27), "CHAR. MEAS. : BORE DIAMETER");
+  const Snapshot& table = r.screens[1];
+  EXPECT_EQ(table.Cells(1, 35, 10), "DATA TABLE");
+  EXPECT_EQ(table.Cells(13, 54, 26), "COR. CODE: AVG: A1 RNG:   ");
+  EXPECT_EQ(table.Cells(19, 63, 7), "DELETED");
+  const Snapshot& second = r.screens[2];
+  EXPECT_EQ(second.program, "SPCVIEW");
+  EXPECT_EQ(second.Cells(7, 49, 22), "CHARACTERISTIC  NO.  2");
+  EXPECT_EQ(second.Cells(8, 49, 24), "CHAR. MEAS. : BORE DEPTH");
+}
+
 }  // namespace
 }  // namespace suite::test

@@ -389,21 +389,19 @@ void RunReports(Terminal& t, SpcviewState& s) {
 
 int SpcviewMain(int argc, char** argv) {
   SpcviewState s;
-  IncomingChartBlock in = LoadIncomingChartBlock(argc, argv);
-  const bool loaded = in.Loaded();
-  std::string problem;
-  if (in.state == IncomingChartBlock::State::kNone) {
-    problem = "NO DATA SET WAS HANDED OVER. START THE REPORTS FROM THE DATA MANAGER.";
-  } else if (!loaded) {
-    problem = in.message;
-  } else {
-    s.block = in.set;
-    problem = BlockProblem(s.block);
-  }
   return RunProgram(
       "SPCVIEW",
       [&](Program& p) {
-        if (!problem.empty()) RefuseBlock(p.term, problem, loaded ? &s.block : nullptr);
+        // Taken inside the program, so that the run-time has seen the block arrive.
+        IncomingChartBlock in = LoadIncomingChartBlock(argc, argv);
+        if (in.state == IncomingChartBlock::State::kNone)
+          RefuseBlock(p.term,
+                      "NO DATA SET WAS HANDED OVER. START THE REPORTS FROM THE DATA MANAGER.",
+                      nullptr);
+        if (!in.Loaded()) RefuseBlock(p.term, in.message, nullptr);
+        s.block = in.set;
+        std::string problem = BlockProblem(s.block);
+        if (!problem.empty()) RefuseBlock(p.term, problem, &s.block);
         StartUp(p.term, s);
         RunReports(p.term, s);
       },

@@ -161,6 +161,16 @@ GraphicsScreen SceneScreen() {
   return *expected.graphics();
 }
 
+// How many pixels of an image differ from the screen scaled to its size (nearest pixel).
+int PixelsNotAsScaled(const Bitmap& image, const GraphicsScreen& g) {
+  int wrong = 0;
+  for (int y = 0; y < image.height; ++y)
+    for (int x = 0; x < image.width; ++x)
+      wrong +=
+          image.At(x, y) != g.Pixel(x * g.Width() / image.width, y * g.Height() / image.height);
+  return wrong;
+}
+
 TEST(GraphicsTerminal, SixelTerminalGetsTheScreenAsOneScaledImage) {
   Workspace ws;
   FakeTerminal term(ws, "\x1b[?62;4;22c", {}, 30, 100);
@@ -177,11 +187,7 @@ TEST(GraphicsTerminal, SixelTerminalGetsTheScreenAsOneScaledImage) {
   // Scaled to the terminal's 80 x 25 cells of 10 x 20 pixels.
   ASSERT_EQ(shown.width, 800);
   ASSERT_EQ(shown.height, 500);
-  GraphicsScreen g = SceneScreen();
-  int wrong = 0;
-  for (int y = 0; y < 500; ++y)
-    for (int x = 0; x < 800; ++x) wrong += shown.At(x, y) != g.Pixel(x * 640 / 800, y * 200 / 500);
-  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(PixelsNotAsScaled(shown, SceneScreen()), 0);
 
   // A key that changes nothing draws nothing; the pop-up is drawn as a new image.
   size_t mark = term.output.size();
@@ -208,11 +214,7 @@ TEST(GraphicsTerminal, SixelImageKeepsOffTheLastLineOfA25LineTerminal) {
   ASSERT_TRUE(DecodeSixel(term.Images().at(0), shown));
   EXPECT_EQ(shown.width, 768);
   EXPECT_EQ(shown.height, 480);
-  GraphicsScreen g = SceneScreen();
-  int wrong = 0;
-  for (int y = 0; y < 480; ++y)
-    for (int x = 0; x < 768; ++x) wrong += shown.At(x, y) != g.Pixel(x * 640 / 768, y * 200 / 480);
-  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(PixelsNotAsScaled(shown, SceneScreen()), 0);
   term.Send("\x1b");
   EXPECT_EQ(term.Wait(), 0);
 }

@@ -78,6 +78,16 @@ TEST(GraphicsE2e, EveryGraphicsDumpGetsTheNextNumberedPng) {
   EXPECT_EQ(ReadPng(ws, "0010-GRAPHDEMO.png").pixels, ReadPng(ws, "0008-GRAPHDEMO.png").pixels);
 }
 
+// A folder that cannot take the image costs the image only: the dump and the run go on.
+TEST(GraphicsE2e, AScreenImageThatCannotBeWrittenIsReported) {
+  Workspace ws;
+  RunResult r = ws.Run(kDemo, "C{Snap}{Esc}", {{"SUITE_SCREEN_PNG", ws.PathOf("no-such-folder")}});
+  EXPECT_EQ(r.status, 0);
+  ASSERT_EQ(r.screens.size(), 1u);
+  EXPECT_EQ(r.screens[0].graphics, "640x200");
+  EXPECT_NE(r.errors.find("cannot write the screen image"), std::string::npos) << r.errors;
+}
+
 TEST(GraphicsE2e, PrintScreenWritesNumberedPagesBesideThePrinterFile) {
   Workspace ws;
   RunResult r = ws.Run(kDemo, "HPPTP{Esc}");

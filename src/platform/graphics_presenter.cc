@@ -14,22 +14,10 @@
 #include <cstring>
 
 #include "platform/cell_rendering.h"
+#include "platform/file_descriptors.h"
 #include "platform/sixel_image.h"
 
 namespace suite {
-namespace {
-
-void WriteAll(int fd, std::string_view s) {
-  while (!s.empty()) {
-    ssize_t n = ::write(fd, s.data(), s.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    s.remove_prefix(static_cast<size_t>(n));
-  }
-}
-
-}  // namespace
-
 bool AttributesHaveSixel(std::string_view answer) {
   size_t start = answer.find("\x1b[?");
   if (start == std::string_view::npos || answer.empty() || answer.back() != 'c') return false;

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <deque>
+#include "platform/fake_byte_reader.h"
 
 namespace suite {
 namespace {
@@ -25,22 +25,6 @@ TEST(GraphicsPresenter, SixelIsFeatureFourOfTheDeviceAttributes) {
   for (const Case& c : cases) EXPECT_EQ(AttributesHaveSixel(c.answer), c.sixel) << c.answer + 1;
 }
 
-class ScriptedReader : public ByteReader {
- public:
-  explicit ScriptedReader(std::string bytes) : bytes_(bytes.begin(), bytes.end()) {}
-  int Next(int) override {
-    if (bytes_.empty()) return -1;
-    int b = static_cast<unsigned char>(bytes_.front());
-    bytes_.pop_front();
-    return b;
-  }
-  void Unread(int b) override { bytes_.push_front(static_cast<char>(b)); }
-  std::string Rest() const { return std::string(bytes_.begin(), bytes_.end()); }
-
- private:
-  std::deque<char> bytes_;
-};
-
 // Keys typed while the terminal answers stay for the program, in their order.
 TEST(GraphicsPresenter, QueryKeepsKeysTypedAroundTheAnswer) {
   int sink = ::open("/dev/null", O_WRONLY);
@@ -54,7 +38,7 @@ TEST(GraphicsPresenter, QueryKeepsKeysTypedAroundTheAnswer) {
       {"xy", "", "xy"},
   };
   for (const Case& c : cases) {
-    ScriptedReader reader(c.input);
+    FakeByteReader reader(c.input);
     EXPECT_EQ(QueryTerminal(sink, reader, "\x1b[c", 'c', 20), c.answer);
     EXPECT_EQ(reader.Rest(), c.rest);
   }

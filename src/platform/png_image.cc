@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/file_descriptors.h"
+
 namespace suite {
 namespace {
 
@@ -121,19 +123,14 @@ std::string WriteScreenPng(const std::string& dir, const std::string& programNam
     std::string path = dir + "/" + number + "-" + programName + ".png";
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0 && errno == EEXIST) continue;
-    bool ok = fd >= 0;
-    for (size_t done = 0; ok && done < png.size();) {
-      ssize_t n = ::write(fd, png.data() + done, png.size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0)
-        ok = false;
-      else
-        done += static_cast<size_t>(n);
+    int err = fd < 0 ? errno : WriteAll(fd, png);
+    if (fd >= 0) {
+      int closeErr = CloseFd(fd);
+      if (err == 0) err = closeErr;
     }
-    if (fd >= 0 && ::close(fd) != 0) ok = false;
-    if (ok) return path;
+    if (err == 0) return path;
     std::fprintf(stderr, "%s: cannot write the screen image %s: %s\n", programName.c_str(),
-                 path.c_str(), std::strerror(errno));
+                 path.c_str(), std::strerror(err));
     return {};
   }
 }

@@ -83,6 +83,26 @@ TEST(CapabilityChartsE2e, BothChartsReachThePrinterThroughTheUtility) {
   }
 }
 
+// The whole road from an example study: the data manager loads characteristic 1 of STUDY12.CSV
+// (a deleted sample, a skipped measurement) and starts the report program; item 7 starts the
+// plotting program, which draws the chart to the printer through the print utility, then goes
+// back to the report program and on to the data manager.
+TEST(CapabilityChartsE2e, ExampleStudyFromTheDataManagerToThePrinter) {
+  for (const char* chart : {"2", "3"}) {
+    SCOPED_TRACE(chart);
+    Workspace ws;
+    ws.CopyData("STUDY12.CSV");
+    RunResult r = ws.Run("CHARTMGR", "7{Enter}" + PrinterKeys(chart), {}, {"STUDY12.CSV", "1"});
+    EXPECT_EQ(ProgramsOf(r), "CHARTMGR; SPCVIEW; PENCHART; SPCVIEW; CHARTMGR; ") << r.errors;
+    EXPECT_FALSE(ws.Exists("PLOT.PLT"));
+    EXPECT_TRUE(ws.Exists("PLOT.GX"));
+    EXPECT_TRUE(ws.Exists("LPT1-0001.png"));
+    ASSERT_GE(r.screens.size(), 1u);
+    EXPECT_EQ(r.screens[0].Cells(1, 14, 13), "PLOT ROUTINES");
+    EXPECT_EQ(r.errors, "");
+  }
+}
+
 // On the monochrome adapter the plot file is left for GXMONO: it holds the chart exactly as the
 // chart writer makes it from the block, the comments, the pen speed and today's date.
 TEST(CapabilityChartsE2e, PlotFileHoldsTheChartsForTheBlockAndTheSettings) {

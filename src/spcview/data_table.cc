@@ -239,41 +239,39 @@ void DrawReadingPage(Terminal& t, const DataTableContext& c, int page) {
                 "P TO PRINT");
 }
 
-int ShowSampleTable(Terminal& t, const DataTableContext& c, const std::function<void()>& print) {
-  int page = 1;
+namespace {
+
+enum class TableKey { kPrint, kExit, kNext };
+
+// The keys of a table page: P or p prints, F2 leaves, the page key (F3 or F1) goes on; others
+// are ignored.
+TableKey WaitTableKey(Terminal& t, char pageKey) {
   for (;;) {
+    Key k = t.WaitKey();
+    if (k == "P" || k == "p") return TableKey::kPrint;
+    if (IsExtended(k) && k[1] == scan::kF2) return TableKey::kExit;
+    if (IsExtended(k) && k[1] == pageKey) return TableKey::kNext;
+  }
+}
+
+}  // namespace
+
+int ShowSampleTable(Terminal& t, const DataTableContext& c, const std::function<void()>& print) {
+  for (int page = 1;; page = page < SamplePageCount(c.block) ? page + 1 : 1) {
     DrawSamplePage(t, c, page);
-    for (;;) {
-      Key k = t.WaitKey();
-      if (k == "P" || k == "p") {
-        print();
-        return kScanF2;
-      }
-      if (IsExtended(k) && k[1] == scan::kF2) return kScanF2;
-      if (IsExtended(k) && k[1] == scan::kF3) {
-        page = page < SamplePageCount(c.block) ? page + 1 : 1;
-        break;
-      }
-    }
+    TableKey k = WaitTableKey(t, scan::kF3);
+    if (k == TableKey::kPrint) print();
+    if (k != TableKey::kNext) return kScanF2;
   }
 }
 
 int ShowReadingTable(Terminal& t, const DataTableContext& c, const std::function<void()>& print) {
-  const int pages = ReadingPageCount(c.block);
   for (int page = 1;; ++page) {
     DrawReadingPage(t, c, page);
-    for (;;) {
-      Key k = t.WaitKey();
-      if (k == "P" || k == "p") {
-        print();
-        return kScanF2;
-      }
-      if (IsExtended(k) && k[1] == scan::kF2) return kScanF2;
-      if (IsExtended(k) && k[1] == scan::kF1) {
-        if (page >= pages) return kScanF1;
-        break;
-      }
-    }
+    TableKey k = WaitTableKey(t, scan::kF1);
+    if (k == TableKey::kPrint) print();
+    if (k != TableKey::kNext) return kScanF2;
+    if (page >= ReadingPageCount(c.block)) return kScanF1;
   }
 }
 

@@ -1,6 +1,7 @@
 #include "platform/graphics_screen.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "platform/console_font.h"
@@ -58,32 +59,84 @@ void WalkLine(int x0, int y0, int x1, int y1, F&& plot) {
   }
 }
 
+// How far beyond the edges a line is walked pixel by pixel.
+constexpr long long kNear = 4096;
+
+long long Steps(long long x0, long long y0, long long x1, long long y1) {
+  return std::max(std::llabs(x1 - x0), std::llabs(y1 - y0));
+}
+
+// A line reaching far off the screen (a point far off the scale) is first cut to the ground
+// within kNear pixels of the screen, so that drawing it takes no longer than a short line; the
+// pixels on the screen then follow the cut line. `skipped` is the number of steps cut off at the
+// start. False when the line misses that ground.
+bool BringNear(int& x0, int& y0, int& x1, int& y1, int width, int height, long long& skipped) {
+  skipped = 0;
+  auto near = [&](int x, int y) {
+    return x >= -kNear && y >= -kNear && x < width + kNear && y < height + kNear;
+  };
+  if (near(x0, y0) && near(x1, y1)) return true;
+  // Liang and Barsky's parametric clipping against the ground.
+  double fx = x0, fy = y0, dx = static_cast<double>(x1) - x0, dy = static_cast<double>(y1) - y0;
+  double t0 = 0, t1 = 1;
+  double lo[2] = {-static_cast<double>(kNear), -static_cast<double>(kNear)};
+  double hi[2] = {width + kNear - 1.0, height + kNear - 1.0};
+  double p[4] = {-dx, dx, -dy, dy};
+  double q[4] = {fx - lo[0], hi[0] - fx, fy - lo[1], hi[1] - fy};
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0) {
+      if (q[i] < 0) return false;
+      continue;
+    }
+    double t = q[i] / p[i];
+    if (p[i] < 0) {
+      t0 = std::max(t0, t);
+    } else {
+      t1 = std::min(t1, t);
+    }
+    if (t0 > t1) return false;
+  }
+  int nx0 = static_cast<int>(std::lround(fx + t0 * dx)),
+      ny0 = static_cast<int>(std::lround(fy + t0 * dy));
+  int nx1 = static_cast<int>(std::lround(fx + t1 * dx)),
+      ny1 = static_cast<int>(std::lround(fy + t1 * dy));
+  skipped = Steps(x0, y0, nx0, ny0);
+  x0 = nx0;
+  y0 = ny0;
+  x1 = nx1;
+  y1 = ny1;
+  return true;
+}
+
 }  // namespace
 
 void GraphicsScreen::Line(int x0, int y0, int x1, int y1, bool on) {
-  WalkLine(x0, y0, x1, y1, [&](int x, int y) { Plot(x, y, on); });
+  long long skipped;
+  if (BringNear(x0, y0, x1, y1, width_, height_, skipped)) {
+    WalkLine(x0, y0, x1, y1, [&](int x, int y) { Plot(x, y, on); });
+  }
   ++version_;
 }
 
 void GraphicsScreen::DashedLine(int x0, int y0, int x1, int y1, uint16_t pattern) {
   bool runOn = dashValid_ && dashPattern_ == pattern && dashX_ == x0 && dashY_ == y0;
-  unsigned phase = runOn ? dashPhase_ : 0;
-  bool first = true;
-  WalkLine(x0, y0, x1, y1, [&](int x, int y) {
-    // The joint of two dashed lines is one pixel: the second line goes on after it.
-    if (first && runOn) {
-      first = false;
-      return;
-    }
-    first = false;
-    if ((pattern >> (15 - (phase & 15))) & 1) Plot(x, y, true);
-    ++phase;
-  });
+  // Pixel k of the line (from 0) takes bit `phase + k` of the pattern; the joint of two dashed
+  // lines is one pixel, so a line that runs on starts with its second pixel.
+  long long phase = runOn ? static_cast<long long>(dashPhase_) - 1 : 0;
+  long long total = Steps(x0, y0, x1, y1);
+  int ex = x1, ey = y1;
+  long long k = 0;
+  if (BringNear(x0, y0, x1, y1, width_, height_, k)) {
+    WalkLine(x0, y0, x1, y1, [&](int x, int y) {
+      if (!(runOn && k == 0) && ((pattern >> (15 - ((phase + k) & 15))) & 1)) Plot(x, y, true);
+      ++k;
+    });
+  }
   dashValid_ = true;
   dashPattern_ = pattern;
-  dashX_ = x1;
-  dashY_ = y1;
-  dashPhase_ = phase;
+  dashX_ = ex;
+  dashY_ = ey;
+  dashPhase_ = static_cast<unsigned>((phase + total + 1) & 15);
   ++version_;
 }
 
@@ -115,6 +168,7 @@ void GraphicsScreen::DropCharsTouched(int x0, int y0, int x1, int y1) {
 }
 
 void GraphicsScreen::Square(int x, int y, bool on) {
+  if (x < -1 || y < -1 || x > width_ || y > height_) return;
   for (int dy = -1; dy <= 1; ++dy) {
     for (int dx = -1; dx <= 1; ++dx) Plot(x + dx, y + dy, on);
   }
@@ -122,6 +176,7 @@ void GraphicsScreen::Square(int x, int y, bool on) {
 }
 
 void GraphicsScreen::Cross(int x, int y, bool on) {
+  if (x < -1 || y < -1 || x > width_ || y > height_) return;
   for (int d = -1; d <= 1; ++d) {
     Plot(x + d, y + d, on);
     Plot(x + d, y - d, on);
@@ -156,7 +211,8 @@ GraphicsScreen::SavedRect GraphicsScreen::Save(int x0, int y0, int x1, int y1) c
 }
 
 void GraphicsScreen::Restore(const SavedRect& s) {
-  if (s.x1 < s.x0) return;
+  // Only a rectangle of this screen's size fits (a saved rectangle of a larger mode does not).
+  if (s.x1 < s.x0 || s.x0 < 0 || s.y0 < 0 || s.x1 >= width_ || s.y1 >= height_) return;
   int w = s.x1 - s.x0 + 1;
   if (s.pixels.size() != static_cast<size_t>(w) * (s.y1 - s.y0 + 1)) return;
   for (int y = s.y0; y <= s.y1; ++y) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <set>
 #include <utility>
 #include <vector>
@@ -160,6 +162,43 @@ TEST(GraphicsScreen, DrawingOffTheScreenIsDropped) {
   }
 }
 
+// A point far off the scale must not make a line take long or overflow: it is cut near the
+// screen, and a dash pattern keeps counting the pixels cut off.
+TEST(GraphicsScreen, LinesFarOffTheScreen) {
+  GraphicsScreen g;
+  g.Line(100, 100, 100, 2000000000);
+  g.Line(-2000000000, -2000000000, 2000000000, 2000000000);
+  g.Line(INT32_MIN, 50, INT32_MAX, 50);
+  g.Square(INT32_MAX, INT32_MIN);
+  g.Cross(INT32_MIN, INT32_MAX);
+  for (int y = 100; y < 200; ++y) EXPECT_TRUE(g.Pixel(100, y)) << y;
+  for (int i = 0; i < 200; ++i) EXPECT_TRUE(g.Pixel(i, i)) << i;
+  for (int x = 0; x < 640; ++x) EXPECT_TRUE(g.Pixel(x, 50)) << x;
+
+  GraphicsScreen d;
+  d.DashedLine(-100000, 5, 639, 5, 0xF0F0);
+  for (int x = 0; x < 640; ++x) EXPECT_EQ(d.Pixel(x, 5), ((x + 100000) / 4) % 2 == 0) << x;
+
+  // A cut line stays within a pixel of the whole one: the whole line's pixel in each column
+  // (from Bresenham's rule, y nearest to the true line) against the cut line's.
+  GraphicsScreen cut;
+  long long fx = -50000, fy = -16000, tx = 600, ty = 190;
+  cut.Line(static_cast<int>(fx), static_cast<int>(fy), 600, 190);
+  for (int x = 0; x <= 600; ++x) {
+    double trueY = fy + static_cast<double>(ty - fy) * (x - fx) / (tx - fx);
+    int hits = 0;
+    for (int y = 0; y < 200; ++y) {
+      if (!cut.Pixel(x, y)) continue;
+      ++hits;
+      EXPECT_LE(std::abs(y - trueY), 1.0) << x << "," << y;
+    }
+    if (trueY >= 1 && trueY < 199) {
+      EXPECT_EQ(hits, 1) << x;
+    }
+  }
+  EXPECT_TRUE(cut.Pixel(600, 190));
+}
+
 TEST(GraphicsScreen, SaveAndRestoreARectangleWithItsText) {
   GraphicsScreen g;
   g.Line(0, 0, 639, 199);
@@ -186,6 +225,12 @@ TEST(GraphicsScreen, SaveAndRestoreARectangleWithItsText) {
   EXPECT_FALSE(edge.Pixel(11, 11));
   GraphicsScreen::SavedRect none = edge.Save(700, 300, 800, 400);
   edge.Restore(none);  // nothing of it was on the screen
+  // A rectangle of the larger mode does not fit the smaller one and is refused.
+  GraphicsScreen mono(GraphicsMode::k720x348);
+  mono.FillBox(0, 0, 719, 347);
+  before = edge;
+  edge.Restore(mono.Save(600, 150, 719, 347));
+  EXPECT_EQ(edge.Pixels(), before.Pixels());
 }
 
 TEST(GraphicsScreen, TextIsDrawnFromTheFontIntoItsCell) {

@@ -79,6 +79,21 @@ wait_dead
 [ "$(count_in_log hub "${ESC}[?1049l")" = 1 ] || fail "the program screen was not left at the end"
 [ "$(pane '#{alternate_on}')" = 0 ] || fail "the terminal was left on the program screen"
 
+step="the terminal's modes come back after hand-offs"
+start_session modes 80 25 "stty -g >'$work/before'; env -u SUITE_DISPLAY TERM=xterm-256color \
+  '$bin/STATHUB'; stty -g >'$work/after'"
+wait_for "MAIN MENU"
+keys 1 Enter
+wait_for "ENTER CHOICE"
+keys Escape
+wait_for "MAIN MENU"
+keys Escape
+wait_for "HOME MENU"
+keys Escape
+wait_file "$work/after"
+cmp -s "$work/before" "$work/after" ||
+  fail "the modes were $(cat "$work/before") before and $(cat "$work/after") after"
+
 step="keys typed ahead reach the next program"
 start_session ahead 80 25 "exec env -u SUITE_DISPLAY TERM=xterm-256color '$bin/STATHUB'"
 wait_for "MAIN MENU"

@@ -1,7 +1,9 @@
 // The capability and normal charts as one process each (run by run_bench.sh; not a test):
 //
 //   chart_plot_bench make cap1000|ctl600 BLOCK   writes a block of 1000 capability readings or of
-//                                                100 samples of 6 measurements
+//                                                100 samples of 6 measurements, with the report
+//                                                program's request for the capability chart
+//                                                (202) or the normal chart (203)
 //   chart_plot_bench plot BLOCK 2|3 PLOTFILE     reads the block, works out the statistics and
 //                                                writes chart choice 2 or 3 to PLOTFILE
 #include <cstdio>
@@ -45,17 +47,22 @@ ChartDataSet MakeBlock(const std::string& kind) {
   d.LowerTolerance = 1.0f;
   d.SigmaMethod = "E";
   d.FactorTable[6][2] = 2.534f;
+  d.DisplayType = "C";
+  d.PaletteType = "C";
+  d.PlotMinimum1 = d.PlotMinimum2 = 2;
   std::mt19937 rng(42);
   if (kind == "cap1000") {
     d.DataKind = "CAP";
     d.SubgroupSize = 1;
     d.ActiveCount = 1000;
     d.DefaultCells = 12;
+    d.HandOffCode = 202;
     for (int i = 1; i <= 1000; ++i) d.Reading[i] = NextReading(rng);
   } else {
     d.DataKind = "CTL";
     d.SubgroupSize = 6;
     d.SampleCount = d.ActiveCount = 100;
+    d.HandOffCode = 203;
     for (int s = 1; s <= 100; ++s) {
       d.SampleStatus[s] = "T";
       for (int j = 1; j <= 6; ++j) d.Measurement[s][j] = NextReading(rng);

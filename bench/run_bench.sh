@@ -52,8 +52,10 @@ else
   echo "graphics: $bin/../bench/graphics_bench not built, skipped"
 fi
 
-# 5. The capability chart of 1000 readings and the normal chart of 600 readings, each one whole
-#    process from reading the block to the closed plot file (goal: under 10 ms each).
+# 5. The capability chart of 1000 readings and the normal chart of 600 readings (goal: under
+#    10 ms each): the statistics and the chart alone, from reading the block to the closed plot
+#    file, each one whole process; then PENCHART drawing them to PLOT.PLT on the report program's
+#    request (202, 203), from a folder in which GX and the report program are no-op programs.
 plot_bench="$bin/../bench/chart_plot_bench"
 if [ -x "$plot_bench" ]; then
   "$plot_bench" make cap1000 "$work/cap1000.blk"
@@ -65,6 +67,26 @@ if [ -x "$plot_bench" ]; then
     for ((i = 0; i < runs; i++)); do "$plot_bench" plot "$work/$1" "$2" "$work/PLOT.PLT"; done
     end=$(now_ns)
     echo "$3 chart ($1): $(awk -v ns=$((end - start)) -v n=$runs 'BEGIN { printf "%.2f", ns / n / 1e6 }') ms per process (mean of $runs)"
+  done
+  capbin="$work/capbin"
+  mkdir -p "$capbin"
+  cp "$bin/PENCHART" "$capbin/PENCHART"
+  # The report program takes the block it is handed and ends; GX keeps a copy of the plot.
+  printf '#!/bin/sh\nrm -f "$SUITE_SHARED"\n' >"$capbin/SPCVIEW"
+  chmod +x "$capbin/SPCVIEW"
+  ln -sf "$(command -v cp)" "$capbin/GX"
+  for chart in "cap1000.blk capability" "ctl600.blk normal"; do
+    set -- $chart
+    runs=50
+    start=$(now_ns)
+    for ((i = 0; i < runs; i++)); do
+      (cd "$work" && "$capbin/PENCHART" --block "$1" </dev/null >/dev/null 2>&1) ||
+        echo "PENCHART failed on $1!"
+    done
+    end=$(now_ns)
+    [ -s "$work/PLOT.GX" ] || echo "PENCHART: no plot for $1!"
+    rm -f "$work/PLOT.GX"
+    echo "PENCHART $2 chart ($1) to PLOT.PLT: $(awk -v ns=$((end - start)) -v n=$runs 'BEGIN { printf "%.2f", ns / n / 1e6 }') ms per process (mean of $runs)"
   done
 else
   echo "charts: $plot_bench not built, skipped"

@@ -111,17 +111,32 @@ TEST(GraphicsE2e, PrintScreenWritesNumberedPagesBesideThePrinterFile) {
   EXPECT_EQ(ReadPng(ws, "LPT1-0002.png").pixels, first.pixels);
   // The text screen prints as a page too.
   Bitmap text = ReadPng(ws, "LPT1-0003.png");
+  FakeBackend backend;
+  Terminal textScreen(backend);
+  textScreen.PrintAt(1, 1, "BACK IN TEXT MODE");
+  std::vector<uint8_t> textInk;
+  for (uint8_t light : text.pixels) textInk.push_back(light ? 0 : 1);
   EXPECT_EQ(text.width, 1440);
+  EXPECT_EQ(textInk, ScreenPage(textScreen).image.pixels);
   EXPECT_FALSE(ws.Exists("LPT1-0004.png"));
 }
 
 TEST(GraphicsE2e, PrintScreenPipesThePageToAPrinterCommand) {
   Workspace ws;
-  RunResult r = ws.Run(kDemo, "CP{Esc}", {{"SUITE_PRINTER", "|tee page.png"}});
+  RunResult r = ws.Run(kDemo, "CP{Esc}", {{"SUITE_PRINTER", "|tee -a piped"}});
   ASSERT_EQ(r.status, 0) << r.errors;
-  std::string piped = ws.Read("page.png");
-  // The line end and form feed came through a second run of the command.
-  EXPECT_EQ(piped, "\r\n\f");
+  // The command got the page as a PNG, then (run again) the line end and form feed.
+  std::string piped = ws.Read("piped");
+  ASSERT_GT(piped.size(), 3u);
+  EXPECT_EQ(piped.substr(piped.size() - 3), "\r\n\f");
+  Bitmap page;
+  ASSERT_TRUE(DecodePng(piped.substr(0, piped.size() - 3), page));
+  Expected want(GraphicsMode::k640x200);
+  std::vector<uint8_t> ink;
+  for (uint8_t light : page.pixels) ink.push_back(light ? 0 : 1);
+  EXPECT_EQ(page.width, 1280);
+  EXPECT_EQ(page.height, 960);
+  EXPECT_EQ(ink, ScreenPage(want.term).image.pixels);
 }
 
 TEST(GraphicsE2e, PrinterErrorsKeepTheRunTimesNumbers) {

@@ -39,6 +39,12 @@ start_logged small 80 24 xterm-256color STATHUB
 wait_for "Please enlarge the terminal to 80 x 25 (now 80 x 24)"
 [ "$(count_in_log small "${ESC}[8;25;80t")" -ge 1 ] || fail "no window-size request was sent"
 
+step="a terminal too narrow is asked to grow without losing rows"
+start_logged narrow 70 30 xterm-256color STATHUB
+wait_for "Please enlarge the terminal to 80 x 25 (now 70 x 30)"
+[ "$(count_in_log narrow "${ESC}[8;30;80t")" -ge 1 ] || fail "no window-size request for 30 x 80"
+
+target=small
 step="keys do nothing while the notice shows"
 keys 1 Enter F3
 sleep 0.5

@@ -484,10 +484,12 @@ class NcursesBackend : public Backend {
       resizeterm(std::max(LINES, TextScreen::kRows), std::max(COLS, TextScreen::kCols));
     }
     // Ask a small terminal to grow to the screen's size (the window-size control sequence that
-    // many terminals honour); the notice stays for those that do not.
+    // many terminals honour), never shrinking it the other way; the notice stays for those that
+    // do not.
     if (sized && !BigEnough()) {
-      static const char kRequest[] = "\033[8;25;80t";
-      [[maybe_unused]] ssize_t n = write(gOutFd, kRequest, sizeof kRequest - 1);
+      std::string request = "\033[8;" + std::to_string(std::max(LINES, TextScreen::kRows)) + ";" +
+                            std::to_string(std::max(COLS, TextScreen::kCols)) + "t";
+      [[maybe_unused]] ssize_t n = write(gOutFd, request.data(), request.size());
     }
     PlaceScreen();
     PrepareRestoreBytes();

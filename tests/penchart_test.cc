@@ -50,22 +50,30 @@ ChartDataSet Received(const Workspace& ws, const std::string& program) {
   return b;
 }
 
+// Requests 201 to 203 draw chart 1 to 3 to the printer at once and go back with code 2; the
+// statistics the chart computes stay in the block, CellOptions passes through untouched.
 TEST(Penchart, HandOffRequestPrintsTheChartAndReturnsWithCode2) {
-  Workspace ws;
-  ws.CaptureProgram("MRVIEW");
-  ChartDataSet d = MvgDeletedSkipped();
-  d.HandOffCode = 201;
-  RunResult r = RunPenchart(ws, d, "");
-  ASSERT_GE(r.trace.size(), 2u) << r.errors;
-  EXPECT_EQ(r.trace[0].substr(0, 9), "PENCHART ");
-  EXPECT_EQ(r.trace[1], "MRVIEW kept");
-  ChartDataSet back = Received(ws, "MRVIEW");
-  EXPECT_EQ(back.HandOffCode, 2);
-  EXPECT_FLOAT_EQ(back.GrandAverage, 5.425f);  // the individuals statistics stay in the block
-  EXPECT_FALSE(ws.Exists("PLOT.PLT"));
-  EXPECT_TRUE(ws.Exists("PLOT.GX"));        // the picture GX keeps
-  EXPECT_TRUE(ws.Exists("LPT1-0001.png"));  // the page that went to the printer
-  EXPECT_EQ(r.errors, "");
+  for (int16_t code : {201, 202, 203}) {
+    SCOPED_TRACE(code);
+    Workspace ws;
+    ws.CaptureProgram("MRVIEW");
+    ChartDataSet d = MvgDeletedSkipped();
+    d.HandOffCode = code;
+    d.CellOptions = " 1/ 0/ 0/ 0/ 0/ 0/";
+    RunResult r = RunPenchart(ws, d, "");
+    ASSERT_GE(r.trace.size(), 2u) << r.errors;
+    EXPECT_EQ(r.trace[0].substr(0, 9), "PENCHART ");
+    EXPECT_EQ(r.trace[1], "MRVIEW kept");
+    ChartDataSet back = Received(ws, "MRVIEW");
+    EXPECT_EQ(back.HandOffCode, 2);
+    EXPECT_EQ(back.CellOptions, d.CellOptions);
+    if (code == 201) EXPECT_FLOAT_EQ(back.GrandAverage, 5.425f);  // individuals statistics
+    if (code == 202) EXPECT_EQ(back.DefaultCells, 5);  // 8 readings: the least cell count
+    EXPECT_FALSE(ws.Exists("PLOT.PLT"));
+    EXPECT_TRUE(ws.Exists("PLOT.GX"));        // the drawing GX keeps
+    EXPECT_TRUE(ws.Exists("LPT1-0001.png"));  // the page that went to the printer
+    EXPECT_EQ(r.errors, "");
+  }
 }
 
 // A request the data cannot meet shows the count message and, after a key, goes back to the

@@ -129,6 +129,20 @@ TEST(ControlChartTest, MovingRangesPassOverDeletedAndSkippedSamples) {
   EXPECT_FLOAT_EQ(d.AverageRange, (d.SampleRange[4] + d.SampleRange[5]) / 2);
 }
 
+// Remarks and header labels that are empty count as none, as blank ones do.
+TEST(ControlChartTest, EmptyRemarksAndLabelsAreNotWritten) {
+  ChartDataSet d = test::Ctl25Calculated();
+  d.HeaderLabel2 = "";
+  for (int s = 1; s <= 25; ++s) d.SampleComment[s] = "";
+  d.SampleComment[7] = "NEW GAUGE";
+  std::string plot = Plot(d);
+  EXPECT_EQ(plot.find("PA0,9;"), std::string::npos);
+  EXPECT_NE(plot.find("PA0,8;LBMACHINE   :"), std::string::npos);
+  EXPECT_NE(plot.find("LBCOMMENTS:\x03"
+                      "CP;\r\nLB 7    NEW GAUGE \x03 CP;SP0;\r\n"),
+            std::string::npos);
+}
+
 // All averages on one value with the limits on it too, or all ranges 0: the scale has no height.
 TEST(ControlChartTest, NoSpreadRaisesDivisionByZero) {
   ChartDataSet flat = SubgroupBlock(5, 2);

@@ -214,6 +214,10 @@ std::string ReadAll(const std::string& path) {
 }  // namespace
 
 RenderResult RenderPage(std::string_view plot, int dotsPerInch, Bitmap& page) {
+  return RenderPage(plot, dotsPerInch, dotsPerInch, page);
+}
+
+RenderResult RenderPage(std::string_view plot, int dotsAcross, int dotsDown, Bitmap& page) {
   // hp2xx writes its bitmap to a file; a private one in the temporary folder.
   const char* tmp = std::getenv("TMPDIR");
   std::string path = std::string(tmp && *tmp ? tmp : "/tmp") + "/gx-page.XXXXXX";
@@ -222,9 +226,9 @@ RenderResult RenderPage(std::string_view plot, int dotsPerInch, Bitmap& page) {
     return {false,
             "GX: no temporary file for the page: " + std::string(std::strerror(errno)) + "\n"};
   ::close(fd);
-  RenderResult r = RunHp2xx(
-      PrepareForRenderer(plot),
-      {"-q", "-m", "pbm", "-d", std::to_string(dotsPerInch), "-w", kPictureWidthMm, "-f", path});
+  RenderResult r = RunHp2xx(PrepareForRenderer(plot),
+                            {"-q", "-m", "pbm", "-d", std::to_string(dotsAcross), "-D",
+                             std::to_string(dotsDown), "-w", kPictureWidthMm, "-f", path});
   if (r.ok && !ReadPbm(ReadAll(path), page)) {
     r.ok = false;
     r.messages += "hp2xx drew no page\n";

@@ -25,8 +25,10 @@ struct RenderResult {
   std::string messages;  // what hp2xx wrote to its standard error
 };
 
-// Draws the plot text as a one-bit page (ink set) at the given resolution.
+// Draws the plot text as a one-bit page (ink set) at the given resolution, across and down (the
+// screen of the monochrome adapter has dots taller than wide).
 RenderResult RenderPage(std::string_view plot, int dotsPerInch, Bitmap& page);
+RenderResult RenderPage(std::string_view plot, int dotsAcross, int dotsDown, Bitmap& page);
 // Draws the plot text as an SVG file at `path`.
 RenderResult RenderSvg(std::string_view plot, const std::string& path);
 

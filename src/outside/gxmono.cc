@@ -17,8 +17,9 @@ namespace {
 
 constexpr const char* kPlotFile = "PLOT.PLT";
 constexpr int kPageDotsPerInch = 150;
-// The page drawn small enough to fit the 720 x 348 screen (the page is about 10 x 7.5 inches).
-constexpr int kScreenDotsPerInch = 46;
+// The page (about 10 x 7.5 inches) drawn to fill the 720 x 348 screen, whose dots are taller than
+// wide on the 4:3 display: 72 dots an inch across, 46 down.
+constexpr int kScreenDotsAcross = 72, kScreenDotsDown = 46;
 
 std::string ReadPlot() {
   std::string plot;
@@ -50,7 +51,8 @@ int main(int argc, char** argv) {
     suite::Terminal& t = p.term;
     std::string plot = ReadPlot();
     suite::Bitmap screenPage, printPage;
-    suite::hpgl::RenderResult shown = suite::hpgl::RenderPage(plot, kScreenDotsPerInch, screenPage);
+    suite::hpgl::RenderResult shown =
+        suite::hpgl::RenderPage(plot, kScreenDotsAcross, kScreenDotsDown, screenPage);
     if (shown.ok) {
       ShowPage(t, screenPage);
       t.PrintAt(25, 2, "PRINTING.  PRESS ANY KEY TO CONTINUE");

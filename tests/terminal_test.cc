@@ -38,14 +38,21 @@ TEST(TerminalE2e, NoUsableTerminalEndsWithAPlainMessage) {
   }
 }
 
-// A closed standard input would be taken over by the first file the program opens.
-TEST(TerminalE2e, ClosedStandardInputEndsWithAPlainMessage) {
+// A closed standard input or output would be taken over by the first file the program opens.
+TEST(TerminalE2e, ClosedStandardInputOrOutputEndsWithAPlainMessage) {
+  struct Case {
+    std::string redirection, message;
+  } cases[] = {
+      {"<&-", "MEANONE: cannot use the terminal: standard input is closed"},
+      {">&-", "MEANONE: cannot use the terminal: standard output is closed"},
+  };
   Workspace ws;
-  RunResult r =
-      ws.Run("/bin/sh", "", TerminalEnv("xterm"), {"-c", "exec \"$0\" <&-", BinDir() + "/MEANONE"});
-  EXPECT_EQ(r.status, 1) << r.errors;
-  EXPECT_EQ(r.errors.find("MEANONE: cannot use the terminal: standard input is closed"), 0u)
-      << r.errors;
+  for (const auto& c : cases) {
+    RunResult r = ws.Run("/bin/sh", "", TerminalEnv("xterm"),
+                         {"-c", "exec \"$0\" " + c.redirection, BinDir() + "/MEANONE"});
+    EXPECT_EQ(r.status, 1) << c.redirection << ": " << r.errors;
+    EXPECT_EQ(r.errors.find(c.message), 0u) << c.redirection << ": " << r.errors;
+  }
 }
 
 // Keys from a file that ends: the program ends when they run out, also inside its error handler.

@@ -219,6 +219,27 @@ TEST(GraphicsTerminal, SixelImageKeepsOffTheLastLineOfA25LineTerminal) {
   EXPECT_EQ(term.Wait(), 0);
 }
 
+// A hand-off from a chart screen: the next program starts on a cleared screen, and the terminal
+// is given back at the end.
+TEST(GraphicsTerminal, HandOffFromAGraphicsScreenClearsIt) {
+  for (std::string choice : {"sixel", "cells"}) {
+    SCOPED_TRACE(choice);
+    Workspace ws;
+    FakeTerminal term(ws, "\x1b[?62;4c", {{"SUITE_GRAPHICS", choice}});
+    ASSERT_TRUE(term.ReadUntil("GRAPHDEMO text screen"));
+    term.Send("C");
+    ASSERT_TRUE(term.ReadUntil(choice == "sixel" ? "\x1b\\" : "NO.     1"));
+    size_t mark = term.output.size();
+    term.Send("X");
+    ASSERT_TRUE(term.ReadUntil("GRAPHDEMO text screen", mark));
+    std::string between = term.output.substr(mark, term.output.find("GRAPHDEMO text", mark) - mark);
+    EXPECT_NE(between.find("\x1b[2J"), std::string::npos) << testing::PrintToString(between);
+    term.Send("\x1b");
+    EXPECT_EQ(term.Wait(), 0);
+    EXPECT_NE(term.output.rfind("\x1b[?1049l"), std::string::npos);
+  }
+}
+
 TEST(GraphicsTerminal, OtherTerminalsGetCharactersAndBraille) {
   struct Case {
     const char* name;

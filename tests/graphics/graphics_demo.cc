@@ -2,9 +2,10 @@
 // Keys: C or H draw the scene in the 640 x 200 or 720 x 348 mode; M opens a pop-up over it (the
 // next key closes it, putting the pixels back); P prints the screen (a line end and form feed
 // follow on the printer, and a printer error shows its number on row 25); T goes back to text
-// mode; Esc ends.
+// mode; X hands off to a fresh GRAPHDEMO; Esc ends.
 #include <string>
 
+#include "platform/launcher.h"
 #include "platform/print_screen.h"
 #include "platform/printer.h"
 #include "platform/runtime.h"
@@ -59,6 +60,8 @@ void Run(Program& p) {
       case 'P':
         Print(term);
         break;
+      case 'X':
+        StartProgram(term.backend(), "GRAPHDEMO");
       case 'T':
         term.SetGraphicsMode(GraphicsMode::kText);
         term.PrintAt(1, 1, "BACK IN TEXT MODE");

@@ -197,25 +197,54 @@ TEST(Penchart, CellPromptBeforeACapabilityChartOnThePlotter) {
   EXPECT_EQ(r.screens[3].Cells(1, 14, 13), "PLOT ROUTINES");
 }
 
-TEST(Penchart, CapabilityDataHasNoControlChart) {
+// The menu by data kind: the control chart is item 1 for subgrouped and moving-range data;
+// capability data have no item 1, so 1 and 2 are the capability and normal charts and 3 is
+// refused.
+TEST(Penchart, PlotSelectionByDataKind) {
+  struct Case {
+    const char* kind;
+    const char* row5;
+    int capabilityRow, normalRow;
+    const char* capability;
+    const char* normal;
+  } cases[] = {
+      {"CTL", "1. X BAR AND R CHARTS", 7, 9, "2. CAPABILITY/HISTOGRAM",
+       "3. NORMAL PROBABILITY CHART"},
+      {"MVG", "1. MOVING RANGE      ", 7, 9, "2. CAPABILITY/HISTOGRAM",
+       "3. NORMAL PROBABILITY CHART"},
+      {"CAP", "                     ", 6, 8, "1. CAPABILITY/HISTOGRAM",
+       "2. NORMAL PROBABILITY CHART"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    Workspace ws;
+    ChartDataSet d = SubgroupBlock(10, 5);
+    d.DataKind = c.kind;
+    RunResult r = RunPenchart(ws, d, "{Enter}{Enter}1{Enter}2{Enter}{Snap}4{Enter}{Snap}{F10}");
+    ASSERT_GE(r.screens.size(), 2u) << r.errors;
+    const Snapshot& s = r.screens[0];
+    EXPECT_EQ(s.Cells(5, 2, 21), c.row5);
+    EXPECT_EQ(s.Cells(c.capabilityRow, 2, 23), c.capability);
+    EXPECT_EQ(s.Cells(c.normalRow, 2, 27), c.normal);
+    EXPECT_EQ(r.screens[1].Cells(1, 14, 14), "PLOT SELECTION");  // 4 is refused
+    EXPECT_EQ(r.screens[1].col, 68);
+    EXPECT_EQ(r.trace.back(), "QUALDESK fresh");
+  }
+  // With capability data 3 names no chart either.
   Workspace ws;
   ChartDataSet d = SubgroupBlock(10, 5);
   d.DataKind = "CAP";
-  RunResult r = RunPenchart(ws, d, "{Enter}{Enter}1{Enter}2{Enter}{Snap}3{Enter}{Snap}{F10}");
-  ASSERT_GE(r.screens.size(), 2u) << r.errors;
-  const Snapshot& s = r.screens[0];
-  EXPECT_EQ(s.Cells(5, 2, 21), std::string(21, ' '));
-  EXPECT_EQ(s.Cells(6, 2, 23), "1. CAPABILITY/HISTOGRAM");
-  EXPECT_EQ(s.Cells(8, 2, 27), "2. NORMAL PROBABILITY CHART");
-  EXPECT_EQ(r.screens[1].Cells(1, 14, 14), "PLOT SELECTION");  // 3 is refused
-  EXPECT_EQ(r.trace.back(), "QUALDESK fresh");
+  RunResult r = RunPenchart(ws, d, "{Enter}{Enter}1{Enter}2{Enter}3{Enter}{Snap}{F10}");
+  ASSERT_GE(r.screens.size(), 1u) << r.errors;
+  EXPECT_EQ(r.screens[0].Cells(1, 14, 14), "PLOT SELECTION");
+  EXPECT_EQ(r.screens[0].col, 68);
 }
 
 // A pseudo-terminal stands in for the plotter's serial line: the bytes that arrive are the chart
 // exactly as the fixture has it.
 TEST(Penchart, InteractivePlotReachesThePlotter) {
   int master = ::posix_openpt(O_RDWR | O_NOCTTY);
-  ASSERT_GE(master, 0);
+  if (master < 0) GTEST_SKIP() << "no pseudo-terminals here";
   ASSERT_EQ(::grantpt(master), 0);
   ASSERT_EQ(::unlockpt(master), 0);
   std::string slave = ::ptsname(master);
@@ -287,6 +316,21 @@ TEST(Penchart, MonochromeAdapterHandsThePlotToGxmono) {
   EXPECT_TRUE(ws.Exists("LPT1-0001.png"));
   EXPECT_FALSE(ws.Exists("PLOT.PLT"));
   EXPECT_EQ(Received(ws, "MRVIEW").HandOffCode, 2);
+}
+
+// A request draws without comments at pen speed 0: the plot file left for GXMONO is the fixture
+// drawn that way, byte for byte.
+TEST(Penchart, RequestWritesThePlotFileAsTheFixtureHasIt) {
+  Workspace ws;
+  ws.CaptureProgram("GXMONO");
+  ChartDataSet d = hpgl::test::Ctl26Specified();
+  d.DisplayType = "H";
+  d.HandOffCode = 201;
+  RunResult r = RunPenchart(ws, d, "");
+  ASSERT_EQ(r.trace.size(), 2u) << r.errors;
+  EXPECT_EQ(r.trace[1], "GXMONO kept");
+  EXPECT_EQ(ws.Read("PLOT.PLT"), ReadSource("src/hpgl/testdata/ctl26_specified_hidden.plt"));
+  EXPECT_EQ(Received(ws, "GXMONO").HandOffCode, 201);  // unchanged: GXMONO goes back itself
 }
 
 // GX on its own: a plot it cannot draw is reported with status 1 and nothing is printed.

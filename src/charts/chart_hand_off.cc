@@ -21,8 +21,10 @@ std::string ErrorMessage(const std::string& source, int code) {
   return source + ": " + std::string(ErrorText(code));
 }
 
-// The bytes of an ordinary file, without blocking on a device or pipe. False with the message.
-bool ReadWholeFile(const std::string& path, std::string& text, std::string& message) {
+}  // namespace
+
+bool ReadOrdinaryFile(const std::string& path, size_t limit, std::string& text,
+                      std::string& message) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) {
     message = ErrorMessage(path, ErrorFromErrno(errno));
@@ -47,9 +49,9 @@ bool ReadWholeFile(const std::string& path, std::string& text, std::string& mess
     }
     if (n == 0) break;
     text.append(buf, static_cast<size_t>(n));
-    if (text.size() > kMaxBlockText) {
+    if (text.size() > limit) {
       ::close(fd);
-      message = path + ": too long for a chart block";
+      message = path + ": too long (more than " + std::to_string(limit) + " bytes)";
       return false;
     }
   }
@@ -57,12 +59,10 @@ bool ReadWholeFile(const std::string& path, std::string& text, std::string& mess
   return true;
 }
 
-}  // namespace
-
 bool ReadChartBlockFile(const std::string& path, ChartDataSet& set, std::string& message,
                         BlockView view) {
   std::string text;
-  if (!ReadWholeFile(path, text, message)) return false;
+  if (!ReadOrdinaryFile(path, kMaxBlockText, text, message)) return false;
   if (!ReadChartBlock(text, set, message, view)) {
     message = path + ": " + message;
     return false;

@@ -55,4 +55,9 @@ IncomingChartBlock LoadIncomingChartBlock(int argc, char** argv,
 bool ReadChartBlockFile(const std::string& path, ChartDataSet& set, std::string& message,
                         BlockView view = BlockView::kWhole);
 
+// Reads the bytes of an ordinary file (never a device or a pipe, never waiting) of at most
+// `limit` bytes. False with a message naming the file ("B.TXT: File not found").
+bool ReadOrdinaryFile(const std::string& path, size_t limit, std::string& text,
+                      std::string& message);
+
 }  // namespace suite

@@ -10,6 +10,7 @@
 #include <charconv>
 #include <set>
 
+#include "charts/chart_hand_off.h"
 #include "outside/chartmgr/csv.h"
 #include "platform/error.h"
 
@@ -339,37 +340,8 @@ bool ParseStudy(std::string_view text, const std::string& file, Study& out, std:
 }
 
 bool ReadStudyFile(const std::string& path, Study& study, std::string& message) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) {
-    message = path + ": " + std::string(ErrorText(ErrorFromErrno(errno)));
-    return false;
-  }
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    message = path + ": not an ordinary file";
-    return false;
-  }
   std::string text;
-  char buf[65536];
-  for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      int err = errno;
-      ::close(fd);
-      message = path + ": " + std::string(ErrorText(ErrorFromErrno(err)));
-      return false;
-    }
-    if (n == 0) break;
-    text.append(buf, static_cast<size_t>(n));
-    if (text.size() > kMaxStudyFile) {
-      ::close(fd);
-      message = path + ": too long for a study file";
-      return false;
-    }
-  }
-  ::close(fd);
+  if (!ReadOrdinaryFile(path, kMaxStudyFile, text, message)) return false;
   return ParseStudy(text, path, study, message);
 }
 

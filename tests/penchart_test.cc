@@ -14,6 +14,7 @@
 
 #include "charts/chart_block_text.h"
 #include "hpgl/chart_blocks_for_test.h"
+#include "platform/png_image.h"
 #include "tests/harness.h"
 
 namespace suite::test {
@@ -331,6 +332,27 @@ TEST(Penchart, RequestWritesThePlotFileAsTheFixtureHasIt) {
   EXPECT_EQ(r.trace[1], "GXMONO kept");
   EXPECT_EQ(ws.Read("PLOT.PLT"), ReadSource("src/hpgl/testdata/ctl26_specified_hidden.plt"));
   EXPECT_EQ(Received(ws, "GXMONO").HandOffCode, 201);  // unchanged: GXMONO goes back itself
+}
+
+// GX on its own: the page goes to the printer as a PNG, piped to a printer command or written
+// beside the printer file; OUT is an SVG drawing.
+TEST(Penchart, GxPrintsThePageAndKeepsADrawing) {
+  for (bool piped : {false, true}) {
+    SCOPED_TRACE(piped ? "printer command" : "printer file");
+    Workspace ws;
+    ws.Write("PLOT.PLT", ReadSource("src/hpgl/testdata/ctl25_calculated_shown.plt"));
+    std::map<std::string, std::string> env;
+    if (piped) env["SUITE_PRINTER"] = "|tee " + ws.PathOf("piped.png");
+    RunResult r = ws.Run("GX", "", env, {"PLOT.PLT", "PLOT.GX"});
+    EXPECT_EQ(r.status, 0) << r.errors;
+    Bitmap page;
+    ASSERT_TRUE(DecodePng(ws.Read(piped ? "piped.png" : "LPT1-0001.png"), page));
+    EXPECT_GT(page.width, 1400);  // 150 dots an inch across the 10-inch page
+    EXPECT_GT(page.width, page.height);
+    EXPECT_EQ(ws.Read("PLOT.GX").substr(0, 5), "<?xml");
+    EXPECT_NE(ws.Read("PLOT.GX").find("<svg"), std::string::npos);
+    EXPECT_TRUE(ws.Exists("PLOT.PLT"));  // GX leaves the plot file to its caller
+  }
 }
 
 // GX on its own: a plot it cannot draw is reported with status 1 and nothing is printed.

@@ -183,3 +183,21 @@ start=$(now_ns)
 for ((i = 0; i < runs; i++)); do "$work/mgr/CHARTMGR" FULL.CSV 10 </dev/null >/dev/null 2>&1; done
 end=$(now_ns)
 echo "study load (10 characteristics of 200 x 6, $(wc -c <"$work/FULL.CSV") bytes): $(awk -v ns=$((end - start)) -v n=$runs 'BEGIN { printf "%.2f", ns / n / 1e6 }') ms per process with the hand-off (mean of $runs)"
+
+# 9. Processor time of a control-chart field left idle for 5 s with the blinking block cursor
+#    (display type "H"; the blink sleeps in timed key waits): PENCHART's first field.
+if command -v tmux >/dev/null; then
+  printf 'CHARTDATASET 1\nDataKind "CTL"\nDisplayType "H"\nSampleCount 1\nActiveCount 1\nSubgroupSize 1\nSampleStatus(1) "T"\n' >"$work/h.blk"
+  tmux new-session -d -s suite-bench-h -x 80 -y 25 "cd '$work' && TERM=xterm-256color SUITE_GRAPHICS=cells $bin/PENCHART --block h.blk"
+  sleep 0.5
+  pid=$(tmux list-panes -t suite-bench-h -F '#{pane_pid}')
+  ticks() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }
+  t0=$(ticks)
+  sleep 5
+  t1=$(ticks)
+  hz=$(getconf CLK_TCK)
+  tmux kill-session -t suite-bench-h 2>/dev/null || true
+  echo "blinking field idle for 5 s: $(awk -v t=$((t1 - t0)) -v hz="$hz" 'BEGIN { printf "%.3f s of processor time (%.2f %% of a core)", t / hz, t / hz / 5 * 100 }')"
+else
+  echo "blinking field idle: tmux not installed, skipped"
+fi

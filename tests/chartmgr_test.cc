@@ -402,5 +402,22 @@ TEST(ChartBlockHandOff, BlockPassesThroughAProgramBitForBit) {
   EXPECT_EQ(ws.Read("FULL.BLK"), text);  // the named file stays as it was
 }
 
+TEST(ChartBlockHandOff, PlotProgramPassesCellOptionsOnUntouched) {
+  Workspace ws;
+  CaptureReports(ws);
+  ChartDataSet d;
+  d.DataKind = "CTL";
+  d.DisplayType = "C";
+  d.SampleCount = 1;
+  d.ActiveCount = 1;
+  d.SubgroupSize = 1;
+  d.SampleStatus[1] = "T";
+  d.CellOptions = " 2/ 10.5/ .25/ 1/ 9/ 12/";
+  ws.Write("IN.BLK", WriteChartBlock(d));
+  RunResult r = ws.Run("PENCHART", "{F2}", {}, {"--block", "IN.BLK"});
+  ASSERT_EQ(r.trace.back(), "SPCVIEW kept") << r.errors;
+  EXPECT_EQ(Captured(ws).CellOptions, d.CellOptions);
+}
+
 }  // namespace
 }  // namespace suite::test

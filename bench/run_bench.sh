@@ -201,3 +201,21 @@ if command -v tmux >/dev/null; then
 else
   echo "blinking field idle: tmux not installed, skipped"
 fi
+
+# 10. A whole report-program session (goal: under 10 ms): SPCVIEW reads the block of 50 samples,
+#    draws the Xbar and R charts with automatic scales, runs the run tests and ends when its keys
+#    run out, as one whole process.
+sed 's/^HandOffCode .*/HandOffCode 2/' "$work/ctl50.blk" >"$work/ctl50-menu.blk"
+(
+  cd "$work"
+  runs=50
+  start=$(now_ns)
+  for ((i = 0; i < runs; i++)); do
+    printf "2{Enter}{Enter}" | SUITE_DISPLAY=headless SUITE_SCREEN="$work/spcview.screens" \
+      "$bin/SPCVIEW" --block ctl50-menu.blk \
+      >/dev/null 2>&1 || true
+  done
+  end=$(now_ns)
+  grep -q "X BAR CHART" "$work/spcview.screens" || echo "SPCVIEW: no chart was drawn!"
+  echo "SPCVIEW session, Xbar and R chart of 50 samples with run tests: $(awk -v ns=$((end - start)) -v n=$runs 'BEGIN { printf "%.2f", ns / n / 1e6 }') ms per process (mean of $runs)"
+)

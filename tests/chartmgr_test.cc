@@ -140,8 +140,8 @@ TEST(ChartManager, StudyPickedFromTheMenusReachesTheReportProgramFieldForField) 
   ws.Write("NOTES.CSV", "NAME,VALUE\r\n");  // not a study: not listed
   RunResult r = ws.Run("CHARTMGR", "{Snap}1{Enter}{Snap}1{Enter}");
   ASSERT_GE(r.screens.size(), 2u);
-  EXPECT_EQ(r.screens[0].Cells(7, 8, 15), " 1. HOLES.CSV  ");
-  EXPECT_EQ(r.screens[0].Cells(8, 8, 15), std::string(15, ' '));
+  EXPECT_EQ(r.screens[0].Cells(7, 6, 15), "  1. HOLES.CSV ");
+  EXPECT_EQ(r.screens[0].Cells(8, 6, 15), std::string(15, ' '));
   EXPECT_EQ(r.screens[1].Cells(8, 8, 30), " 1. HOLE X  CTL  4 SAMPLES    ");
   EXPECT_EQ(r.screens[1].Cells(9, 8, 30), " 2. HOLE Y  MVG  4 SAMPLES    ");
   EXPECT_EQ(r.trace, (std::vector<std::string>{"CHARTMGR fresh", "SPCVIEW kept"}));
@@ -150,6 +150,25 @@ TEST(ChartManager, StudyPickedFromTheMenusReachesTheReportProgramFieldForField) 
   EXPECT_TRUE(SameBits(got, want)) << "got:\n"
                                    << WriteChartBlock(got) << "want:\n"
                                    << WriteChartBlock(want);
+}
+
+TEST(ChartManager, StudyListTurnsItsPages) {
+  Workspace ws;
+  CaptureReports(ws);
+  for (int n = 1; n <= 25; ++n) {
+    std::string study = kStudy;
+    study.replace(0, 7, "STUDY," + std::to_string(100 + n));
+    ws.Write("S" + std::string(n < 10 ? "0" : "") + std::to_string(n) + ".CSV", study);
+  }
+  RunResult r = ws.Run("CHARTMGR", "{Snap}{PgDn}{Snap}{PgDn}{Snap}23{Enter}1{Enter}");
+  ASSERT_GE(r.screens.size(), 3u);
+  EXPECT_EQ(r.screens[0].Cells(16, 42, 12), " 20. S20.CSV");
+  EXPECT_EQ(r.screens[0].Cells(17, 8, 10), "PAGE 1 OF ");
+  EXPECT_EQ(r.screens[1].Cells(7, 6, 12), " 21. S21.CSV");
+  EXPECT_EQ(r.screens[1].Cells(11, 6, 12), " 25. S25.CSV");
+  EXPECT_EQ(r.screens[1].Cells(12, 6, 12), std::string(12, ' '));
+  EXPECT_EQ(r.screens[2].Cells(7, 6, 12), "  1. S01.CSV");  // round again
+  EXPECT_EQ(Captured(ws).StudyNo, 123);
 }
 
 TEST(ChartManager, MovingRangeDataGoToMrviewWithTheirMovingRanges) {

@@ -38,11 +38,13 @@ void ShowMessage(Manager& m) {
   m.message.clear();
 }
 
-// One numeric field; returns the key that ended it. Esc counts as F2 (back).
-Key AskNumber(Manager& m, int row, int col, int length, std::string& text) {
+// One numeric field; returns the key that ended it. Esc counts as F2 (back). `endKeys` are the
+// scan characters of the function keys that end it (F2 always).
+Key AskNumber(Manager& m, int row, int col, int length, std::string& text,
+              std::string_view endKeys = "<") {
   std::string endKey;
   float abort = 0;
-  ChartFieldInput(m.t, row, col, text, length, "<", "N", endKey, "C", "N", abort);
+  ChartFieldInput(m.t, row, col, text, length, endKeys, "N", endKey, "C", "N", abort);
   if (endKey.size() == 1 && endKey[0] == kEsc) return FunctionKey(2);
   return endKey;
 }
@@ -149,10 +151,14 @@ void CharacteristicMenu(Manager& m, const Study& study) {
   }
 }
 
-// The study list of the working folder; F2 or Esc leaves for the home menu.
+// The study list of the working folder, twenty to a page (PgDn and PgUp turn the pages); F2 or
+// Esc leaves for the home menu.
 [[noreturn]] void StudyMenu(Manager& m) {
+  size_t page = 0;
   for (;;) {
     std::vector<std::string> files = FindStudyFiles(".");
+    size_t pages = files.empty() ? 1 : (files.size() + kMaxListed - 1) / kMaxListed;
+    if (page >= pages) page = pages - 1;
     DrawMenuFrame(m.t, kTitle);
     m.t.PrintAt(23, 50, "<F2> Back");
     if (files.empty()) {
@@ -160,29 +166,39 @@ void CharacteristicMenu(Manager& m, const Study& study) {
       m.t.PrintAt(10, 6, "A study file is a CSV file whose first cell is STUDY.");
     } else {
       m.t.PrintAt(6, 6, "STUDY FILES:");
-      for (size_t k = 0; k < files.size() && k < static_cast<size_t>(kMaxListed); ++k) {
-        int row = 7 + static_cast<int>(k % kListRows);
-        int col = k < static_cast<size_t>(kListRows) ? 8 : 44;
-        std::string line =
-            (k + 1 < 10 ? " " : "") + std::to_string(k + 1) + ". " + files[k].substr(0, 30);
-        m.t.PrintAt(row, col, line);
+      for (size_t k = page * kMaxListed; k < files.size() && k < (page + 1) * kMaxListed; ++k) {
+        size_t on = k - page * kMaxListed;
+        int row = 7 + static_cast<int>(on % kListRows);
+        int col = on < static_cast<size_t>(kListRows) ? 6 : 42;
+        std::string number = std::to_string(k + 1);
+        m.t.PrintAt(row, col,
+                    std::string(3 - number.size(), ' ') + number + ". " + files[k].substr(0, 30));
       }
-      if (files.size() > static_cast<size_t>(kMaxListed))
-        m.t.PrintAt(17, 8, "(the first " + std::to_string(kMaxListed) + " are listed)");
+      if (pages > 1)
+        m.t.PrintAt(17, 8,
+                    "PAGE " + std::to_string(page + 1) + " OF " + std::to_string(pages) +
+                        "   <PgDn> NEXT PAGE   <PgUp> PREVIOUS PAGE");
     }
     ShowMessage(m);
     m.t.PrintAt(18, 6, "Enter Study: ");
     std::string text;
-    Key k = AskNumber(m, 18, 19, 2, text);
+    Key k = AskNumber(m, 18, 19, 3, text, "<IQ");
     if (IsBack(k)) {
       m.t.Cls();
       StartProgram(m.t.backend(), "QUALDESK");
     }
+    if (k == ExtendedKey(scan::kPgDn)) {
+      page = (page + 1) % pages;
+      continue;
+    }
+    if (k == ExtendedKey(scan::kPgUp)) {
+      page = (page + pages - 1) % pages;
+      continue;
+    }
     if (k.size() != 1 || files.empty()) continue;
     int n = ToNumber(text);
-    if (n < 1 || n > static_cast<int>(std::min<size_t>(files.size(), kMaxListed))) {
-      m.message =
-          "ENTER A STUDY FROM 1 TO " + std::to_string(std::min<size_t>(files.size(), kMaxListed));
+    if (n < 1 || n > static_cast<int>(files.size())) {
+      m.message = "ENTER A STUDY FROM 1 TO " + std::to_string(files.size());
       continue;
     }
     Study study;

@@ -152,6 +152,12 @@ ChartDataSet CapTwoLimits() {
   return d;
 }
 
+// A nominal with the plus tolerance missing: two-sided with the upper side left out (no upper
+// line, count, estimate or capability ratio).
+ChartDataSet CtlNominalMinusOnly() {
+  return SetSpec(CtlBlock(NormalReadings(48, 4.0, 0.12, 2, 17), 4), 4.0f, kNotGiven, 0.35f);
+}
+
 // Readings far inside a wide specification all fall into one cell of the normal chart: no line.
 ChartDataSet CtlWideSpec() {
   return SetSpec(CtlBlock(NormalReadings(20, 12.0, 0.05, 2, 13), 4), 10.0f, 40.0f, 20.0f);
@@ -194,11 +200,17 @@ struct Fixture {
 };
 
 const Fixture kFixtures[] = {
-    {"cap_ctl_nominal.plt", CtlNominal, false}, {"nor_ctl_nominal.plt", CtlNominal, true},
-    {"cap_cap_lower.plt", CapLower, false},     {"nor_cap_lower.plt", CapLower, true},
-    {"cap_mvg_upper.plt", MvgUpper, false},     {"nor_mvg_upper.plt", MvgUpper, true},
-    {"cap_all_above.plt", CapAllAbove, false},  {"cap_two_limits.plt", CapTwoLimits, false},
+    {"cap_ctl_nominal.plt", CtlNominal, false},
+    {"nor_ctl_nominal.plt", CtlNominal, true},
+    {"cap_cap_lower.plt", CapLower, false},
+    {"nor_cap_lower.plt", CapLower, true},
+    {"cap_mvg_upper.plt", MvgUpper, false},
+    {"nor_mvg_upper.plt", MvgUpper, true},
+    {"cap_all_above.plt", CapAllAbove, false},
+    {"cap_two_limits.plt", CapTwoLimits, false},
     {"nor_fit_fails.plt", CtlWideSpec, true},
+    {"cap_nominal_minus_only.plt", CtlNominalMinusOnly, false},
+    {"nor_nominal_minus_only.plt", CtlNominalMinusOnly, true},
 };
 
 // The fixture files were reviewed instruction by instruction against the charts' layout; with

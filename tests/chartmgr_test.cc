@@ -341,6 +341,26 @@ TEST(ChartManager, ShippedExampleStudiesLoad) {
   EXPECT_EQ(mvg.LowerTolerance, 1150);
 }
 
+TEST(ChartManager, BatchGoesOnThroughTheDataManager) {
+  // The capability module ends a batch step by handing the block to CHARTMGR with 200, which loads
+  // the next characteristic (here moving-range data, for MRVIEW) with 200 kept.
+  Workspace ws;
+  CaptureReports(ws);
+  ws.Write("HOLES.CSV", kStudy);
+  ChartDataSet in;
+  in.VolumeName = "LINE2";
+  in.PartFileNo = 4;
+  in.StudyNo = 7;
+  in.CharacteristicNo = 1;
+  in.HandOffCode = 210;
+  ws.Write("IN.BLK", WriteChartBlock(in));
+  RunResult r = ws.Run("CPKVIEW", "x", {}, {"--block", "IN.BLK"});
+  EXPECT_EQ(r.trace, (std::vector<std::string>{"CPKVIEW fresh", "CHARTMGR kept", "MRVIEW kept"}));
+  ChartDataSet d = Captured(ws, "MRVIEW");
+  EXPECT_EQ(d.HandOffCode, 200);
+  EXPECT_EQ(d.CharacteristicNo, 2);
+}
+
 TEST(ChartManager, RefusesBadStudyFilesNamingFileAndLine) {
   const std::string head =
       "STUDY,1\nVOLUME,V\nPART FILE,2\nCHARACTERISTIC,A\nKIND,CTL\nDIGITS,1,1\n";

@@ -1,6 +1,7 @@
 // Stand-ins for the outside programs that take the chart block (the capability module and the
 // moving-range report): they take the block as every control-chart program does (the shared
-// block or --block FILE), show what they received and hand it on unchanged to the report program.
+// block or --block FILE), show what they received and hand it on unchanged to the report program;
+// during batch reporting (codes 210 and 200) they hand it to the data manager with 200 instead.
 #pragma once
 
 #include <string>
@@ -32,6 +33,13 @@ inline void RunChartStandIn(Program& p, int argc, char** argv, const std::string
   }
   t.ShowCursor(false);
   AnyKey(t);
+  if (in.Loaded() && (in.set.HandOffCode == 210 || in.set.HandOffCode == 200)) {
+    // Batch reporting carries on through the data manager, which loads the next characteristic
+    // and starts the report program with 200 (or says that the batch is complete).
+    ChartDataSet next = in.set;
+    next.HandOffCode = 200;
+    StartWithChartBlock(t.backend(), "CHARTMGR", next);
+  }
   if (in.Loaded() && ProgramExists("SPCVIEW")) StartWithChartBlock(t.backend(), "SPCVIEW", in.set);
   StartProgram(t.backend(), "CHARTMGR");
 }

@@ -1,7 +1,10 @@
-# suite_library(NAME DEPS...)
-# Builds the folder's *.cc (but not *_test.cc or *_fuzz.cc) into a static library NAME,
-# and its *_test.cc into the unit-test executable NAME_test, registered with ctest.
+# suite_library(NAME DEPS... [TEST_DEPS DEPS...])
+# Builds the folder's *.cc (but not *_test.cc or *_fuzz.cc) into a static library NAME that
+# links DEPS, and its *_test.cc into the unit-test executable NAME_test, registered with ctest.
+# TEST_DEPS are libraries the tests need beyond NAME (to read back what NAME wrote, say).
 function(suite_library name)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "TEST_DEPS")
+  set(deps ${arg_UNPARSED_ARGUMENTS})
   file(GLOB all_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cc)
   set(lib_sources)
   set(test_sources)
@@ -16,26 +19,42 @@ function(suite_library name)
   if(lib_sources)
     add_library(${name} STATIC ${lib_sources})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
-    target_link_libraries(${name} PUBLIC ${ARGN})
+    target_link_libraries(${name} PUBLIC ${deps})
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
-    target_link_libraries(${name} INTERFACE ${ARGN})
+    target_link_libraries(${name} INTERFACE ${deps})
   endif()
-  if(test_sources)
+  if(test_sources AND SUITE_WITH_TESTS)
     add_executable(${name}_test ${test_sources})
-    target_link_libraries(${name}_test PRIVATE ${name} GTest::gtest GTest::gmock GTest::gtest_main)
+    target_link_libraries(${name}_test PRIVATE ${name} ${arg_TEST_DEPS}
+      GTest::gtest GTest::gmock GTest::gtest_main)
     set_target_properties(${name}_test PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${SUITE_TEST_DIR})
     target_compile_definitions(${name}_test PRIVATE
       SUITE_BIN_DIR="${SUITE_BIN_DIR}" SUITE_DATA_DIR="${SUITE_DATA_DIR}"
       SUITE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
     gtest_discover_tests(${name}_test DISCOVERY_TIMEOUT 60 PROPERTIES LABELS unit)
+    set_property(GLOBAL APPEND PROPERTY SUITE_UNIT_TESTS ${name}_test)
   endif()
 endfunction()
 
+# suite_program(NAME SOURCE DEPS...)
+# One program of the program folder: the executable NAME from SOURCE, linking DEPS and nothing
+# else. Programs are linked as static position-independent executables where the libraries
+# allow it (see suite_static_program).
+function(suite_program exe source)
+  add_executable(${exe} ${source})
+  target_link_libraries(${exe} PRIVATE ${ARGN})
+  set_target_properties(${exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${SUITE_BIN_DIR})
+  suite_static_program(${exe})
+  set_property(GLOBAL APPEND PROPERTY SUITE_EXECUTABLES ${exe})
+  get_filename_component(full ${source} ABSOLUTE)
+  set_property(DIRECTORY APPEND PROPERTY SUITE_PROGRAM_SOURCES ${full})
+endfunction()
+
 # suite_programs(DEPS...)
-# Every *.cc in the folder is one program; the executable is named by the file name in upper case
-# (stathub.cc -> STATHUB) and lands in the program folder.
+# Every *.cc in the folder is one program linking DEPS; the executable is named by the file name
+# in upper case (qchome.cc -> QCHOME). For folders of programs that all need the same libraries.
 function(suite_programs)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cc)
   foreach(src IN LISTS sources)
@@ -44,20 +63,65 @@ function(suite_programs)
     endif()
     get_filename_component(stem ${src} NAME_WE)
     string(TOUPPER ${stem} exe)
-    add_executable(${exe} ${src})
-    target_link_libraries(${exe} PRIVATE ${ARGN})
-    set_target_properties(${exe} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${SUITE_BIN_DIR})
-    set_property(GLOBAL APPEND PROPERTY SUITE_EXECUTABLES ${exe})
+    suite_program(${exe} ${src} ${ARGN})
   endforeach()
 endfunction()
 
-# suite_fuzzer(NAME SOURCE DEPS...): a libFuzzer target, built only with clang and SUITE_FUZZ.
+# suite_check_programs(): every *.cc of the folder must be a program named by suite_program, so a
+# new program cannot be left out of the build unnoticed.
+function(suite_check_programs)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cc)
+  get_property(known DIRECTORY PROPERTY SUITE_PROGRAM_SOURCES)
+  foreach(src IN LISTS sources)
+    if(NOT src IN_LIST known AND NOT src MATCHES "_test\\.cc$")
+      get_filename_component(n ${src} NAME)
+      get_filename_component(stem ${src} NAME_WE)
+      string(TOUPPER ${stem} exe)
+      message(FATAL_ERROR "${n} is not built: add suite_program(${exe} ${n} <libraries>) to "
+        "${CMAKE_CURRENT_LIST_FILE}")
+    endif()
+  endforeach()
+endfunction()
+
+# suite_fuzzer(NAME SOURCE DEPS... CORPUS FOLDER [SECONDS N])
+# A libFuzzer target and its ctest run (clang and SUITE_FUZZ only). The committed seeds in
+# tests/fuzz/FOLDER are only read; what the run finds goes to a scratch corpus in the build, so
+# later runs start from there. SECONDS is the length of one run (default SUITE_FUZZ_SECONDS).
 function(suite_fuzzer name source)
-  if(SUITE_FUZZ AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-    add_executable(${name} ${source})
-    target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
-    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
-    target_link_libraries(${name} PRIVATE ${ARGN})
-    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "CORPUS;SECONDS" "")
+  if(NOT (SUITE_FUZZ AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang"))
+    return()
   endif()
+  if(NOT arg_CORPUS)
+    message(FATAL_ERROR "suite_fuzzer(${name}): CORPUS names the seed folder under tests/fuzz")
+  endif()
+  if(NOT arg_SECONDS)
+    set(arg_SECONDS ${SUITE_FUZZ_SECONDS})
+  endif()
+  add_executable(${name} ${source})
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_libraries(${name} PRIVATE ${arg_UNPARSED_ARGUMENTS})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+  set(scratch ${CMAKE_BINARY_DIR}/fuzz/${name}_corpus)
+  file(MAKE_DIRECTORY ${scratch})
+  # Crash inputs go to the build's fuzz folder, not to the working folder of ctest.
+  add_test(NAME ${name}
+    COMMAND ${name} -max_total_time=${arg_SECONDS} -print_final_stats=1
+      -artifact_prefix=${CMAKE_BINARY_DIR}/fuzz/${name}- ${scratch}
+      ${PROJECT_SOURCE_DIR}/tests/fuzz/${arg_CORPUS})
+  set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT ${SUITE_FUZZ_TIMEOUT})
+endfunction()
+
+# suite_static_program(TARGET)
+# Links a program as a static position-independent executable: the program then starts without
+# the dynamic loader (half the time of a whole session went to loading libraries, at every
+# hand-off). Plain -static is not used: with it the first exception thrown sorts the unwind table
+# of the whole binary. Sanitizer builds stay dynamic (the sanitizer run-times need the loader).
+# The libraries found as archives are put in place of the shared ones (SUITE_STATIC_LIBRARIES).
+function(suite_static_program exe)
+  if(NOT SUITE_STATIC_PIE)
+    return()
+  endif()
+  target_link_options(${exe} PRIVATE -static-pie)
 endfunction()

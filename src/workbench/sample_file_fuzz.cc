@@ -1,5 +1,7 @@
 // libFuzzer target for the sample file reader: any bytes as a sample file. The reader must either
 // give a sample of 0 to 50 readings or refuse the file with a RunError, never crash or hang.
+// The bytes live in an anonymous memory file, so nothing is left on any disk.
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -11,21 +13,21 @@
 
 namespace {
 
-std::string ScratchFile() {
-  const char* dir = std::getenv("TMPDIR");
-  std::string path = std::string(dir && *dir ? dir : "/tmp") + "/sample_file_fuzz." +
-                     std::to_string(::getpid()) + ".DAT";
+// The name under which the memory file opens like any file.
+const std::string& ScratchFile(int& fd) {
+  static int memory = ::memfd_create("sample_file_fuzz", MFD_CLOEXEC);
+  static const std::string path = "/proc/self/fd/" + std::to_string(memory);
+  fd = memory;
   return path;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const std::string path = ScratchFile();
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return 0;
-  std::fwrite(data, 1, size, f);
-  std::fclose(f);
+  int fd = -1;
+  const std::string& path = ScratchFile(fd);
+  if (fd < 0 || ::ftruncate(fd, 0) != 0) std::abort();
+  if (size > 0 && ::pwrite(fd, data, size, 0) != static_cast<ssize_t>(size)) std::abort();
   suite::Sample sample;
   int err = suite::Trap([&] { sample = suite::ReadSampleFile(path); });
   if (err == 0) {

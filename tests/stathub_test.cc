@@ -57,7 +57,9 @@ TEST(Stathub, SelectionsStartTheirPrograms) {
   struct Case {
     std::string keys, started;
   } cases[] = {
-      {"1{Enter}", "TESTPICK"},  {"2{Enter}", "FACTORS"}, {"3{Enter}", "DIFLOAD"},
+      {"1{Enter}", "TESTPICK"},
+      {"2{Enter}", "FACTORS"},
+      {"3{Enter}", "DIFLOAD"},
       {"13{Enter}", "DIFLOAD"},  // a second digit replaces the first
       {"2{Esc}", "FACTORS"},     // a digit and Esc start like Enter
       {"{Esc}", "QCHOME"},
@@ -140,9 +142,10 @@ TEST(OutsidePrograms, GxChecksItsInputFile) {
   ws.Write("PLOT.PLT", "IN;SP1;PU;PA0,0;PD;PA1000,1000;SP0;");
   EXPECT_EQ(std::system(("cd " + ws.dir() + " && " + BinDir() + "/GX PLOT.PLT PLOT.GX").c_str()),
             0);
-  EXPECT_NE(std::system(("cd " + ws.dir() + " && " + BinDir() + "/GX NONE.PLT PLOT.GX 2>/dev/null")
-                            .c_str()),
-            0);
+  EXPECT_NE(
+      std::system(
+          ("cd " + ws.dir() + " && " + BinDir() + "/GX NONE.PLT PLOT.GX 2>/dev/null").c_str()),
+      0);
 }
 
 TEST(Headless, UnknownKeyNameIsAClearError) {

@@ -46,7 +46,8 @@ void CheckTranslations(const std::string& bytes, const suite::DifTable& table) {
   for (int16_t c = 1; c <= last; ++c) {
     std::istringstream in(bytes);
     suite::Translation result;
-    int err = suite::Trap([&] { result = suite::TranslateCharacteristic(term, in, table, c, target); });
+    int err =
+        suite::Trap([&] { result = suite::TranslateCharacteristic(term, in, table, c, target); });
     if (err != 0 || !result.refusal.empty()) {
       if (!FolderIsEmpty(scratch.path)) __builtin_trap();  // nothing half-written stays
       continue;

@@ -19,10 +19,18 @@ constexpr char kHome = 'G', kUp = 'H', kPgUp = 'I', kLeft = 'K', kRight = 'M', k
 
 constexpr char kEnter = 13, kEsc = 27, kBackspace = 8, kTab = 9;
 
-inline Key ExtendedKey(char scanChar) { return Key{'\0', scanChar}; }
-inline Key CharKey(char c) { return Key(1, c); }
-inline bool IsExtended(const Key& k) { return k.size() == 2 && k[0] == '\0'; }
+inline Key ExtendedKey(char scanChar) {
+  return Key{'\0', scanChar};
+}
+inline Key CharKey(char c) {
+  return Key(1, c);
+}
+inline bool IsExtended(const Key& k) {
+  return k.size() == 2 && k[0] == '\0';
+}
 // F1 .. F10 as extended keys (n from 1 to 10).
-inline Key FunctionKey(int n) { return ExtendedKey(static_cast<char>(';' + n - 1)); }
+inline Key FunctionKey(int n) {
+  return ExtendedKey(static_cast<char>(';' + n - 1));
+}
 
 }  // namespace suite

@@ -25,7 +25,9 @@ using ErrorHandler = std::function<void(Program&, const RunError&)>;
 struct ProgramExit {
   int status;
 };
-[[noreturn]] inline void EndProgram(int status = 0) { throw ProgramExit{status}; }
+[[noreturn]] inline void EndProgram(int status = 0) {
+  throw ProgramExit{status};
+}
 
 // Runs one program. Returns the process exit status.
 int RunProgram(const std::string& name, const std::function<void(Program&)>& body,

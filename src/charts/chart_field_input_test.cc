@@ -19,8 +19,8 @@ struct FieldRun {
 };
 
 FieldRun Field(std::string start, int length, std::string_view mode, const std::vector<Key>& keys,
-          std::string_view endKeys = ";<D", std::string_view endKeysFirst = "N",
-          std::string_view display = "C") {
+               std::string_view endKeys = ";<D", std::string_view endKeysFirst = "N",
+               std::string_view display = "C") {
   FakeBackend fake;
   Terminal t(fake);
   fake.Type(keys);

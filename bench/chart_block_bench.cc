@@ -78,8 +78,8 @@ int main(int argc, char** argv) {
     auto ms = [&](auto a, auto b) {
       return std::chrono::duration<double, std::milli>(b - a).count() / n;
     };
-    std::printf("block of %zu bytes: read %.3f ms, write %.3f ms per call (mean of %d)\n",
-                size / n, ms(t0, t1), ms(t1, t2), n);
+    std::printf("block of %zu bytes: read %.3f ms, write %.3f ms per call (mean of %d)\n", size / n,
+                ms(t0, t1), ms(t1, t2), n);
     return 0;
   }
   std::fprintf(stderr, "usage: chart_block_bench make FILE | copy FILE OUT | calls FILE\n");

@@ -19,12 +19,14 @@ inline void RunChartStandIn(Program& p, int argc, char** argv, const std::string
   t.PrintAt(7, 6, what);
   if (in.Loaded()) {
     const ChartDataSet& b = in.set;
-    t.PrintAt(9, 6, "Started with the chart block: " + b.DataKind + " data, characteristic " +
-                        std::to_string(b.CharacteristicNo) + " of " +
-                        std::to_string(b.CharacteristicCount));
+    t.PrintAt(9, 6,
+              "Started with the chart block: " + b.DataKind + " data, characteristic " +
+                  std::to_string(b.CharacteristicNo) + " of " +
+                  std::to_string(b.CharacteristicCount));
     t.PrintAt(10, 6, "HandOffCode:" + NumberText(b.HandOffCode));
-    t.PrintAt(11, 6, "ReportCode: \"" + b.ReportCode + "\", " + std::to_string(b.SampleCount) +
-                         " samples");
+    t.PrintAt(
+        11, 6,
+        "ReportCode: \"" + b.ReportCode + "\", " + std::to_string(b.SampleCount) + " samples");
   } else if (in.state == IncomingChartBlock::State::kRefused) {
     t.PrintAt(9, 6, "The chart block cannot be used:");
     t.PrintAt(10, 6, in.message.substr(0, 72));

@@ -18,6 +18,7 @@
 #include "platform/sixel_image.h"
 
 namespace suite {
+
 bool AttributesHaveSixel(std::string_view answer) {
   size_t start = answer.find("\x1b[?");
   if (start == std::string_view::npos || answer.empty() || answer.back() != 'c') return false;
@@ -116,11 +117,6 @@ void GraphicsPresenter::UpdateCellSize(bool ask) {
     cellWidth_ = w;
     cellHeight_ = h;
   }
-}
-
-GraphicsWay GraphicsPresenter::Way() {
-  if (!chosen_) ChooseWay();
-  return way_;
 }
 
 void GraphicsPresenter::Present(const GraphicsScreen& screen, bool full, int top, int left) {

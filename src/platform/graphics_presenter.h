@@ -37,7 +37,6 @@ class GraphicsPresenter {
   // showed something else, was resized or taken back), with its top left cell at terminal line
   // `top` and column `left` (from 0). Curses must be active.
   void Present(const GraphicsScreen& screen, bool full, int top = 0, int left = 0);
-  GraphicsWay Way();
 
  private:
   void ChooseWay();

@@ -14,6 +14,9 @@ GraphicsMode ChartModeFor(std::string_view displayType) {
 
 GraphicsScreen::GraphicsScreen(GraphicsMode mode)
     : mode_(mode == GraphicsMode::k720x348 ? mode : GraphicsMode::k640x200) {
+  // Each screen counts its changes from a start of its own, 2^40 above the previous screen's.
+  static uint64_t screensMade = 0;
+  version_ = ++screensMade << 40;
   bool mono = mode_ == GraphicsMode::k720x348;
   width_ = mono ? 720 : 640;
   height_ = mono ? 348 : 200;

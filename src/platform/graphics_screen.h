@@ -101,7 +101,8 @@ class GraphicsScreen {
 
   // The pixels, row by row, one byte (0 or 1) each.
   const std::vector<uint8_t>& Pixels() const { return pixels_; }
-  // Goes up with every change, so that a presenter redraws only a changed screen.
+  // Goes up with every change, so that a presenter redraws only a changed screen. Screens made
+  // one after another never share a version (a new screen may take the old one's place).
   uint64_t Version() const { return version_; }
 
  private:
@@ -114,7 +115,7 @@ class GraphicsScreen {
   int width_, height_, cellWidth_, cellHeight_;
   std::vector<uint8_t> pixels_;
   std::array<uint8_t, kRows * kCols> text_{};
-  uint64_t version_ = 1;
+  uint64_t version_;
   // Where the last dashed line ended, to run the pattern on.
   bool dashValid_ = false;
   int dashX_ = 0, dashY_ = 0;

@@ -12,10 +12,12 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 
 #include "platform/cp437.h"
+#include "platform/launcher.h"
 
 extern char** environ;
 
@@ -189,6 +191,23 @@ void Workspace::CaptureProgram(const std::string& name) {
   fs::permissions(path, fs::perms::owner_all, fs::perm_options::replace);
 }
 
+std::string Workspace::PutSharedBlock(const std::string& bytes) const {
+  // The block folder is made where the programs run here make theirs: under the working folder.
+  std::optional<std::string> xdg, tmp;
+  if (const char* v = std::getenv("XDG_RUNTIME_DIR")) xdg = v;
+  if (const char* v = std::getenv("TMPDIR")) tmp = v;
+  ::unsetenv("XDG_RUNTIME_DIR");
+  ::setenv("TMPDIR", dir_.c_str(), 1);
+  std::string path = WriteSharedBlock(SharedBlock(bytes.begin(), bytes.end()));
+  if (xdg) ::setenv("XDG_RUNTIME_DIR", xdg->c_str(), 1);
+  if (tmp) {
+    ::setenv("TMPDIR", tmp->c_str(), 1);
+  } else {
+    ::unsetenv("TMPDIR");
+  }
+  return path;
+}
+
 RunResult Workspace::Run(const std::string& program, const std::string& keys,
                          const std::map<std::string, std::string>& env,
                          const std::vector<std::string>& arguments) const {
@@ -206,6 +225,9 @@ RunResult Workspace::Run(const std::string& program, const std::string& keys,
     if (eq != std::string::npos) vars[kv.substr(0, eq)] = kv.substr(eq + 1);
   }
   vars.erase("SUITE_SHARED");
+  // Hand-off blocks go to a folder inside the working folder.
+  vars.erase("XDG_RUNTIME_DIR");
+  vars["TMPDIR"] = dir_;
   vars.erase("SUITE_PRINTER");
   vars.erase("SUITE_SCREEN_COLOURS");
   vars["SUITE_DISPLAY"] = "headless";

@@ -57,6 +57,11 @@ class Workspace {
   // The folder the programs run from (the build's, or the private copy).
   const std::string& ProgramDir() const { return binDir_; }
 
+  // Puts a hand-off block where a program started kept finds it (the private block folder, which
+  // for the programs run here is inside the working folder) and returns the path SUITE_SHARED
+  // names.
+  std::string PutSharedBlock(const std::string& bytes) const;
+
   // The programs run from now on may write files of at most this many bytes (a full disk).
   void LimitFileSize(long bytes) { fileSizeLimit_ = bytes; }
 

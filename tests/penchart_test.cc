@@ -34,8 +34,7 @@ std::string ReadSource(const std::string& path) {
 // Runs PENCHART on the block as the report program hands it over.
 RunResult RunPenchart(const Workspace& ws, const ChartDataSet& block, const std::string& keys,
                       std::map<std::string, std::string> env = {}) {
-  ws.Write("BLOCK.TXT", WriteChartBlock(block));
-  env["SUITE_SHARED"] = ws.PathOf("BLOCK.TXT");
+  env["SUITE_SHARED"] = ws.PutSharedBlock(WriteChartBlock(block));
   return ws.Run("PENCHART", keys, env);
 }
 

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/launcher.h"
+
 namespace suite {
 namespace {
 
@@ -16,10 +18,20 @@ class ChartHandOffTest : public ::testing::Test {
     char tmpl[] = "/tmp/chart_hand_off_XXXXXX";
     ASSERT_NE(::mkdtemp(tmpl), nullptr);
     dir_ = tmpl;
+    // Hand-off blocks in a folder of the test's own.
+    if (const char* xdg = std::getenv("XDG_RUNTIME_DIR")) xdg_ = xdg;
+    ::unsetenv("XDG_RUNTIME_DIR");
+    ::setenv("TMPDIR", dir_.c_str(), 1);
   }
   void TearDown() override {
     ::unsetenv("SUITE_SHARED");
+    ::unsetenv("TMPDIR");
+    if (!xdg_.empty()) ::setenv("XDG_RUNTIME_DIR", xdg_.c_str(), 1);
     std::filesystem::remove_all(dir_);
+  }
+  // A hand-off block as a kept start leaves it.
+  std::string Shared(const std::string& text) {
+    return WriteSharedBlock(SharedBlock(text.begin(), text.end()));
   }
   std::string Write(const std::string& name, const std::string& text) {
     std::string path = dir_ + "/" + name;
@@ -31,12 +43,12 @@ class ChartHandOffTest : public ::testing::Test {
     for (auto& a : args) argv.push_back(a.data());
     return LoadIncomingChartBlock(static_cast<int>(argv.size()), argv.data(), view);
   }
-  std::string dir_;
+  std::string dir_, xdg_;
 };
 
 TEST_F(ChartHandOffTest, BlockFileIsReadAndLeftInPlaceSharedBlockIsTaken) {
   std::string file = Write("KEPT.BLK", "CHARTDATASET 1\nStudyNo 12\nCellOptions \"c\"\n");
-  std::string shared = Write("shared", "CHARTDATASET 1\nStudyNo 7\n");
+  std::string shared = Shared("CHARTDATASET 1\nStudyNo 7\n");
   ::setenv("SUITE_SHARED", shared.c_str(), 1);
   IncomingChartBlock in = Load({"SPCVIEW", "--block", file, "X"});
   ASSERT_TRUE(in.Loaded()) << in.message;
@@ -44,9 +56,11 @@ TEST_F(ChartHandOffTest, BlockFileIsReadAndLeftInPlaceSharedBlockIsTaken) {
   EXPECT_EQ(in.source, file);
   EXPECT_EQ(in.arguments, std::vector<std::string>{"X"});
   EXPECT_TRUE(std::filesystem::exists(file));
-  EXPECT_FALSE(std::filesystem::exists(shared));  // taken even though --block won
+  // Taken even though --block won, and gone once the program hands on or ends.
+  RemoveIncomingBlock();
+  EXPECT_FALSE(std::filesystem::exists(shared));
 
-  ::setenv("SUITE_SHARED", Write("shared2", "CHARTDATASET 1\nStudyNo 7\n").c_str(), 1);
+  ::setenv("SUITE_SHARED", Shared("CHARTDATASET 1\nStudyNo 7\n").c_str(), 1);
   in = Load({"SPCVIEW"});
   ASSERT_TRUE(in.Loaded()) << in.message;
   EXPECT_EQ(in.set.StudyNo, 7);
@@ -71,7 +85,7 @@ TEST_F(ChartHandOffTest, RefusalsNameTheSource) {
     EXPECT_EQ(in.state, IncomingChartBlock::State::kRefused);
     EXPECT_EQ(in.message, c.message);
   }
-  ::setenv("SUITE_SHARED", Write("shared", "garbage").c_str(), 1);
+  ::setenv("SUITE_SHARED", Shared("garbage").c_str(), 1);
   IncomingChartBlock in = Load({"P"});
   EXPECT_EQ(in.state, IncomingChartBlock::State::kRefused);
   EXPECT_EQ(in.message, "shared block: line 1: not a chart block (CHARTDATASET 1 first)");

@@ -1,5 +1,7 @@
 #include "platform/launcher.h"
 
+#include <dirent.h>
+#include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -13,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "platform/backend.h"
 #include "platform/error.h"
@@ -29,20 +32,86 @@ bool IsPlainName(const std::string& name) {
   return true;
 }
 
-// The private folder that holds shared blocks between two programs: owned by this user, mode 0700.
-std::string SharedFolder() {
-  const char* base = std::getenv("XDG_RUNTIME_DIR");
-  std::string dir = (base && *base == '/') ? base : "/tmp";
-  dir += "/statsuite-" + std::to_string(::getuid());
-  if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST)
-    RaiseError(ErrorFromErrno(errno), "shared block folder");
-  struct stat st {};
-  if (::lstat(dir.c_str(), &st) != 0) RaiseError(ErrorFromErrno(errno), "shared block folder");
-  // Refuse a folder someone else made or can read: the block must stay private.
-  if (!S_ISDIR(st.st_mode) || st.st_uid != ::getuid() || (st.st_mode & 077) != 0)
-    RaiseError(kErrPermissionDenied, "shared block folder " + dir);
-  return dir;
+// Where the folders of shared blocks are made: XDG_RUNTIME_DIR, else TMPDIR, else /tmp.
+std::string BlockFolderBase() {
+  for (const char* variable : {"XDG_RUNTIME_DIR", "TMPDIR"}) {
+    const char* base = std::getenv(variable);
+    if (base != nullptr && *base == '/') return base;
+  }
+  return "/tmp";
 }
+
+std::string BlockFolderPrefix() {
+  return BlockFolderBase() + "/statsuite-" + std::to_string(::geteuid());
+}
+constexpr size_t kFreshFolderRandom = 6;
+
+// A real folder (not a link) of this user that nobody else can enter or read.
+bool IsPrivateFolder(const std::string& dir) {
+  struct stat st {};
+  return ::lstat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
+         (st.st_mode & 077) == 0;
+}
+
+// A folder that holds shared blocks: "statsuite-UID" in the base, or a fresh one beside it
+// ("statsuite-UID-XXXXXX"), private to this user.
+bool IsBlockFolder(const std::string& dir) {
+  const std::string prefix = BlockFolderPrefix();
+  bool named = dir == prefix || (dir.size() == prefix.size() + 1 + kFreshFolderRandom &&
+                                 dir.compare(0, prefix.size() + 1, prefix + "-") == 0);
+  return named && IsPrivateFolder(dir);
+}
+
+// The private folder that holds shared blocks between two programs: owned by this user, mode 0700.
+// When the fixed name is not usable (another user made it first, or it is not private), a fresh
+// folder beside it made under a name nobody can know in advance, or one made so before.
+std::string SharedFolder() {
+  const std::string fixed = BlockFolderPrefix();
+  if (::mkdir(fixed.c_str(), 0700) != 0 && errno != EEXIST && errno != EACCES)
+    RaiseError(ErrorFromErrno(errno), "shared block folder");
+  if (IsPrivateFolder(fixed)) return fixed;
+  const std::string base = BlockFolderBase();
+  const std::string freshPrefix = fixed.substr(base.size() + 1) + "-";
+  if (DIR* folder = ::opendir(base.c_str())) {
+    std::string found;
+    while (struct dirent* entry = ::readdir(folder)) {
+      std::string name = entry->d_name;
+      if (name.size() == freshPrefix.size() + kFreshFolderRandom &&
+          name.compare(0, freshPrefix.size(), freshPrefix) == 0 &&
+          IsPrivateFolder(base + "/" + name)) {
+        found = base + "/" + name;
+        break;
+      }
+    }
+    ::closedir(folder);
+    if (!found.empty()) return found;
+  }
+  std::string fresh = fixed + "-" + std::string(kFreshFolderRandom, 'X');
+  if (::mkdtemp(fresh.data()) == nullptr) RaiseError(ErrorFromErrno(errno), "shared block folder");
+  return fresh;
+}
+
+// The file of the block this program was started with, removed once it is no longer needed.
+std::string gIncomingBlock;
+
+// Checks that the program can be started, raising the error a start would give.
+std::string CheckedProgramPath(const std::string& folder, const std::string& name) {
+  if (!IsPlainName(name)) RaiseError(kErrBadFileName, "start " + name);
+  // Never the working folder: a file planted among the data would run.
+  if (folder.empty()) RaiseError(kErrPathNotFound, "start " + name + ": program folder unknown");
+  std::string path = folder + "/" + name;
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) {
+    int code = ErrorFromErrno(errno);
+    if (errno == ENOENT && ::access(folder.c_str(), F_OK) != 0) code = kErrPathNotFound;
+    RaiseError(code, "start " + name);
+  }
+  if (!S_ISREG(st.st_mode) || ::access(path.c_str(), X_OK) != 0)
+    RaiseError(kErrPermissionDenied, "start " + name);
+  return path;
+}
+
+}  // namespace
 
 std::string WriteSharedBlock(const SharedBlock& block) {
   std::string dir = SharedFolder();
@@ -72,30 +141,19 @@ std::string WriteSharedBlock(const SharedBlock& block) {
   return final;
 }
 
-// Checks that the program can be started, raising the error a start would give.
-std::string CheckedProgramPath(const std::string& folder, const std::string& name) {
-  if (!IsPlainName(name)) RaiseError(kErrBadFileName, "start " + name);
-  std::string path = folder + "/" + name;
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) {
-    int code = ErrorFromErrno(errno);
-    if (errno == ENOENT && ::access(folder.c_str(), F_OK) != 0) code = kErrPathNotFound;
-    RaiseError(code, "start " + name);
-  }
-  if (!S_ISREG(st.st_mode) || ::access(path.c_str(), X_OK) != 0)
-    RaiseError(kErrPermissionDenied, "start " + name);
-  return path;
+std::string ProgramFolderOf(const std::string& executable, const char* argv0) {
+  std::string path = executable;
+  if (path.empty() || path[0] != '/') path = argv0 != nullptr ? argv0 : "";
+  if (path.empty() || path[0] != '/') return "";
+  size_t slash = path.rfind('/');
+  return slash == 0 ? "/" : path.substr(0, slash);
 }
-
-}  // namespace
 
 std::string ProgramFolder() {
   char buf[PATH_MAX];
   ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-  if (n <= 0) return ".";
-  std::string path(buf, static_cast<size_t>(n));
-  size_t slash = path.rfind('/');
-  return slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+  std::string executable = n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string();
+  return ProgramFolderOf(executable, program_invocation_name);
 }
 
 bool ExecProgramStarter::Exists(const std::string& name) {
@@ -145,9 +203,12 @@ void StartProgramIn(const std::string& folder, Backend& backend, const std::stri
   } else {
     ::unsetenv("SUITE_SHARED");
   }
+  // The block this program was given goes only now that the one it hands on is written.
+  RemoveIncomingBlock();
   std::fflush(nullptr);
   backend.HandOff();
-  char* argv[] = {const_cast<char*>(name.c_str()), nullptr};
+  // The path, so that the started program knows its folder even without /proc.
+  char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
   ::execv(path.c_str(), argv);
   int err = errno;
   if (!blockPath.empty()) ::unlink(blockPath.c_str());
@@ -156,12 +217,31 @@ void StartProgramIn(const std::string& folder, Backend& backend, const std::stri
 }
 
 std::optional<SharedBlock> TakeSharedBlock() {
-  const char* path = std::getenv("SUITE_SHARED");
-  if (!path || !*path) return std::nullopt;
-  std::string p = path;
+  const char* named = std::getenv("SUITE_SHARED");
+  if (!named || !*named) return std::nullopt;
+  const std::string path = named;
   ::unsetenv("SUITE_SHARED");
-  int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-  if (fd < 0) RaiseError(ErrorFromErrno(errno), "shared block");
+  // Only a block another program of this user left in the private folder: a plain file of this
+  // user, opened without waiting. Anything else is refused and left where it is.
+  const size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash);
+  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  constexpr std::string_view kPlace = "shared block";
+  if (!IsBlockFolder(folder) || base.compare(0, 6, "block-") != 0)
+    RaiseError(kErrPermissionDenied,
+               std::string(kPlace) + " " + path + " (not in the block folder)");
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) RaiseError(ErrorFromErrno(errno), kPlace);
+  if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
+    RaiseError(kErrPermissionDenied,
+               std::string(kPlace) + " " + path + " (not a plain file of this user)");
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) RaiseError(ErrorFromErrno(errno), kPlace);
+  struct stat opened {};
+  if (::fstat(fd, &opened) != 0 || opened.st_dev != st.st_dev || opened.st_ino != st.st_ino) {
+    ::close(fd);
+    RaiseError(kErrPathFileAccess, kPlace);
+  }
   SharedBlock block;
   unsigned char buf[4096];
   for (;;) {
@@ -170,20 +250,29 @@ std::optional<SharedBlock> TakeSharedBlock() {
     if (n < 0) {
       int err = errno;
       ::close(fd);
-      RaiseError(ErrorFromErrno(err), "shared block");
+      RaiseError(ErrorFromErrno(err), kPlace);
     }
     if (n == 0) break;
     block.insert(block.end(), buf, buf + n);
   }
   ::close(fd);
-  ::unlink(p.c_str());
+  gIncomingBlock = path;
   return block;
+}
+
+void RemoveIncomingBlock() {
+  if (!gIncomingBlock.empty()) ::unlink(gIncomingBlock.c_str());
+  gIncomingBlock.clear();
 }
 
 int RunChild(Backend& backend, const std::vector<std::string>& argv) {
   if (argv.empty()) return -1;
   std::string path = argv[0];
-  if (path.find('/') == std::string::npos) path = ProgramFolder() + "/" + path;
+  if (path.find('/') == std::string::npos) {
+    const std::string folder = ProgramFolder();
+    if (folder.empty()) return -1;
+    path = folder + "/" + path;
+  }
   std::vector<char*> args;
   for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);

@@ -15,8 +15,11 @@ class Backend;
 // variables in this block by position).
 using SharedBlock = std::vector<uint8_t>;
 
-// The folder of the running executable.
+// The folder of the running executable: from /proc, else from an absolute argv[0]; "" when
+// neither tells (programs are then not started: never from the working folder).
 std::string ProgramFolder();
+// The same from the executable's path as /proc gives it ("" when unreadable) and argv[0].
+std::string ProgramFolderOf(const std::string& executable, const char* argv0);
 
 // How a program is started: fresh (no block) or keeping the shared block.
 enum class StartMode { kFresh, kKept };
@@ -79,9 +82,21 @@ bool ProgramExists(const std::string& name);
                                  const std::string& name,
                                  const std::optional<SharedBlock>& block = std::nullopt);
 
-// The shared block this program was started with, or none for a fresh start. The block's file is
-// removed once read.
+// The shared block this program was started with, or none for a fresh start. Only a block in the
+// private block folder is taken ("statsuite-UID" under XDG_RUNTIME_DIR, TMPDIR or /tmp, or the
+// fresh folder made when that name is taken by someone else), only a plain file of this user,
+// opened without waiting; anything else raises 70 (75 for a file changed meanwhile) and is left
+// in place. The block's file stays until RemoveIncomingBlock.
 std::optional<SharedBlock> TakeSharedBlock();
+
+// Writes a block into the private block folder as a kept start does and returns the file's path
+// (what SUITE_SHARED names for the started program).
+std::string WriteSharedBlock(const SharedBlock& block);
+
+// Removes the file of the block TakeSharedBlock read: done by a start of another program (after
+// the block it hands on is safely written) and when the program ends normally. A program that
+// ends through an error leaves it, so that the data set is not lost.
+void RemoveIncomingBlock();
 
 // Runs a command line as a child process (no shell, the program looked up in the program folder
 // first, then as given) and waits for it. Returns its exit status (-1 when it could not start).

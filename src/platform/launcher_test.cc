@@ -95,6 +95,32 @@ TEST(Launcher, MissingOrUnsafeNamesRaiseTheErrorAStartWouldGive) {
   EXPECT_EQ(Trap([&] { StartProgramIn(SUITE_BIN_DIR, backend, ""); }), kErrBadFileName);
 }
 
+TEST(Launcher, ProgramFolderNeverFallsBackToTheWorkingFolder) {
+  struct Case {
+    std::string executable;
+    const char* argv0;
+    std::string folder;
+  } cases[] = {
+      {"/opt/suite/bin/STATHUB", "STATHUB", "/opt/suite/bin"},  // from /proc
+      {"/STATHUB", nullptr, "/"},
+      {"", "/usr/lib/suite/MEANTWO", "/usr/lib/suite"},  // without /proc: an absolute argv[0]
+      {"", "MEANTWO", ""},                               // or nothing
+      {"", "./MEANTWO", ""},
+      {"", "bin/MEANTWO", ""},
+      {"", nullptr, ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ProgramFolderOf(c.executable, c.argv0), c.folder);
+  // An unknown program folder refuses every start with a clear error.
+  FakeBackend backend;
+  try {
+    StartProgramIn("", backend, "TESTPICK");
+    ADD_FAILURE() << "started without a program folder";
+  } catch (const RunError& e) {
+    EXPECT_EQ(e.code(), kErrPathNotFound);
+    EXPECT_EQ(e.place(), "start TESTPICK: program folder unknown");
+  }
+}
+
 TEST(Launcher, TakeSharedBlockWithoutOneIsFresh) {
   ::unsetenv("SUITE_SHARED");
   EXPECT_FALSE(TakeSharedBlock().has_value());

@@ -84,6 +84,7 @@ int RunProgram(const std::string& name, const std::function<void(Program&)>& bod
   }
   backend->Suspend();
   if (!finalMessage.empty()) std::fprintf(stderr, "%s\n", finalMessage.c_str());
+  if (status != kErrorStatus && status != kInternalStatus) RemoveIncomingBlock();
   return status;
 }
 

@@ -1,0 +1,73 @@
+// The shared block between programs through the real binaries: only a block in the private block
+// folder is taken, anything else is refused with a message and left in place, and a kept hand-off
+// goes through even when another user holds the block folder's name.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "tests/harness.h"
+
+namespace suite::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(SharedBlock, OnlyABlockOfThePrivateFolderIsTakenAndNothingElseIsDeleted) {
+  Workspace ws;
+  ws.Write("imp.txt", "data\n");
+  ASSERT_EQ(::mkfifo(ws.PathOf("pipe").c_str(), 0600), 0);
+  // The private folder, with things in it that are not blocks of this user.
+  const std::string good = ws.PutSharedBlock("12345");
+  const fs::path folder = fs::path(good).parent_path();
+  ASSERT_EQ(::mkfifo((folder / "block-fifo").c_str(), 0600), 0);
+  fs::create_symlink(ws.PathOf("imp.txt"), folder / "block-link");
+  std::vector<std::string> refused = {ws.PathOf("imp.txt"), ws.PathOf("pipe"),
+                                      (folder / "block-fifo").string(),
+                                      (folder / "block-link").string()};
+  if (::geteuid() == 0) {
+    fs::copy_file(good, folder / "block-theirs");
+    ASSERT_EQ(::chown((folder / "block-theirs").c_str(), 65534, 65534), 0);
+    refused.push_back((folder / "block-theirs").string());
+  }
+  for (const std::string& path : refused) {
+    SCOPED_TRACE(path);
+    RunResult r = ws.Run("QUALDESK", "", {{"SUITE_SHARED", path}});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.errors.find("Permission denied (error 70) in QUALDESK: shared block " + path),
+              std::string::npos)
+        << r.errors;
+    EXPECT_TRUE(fs::exists(fs::symlink_status(path)));
+  }
+  EXPECT_EQ(ws.Read("imp.txt"), "data\n");
+  // The block of the private folder is taken, and goes once the program has ended.
+  RunResult r = ws.Run("QUALDESK", "", {{"SUITE_SHARED", good}});
+  EXPECT_EQ(r.status, 3) << r.errors;
+  EXPECT_NE(r.Last().Text().find("Started with the shared block: 5 bytes"), std::string::npos)
+      << r.Last().Text();
+  EXPECT_FALSE(fs::exists(good));
+}
+
+TEST(SharedBlock, AKeptHandOffGoesThroughWhenAnotherUserHoldsTheFolderName) {
+  if (::geteuid() != 0) GTEST_SKIP() << "making a folder of another user needs the superuser";
+  Workspace ws;
+  const fs::path taken = fs::path(ws.dir()) / ("statsuite-" + std::to_string(::geteuid()));
+  fs::create_directory(taken);
+  ASSERT_EQ(::chown(taken.c_str(), 65534, 65534), 0);
+  ::chmod(taken.c_str(), 0755);
+  const std::string incoming = ws.PutSharedBlock("the data set");
+  EXPECT_NE(fs::path(incoming).parent_path(), taken);  // a fresh private folder instead
+  ws.CaptureProgram("SPCVIEW");
+  RunResult r = ws.Run("CHARTMGR", "x", {{"SUITE_SHARED", incoming}});
+  ASSERT_EQ(r.trace.size(), 2u) << r.errors;
+  EXPECT_EQ(r.trace[0], "CHARTMGR kept");
+  EXPECT_EQ(r.trace[1], "SPCVIEW kept");
+  EXPECT_EQ(ws.Read("SPCVIEW.block"), "the data set");
+  EXPECT_FALSE(fs::exists(incoming));  // taken away once the outgoing block was written
+  EXPECT_TRUE(fs::is_empty(taken));
+}
+
+}  // namespace
+}  // namespace suite::test

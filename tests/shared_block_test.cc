@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <string>
 
+#include "charts/chart_block_text.h"
+#include "hpgl/chart_blocks_for_test.h"
 #include "tests/harness.h"
 
 namespace suite::test {
@@ -34,16 +36,16 @@ TEST(SharedBlock, OnlyABlockOfThePrivateFolderIsTakenAndNothingElseIsDeleted) {
   }
   for (const std::string& path : refused) {
     SCOPED_TRACE(path);
-    RunResult r = ws.Run("QUALDESK", "", {{"SUITE_SHARED", path}});
+    RunResult r = ws.Run("FACTORS", "", {{"SUITE_SHARED", path}});
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.errors.find("Permission denied (error 70) in QUALDESK: shared block " + path),
+    EXPECT_NE(r.errors.find("Permission denied (error 70) in FACTORS: shared block " + path),
               std::string::npos)
         << r.errors;
     EXPECT_TRUE(fs::exists(fs::symlink_status(path)));
   }
   EXPECT_EQ(ws.Read("imp.txt"), "data\n");
   // The block of the private folder is taken, and goes once the program has ended.
-  RunResult r = ws.Run("QUALDESK", "", {{"SUITE_SHARED", good}});
+  RunResult r = ws.Run("FACTORS", "", {{"SUITE_SHARED", good}});
   EXPECT_EQ(r.status, 3) << r.errors;
   EXPECT_NE(r.Last().Text().find("Started with the shared block: 5 bytes"), std::string::npos)
       << r.Last().Text();
@@ -57,14 +59,15 @@ TEST(SharedBlock, AKeptHandOffGoesThroughWhenAnotherUserHoldsTheFolderName) {
   fs::create_directory(taken);
   ASSERT_EQ(::chown(taken.c_str(), 65534, 65534), 0);
   ::chmod(taken.c_str(), 0755);
-  const std::string incoming = ws.PutSharedBlock("the data set");
+  const std::string block = WriteChartBlock(hpgl::test::Ctl25Calculated());
+  const std::string incoming = ws.PutSharedBlock(block);
   EXPECT_NE(fs::path(incoming).parent_path(), taken);  // a fresh private folder instead
   ws.CaptureProgram("SPCVIEW");
-  RunResult r = ws.Run("CHARTMGR", "x", {{"SUITE_SHARED", incoming}});
+  RunResult r = ws.Run("MRVIEW", "x", {{"SUITE_SHARED", incoming}});
   ASSERT_EQ(r.trace.size(), 2u) << r.errors;
-  EXPECT_EQ(r.trace[0], "CHARTMGR kept");
+  EXPECT_EQ(r.trace[0], "MRVIEW kept");
   EXPECT_EQ(r.trace[1], "SPCVIEW kept");
-  EXPECT_EQ(ws.Read("SPCVIEW.block"), "the data set");
+  EXPECT_EQ(ws.Read("SPCVIEW.block"), block);
   EXPECT_FALSE(fs::exists(incoming));  // taken away once the outgoing block was written
   EXPECT_TRUE(fs::is_empty(taken));
 }

@@ -203,7 +203,10 @@ void StartProgramIn(const std::string& folder, Backend& backend, const std::stri
   } else {
     ::unsetenv("SUITE_SHARED");
   }
-  // The block this program was given goes only now that the one it hands on is written.
+  // The block this program was given goes only now that the one it hands on is written (a
+  // program started by a hand-off has the same process number, so the new block may have
+  // replaced the old one under its name).
+  if (!blockPath.empty() && gIncomingBlock == blockPath) gIncomingBlock.clear();
   RemoveIncomingBlock();
   std::fflush(nullptr);
   backend.HandOff();

@@ -150,10 +150,9 @@ TEST(CapabilityChartsE2e, CapabilityReadingsAsTheyArrive) {
     for (int i = 1; i <= 150; ++i) {
       d.Reading[i] = 10.0f + 0.01f * static_cast<float>((i * 37) % 61 + (i * 11) % 23);
     }
-    road.ws.Write("BLOCK.TXT", WriteChartBlock(d, BlockView::kPlot));
-    RunResult r =
-        road.ws.Run("PENCHART", "{Enter}{Enter}1{Enter}2{Enter}" + std::string(chart) + "{Enter}",
-                    {{"SUITE_SHARED", road.ws.PathOf("BLOCK.TXT")}});
+    RunResult r = road.ws.Run(
+        "PENCHART", "{Enter}{Enter}1{Enter}2{Enter}" + std::string(chart) + "{Enter}",
+        {{"SUITE_SHARED", road.ws.PutSharedBlock(WriteChartBlock(d, BlockView::kPlot))}});
     EXPECT_EQ(ProgramsOf(r), "PENCHART; GXMONO; ") << r.errors;
     ChartDataSet back = road.Received("GXMONO");
     EXPECT_EQ(back.SigmaMethod, "A");

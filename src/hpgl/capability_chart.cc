@@ -213,11 +213,20 @@ ChartPageText PageOf(const PlotSettings& s) {
   throw ChartNotDrawn(std::string(capability::StatsProblemMessage(problem)));
 }
 
+// A block with no digit before or after the point has a value template without a digit, which
+// can show no value: the chart is refused instead.
+void CheckDigits(const ChartDataSet& d) {
+  if (std::max<int>(d.IntegerDigits, 0) + std::max<int>(d.DecimalDigits, 0) == 0) {
+    throw ChartNotDrawn(std::string(kNoDigitsText));
+  }
+}
+
 }  // namespace
 
 void PlotCapabilityChart(ChartContext& c) {
   ChartDataSet& d = c.data;
   c.settings.plotKind = "CAP";
+  CheckDigits(d);
   c.settings.readingTotal = static_cast<int16_t>(d.SubgroupSize * d.ActiveCount);
   if (c.notice) {
     c.notice("            PLEASE WAIT");
@@ -235,6 +244,7 @@ void PlotCapabilityChart(ChartContext& c) {
 void PlotNormalChart(ChartContext& c) {
   ChartDataSet& d = c.data;
   c.settings.plotKind = "NOR";
+  CheckDigits(d);
   c.settings.readingTotal = static_cast<int16_t>(d.SubgroupSize * d.ActiveCount);
   if (c.notice) {
     c.notice("      PLEASE WAIT");

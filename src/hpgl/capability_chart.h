@@ -32,6 +32,10 @@ void PlotCapabilityChart(ChartContext& c);
 // no line could be fitted (the page is still written, without the line).
 void PlotNormalChart(ChartContext& c);
 
+// Why a block whose IntegerDigits and DecimalDigits are both 0 is not drawn.
+inline constexpr std::string_view kNoDigitsText =
+    "NO DIGITS BEFORE OR AFTER THE POINT: VALUES CANNOT BE SHOWN";
+
 // The text on the screen when the points give no line.
 inline constexpr std::string_view kUnableToFitLine = "UNABLE TO FIT LINE";
 

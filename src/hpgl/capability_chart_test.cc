@@ -348,22 +348,41 @@ TEST(ChartRoutinesTest, DispatchedForChoicesTwoAndThreeWithTheirNotices) {
   EXPECT_EQ(wide.DefaultCells, 12);
 }
 
-TEST(ChartRoutinesTest, EqualReadingsAreRefusedBeforeAnythingIsWritten) {
-  for (ChartRoutine routine : {&PlotCapabilityChart, &PlotNormalChart}) {
-    ChartDataSet d = CapBlock(std::vector<float>(25, 4.25f));
-    const ChartDataSet before = d;
-    StringOutput sink;
-    PlotStream out(sink);
-    PlotSettings settings;
-    ChartContext c{d, settings, out, nullptr};
-    try {
-      routine(c);
-      ADD_FAILURE() << "no refusal";
-    } catch (const ChartNotDrawn& e) {
-      EXPECT_STREQ(e.what(), "ALL READINGS EQUAL: SIGMA IS 0");
+TEST(ChartRoutinesTest, RefusedBeforeAnythingIsWritten) {
+  struct Case {
+    const char* what;
+    ChartDataSet block;
+    std::string_view message;
+  };
+  ChartDataSet noDigits = CtlNominal();
+  noDigits.IntegerDigits = 0;
+  noDigits.DecimalDigits = 0;
+  const Case cases[] = {
+      {"equal readings", CapBlock(std::vector<float>(25, 4.25f)), "ALL READINGS EQUAL: SIGMA IS 0"},
+      {"one reading", CapBlock(std::vector<float>(1, 4.25f)),
+       capability::StatsProblemMessage(StatsProblem::kTooFewReadings)},
+      {"no digits to show values", noDigits, kNoDigitsText},
+  };
+  for (const Case& k : cases) {
+    for (ChartRoutine routine : {&PlotCapabilityChart, &PlotNormalChart}) {
+      SCOPED_TRACE(k.what);
+      ChartDataSet d = k.block;
+      const ChartDataSet before = d;
+      StringOutput sink;
+      PlotStream out(sink);
+      PlotSettings settings;
+      settings.valueTemplate = ValueTemplate(d);
+      ChartContext c{d, settings, out, nullptr};
+      try {
+        routine(c);
+        ADD_FAILURE() << "no refusal";
+      } catch (const ChartNotDrawn& e) {
+        EXPECT_EQ(e.what(), std::string(k.message));
+      }
+      EXPECT_EQ(sink.text(), "");
+      d.DefaultCells = before.DefaultCells;  // the normal chart's 12 is set first
+      EXPECT_TRUE(SameBits(d, before));
     }
-    EXPECT_EQ(sink.text(), "");
-    EXPECT_TRUE(SameBits(d, before) || d.DefaultCells == 12);
   }
 }
 

@@ -1,48 +1,90 @@
 #!/usr/bin/env bash
-# Benchmarks of the run-time (not tests): hand-off time over a chain of program starts, the time
-# from start to the first key wait, and the processor time of a program left idle.
-#   bench/run_bench.sh [BIN_DIR]      (default build/bin)
+# Benchmarks of the run-time (not tests). First the floor of a process start (/bin/true), the time from
+# start to the first key wait, the hand-off time over a chain of program starts, a whole headless
+# MEANTWO session beside the same t test in Rscript and in python3 (when they are installed), and
+# the processor time of a program left idle in a real terminal. Times are of whole processes:
+# median, minimum and maximum over the runs. Then the control-chart programs (4 to 10).
+#   bench/run_bench.sh [BIN_DIR]      (default build/bin; the data files are taken from
+#                                      BIN_DIR/../data)
 set -euo pipefail
 bin="$(cd "${1:-$(dirname "$0")/../build/bin}" && pwd)"
+data="$(cd "$bin/../data" 2>/dev/null && pwd || true)"
 work="$(mktemp -d)"
-trap 'rm -rf "$work"; tmux kill-session -t suite-bench 2>/dev/null || true' EXIT
+socket="suite-bench-$$"  # a tmux server of its own, never the user's
+trap 'tmux -L "$socket" kill-server 2>/dev/null || true; rm -rf "$work"' EXIT
 cd "$work"
-export SUITE_DISPLAY=headless SUITE_SCREEN="$work/screens" SUITE_TRACE="$work/trace"
+export SUITE_DISPLAY=headless SUITE_SCREEN="$work/screens" SUITE_PRINTER="$work/LPT1.PRN"
+if [ -n "$data" ]; then cp "$data"/* "$work"/; fi
 
+now_us() { echo "${EPOCHREALTIME/./}"; }
 now_ns() { date +%s%N; }
 
-# 1. A chain of hand-offs: STATHUB -> FACTORS -> STATHUB ... (two starts per round).
-rounds=60
+# times RUNS INPUT COMMAND...: the whole-process time of each run in microseconds, one a line;
+# INPUT is the keys on standard input ("" for none).
+times() {
+  local runs="$1" input="$2" start end
+  shift 2
+  printf '%s' "$input" >"$work/keys"
+  for ((i = 0; i < runs; i++)); do
+    start=$(now_us)
+    "$@" <"$work/keys" >/dev/null 2>&1 || true
+    end=$(now_us)
+    echo $((end - start))
+  done
+}
+
+# Median, minimum and maximum of the times on standard input, divided by DIVISOR (default 1).
+summary() {
+  sort -n | awk -v d="${1:-1}" '{ t[NR] = $1 / d }
+    END { m = (NR % 2) ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2
+          printf "median %.2f ms, min %.2f ms, max %.2f ms (%d runs)\n", m / 1000, t[1] / 1000, t[NR] / 1000, NR }'
+}
+
+report() { printf '%-34s %s\n' "$1:" "$2"; }
+
+report "floor (/bin/true)" "$(times 50 "" /bin/true | summary)"
+report "start to first key wait" "$(times 50 "" "$bin/STATHUB" | summary)"
+
+# A chain of hand-offs: STATHUB -> FACTORS -> STATHUB ... (two starts per round).
+rounds=30
 keys=""
 for ((i = 0; i < rounds; i++)); do keys+='2{Enter}x'; done
-start=$(now_ns)
-printf '%s' "$keys" | "$bin/STATHUB" >/dev/null 2>&1 || true
-end=$(now_ns)
-starts=$(wc -l <"$work/trace")
-echo "hand-off: $starts program starts in $(((end - start) / 1000000)) ms," \
-  "$(awk -v ns=$((end - start)) -v n="$starts" 'BEGIN { printf "%.2f", ns / n / 1e6 }') ms per start"
+report "hand-off (per program start)" "$(times 10 "$keys" "$bin/STATHUB" | summary $((2 * rounds + 1)))"
 
-# 2. From start to the first key wait: with no input the program exits at its first wait.
-runs=50
-start=$(now_ns)
-for ((i = 0; i < runs; i++)); do "$bin/STATHUB" </dev/null >/dev/null 2>&1 || true; done
-end=$(now_ns)
-echo "start to first key wait: $(awk -v ns=$((end - start)) -v n=$runs 'BEGIN { printf "%.2f", ns / n / 1e6 }') ms (mean of $runs)"
+# A whole MEANTWO session: two samples of ten typed, computed, printed, left for TESTPICK.
+a=(9.8 10.2 10.4 9.9 10.0 10.1 9.7 10.3 10.2 9.9)
+b=(10.6 10.9 10.4 10.8 11.0 10.5 10.7 10.9 10.3 10.6)
+sample_keys() { local k="$#{Enter}" r; for r in "$@"; do k+="$r{Enter}"; done; echo "$k"; }
+session="{F5}$(sample_keys "${a[@]}"){F7}$(sample_keys "${b[@]}"){F9}{F10}{Esc}Y"
+report "MEANTWO session (Welch t test)" "$(times 20 "$session" "$bin/MEANTWO" | summary)"
+join() { local IFS=,; echo "$*"; }
+if command -v Rscript >/dev/null 2>&1; then
+  report "the same t test in Rscript" "$(times 10 "" Rscript -e \
+    "print(t.test(c($(join "${a[@]}")), c($(join "${b[@]}"))))" | summary)"
+else
+  report "the same t test in Rscript" "skipped (Rscript not installed)"
+fi
+if command -v python3 >/dev/null 2>&1 && python3 -c 'import scipy.stats' 2>/dev/null; then
+  report "the same t test in python3" "$(times 10 "" python3 -c \
+    "from scipy import stats; print(stats.ttest_ind([$(join "${a[@]}")], [$(join "${b[@]}")], equal_var=False))" | summary)"
+else
+  report "the same t test in python3" "skipped (python3 with scipy not installed)"
+fi
 
 # 3. Processor time of the menu left idle for 5 s in a real terminal.
 unset SUITE_DISPLAY
-if command -v tmux >/dev/null; then
-  tmux new-session -d -s suite-bench -x 80 -y 25 "TERM=xterm-256color $bin/STATHUB"
+if command -v tmux >/dev/null 2>&1; then
+  tmux -L "$socket" -f /dev/null new-session -d -s bench -x 80 -y 25 "TERM=xterm-256color $bin/STATHUB"
   sleep 0.5
-  pid=$(tmux list-panes -t suite-bench -F '#{pane_pid}')
+  pid=$(tmux -L "$socket" list-panes -t bench -F '#{pane_pid}')
   ticks() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }
   t0=$(ticks)
   sleep 5
   t1=$(ticks)
   hz=$(getconf CLK_TCK)
-  echo "idle for 5 s: $(awk -v t=$((t1 - t0)) -v hz="$hz" 'BEGIN { printf "%.3f s of processor time (%.2f %% of a core)", t / hz, t / hz / 5 * 100 }')"
+  report "idle for 5 s" "$(awk -v t=$((t1 - t0)) -v hz="$hz" 'BEGIN { printf "%.3f s of processor time (%.2f %% of a core)", t / hz, t / hz / 5 * 100 }')"
 else
-  echo "idle: tmux not installed, skipped"
+  report "idle for 5 s" "skipped (tmux not installed)"
 fi
 
 # 4. The graphics screen: drawing a full chart screen and encoding it (per call).
@@ -188,15 +230,15 @@ echo "study load (10 characteristics of 200 x 6, $(wc -c <"$work/FULL.CSV") byte
 #    (display type "H"; the blink sleeps in timed key waits): PENCHART's first field.
 if command -v tmux >/dev/null; then
   printf 'CHARTDATASET 1\nDataKind "CTL"\nDisplayType "H"\nSampleCount 1\nActiveCount 1\nSubgroupSize 1\nSampleStatus(1) "T"\n' >"$work/h.blk"
-  tmux new-session -d -s suite-bench-h -x 80 -y 25 "cd '$work' && TERM=xterm-256color SUITE_GRAPHICS=cells $bin/PENCHART --block h.blk"
+  tmux -L "$socket" -f /dev/null new-session -d -s bench-h -x 80 -y 25 "cd '$work' && TERM=xterm-256color SUITE_GRAPHICS=cells $bin/PENCHART --block h.blk"
   sleep 0.5
-  pid=$(tmux list-panes -t suite-bench-h -F '#{pane_pid}')
+  pid=$(tmux -L "$socket" list-panes -t bench-h -F '#{pane_pid}')
   ticks() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }
   t0=$(ticks)
   sleep 5
   t1=$(ticks)
   hz=$(getconf CLK_TCK)
-  tmux kill-session -t suite-bench-h 2>/dev/null || true
+  tmux -L "$socket" kill-session -t bench-h 2>/dev/null || true
   echo "blinking field idle for 5 s: $(awk -v t=$((t1 - t0)) -v hz="$hz" 'BEGIN { printf "%.3f s of processor time (%.2f %% of a core)", t / hz, t / hz / 5 * 100 }')"
 else
   echo "blinking field idle: tmux not installed, skipped"

@@ -114,14 +114,85 @@ function(suite_fuzzer name source)
 endfunction()
 
 # suite_static_program(TARGET)
-# Links a program as a static position-independent executable: the program then starts without
-# the dynamic loader (half the time of a whole session went to loading libraries, at every
-# hand-off). Plain -static is not used: with it the first exception thrown sorts the unwind table
-# of the whole binary. Sanitizer builds stay dynamic (the sanitizer run-times need the loader).
-# The libraries found as archives are put in place of the shared ones (SUITE_STATIC_LIBRARIES).
+# Marks a program to be linked as a static position-independent executable: the program then
+# starts without the dynamic loader (half the time of a whole session went to loading libraries,
+# at every hand-off). Plain -static is not used: with it the first exception thrown sorts the
+# unwind table of the whole binary. Whether it happens is settled at the end of the configure
+# (suite_link_programs_statically), once every library the programs use is known.
 function(suite_static_program exe)
+  target_link_options(${exe} PRIVATE $<$<BOOL:$<TARGET_PROPERTY:SUITE_STATIC_PIE>>:-static-pie>)
+  set_property(GLOBAL APPEND PROPERTY SUITE_STATIC_CANDIDATES ${exe})
+endfunction()
+
+# The imported targets of every folder of the build.
+function(suite_imported_targets dir out)
+  get_property(here DIRECTORY ${dir} PROPERTY IMPORTED_TARGETS)
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub IN LISTS subdirs)
+    suite_imported_targets(${sub} more)
+    list(APPEND here ${more})
+  endforeach()
+  set(${out} ${here} PARENT_SCOPE)
+endfunction()
+
+# suite_link_programs_statically(): called once at the end of the top-level CMakeLists. For each
+# library found through pkg-config (PkgConfig::NAME, the module named NAME in lower case), the
+# archives pkg-config --static names are looked up; a program marked by suite_static_program then
+# links those archives in place of the shared libraries, and -static-pie. Libraries of the C
+# library itself (m, dl, pthread, rt) are taken from its archive. When an archive is missing, or
+# SUITE_STATIC_PIE is off (sanitizer builds), every program stays dynamic.
+function(suite_link_programs_statically)
   if(NOT SUITE_STATIC_PIE)
     return()
   endif()
-  target_link_options(${exe} PRIVATE -static-pie)
+  suite_imported_targets(${PROJECT_SOURCE_DIR} imported)
+  set(static_when $<BOOL:$<TARGET_PROPERTY:SUITE_STATIC_PIE>>)
+  set(rewrites)
+  foreach(target IN LISTS imported)
+    if(NOT target MATCHES "^PkgConfig::(.+)$")
+      continue()
+    endif()
+    string(TOLOWER ${CMAKE_MATCH_1} module)
+    execute_process(COMMAND ${PKG_CONFIG_EXECUTABLE} --static --libs-only-l ${module}
+      OUTPUT_VARIABLE flags RESULT_VARIABLE failed OUTPUT_STRIP_TRAILING_WHITESPACE)
+    if(failed)
+      message(STATUS "Programs linked dynamically: pkg-config knows no module ${module}")
+      return()
+    endif()
+    separate_arguments(flags UNIX_COMMAND "${flags}")
+    set(archives)
+    foreach(flag IN LISTS flags)
+      string(REGEX REPLACE "^-l" "" lib ${flag})
+      if(lib MATCHES "^(m|dl|pthread|rt|c)$")
+        list(APPEND archives ${flag})
+        continue()
+      endif()
+      find_library(SUITE_ARCHIVE_${lib} NAMES lib${lib}.a)
+      if(NOT SUITE_ARCHIVE_${lib})
+        message(STATUS "Programs linked dynamically: no archive lib${lib}.a for ${module}")
+        return()
+      endif()
+      list(APPEND archives ${SUITE_ARCHIVE_${lib}})
+    endforeach()
+    list(REMOVE_DUPLICATES archives)
+    get_target_property(shared ${target} INTERFACE_LINK_LIBRARIES)
+    set(items)
+    foreach(item IN LISTS shared)
+      list(APPEND items $<$<NOT:${static_when}>:${item}>)
+    endforeach()
+    foreach(item IN LISTS archives)
+      list(APPEND items $<${static_when}:${item}>)
+    endforeach()
+    list(APPEND rewrites ${target})
+    set(rewrite_${target} ${items})
+  endforeach()
+  # Only when every library has its archives: a half-static program would not link.
+  foreach(target IN LISTS rewrites)
+    set_property(TARGET ${target} PROPERTY INTERFACE_LINK_LIBRARIES ${rewrite_${target}})
+  endforeach()
+  get_property(programs GLOBAL PROPERTY SUITE_STATIC_CANDIDATES)
+  foreach(exe IN LISTS programs)
+    set_property(TARGET ${exe} PROPERTY SUITE_STATIC_PIE ON)
+  endforeach()
+  message(STATUS "Programs linked as static position-independent executables")
 endfunction()

@@ -1,6 +1,7 @@
 #include "tests/harness.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -304,7 +305,27 @@ RunResult Workspace::Run(const std::string& program, const std::string& keys,
   std::istringstream t(Slurp(trace));
   for (std::string line; std::getline(t, line);) r.trace.push_back(line);
   r.errors = Slurp(errors);
+  // A fault a sanitizer found in any program of the run fails the test, whatever the program's
+  // status was (a handler may have ended it with the status the test expects).
+  if (std::string report = SanitizerReport(r.errors); !report.empty()) {
+    ADD_FAILURE() << program << " (or a program it started) wrote a sanitizer report:\n" << report;
+  }
   return r;
+}
+
+std::string SanitizerReport(const std::string& errors) {
+  static const char* const kMarks[] = {
+      "ERROR: AddressSanitizer",  "ERROR: LeakSanitizer",
+      "runtime error: ",          "SUMMARY: UndefinedBehaviorSanitizer",
+      "WARNING: MemorySanitizer", "ThreadSanitizer"};
+  for (const char* mark : kMarks) {
+    size_t at = errors.find(mark);
+    if (at == std::string::npos) continue;
+    size_t start = errors.rfind('\n', at);
+    start = start == std::string::npos ? 0 : start + 1;
+    return errors.substr(start, 4000);
+  }
+  return "";
 }
 
 }  // namespace suite::test

@@ -26,6 +26,10 @@ struct Snapshot {
   std::string Text() const;  // all 25 lines, each ended by "\n"
 };
 
+// The first sanitizer report in what programs wrote to standard error (from its line on), or ""
+// when there is none. Workspace::Run fails the running test when there is one.
+std::string SanitizerReport(const std::string& errors);
+
 struct RunResult {
   int status = -1;
   std::vector<Snapshot> screens;

@@ -253,10 +253,12 @@ TEST_F(FilesTest, OpeningTwiceIsRefused) {
 }
 
 TEST_F(FilesTest, UnreadableFileIsPermissionDenied) {
-  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
   WriteRaw("secret", "x");
   fs::permissions(Path("secret"), fs::perms::none);
-  EXPECT_EQ(Trap([&] { TryOpenForReading(Path("secret")); }), kErrPermissionDenied);
+  // As the superuser the test drops to a user that permissions bind.
+  ASSERT_TRUE(test_support::AsUnprivilegedUser(dir_, [&] {
+    EXPECT_EQ(Trap([&] { TryOpenForReading(Path("secret")); }), kErrPermissionDenied);
+  })) << "cannot run as an unprivileged user here";
 }
 
 TEST_F(FilesTest, ExistsAndDelete) {
@@ -540,11 +542,12 @@ TEST_F(FilesTest, AtomicWriterLeavesNoTemporaryFilesBehind) {
 }
 
 TEST_F(FilesTest, AtomicWriterInAReadOnlyFolder) {
-  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
   WriteRaw("s", "old");
   fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
-  AtomicTextWriter writer;
-  EXPECT_EQ(Trap([&] { writer.Open(Path("s")); }), kErrPermissionDenied);
+  ASSERT_TRUE(test_support::AsUnprivilegedUser(dir_, [&] {
+    AtomicTextWriter writer;
+    EXPECT_EQ(Trap([&] { writer.Open(Path("s")); }), kErrPermissionDenied);
+  })) << "cannot run as an unprivileged user here";
   fs::permissions(dir_, fs::perms::owner_all);
   EXPECT_EQ(ReadRaw("s"), "old");
 }

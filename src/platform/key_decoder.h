@@ -16,7 +16,7 @@ class ByteReader {
 };
 
 // How long a lone Esc waits for the rest of an escape sequence.
-constexpr int kEscapeWaitMs = 50;
+constexpr int kEscapeWaitMs = 25;
 
 // Reads one key's bytes and decodes them. The first byte is waited for up to firstWaitMs; the
 // bytes after an Esc up to escapeWaitMs each. Returns "" when no byte came, and also when the

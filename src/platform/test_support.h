@@ -2,10 +2,14 @@
 // folder set for one scope. Header only; used by test executables alone.
 #pragma once
 
+#include <grp.h>
+#include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -110,5 +114,44 @@ class ScopedChdir {
  private:
   std::filesystem::path old_;
 };
+
+// Runs `body` as a user without privileges, so that permissions bind even when the tests run as
+// the superuser: then `folder` and everything in it is given to the user "nobody" and `body`
+// runs in a child process that has become that user (its failures count for the test). Others
+// run `body` as they are. Returns false when the superuser cannot become another user here.
+template <class Body>
+bool AsUnprivilegedUser(const std::string& folder, Body&& body) {
+  if (::geteuid() != 0) {
+    body();
+    return true;
+  }
+  constexpr uid_t kNobody = 65534;
+  constexpr gid_t kNoGroup = 65534;
+  namespace fs = std::filesystem;
+  auto give = [&](uid_t uid, gid_t gid) {
+    if (::lchown(folder.c_str(), uid, gid) != 0) return false;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+      if (::lchown(it->path().c_str(), uid, gid) != 0) return false;
+    }
+    return !ec;
+  };
+  if (!give(kNobody, kNoGroup)) return false;
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    if (::setgroups(0, nullptr) != 0 || ::setgid(kNoGroup) != 0 || ::setuid(kNobody) != 0) {
+      _exit(77);
+    }
+    body();
+    _exit(::testing::Test::HasFailure() ? 1 : 0);
+  }
+  int status = -1;
+  while (pid > 0 && ::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  give(0, 0);
+  if (pid < 0 || !WIFEXITED(status) || WEXITSTATUS(status) == 77) return false;
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the part run as the user nobody failed (see above)";
+  return true;
+}
 
 }  // namespace suite::test_support

@@ -10,7 +10,8 @@ set -u
 
 name=tmux_graphics
 demo=${1:?usage: tmux_graphics.sh GRAPHDEMO_PATH}
-demo=$(realpath "$demo" 2>/dev/null) && [ -x "$demo" ] || { echo "$name: $1 is missing" >&2; exit 1; }
+demo=$(realpath "$demo" 2>/dev/null) && [ -x "$demo" ] ||
+  { echo "$name: $1 is missing" >&2; exit 1; }
 bin=$(dirname "$demo")
 source "$(dirname "$0")/../tmux_lib.sh"
 

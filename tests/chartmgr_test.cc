@@ -419,7 +419,10 @@ TEST(ChartBlockHandOff, BlockPassesThroughAProgramBitForBit) {
   // A block with every kind of value, the marker and negative zero among them.
   ChartDataSet d;
   d.VolumeName = "V\x01\"\\\xFF";
-  d.HandOffCode = -32768;
+  d.StudyNo = -32768;
+  // The capability module hands back with code 2 and needs a sample size to report on.
+  d.HandOffCode = 2;
+  d.SubgroupSize = 5;
   d.Reserved19 = {1, 2, 3, 0xFE};
   d.Reserved42 = {0, 0, 0, 0, 0, 0, 0, 9};
   d.Reserved50 = {0xAA, 0x55};
@@ -435,7 +438,7 @@ TEST(ChartBlockHandOff, BlockPassesThroughAProgramBitForBit) {
   Workspace ws;
   CaptureReports(ws);
   ws.Write("FULL.BLK", text);
-  ws.Run("CPKVIEW", "x", {}, {"--block", "FULL.BLK"});
+  ws.Run("CPKVIEW", "x{F2}", {}, {"--block", "FULL.BLK"});
   EXPECT_EQ(ws.Read("SPCVIEW.block"), text);
   EXPECT_TRUE(SameBits(Captured(ws), d));
   EXPECT_EQ(ws.Read("FULL.BLK"), text);  // the named file stays as it was

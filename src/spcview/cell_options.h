@@ -4,7 +4,9 @@
 // default number of cells is the block's own rule (SetDefaultCells, charts/chart_data_set.h).
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "charts/chart_data_set.h"
 #include "charts/chart_screen.h"
@@ -32,5 +34,10 @@ int AskCellOptions(Terminal& t, SpcviewState& s, CellReport report);
 
 // CellOptions from the settings: six numbers as text, each followed by "/".
 void BuildCellOptions(ChartDataSet& block, const CellSettings& cells);
+
+// The settings a CellOptions text carries: six numbers, each followed by "/" (blanks around a
+// number are allowed). Nothing when the text is empty or is not six such numbers; whether the
+// numbers make sense is the reader's to judge.
+std::optional<CellSettings> ParseCellOptions(std::string_view text);
 
 }  // namespace suite

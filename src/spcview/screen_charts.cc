@@ -8,6 +8,7 @@
 
 #include "charts/chart_screen.h"
 #include "charts/control_limits.h"
+#include "charts/plot_box.h"
 #include "platform/clock.h"
 #include "platform/error.h"
 #include "platform/graphics_screen.h"
@@ -21,40 +22,6 @@ namespace {
 
 constexpr uint16_t kXbarRDash = 0xF0F0;
 constexpr uint16_t kIndividualsDash = 0xCCCC;
-
-// Conversions between text cells and pixels for the chart screen's cell size.
-struct Cells {
-  int w, h;
-  int CentreX(int col) const { return static_cast<int>(w * (col - 0.5f)); }
-  int CentreY(int row) const { return static_cast<int>(h * (row - 0.5f)); }
-  int ColumnOf(int x) const { return x / w + 1; }
-  int RowOf(int y) const { return y / h + 1; }
-};
-
-// A plot box: pixel edges at the centres of its edge cells, and the vertical scale.
-struct PlotBox {
-  int x0, x1, y0, y1;
-  float ScaleLow, ScaleHigh;
-
-  PlotBox(const Cells& c, int cl, int cr, int rt, int rb, float low, float high)
-      : x0(c.CentreX(cl)),
-        x1(c.CentreX(cr)),
-        y0(c.CentreY(rt)),
-        y1(c.CentreY(rb)),
-        ScaleLow(low),
-        ScaleHigh(high) {}
-
-  // The pixel row of a value; a scale without height divides by zero (error 11).
-  int ValueY(float v) const {
-    return RoundToInt(y0 + CheckedDivide((y1 - y0) * (ScaleHigh - v), ScaleHigh - ScaleLow));
-  }
-  // As ValueY, but a value above the box is drawn 3 pixels above it, below the box 3 below.
-  int ClampedY(float v) const {
-    if (v > ScaleHigh) return y0 - 3;
-    if (v < ScaleLow) return y1 + 3;
-    return ValueY(v);
-  }
-};
 
 std::string Blanks(int n) {
   return std::string(static_cast<size_t>(n), ' ');
@@ -222,8 +189,9 @@ std::string SampleNumbers(const ChartDataSet& b) {
 }
 
 // One limit line with its label at column 42 of its text row; `mark` writes "'" at markColumn.
-void LimitLine(GraphicsScreen& g, Terminal& t, const Cells& c, const PlotBox& box, float value,
-               const std::string& label, const std::string& tmpl, bool mark, int markColumn) {
+void LimitLine(GraphicsScreen& g, Terminal& t, const CellGeometry& c, const PlotBox& box,
+               float value, const std::string& label, const std::string& tmpl, bool mark,
+               int markColumn) {
   const int y = box.ValueY(value);
   g.DashedLine(box.x0, y, box.x1, y, kXbarRDash);
   const int row = c.RowOf(y);
@@ -232,10 +200,12 @@ void LimitLine(GraphicsScreen& g, Terminal& t, const Cells& c, const PlotBox& bo
 }
 
 // The points of one of the two charts: `value` gives a sample's average or range, `codes` its
-// corrective-action codes.
-void PlotSamples(GraphicsScreen& g, Terminal& t, const SpcviewState& s, const Cells& c,
+// corrective-action codes. With skipFirstCounted the first counted sample has no point (a moving
+// range starts at the second reading).
+void PlotSamples(GraphicsScreen& g, Terminal& t, const SpcviewState& s, const CellGeometry& c,
                  const PlotBox& box, const SampleReals& value,
-                 const std::array<std::string, kMaxSamples + 1>& codes) {
+                 const std::array<std::string, kMaxSamples + 1>& codes,
+                 bool skipFirstCounted = false) {
   const ChartDataSet& b = s.block;
   const int n = SampleCountOf(b);
   const int top = SampleAxisMaximum(b);
@@ -243,8 +213,13 @@ void PlotSamples(GraphicsScreen& g, Terminal& t, const SpcviewState& s, const Ce
 
   bool havePrevious = false;
   int px = 0, py = 0;
+  bool skip = skipFirstCounted;
   for (int i = 1; i <= n; ++i) {
     if (!IsCountedStatus(b.SampleStatus[i])) continue;
+    if (skip) {
+      skip = false;
+      continue;
+    }
     const int x = sampleX(i), y = box.ClampedY(value[i]);
     g.Square(x, y);
     if (havePrevious) g.Line(px, py, x, y);
@@ -271,8 +246,8 @@ void PlotSamples(GraphicsScreen& g, Terminal& t, const SpcviewState& s, const Ce
 }
 
 // The numbers along the sample axis at axisY, labelled on labelRow.
-void SampleAxisLabels(GraphicsScreen& g, Terminal& t, const Cells& c, const PlotBox& box, int axisY,
-                      int labelRow, int top) {
+void SampleAxisLabels(GraphicsScreen& g, Terminal& t, const CellGeometry& c, const PlotBox& box,
+                      int axisY, int labelRow, int top) {
   for (int k = 1; k <= 5; ++k) {
     const int sample = top * k / 5;
     const int x = RoundToInt(box.x0 + (box.x1 - box.x0) * sample / float(top));
@@ -281,12 +256,12 @@ void SampleAxisLabels(GraphicsScreen& g, Terminal& t, const Cells& c, const Plot
   }
 }
 
-void DrawXbarChart(Terminal& t, const SpcviewState& s, const Cells& c, const XbarRLimits& l,
-                   const XbarRScales& sc) {
+void DrawXbarChart(Terminal& t, const SpcviewState& s, const CellGeometry& c, const XbarRLimits& l,
+                   const XbarRScales& sc, const PairedChartLabels& labels) {
   GraphicsScreen& g = *t.graphics();
   const PlotBox box(c, 10, 40, 4, 10, sc.xbarLow, sc.xbarHigh);
-  t.PrintAt(2, 6, "XB");
-  t.PrintAt(3, 19, "X BAR CHART");
+  t.PrintAt(2, 6, labels.upperCaption);
+  t.PrintAt(3, 19, labels.upperTitle);
   const int axisY = box.y1 + 2 * c.h;
   g.Line(box.x0, box.y0 - 2 * c.h, box.x0, axisY);
   g.Line(box.x0, axisY, box.x1 + 2 * c.w, axisY);
@@ -300,16 +275,16 @@ void DrawXbarChart(Terminal& t, const SpcviewState& s, const Cells& c, const Xba
   PlotSamples(g, t, s, c, box, s.block.SampleAverage, s.codes.AvgActionCode);
   const bool spec = l.LimitsSpecified;
   LimitLine(g, t, c, box, l.UclXbar, "UCL =", s.valueTemplate, spec, 45);
-  LimitLine(g, t, c, box, l.CentreXbar, "XDB =", s.fineTemplate, spec, 45);
+  LimitLine(g, t, c, box, l.CentreXbar, labels.upperCentre, s.fineTemplate, spec, 45);
   LimitLine(g, t, c, box, l.LclXbar, "LCL =", s.valueTemplate, spec, 45);
 }
 
-void DrawRangeChart(Terminal& t, const SpcviewState& s, const Cells& c, const XbarRLimits& l,
-                    const XbarRScales& sc) {
+void DrawRangeChart(Terminal& t, const SpcviewState& s, const CellGeometry& c, const XbarRLimits& l,
+                    const XbarRScales& sc, const PairedChartLabels& labels) {
   GraphicsScreen& g = *t.graphics();
   const PlotBox box(c, 10, 40, 16, 24, sc.rangeLow, sc.rangeHigh);
-  t.PrintAt(14, 6, "R");
-  t.PrintAt(15, 19, "R CHART");
+  t.PrintAt(14, 6, labels.lowerCaption);
+  t.PrintAt(15, 19, labels.lowerTitle);
   g.Line(box.x0, box.y0 - 2 * c.h, box.x0, box.y1);
   g.Line(box.x0, box.y1, box.x1 + 2 * c.w, box.y1);
   for (int k = 0; k <= 4; ++k) {
@@ -319,10 +294,10 @@ void DrawRangeChart(Terminal& t, const SpcviewState& s, const Cells& c, const Xb
     g.Line(box.x0 - 3, y, box.x0 + 3, y);
   }
   SampleAxisLabels(g, t, c, box, box.y1, 25, SampleAxisMaximum(s.block));
-  PlotSamples(g, t, s, c, box, s.block.SampleRange, s.codes.RngActionCode);
+  PlotSamples(g, t, s, c, box, s.block.SampleRange, s.codes.RngActionCode, labels.movingRanges);
   const bool spec = l.LimitsSpecified;
   LimitLine(g, t, c, box, l.UclRange, "UCL =", s.valueTemplate, spec, 45);
-  LimitLine(g, t, c, box, l.CentreRange, "RB  =", s.fineTemplate, spec, 44);
+  LimitLine(g, t, c, box, l.CentreRange, labels.lowerCentre, s.fineTemplate, spec, 44);
 }
 
 void DrawXbarRTexts(Terminal& t, const ChartDataSet& b, const XbarRLimits& l) {
@@ -351,10 +326,29 @@ std::vector<std::pair<float, const char*>> SpecificationLines(const ChartDataSet
   return lines;
 }
 
+// Both charts, the right-hand texts and the run tests' finding on row 13.
+void DrawPairedCharts(Terminal& t, SpcviewState& s, const XbarRLimits& limits,
+                      const XbarRScales& scales, const PairedChartLabels& labels) {
+  const CellGeometry cells{s.cellWidth, s.cellHeight};
+  DrawXbarChart(t, s, cells, limits, scales, labels);
+  DrawRangeChart(t, s, cells, limits, scales, labels);
+  DrawXbarRTexts(t, s.block, limits);
+
+  t.PrintAt(13, 50, ">> PLEASE WAIT <<");
+  t.Present();
+  const std::string message = RunTests(limits, BuildCountedLists(s.block));
+  t.PrintAt(13, 50, Blanks(20));
+  t.PrintAt(13, 50, message);
+}
+
 }  // namespace
 
 void SwitchToChartScreen(Terminal& t, const SpcviewState& s) {
-  if (s.ColourAdapter()) {
+  SwitchToChartScreen(t, s.ColourAdapter());
+}
+
+void SwitchToChartScreen(Terminal& t, bool colourAdapter) {
+  if (colourAdapter) {
     t.SetGraphicsMode(GraphicsMode::kText);
     t.Cls();
     t.SetGraphicsMode(GraphicsMode::k640x200);
@@ -390,17 +384,15 @@ int ShowXbarRCharts(Terminal& t, SpcviewState& s) {
 
   SwitchToChartScreen(t, s);
   LoadCodes(t, s);
-  const Cells cells{s.cellWidth, s.cellHeight};
-  DrawXbarChart(t, s, cells, limits, scales);
-  DrawRangeChart(t, s, cells, limits, scales);
-  DrawXbarRTexts(t, b, limits);
-
-  t.PrintAt(13, 50, ">> PLEASE WAIT <<");
-  t.Present();
-  const std::string message = RunTests(limits, BuildCountedLists(b));
-  t.PrintAt(13, 50, Blanks(20));
-  t.PrintAt(13, 50, message);
+  DrawPairedCharts(t, s, limits, scales, kXbarRLabels);
   return 0;
+}
+
+void ShowMovingRangeCharts(Terminal& t, SpcviewState& s, const XbarRLimits& limits) {
+  ClearMessageArea(t);
+  SwitchToChartScreen(t, s);
+  LoadCodes(t, s);
+  DrawPairedCharts(t, s, limits, AutomaticScales(s.block, limits), kMovingRangeLabels);
 }
 
 int ShowIndividualsChart(Terminal& t, SpcviewState& s) {
@@ -431,7 +423,7 @@ int ShowIndividualsChart(Terminal& t, SpcviewState& s) {
   for (const auto& line : specLines) widen(line.first);
   const float quarter = (greatest - least) / 4;
 
-  const Cells c{s.cellWidth, s.cellHeight};
+  const CellGeometry c{s.cellWidth, s.cellHeight};
   const PlotBox box(c, 10, 55, 11, 23, least - quarter, greatest + quarter);
   GraphicsScreen& g = *t.graphics();
 

@@ -2,6 +2,7 @@
 // chart on the graphics screen.
 #pragma once
 
+#include "charts/control_limits.h"
 #include "platform/terminal.h"
 #include "spcview/spcview_state.h"
 
@@ -10,11 +11,34 @@ namespace suite {
 // Switches to the graphics screen: the monochrome graphics adapter clears it; the colour adapter
 // resets the text mode, clears it and selects the 640 x 200 mode.
 void SwitchToChartScreen(Terminal& t, const SpcviewState& s);
+void SwitchToChartScreen(Terminal& t, bool colourAdapter);
 
 // The Xbar and R report. Returns 60 when the user left the scale selection with F2 (nothing is
 // drawn then), else 0 with the charts on the screen. GrandAverage and AverageRange of the block
 // are as they were when it returns.
 int ShowXbarRCharts(Terminal& t, SpcviewState& s);
+
+// The texts that tell the two charts of one screen apart: captions and titles above each chart,
+// the labels of the centre lines, and whether the lower chart's values are moving ranges (the
+// first counted sample then has none and no point).
+struct PairedChartLabels {
+  const char* upperCaption;
+  const char* upperTitle;
+  const char* upperCentre;
+  const char* lowerCaption;
+  const char* lowerTitle;
+  const char* lowerCentre;
+  bool movingRanges = false;
+};
+inline constexpr PairedChartLabels kXbarRLabels{"XB",      "X BAR CHART", "XDB =", "R",
+                                                "R CHART", "RB  =",       false};
+inline constexpr PairedChartLabels kMovingRangeLabels{
+    "X", "INDIVIDUALS", "XB  =", "MR", "MOVING RANGE", "MR  =", true};
+
+// The individuals and moving-range charts of individual measurements, drawn as the Xbar and R
+// charts are, with automatic scales: the block's SampleAverage holds the readings and SampleRange
+// the moving ranges, `limits` the limits of both charts. The run tests' finding is on row 13.
+void ShowMovingRangeCharts(Terminal& t, SpcviewState& s, const XbarRLimits& limits);
 
 // The individual-measurements chart. Returns 0 with the chart on the screen.
 int ShowIndividualsChart(Terminal& t, SpcviewState& s);

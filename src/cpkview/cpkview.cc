@@ -1,0 +1,496 @@
+#include "cpkview/cpkview.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "charts/chart_errors.h"
+#include "charts/chart_hand_off.h"
+#include "charts/chart_screen.h"
+#include "charts/plot_box.h"
+#include "cpkview/histogram_cells.h"
+#include "hpgl/capability/capability_study.h"
+#include "platform/clock.h"
+#include "platform/graphics_screen.h"
+#include "platform/keys.h"
+#include "platform/launcher.h"
+#include "platform/print_screen.h"
+#include "platform/print_using.h"
+#include "platform/printer.h"
+#include "spcview/screen_charts.h"
+
+namespace suite {
+namespace {
+
+using capability::StatsProblem;
+
+enum class Report { kHistogram, kCapability, kNormal, kNone };
+
+struct CpkviewState {
+  ChartDataSet block;  // as received; handed on as it came but for HandOffCode
+  ChartColours colours;
+  CellGeometry cells{8, 8};
+  std::string valueTemplate, fineTemplate;
+};
+
+Report ReportOf(const std::string& code) {
+  if (code == "HIS") return Report::kHistogram;
+  if (code == "CAP") return Report::kCapability;
+  if (code == "NORM") return Report::kNormal;
+  return Report::kNone;
+}
+
+const char* TitleOf(Report r) {
+  switch (r) {
+    case Report::kHistogram:
+      return "HISTOGRAM";
+    case Report::kCapability:
+      return "CAPABILITY";
+    case Report::kNormal:
+      return "NORMAL PROBABILITY CHART";
+    case Report::kNone:
+      break;
+  }
+  return "CAPABILITY REPORTS";
+}
+
+std::vector<float> ReadingsOf(const ChartDataSet& b) {
+  return b.DataKind == "CAP" ? capability::CapabilityReadings(b)
+                             : capability::GatherSampleReadings(b);
+}
+
+std::string Using(const std::string& tmpl, std::initializer_list<TemplateValue> values) {
+  std::vector<TemplateValue> list(values);
+  return FormatUsing(tmpl, list);
+}
+
+// The texts every page carries: the title on row 1 with the date, the report's name over the
+// chart, and the part lines at column 43.
+void DrawPageTexts(Terminal& t, const CpkviewState& s, Report r) {
+  const ChartDataSet& b = s.block;
+  const int length = static_cast<int>(b.ReportTitle.size());
+  t.PrintAt(1, std::max<int>(1, RoundToInt((66 - length) / 2.0f)), b.ReportTitle);
+  t.PrintAt(1, 65, "DATE: " + DateText());
+  t.PrintAt(2, 9, TitleOf(r));
+  t.PrintAt(3, 43, "P/N: " + b.PartNo);
+  t.PrintAt(4, 43, "ID : " + b.Identification);
+  t.PrintAt(5, 43, "C/M: " + b.CharMeasured);
+  t.PrintAt(6, 43, "UNITS: " + b.Units);
+}
+
+void DrawKeys(Terminal& t, bool batch) {
+  if (!batch) t.PrintAt(25, 43, "<P> PRINT SCREEN   <F2> EXIT");
+}
+
+void StartPage(Terminal& t, const CpkviewState& s, Report r) {
+  SwitchToChartScreen(t, s.colours.colourAdapter);
+  DrawPageTexts(t, s, r);
+}
+
+// A page that cannot be drawn: what is wrong, in the chart's place.
+void DrawProblemPage(Terminal& t, const CpkviewState& s, Report r, const std::string& problem) {
+  StartPage(t, s, r);
+  t.PrintAt(10, 3, std::string("THE ") + TitleOf(r) + " CANNOT BE SHOWN:");
+  t.PrintAt(12, 3, problem.substr(0, 76));
+}
+
+// A horizontal scale from value to pixel across a plot box.
+struct Across {
+  const PlotBox& box;
+  float low, high;
+  int X(float v) const {
+    return RoundToInt(box.x0 + CheckedDivide((box.x1 - box.x0) * (v - low), high - low));
+  }
+  int ClampedX(float v) const { return std::clamp(X(v), box.x0, box.x1); }
+};
+
+// The frequency scale's top: the tallest value rounded up to a multiple of 4 (at least 4), so
+// that the five labels are whole numbers.
+int FrequencyTop(float tallest) {
+  int top = 4;
+  while (static_cast<float>(top) < tallest) top += 4;
+  return top;
+}
+
+// The vertical axis with the frequency labels and the horizontal axis with the class numbers
+// and the values at its ends.
+void DrawHistogramAxes(Terminal& t, const CpkviewState& s, const PlotBox& box, const Across& at,
+                       const cpk::HistogramCells& h, int top) {
+  GraphicsScreen& g = *t.graphics();
+  const CellGeometry& c = s.cells;
+  g.Line(box.x0, box.y0 - c.h, box.x0, box.y1);
+  g.Line(box.x0, box.y1, box.x1 + c.w, box.y1);
+  for (int k = 0; k <= 4; ++k) {
+    const int y = box.ValueY(static_cast<float>(top * k / 4));
+    g.Line(box.x0 - 3, y, box.x0 + 3, y);
+    t.PrintAt(c.RowOf(y), 2, Using("####", {static_cast<float>(top * k / 4)}));
+  }
+  t.PrintAt(3, 2, "FREQ.");
+  t.PrintAt(21, 2, "CLASS");
+  int lastColumn = 0;
+  for (int i = 1; i <= h.count; ++i) {
+    const int x = at.X((h.boundary[i - 1] + h.boundary[i]) / 2);
+    if (x < box.x0 || x > box.x1) continue;
+    const int col = c.ColumnOf(x) - 1;
+    if (col <= lastColumn + 1) continue;
+    t.PrintAt(21, col, std::to_string(i));
+    lastColumn = col + static_cast<int>(std::to_string(i).size()) - 1;
+  }
+  t.PrintAt(22, 6, FormatUsing(s.valueTemplate, at.low));
+  t.PrintAt(22, 33, FormatUsing(s.valueTemplate, at.high));
+}
+
+void DrawBars(GraphicsScreen& g, const PlotBox& box, const Across& at,
+              const cpk::HistogramCells& h) {
+  for (int i = 1; i <= h.count; ++i) {
+    const int xl = at.ClampedX(h.boundary[i - 1]), xr = at.ClampedX(h.boundary[i]);
+    if (xl == xr) continue;
+    g.Box(xl, box.ValueY(static_cast<float>(h.frequency[i])), xr, box.y1);
+  }
+}
+
+// The lines under the chart: how the cells came about and what fell outside them.
+void DrawCellNotes(Terminal& t, const cpk::HistogramCells& h, int readings) {
+  t.PrintAt(23, 2,
+            Using("## CELLS, ", {static_cast<float>(h.count)}) + cpk::CellSourceText(h.source) +
+                Using(", #### READINGS", {static_cast<float>(readings)}));
+  if (h.optionsUnusable)
+    t.PrintAt(24, 2, "CELL OPTIONS NOT USABLE: AUTOMATIC CELLS");
+  else if (h.below + h.above > 0)
+    t.PrintAt(24, 2,
+              Using("#### BELOW AND #### ABOVE THE CELLS",
+                    {static_cast<float>(h.below), static_cast<float>(h.above)}));
+}
+
+// The histogram page: the bars over the cells and the class table.
+void DrawHistogram(Terminal& t, const CpkviewState& s, const std::vector<float>& readings) {
+  const cpk::HistogramCells h = cpk::PlanCells(readings, s.block);
+  StartPage(t, s, Report::kHistogram);
+  const int top = FrequencyTop(static_cast<float>(h.largest));
+  const PlotBox box(s.cells, 9, 40, 4, 20, 0, static_cast<float>(top));
+  const Across at{box, h.plotRangeGiven ? h.plotFrom : h.boundary[0],
+                  h.plotRangeGiven ? h.plotTo : h.boundary[h.count]};
+  DrawHistogramAxes(t, s, box, at, h, top);
+  DrawBars(*t.graphics(), box, at, h);
+  DrawCellNotes(t, h, static_cast<int>(readings.size()));
+
+  t.PrintAt(8, 42, "CLASS FREQ.");
+  t.PrintAt(8, 54, "FROM");
+  t.PrintAt(8, 64, "TO");
+  t.PrintAt(8, 71, "MIDVALUE");
+  for (int i = 1; i <= h.count; ++i) {
+    const int row = 8 + i;
+    t.PrintAt(row, 42,
+              Using(" ##  ####", {static_cast<float>(i), static_cast<float>(h.frequency[i])}));
+    t.PrintAt(row, 52, FormatUsing(s.fineTemplate, h.boundary[i - 1]));
+    t.PrintAt(row, 61, FormatUsing(s.fineTemplate, h.boundary[i]));
+    t.PrintAt(row, 71, FormatUsing(s.valueTemplate, h.midValue[i]));
+  }
+}
+
+// The specification lines at column 43 from `row`, as the capability chart's information block
+// writes them.
+int DrawSpecification(Terminal& t, const CpkviewState& s, const capability::Specification& spec,
+                      int row) {
+  const ChartDataSet& b = s.block;
+  const std::string& vt = s.valueTemplate;
+  if (spec.hasNominal) {
+    t.PrintAt(row++, 43, Using("SPECIFIED VALUE: " + vt, {b.Nominal}));
+    if (spec.hasUpper) t.PrintAt(row++, 43, Using("TOLERANCE +:     " + vt, {b.UpperTolerance}));
+    if (spec.hasLower) t.PrintAt(row++, 43, Using("TOLERANCE -:     " + vt, {b.LowerTolerance}));
+  } else {
+    if (spec.hasUpper) t.PrintAt(row++, 43, Using("MAXIMUM: " + vt, {b.UpperTolerance}));
+    if (spec.hasLower) t.PrintAt(row++, 43, Using("MINIMUM: " + vt, {b.LowerTolerance}));
+  }
+  return row;
+}
+
+// The figures the capability chart and the normal chart share, from `row` on: the extremes,
+// then (after `between`) the capability figures, sigma and the shape.
+int DrawExtremes(Terminal& t, const CpkviewState& s, const capability::StudyCore& st, int row) {
+  const std::string& vt = s.valueTemplate;
+  t.PrintAt(row++, 43, Using("LOW MEAS. : " + vt, {st.counts.lowReading}));
+  t.PrintAt(row++, 43, Using("HIGH MEAS.: " + vt, {st.counts.highReading}));
+  t.PrintAt(row++, 43, Using("RANGE     : " + vt, {st.counts.readingRange}));
+  return row;
+}
+
+int DrawCapabilityFigures(Terminal& t, const CpkviewState& s, const capability::StudyCore& st,
+                          int row) {
+  const capability::CapabilityFigures& f = st.figures;
+  if (f.hasRatio) {
+    t.PrintAt(row++, 43, Using("CAP.RATIO : ##.###", {f.capRatio}));
+    t.PrintAt(row++, 43, Using("CP. INDEX : ##.###", {f.cpIndex}));
+  }
+  t.PrintAt(row++, 43, Using("Cpk       : ##.###", {f.cpk}));
+  t.PrintAt(row++, 43,
+            Using("SIGMA &: &", {std::string(s.block.SigmaMethod == "E" ? "EST." : "ACT."),
+                                 capability::ShortNumber(st.sigma, 7)}));
+  t.PrintAt(row++, 43, Using("Z MIN.    : ##.## ", {f.zMin}));
+  t.PrintAt(row++, 43, Using("SKEWNESS  : ##.## ", {st.moments.skewness}));
+  t.PrintAt(row++, 43, Using("KURTOSIS  : ##.## ", {st.moments.kurtosis}));
+  return row;
+}
+
+// The normal curve as expected frequencies over the cells' width: N w / sigma times the
+// standard normal density.
+float ExpectedFrequency(float x, float mean, float sigma, float width, int readings) {
+  const float z = (x - mean) / sigma;
+  return static_cast<float>(readings) * width / sigma * 0.3989423f / std::exp(z * z / 2);
+}
+
+// A vertical specification line with its label above the box.
+void SpecLine(Terminal& t, const CpkviewState& s, const PlotBox& box, const Across& at, float v,
+              const char* label) {
+  const int x = at.X(v);
+  if (x < box.x0 || x > box.x1) return;
+  t.graphics()->Line(x, box.y0 - s.cells.h, x, box.y1);
+  t.PrintAt(3, std::max(1, s.cells.ColumnOf(x) - 1), label);
+}
+
+void DrawCapability(Terminal& t, CpkviewState& s, const std::vector<float>& readings) {
+  ChartDataSet work = s.block;
+  capability::CapabilityStudy st;
+  StatsProblem problem = capability::StudyCapability(work, cpk::CellCountOf(work), st);
+  if (problem != StatsProblem::kNone) {
+    DrawProblemPage(t, s, Report::kCapability,
+                    std::string(capability::StatsProblemMessage(problem)));
+    return;
+  }
+  const capability::Specification& spec = st.spec;
+  if (!spec.hasLower && !spec.hasUpper) {
+    DrawProblemPage(t, s, Report::kCapability,
+                    "NO SPECIFICATION IS GIVEN FOR THIS CHARACTERISTIC.");
+    return;
+  }
+  const cpk::HistogramCells h = cpk::PlanCells(readings, work);
+  const int n = static_cast<int>(readings.size());
+  const float mean = st.moments.mean, sigma = st.sigma;
+  StartPage(t, s, Report::kCapability);
+
+  // Across: the cells, the limits and three sigma either side of the mean, or the plot range.
+  float low = std::min(h.boundary[0], mean - 3 * sigma);
+  float high = std::max(h.boundary[h.count], mean + 3 * sigma);
+  if (spec.hasLower) low = std::min(low, spec.lowerLimit);
+  if (spec.hasUpper) high = std::max(high, spec.upperLimit);
+  if (h.plotRangeGiven) {
+    low = h.plotFrom;
+    high = h.plotTo;
+  }
+  const float peak = ExpectedFrequency(mean, mean, sigma, h.width, n);
+  const int top = FrequencyTop(std::max(static_cast<float>(h.largest), peak));
+  const PlotBox box(s.cells, 9, 40, 4, 20, 0, static_cast<float>(top));
+  const Across at{box, low, high};
+  DrawHistogramAxes(t, s, box, at, h, top);
+  GraphicsScreen& g = *t.graphics();
+  DrawBars(g, box, at, h);
+  // The curve, two pixels a step across the box.
+  bool first = true;
+  int px = 0, py = 0;
+  for (int x = box.x0; x <= box.x1; x += 2) {
+    const float v = low + (high - low) * static_cast<float>(x - box.x0) / (box.x1 - box.x0);
+    const int y = box.ClampedY(ExpectedFrequency(v, mean, sigma, h.width, n));
+    if (!first) g.Line(px, py, x, y);
+    first = false;
+    px = x;
+    py = y;
+  }
+  if (spec.hasLower) SpecLine(t, s, box, at, spec.lowerLimit, "LS");
+  if (spec.hasUpper) SpecLine(t, s, box, at, spec.upperLimit, "US");
+  DrawCellNotes(t, h, n);
+
+  int row = DrawSpecification(t, s, spec, 7);
+  row = DrawExtremes(t, s, st, row);
+  if (spec.hasLower)
+    t.PrintAt(row++, 43, Using("% < SPEC. : ##.## ACT. ", {st.counts.pctBelowAct}));
+  if (spec.hasUpper)
+    t.PrintAt(row++, 43, Using("% > SPEC. : ##.## ACT. ", {st.counts.pctAboveAct}));
+  if (spec.hasLower)
+    t.PrintAt(row++, 43, Using("% < SPEC. : ##.## EST. ", {st.estimates.pctBelowEst}));
+  if (spec.hasUpper)
+    t.PrintAt(row++, 43, Using("% > SPEC. : ##.## EST. ", {st.estimates.pctAboveEst}));
+  DrawCapabilityFigures(t, s, st, row);
+}
+
+void DrawNormal(Terminal& t, CpkviewState& s) {
+  ChartDataSet work = s.block;
+  capability::NormalStudy st;
+  StatsProblem problem = capability::StudyNormal(work, st);
+  if (problem != StatsProblem::kNone) {
+    DrawProblemPage(t, s, Report::kNormal, std::string(capability::StatsProblemMessage(problem)));
+    return;
+  }
+  StartPage(t, s, Report::kNormal);
+  GraphicsScreen& g = *t.graphics();
+  const CellGeometry& c = s.cells;
+  const capability::NormalCells& paper = st.paper;
+  // The paper: the 20 cells across, z from -4 to 4 up, the grid lines with their percentages.
+  const PlotBox box(c, 9, 40, 4, 21, -4, 4);
+  auto cellX = [&](float i) {
+    return RoundToInt(box.x0 + (box.x1 - box.x0) * (i - 1) / (capability::kPaperCells - 1));
+  };
+  auto fractionX = [&](double f) { return RoundToInt(box.x0 + (box.x1 - box.x0) * f); };
+  g.Box(box.x0, box.y0, box.x1, box.y1);
+  int lastRow = 0;
+  for (const capability::GridLine& line : capability::kGridLines) {
+    const int y = box.ValueY(line.z);
+    g.DashedLine(box.x0, y, box.x1, y, 0x8080);
+    const int row = c.RowOf(y);
+    if (row == lastRow) continue;
+    t.PrintAt(row, 2, Using("##.##", {line.percent}));
+    lastRow = row;
+  }
+  t.PrintAt(3, 1, "% BELOW");
+  for (int i = 1; i <= capability::kPaperCells; ++i) {
+    const int x = cellX(static_cast<float>(i));
+    g.Line(x, box.y1, x, box.y1 + 3);
+  }
+  t.PrintAt(22, 6, FormatUsing(s.valueTemplate, paper.midValue[1]));
+  t.PrintAt(22, 33, FormatUsing(s.valueTemplate, paper.midValue[capability::kPaperCells]));
+  t.PrintAt(23, 12, "MIDVALUES OF THE CELLS");
+
+  for (int i = paper.firstCell; i <= paper.lastCell; ++i)
+    g.Square(cellX(static_cast<float>(i)), box.ClampedY(paper.plotZ[i]));
+  const capability::FittedLine& line = st.line;
+  if (line.fitted) {
+    const double low = paper.midValue[1];
+    const double span = static_cast<double>(paper.midValue[capability::kPaperCells]) - low;
+    g.Line(fractionX((line.m1 - low) / span), box.ClampedY(static_cast<float>(line.z1)),
+           fractionX((line.m2 - low) / span), box.ClampedY(static_cast<float>(line.z2)));
+  }
+  const capability::Specification& spec = st.spec;
+  auto specLine = [&](float v, const char* label) {
+    const float f = capability::PaperPosition(v, paper);
+    if (!(f >= 0 && f <= 1)) return;
+    const int x = fractionX(f);
+    g.Line(x, box.y0, x, box.y1);
+    t.PrintAt(3, std::max(1, c.ColumnOf(x) - 1), label);
+  };
+  if (spec.hasLower) specLine(spec.lowerSpec, "LS");
+  if (spec.hasUpper) specLine(spec.upperSpec, "US");
+
+  int row = DrawSpecification(t, s, spec, 8);
+  row = DrawExtremes(t, s, st, row);
+  if (line.fitted)
+    t.PrintAt(row++, 43, Using("CORRELATION: ##.##", {static_cast<float>(line.correlation)}));
+  else
+    t.PrintAt(row++, 43, "CORRELATION:    --");
+  row = DrawCapabilityFigures(t, s, st, row);
+  if (!line.fitted) t.PrintAt(24, 2, "UNABLE TO FIT LINE");
+}
+
+// Draws one report, or what keeps it from being drawn.
+void DrawReport(Terminal& t, CpkviewState& s, Report r) {
+  const std::vector<float> readings = ReadingsOf(s.block);
+  if (readings.size() < 2) {
+    DrawProblemPage(t, s, r,
+                    std::string(capability::StatsProblemMessage(StatsProblem::kTooFewReadings)));
+    return;
+  }
+  switch (r) {
+    case Report::kHistogram:
+      DrawHistogram(t, s, readings);
+      return;
+    case Report::kCapability:
+      DrawCapability(t, s, readings);
+      return;
+    case Report::kNormal:
+      DrawNormal(t, s);
+      return;
+    case Report::kNone:
+      break;
+  }
+  DrawProblemPage(
+      t, s, r,
+      "NO REPORT WAS ASKED FOR (REPORT CODE \"" + s.block.ReportCode.substr(0, 8) + "\").");
+}
+
+// The screen to the printer, then a line end and a form feed; a printer that fails is shown on
+// row 25 and the page goes again after F10.
+void PrintPage(Terminal& t, CpkviewState& s) {
+  RetryStep(t, s.colours, kReportErrorStyle, [&] {
+    PrintScreen(t);
+    Printer printer;
+    printer.Open();
+    printer.Write("\r\n\f");
+    printer.Close();
+  });
+}
+
+[[noreturn]] void HandOn(Terminal& t, CpkviewState& s, const std::string& program) {
+  RetryStep(t, s.colours, kReportErrorStyle,
+            [&] { StartWithChartBlock(t.backend(), program, s.block); });
+  throw std::logic_error("the start of " + program + " returned");
+}
+
+[[noreturn]] void RunBatch(Terminal& t, CpkviewState& s) {
+  for (Report r : {Report::kHistogram, Report::kCapability, Report::kNormal}) {
+    DrawReport(t, s, r);
+    t.Present();
+    PrintPage(t, s);
+  }
+  s.block.HandOffCode = 200;
+  HandOn(t, s, "CHARTMGR");
+}
+
+[[noreturn]] void RunInteractive(Terminal& t, CpkviewState& s) {
+  DrawReport(t, s, ReportOf(s.block.ReportCode));
+  DrawKeys(t, false);
+  for (;;) {
+    Key k = t.WaitKey();
+    if (k == "P" || k == "p") {
+      PrintPage(t, s);
+    } else if ((k.size() == 1 && k[0] == kEsc) || (IsExtended(k) && k[1] == scan::kF2)) {
+      s.block.HandOffCode = 2;
+      ShowLoadingNotice(t);
+      HandOn(t, s, "SPCVIEW");
+    }
+  }
+}
+
+// No block: say so and go to the data manager.
+[[noreturn]] void Refuse(Terminal& t, const std::string& reason) {
+  t.Colour(7, 0);
+  t.Cls();
+  t.PrintAt(10, 3, "THE CAPABILITY REPORTING MODULE CANNOT USE THIS DATA SET:");
+  t.PrintAt(12, 3, reason.substr(0, 76));
+  t.PrintAt(16, 3, "PRESS ANY KEY TO RETURN TO THE DATA MANAGER.");
+  t.ShowCursor(false);
+  t.WaitKey();
+  StartProgram(t.backend(), "CHARTMGR");
+}
+
+}  // namespace
+
+int CpkviewMain(int argc, char** argv) {
+  CpkviewState s;
+  return RunProgram(
+      "CPKVIEW",
+      [&](Program& p) {
+        Terminal& t = p.term;
+        IncomingChartBlock in = LoadIncomingChartBlock(argc, argv);
+        if (in.state == IncomingChartBlock::State::kNone)
+          Refuse(t, "NO DATA SET WAS HANDED OVER. START THE REPORTS FROM THE DATA MANAGER.");
+        if (!in.Loaded()) Refuse(t, in.message);
+        s.block = in.set;
+        if (s.block.SubgroupSize < 1 || s.block.SubgroupSize > kMaxSubgroup)
+          Refuse(t, "THE SAMPLE SIZE IS OUTSIDE 1 TO 6.");
+        s.colours = ChartColoursFor(s.block);
+        if (s.block.DisplayType == "C") {
+          s.cells = {8, 8};
+        } else {
+          t.SetGraphicsMode(GraphicsMode::k720x348);
+          s.cells = {9, 14};
+        }
+        t.ShowCursor(false);
+        s.valueTemplate = ValueTemplate(s.block);
+        s.fineTemplate = FineTemplate(s.block);
+        if (s.block.HandOffCode == 210 || s.block.HandOffCode == 200) RunBatch(t, s);
+        RunInteractive(t, s);
+      },
+      [&](Program& p, const RunError& e) { HandleChartError(p, e, s.colours, kReportErrorStyle); });
+}
+
+}  // namespace suite

@@ -420,9 +420,8 @@ TEST(ChartBlockHandOff, BlockPassesThroughAProgramBitForBit) {
   ChartDataSet d;
   d.VolumeName = "V\x01\"\\\xFF";
   d.StudyNo = -32768;
-  // The capability module hands back with code 2 and needs a sample size to report on.
+  // The capability module hands back with code 2.
   d.HandOffCode = 2;
-  d.SubgroupSize = 5;
   d.Reserved19 = {1, 2, 3, 0xFE};
   d.Reserved42 = {0, 0, 0, 0, 0, 0, 0, 9};
   d.Reserved50 = {0xAA, 0x55};

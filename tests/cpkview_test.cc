@@ -105,10 +105,9 @@ TEST(CpkviewE2e, FiguresOnTheScreenAreThoseOfThePlottedChart) {
       EXPECT_EQ(shown.screens[0].graphics, "720x348");
       const std::string screen = shown.screens[0].Text();
 
-      m.ws.Write("plot.txt", WriteChartBlock(d, BlockView::kPlot));
       RunResult plotted =
           m.ws.Run("PENCHART", "{Enter}{Enter}1{Enter}2{Enter}" + std::string(c.chart) + "{Enter}",
-                   {{"SUITE_SHARED", m.ws.PathOf("plot.txt")}});
+                   {{"SUITE_SHARED", m.ws.PutSharedBlock(WriteChartBlock(d, BlockView::kPlot))}});
       ASSERT_EQ(ProgramsOf(plotted), "PENCHART; GXMONO; ") << plotted.errors;
       const std::vector<std::string> figures = PlottedFigures(m.ws.Read("PLOT.PLT"));
       EXPECT_EQ(figures.size(), c.figures);

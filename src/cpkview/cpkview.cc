@@ -475,8 +475,6 @@ int CpkviewMain(int argc, char** argv) {
           Refuse(t, "NO DATA SET WAS HANDED OVER. START THE REPORTS FROM THE DATA MANAGER.");
         if (!in.Loaded()) Refuse(t, in.message);
         s.block = in.set;
-        if (s.block.SubgroupSize < 1 || s.block.SubgroupSize > kMaxSubgroup)
-          Refuse(t, "THE SAMPLE SIZE IS OUTSIDE 1 TO 6.");
         s.colours = ChartColoursFor(s.block);
         if (s.block.DisplayType == "C") {
           s.cells = {8, 8};

@@ -105,7 +105,7 @@ LineInputRequest Request(std::string text, int16_t row, int16_t column, int16_t 
   return q;
 }
 
-// Step 1: the DIF file name. False on Esc.
+// Asks for the DIF file name. False on Esc.
 bool AskDifName(Terminal& t, DifLoadState& s) {
   t.PrintAt(6, 5, "Enter DIF File Name: ");
   t.PrintAt(7, 5, "(Drive) and/or (Path) may be included");
@@ -115,7 +115,7 @@ bool AskDifName(Terminal& t, DifLoadState& s) {
   return entered;
 }
 
-// Step 4: the characteristic, asked again (empty) until it lies in 1 .. NC. False on Esc.
+// Asks for the characteristic, again (empty) until it lies in 1 .. NC. False on Esc.
 bool AskCharacteristic(Terminal& t, const DifTable& table, int16_t& c) {
   for (;;) {
     t.PrintAt(13, 5, "Enter Charactesistic no.: ");
@@ -131,9 +131,8 @@ bool SameFile(const std::string& a, const std::string& b) {
   return std::filesystem::equivalent(a, b, ec) && !ec;
 }
 
-// Steps 5 and 6: the save file name, then its trial, which refuses a name that cannot be written
-// (with a note of why) and creates nothing: the file appears only once the sample is complete.
-// False on Esc.
+// Asks for the save file name and tries it: a name that cannot be written is refused (with a note
+// of why); nothing is created, the file appears only once the sample is complete. False on Esc.
 bool AskSaveName(Terminal& t, DifLoadState& s) {
   for (;;) {
     t.PrintAt(15, 5, "Enter File Name to save: ");

@@ -47,7 +47,7 @@ int LastPlaceholder(const FieldDefinition& f) {
   return position;
 }
 
-// Step 1 of EditField: the cursor on the field's starting place.
+// Entering a field (the start of EditField): the cursor on the field's starting place.
 void EnterField(FormEngine& e) {
   const FieldDefinition& f = Field(e);
   FieldCursor& c = e.cursor;

@@ -53,8 +53,9 @@ struct PageDescriptor {
   // sample-reading line that fields 2 .. fieldCount all use.
   std::vector<std::string> definitionLines;
   bool sampleGrid = false;
-  // Keys ending the page: ordinary characters as typed (Esc as CHR$(27)), extended keys by their
-  // scan characters. CHR$(127) marks that Enter or Down on the last field also ends the page.
+  // Keys ending the page: ordinary characters as typed (Esc as character 27), extended keys by
+  // their scan characters. Character 127 marks that Enter or Down on the last field also ends
+  // the page.
   std::string exitKeys;
 
   std::function<void(PageDescriptor&)> setUpPage;

@@ -80,16 +80,16 @@ DecimalDigits ExactDecimal(float x) {
     return d;
   }
   BigNatural n(mantissa);
-  int frac_digits = 0;  // |x| = n / 10^frac_digits
+  int fracDigits = 0;  // |x| = n / 10^fracDigits
   if (exponent >= 0) {
     for (int i = 0; i < exponent; ++i) n.MultiplyBy(2);
   } else {
     // m × 2^-k = m × 5^k / 10^k
     for (int i = 0; i < -exponent; ++i) n.MultiplyBy(5);
-    frac_digits = -exponent;
+    fracDigits = -exponent;
   }
   d.digits = n.Digits();
-  d.point = static_cast<int>(d.digits.size()) - frac_digits;
+  d.point = static_cast<int>(d.digits.size()) - fracDigits;
   DropTrailingZeros(d);
   return d;
 }
@@ -171,39 +171,39 @@ std::string PrintedNumber(int16_t n) {
 
 float ReadNumber(std::string_view text) {
   size_t i = 0;
-  auto skip_blanks = [&] {
+  auto skipBlanks = [&] {
     while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n')) ++i;
   };
-  auto is_digit = [&](size_t at) { return at < text.size() && text[at] >= '0' && text[at] <= '9'; };
-  skip_blanks();
+  auto isDigit = [&](size_t at) { return at < text.size() && text[at] >= '0' && text[at] <= '9'; };
+  skipBlanks();
   bool negative = false;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
     negative = text[i] == '-';
     ++i;
-    skip_blanks();
+    skipBlanks();
   }
   std::string digits;   // significant digits without leading zeros
   long long point = 0;  // value = 0.digits × 10^point
-  bool any_digit = false;
-  bool seen_point = false;
+  bool anyDigit = false;
+  bool seenPoint = false;
   for (;; ++i) {
-    skip_blanks();
-    if (is_digit(i)) {
-      any_digit = true;
+    skipBlanks();
+    if (isDigit(i)) {
+      anyDigit = true;
       char c = text[i];
       if (digits.empty() && c == '0') {
-        if (seen_point) --point;
+        if (seenPoint) --point;
       } else {
         digits += c;
-        if (!seen_point) ++point;
+        if (!seenPoint) ++point;
       }
-    } else if (!seen_point && i < text.size() && text[i] == '.') {
-      seen_point = true;
+    } else if (!seenPoint && i < text.size() && text[i] == '.') {
+      seenPoint = true;
     } else {
       break;
     }
   }
-  if (!any_digit) return 0.0f;
+  if (!anyDigit) return 0.0f;
   // Exponent: E or D, an optional sign and digits; without digits the letter is not taken.
   if (i < text.size() && (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd')) {
     size_t j = i + 1;
@@ -211,9 +211,9 @@ float ReadNumber(std::string_view text) {
       while (j < text.size() && (text[j] == ' ' || text[j] == '\t' || text[j] == '\n')) ++j;
     };
     skip();
-    bool exp_negative = false;
+    bool expNegative = false;
     if (j < text.size() && (text[j] == '+' || text[j] == '-')) {
-      exp_negative = text[j] == '-';
+      expNegative = text[j] == '-';
       ++j;
     }
     long long exp = 0;
@@ -225,7 +225,7 @@ float ReadNumber(std::string_view text) {
         break;
       }
     }
-    point += exp_negative ? -exp : exp;
+    point += expNegative ? -exp : exp;
   }
   while (!digits.empty() && digits.back() == '0') digits.pop_back();
   if (digits.empty()) return 0.0f;

@@ -14,8 +14,8 @@
 namespace suite {
 
 // A single-precision number turned into text: " 2.5", "-.5", " 1E-08", " 1.234568E+07".
-// An infinite or NaN value raises error 6 (overflow): the old run-time stopped at the operation
-// that produced it.
+// An infinite or NaN value raises error 6 (overflow), as an arithmetic overflow would have at the
+// operation that produced it.
 std::string NumberText(float x);
 // A 16-bit integer turned into text: " 5", "-5".
 std::string NumberText(int16_t n);

@@ -16,15 +16,15 @@ namespace {
 using number_detail::DecimalDigits;
 
 struct NumberField {
-  bool lead_plus = false;
-  char trail_sign = 0;  // '+', '-' or 0
+  bool leadPlus = false;
+  char trailSign = 0;  // '+', '-' or 0
   bool asterisk = false;
   bool dollar = false;
   bool comma = false;
-  int int_positions = 0;  // positions before the point for digits (and commas, "**")
+  int intPositions = 0;  // positions before the point for digits (and commas, "**")
   bool point = false;
   int decimals = 0;
-  int exponent_chars = 0;  // 0, 4 or 5
+  int exponentChars = 0;  // 0, 4 or 5
 };
 
 enum class ItemKind { kLiteral, kNumber, kFirstChar, kWholeText, kFixedText };
@@ -40,13 +40,13 @@ struct Item {
   throw std::logic_error("print template \"" + std::string(tmpl) + "\": " + what);
 }
 
-bool StartsNumber(std::string_view t, size_t i, bool allow_plus = true) {
+bool StartsNumber(std::string_view t, size_t i, bool allowPlus = true) {
   if (i >= t.size()) return false;
   char c = t[i];
   if (c == '#') return true;
   if (c == '.') return i + 1 < t.size() && t[i + 1] == '#';
   if (c == '*' || c == '$') return i + 1 < t.size() && t[i + 1] == c;
-  if (c == '+' && allow_plus) return StartsNumber(t, i + 1, false);
+  if (c == '+' && allowPlus) return StartsNumber(t, i + 1, false);
   return false;
 }
 
@@ -85,25 +85,25 @@ std::vector<Item> ParseTemplate(std::string_view t) {
       item.kind = ItemKind::kNumber;
       NumberField& f = item.number;
       if (t[i] == '+') {
-        f.lead_plus = true;
+        f.leadPlus = true;
         ++i;
       }
       if (t.substr(i, 3) == "**$") {
         f.asterisk = f.dollar = true;
-        f.int_positions += 2;
+        f.intPositions += 2;
         i += 3;
       } else if (t.substr(i, 2) == "**") {
         f.asterisk = true;
-        f.int_positions += 2;
+        f.intPositions += 2;
         i += 2;
       } else if (t.substr(i, 2) == "$$") {
         f.dollar = true;
-        f.int_positions += 1;
+        f.intPositions += 1;
         i += 2;
       }
       while (i < t.size() && (t[i] == '#' || t[i] == ',')) {
         if (t[i] == ',') f.comma = true;
-        ++f.int_positions;
+        ++f.intPositions;
         ++i;
       }
       if (i < t.size() && t[i] == '.') {
@@ -115,14 +115,14 @@ std::vector<Item> ParseTemplate(std::string_view t) {
         }
       }
       if (t.substr(i, 5) == "^^^^^") {
-        f.exponent_chars = 5;
+        f.exponentChars = 5;
         i += 5;
       } else if (t.substr(i, 4) == "^^^^") {
-        f.exponent_chars = 4;
+        f.exponentChars = 4;
         i += 4;
       }
-      if (!f.lead_plus && i < t.size() && (t[i] == '+' || t[i] == '-')) {
-        f.trail_sign = t[i];
+      if (!f.leadPlus && i < t.size() && (t[i] == '+' || t[i] == '-')) {
+        f.trailSign = t[i];
         ++i;
       }
       items.push_back(item);
@@ -134,12 +134,12 @@ std::vector<Item> ParseTemplate(std::string_view t) {
   return items;
 }
 
-// `count` digits of d starting at index first_index of d.digits; indices before the first digit or
+// `count` digits of d starting at index firstIndex of d.digits; indices before the first digit or
 // past the last give zeros.
-std::string DigitsAt(const DecimalDigits& d, int first_index, int count) {
+std::string DigitsAt(const DecimalDigits& d, int firstIndex, int count) {
   std::string out;
   for (int k = 0; k < count; ++k) {
-    int idx = first_index + k;
+    int idx = firstIndex + k;
     out += (idx >= 0 && idx < static_cast<int>(d.digits.size())) ? d.digits[idx] : '0';
   }
   return out;
@@ -156,8 +156,8 @@ std::string GroupThousands(const std::string& digits) {
 }
 
 std::string TrailingSign(const NumberField& f, bool negative) {
-  if (f.trail_sign == '+') return negative ? "-" : "+";
-  if (f.trail_sign == '-') return negative ? "-" : " ";
+  if (f.trailSign == '+') return negative ? "-" : "+";
+  if (f.trailSign == '-') return negative ? "-" : " ";
   return "";
 }
 
@@ -165,23 +165,23 @@ std::string FormatFixed(const NumberField& f, float x) {
   DecimalDigits d = number_detail::ExactDecimal(x);
   bool negative = d.negative;  // a negative value that rounds to zero keeps its minus ("-0.00")
   number_detail::RoundDigits(d, d.point + f.decimals);
-  std::string int_digits = d.point > 0 ? DigitsAt(d, 0, d.point) : "";
-  if (f.comma) int_digits = GroupThousands(int_digits);
+  std::string intDigits = d.point > 0 ? DigitsAt(d, 0, d.point) : "";
+  if (f.comma) intDigits = GroupThousands(intDigits);
   std::string frac = f.point ? "." + DigitsAt(d, d.point, f.decimals) : "";
 
   std::string lead;
-  if (f.lead_plus) {
+  if (f.leadPlus) {
     lead = negative ? "-" : "+";
-  } else if (negative && f.trail_sign == 0) {
+  } else if (negative && f.trailSign == 0) {
     lead = "-";
   }
   if (f.dollar) lead += '$';
-  int room = f.int_positions + (f.lead_plus ? 1 : 0) + (f.dollar ? 1 : 0);
-  if (int_digits.empty()) {
+  int room = f.intPositions + (f.leadPlus ? 1 : 0) + (f.dollar ? 1 : 0);
+  if (intDigits.empty()) {
     // A "#" before the point shows "0" when there is room, and always when nothing else shows.
-    if (!f.point || static_cast<int>(lead.size()) + 1 <= room) int_digits = "0";
+    if (!f.point || static_cast<int>(lead.size()) + 1 <= room) intDigits = "0";
   }
-  std::string left = lead + int_digits;
+  std::string left = lead + intDigits;
   std::string tail = frac + TrailingSign(f, negative);
   if (static_cast<int>(left.size()) > room) return "%" + left + tail;
   return std::string(room - left.size(), f.asterisk ? '*' : ' ') + left + tail;
@@ -190,41 +190,41 @@ std::string FormatFixed(const NumberField& f, float x) {
 std::string FormatExponent(const NumberField& f, float x) {
   DecimalDigits d = number_detail::ExactDecimal(x);
   bool negative = d.negative;
-  bool has_sign = f.lead_plus || f.trail_sign != 0;
-  int lead_digits = f.int_positions - (has_sign ? 0 : 1);
-  if (lead_digits < 0) lead_digits = 0;
-  if (lead_digits + f.decimals == 0) lead_digits = 1;
-  int significant = lead_digits + f.decimals;
+  bool hasSign = f.leadPlus || f.trailSign != 0;
+  int leadDigits = f.intPositions - (hasSign ? 0 : 1);
+  if (leadDigits < 0) leadDigits = 0;
+  if (leadDigits + f.decimals == 0) leadDigits = 1;
+  int significant = leadDigits + f.decimals;
   number_detail::RoundDigits(d, significant);
   int exponent = 0;
-  if (!d.digits.empty()) exponent = d.point - lead_digits;
+  if (!d.digits.empty()) exponent = d.point - leadDigits;
   std::string mantissa = DigitsAt(d, 0, significant);
 
   std::string lead;
-  if (f.lead_plus) {
+  if (f.leadPlus) {
     lead = negative ? "-" : "+";
-  } else if (!has_sign) {
-    lead = negative ? "-" : (f.int_positions > lead_digits ? " " : "");
+  } else if (!hasSign) {
+    lead = negative ? "-" : (f.intPositions > leadDigits ? " " : "");
   }
   if (f.dollar) lead += '$';
-  std::string text = lead + mantissa.substr(0, lead_digits);
-  if (f.point) text += "." + mantissa.substr(lead_digits);
+  std::string text = lead + mantissa.substr(0, leadDigits);
+  if (f.point) text += "." + mantissa.substr(leadDigits);
   std::string exp = std::to_string(exponent < 0 ? -exponent : exponent);
-  size_t exp_digits = f.exponent_chars - 2;
-  if (exp.size() < exp_digits) exp.insert(0, exp_digits - exp.size(), '0');
+  size_t expDigits = f.exponentChars - 2;
+  if (exp.size() < expDigits) exp.insert(0, expDigits - exp.size(), '0');
   text += std::string("E") + (exponent < 0 ? '-' : '+') + exp;
   text += TrailingSign(f, negative);
-  int room = f.int_positions + (f.lead_plus ? 1 : 0) + (f.dollar ? 1 : 0);
-  int used = static_cast<int>(lead.size()) + lead_digits;
-  bool too_wide = used > room || exp.size() > exp_digits;
-  if (too_wide) return "%" + text;
+  int room = f.intPositions + (f.leadPlus ? 1 : 0) + (f.dollar ? 1 : 0);
+  int used = static_cast<int>(lead.size()) + leadDigits;
+  bool tooWide = used > room || exp.size() > expDigits;
+  if (tooWide) return "%" + text;
   return std::string(room - used, f.asterisk ? '*' : ' ') + text;
 }
 
 std::string FormatNumber(const NumberField& f, float x) {
-  // The old run-time stopped at the operation that produced an infinite value: error 6.
+  // An infinite value stands for an arithmetic overflow earlier on: error 6.
   if (!std::isfinite(x)) RaiseError(kErrOverflow, "print using");
-  return f.exponent_chars != 0 ? FormatExponent(f, x) : FormatFixed(f, x);
+  return f.exponentChars != 0 ? FormatExponent(f, x) : FormatFixed(f, x);
 }
 
 std::string FormatText(const Item& item, const std::string& s) {
@@ -245,9 +245,9 @@ std::string FormatText(const Item& item, const std::string& s) {
 
 std::string FormatUsing(std::string_view tmpl, std::span<const TemplateValue> values) {
   std::vector<Item> items = ParseTemplate(tmpl);
-  bool any_field = false;
-  for (const Item& item : items) any_field = any_field || item.kind != ItemKind::kLiteral;
-  if (!any_field) DefinitionError(tmpl, "no field for a value");
+  bool anyField = false;
+  for (const Item& item : items) anyField = anyField || item.kind != ItemKind::kLiteral;
+  if (!anyField) DefinitionError(tmpl, "no field for a value");
   std::string out;
   size_t next = 0;
   for (;;) {

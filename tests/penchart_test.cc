@@ -391,6 +391,73 @@ TEST(Penchart, PlotterErrorOffersRetryOrExit) {
   ASSERT_EQ(r.trace.size(), 1u);
 }
 
+// A block the plotting program cannot use: the reason on the screen, a key, and back to the data
+// manager, with the block as it came (CellOptions included) when it could be read, fresh when not.
+TEST(Penchart, UnusableBlockIsRefusedOnTheScreen) {
+  struct Case {
+    std::string name;
+    std::string shared;     // the hand-off block's text ("" for none)
+    std::string blockFile;  // a --block FILE's text ("" for none)
+    std::string reason;
+    bool passedOn;
+  } cases[] = {
+      {"no block", "", "", "NO DATA SET WAS HANDED OVER.", false},
+      {"damaged", "CHARTDATASET 1\nNoSuchField 3\n", "", "shared block: line 2", false},
+      {"damaged file", "", "CHARTDATASET 1\nStudyNo 70000\n", "block.txt: line 2", false},
+      // A long reason is broken between words over the next rows.
+      {"missing file", "", "-", "a folder with a long name that no user of the plots", false},
+      {"no characteristic", "CHARTDATASET 1\nStudyNo 3\nCellOptions \" 9/ 0/ 0/ 0/ 0/ 0/\"\n", "",
+       "NO CHARACTERISTIC IS LOADED IN THE DATA SET.", true},
+      {"counts beyond the arrays", "", "", "THE SAMPLE SIZE IS OUTSIDE 1 TO 6.", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Workspace ws;
+    ws.CaptureProgram("CHARTMGR");
+    std::string shared = c.shared;
+    if (c.name == "counts beyond the arrays") {
+      ChartDataSet d = SubgroupBlock(10, 5);
+      d.SubgroupSize = 9;
+      d.CellOptions = " 7/ 0/ 0/ 0/ 0/ 0/";
+      shared = WriteChartBlock(d);
+    }
+    std::map<std::string, std::string> env;
+    if (!shared.empty()) env["SUITE_SHARED"] = ws.PutSharedBlock(shared);
+    std::vector<std::string> arguments;
+    if (c.blockFile == "-") {
+      arguments = {"--block",
+                   "a folder with a long name that no user of the plots has made/block.txt"};
+    } else if (!c.blockFile.empty()) {
+      ws.Write("block.txt", c.blockFile);
+      arguments = {"--block", "block.txt"};
+    }
+    RunResult r = ws.Run("PENCHART", "{Snap} ", env, arguments);
+    EXPECT_EQ(r.status, 0) << r.errors;
+    ASSERT_FALSE(r.screens.empty());
+    const Snapshot& s = r.screens[0];
+    EXPECT_EQ(s.program, "PENCHART");
+    EXPECT_EQ(s.Cells(10, 3, 42), "THE PLOT PROGRAM CANNOT USE THIS DATA SET:");
+    EXPECT_NE(s.Row(12).find(c.reason), std::string::npos) << s.Row(12);
+    if (c.blockFile == "-") {
+      const std::string first =
+          "a folder with a long name that no user of the plots has made/block.txt: File";
+      EXPECT_EQ(s.Cells(12, 3, 78), first + std::string(78 - first.size(), ' '));
+      EXPECT_EQ(s.Cells(13, 1, 14), "  not found   ");
+    }
+    EXPECT_EQ(s.Cells(16, 3, 44), "PRESS ANY KEY TO RETURN TO THE DATA MANAGER.");
+    ASSERT_EQ(r.trace.size(), 2u);
+    EXPECT_EQ(r.trace[1], c.passedOn ? "CHARTMGR kept" : "CHARTMGR fresh");
+    if (c.passedOn) {
+      ChartDataSet given;
+      std::string message;
+      ASSERT_TRUE(ReadChartBlock(shared, given, message));
+      EXPECT_EQ(WriteChartBlock(Received(ws, "CHARTMGR")), WriteChartBlock(given));
+    }
+    if (!c.blockFile.empty() && c.blockFile != "-") EXPECT_EQ(ws.Read("block.txt"), c.blockFile);
+    EXPECT_FALSE(ws.Exists("PLOT.PLT"));
+  }
+}
+
 // Anything else ends the program after the system-error line: here the report program to go back
 // to is missing.
 TEST(Penchart, SystemErrorEndsTheProgram) {

@@ -2,8 +2,7 @@
 // the shared block (or with --block FILE).
 #include "hpgl/penchart.h"
 
-#include <cstdio>
-
+#include "charts/block_refusal.h"
 #include "charts/chart_errors.h"
 #include "charts/chart_hand_off.h"
 #include "platform/clock.h"
@@ -11,21 +10,14 @@
 
 int main(int argc, char** argv) {
   suite::ChartColours colours;
+  suite::ChartDataSet block;
   return suite::RunProgram(
       "PENCHART",
       [&](suite::Program& program) {
-        suite::IncomingChartBlock in =
-            suite::LoadIncomingChartBlock(argc, argv, suite::BlockView::kPlot);
-        if (!in.Loaded()) {
-          std::fprintf(stderr, "PENCHART: %s\n",
-                       in.state == suite::IncomingChartBlock::State::kRefused
-                           ? in.message.c_str()
-                           : "needs the control-chart block (started by the report program, or "
-                             "--block FILE)");
-          suite::EndProgram(2);
-        }
-        colours = suite::ChartColoursFor(in.set);
-        suite::hpgl::Penchart p{program.term, in.set, colours, {}};
+        block = suite::TakeUsableChartBlock(program.term, argc, argv, "PLOT PROGRAM",
+                                            suite::ChartBlockProblem, suite::BlockView::kPlot);
+        colours = suite::ChartColoursFor(block);
+        suite::hpgl::Penchart p{program.term, block, colours, {}};
         p.settings.today = suite::DateText();
         suite::hpgl::RunPenchart(p);
       },

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "charts/action_codes.h"
+#include "charts/block_refusal.h"
 #include "charts/chart_errors.h"
 #include "platform/clock.h"
 #include "platform/graphics_screen.h"
@@ -268,22 +269,6 @@ void RunReport(Terminal& t, SpcviewState& s) {
   if (s.selection != kDataTable) LeaveChart(t, s);
 }
 
-// A block that cannot be reported on: the reason, a key, and back to the data manager with the
-// block as it came (or fresh when there was none that could be read).
-[[noreturn]] void RefuseBlock(Terminal& t, const std::string& reason, const ChartDataSet* block) {
-  t.Colour(7, 0);
-  t.Cls();
-  t.PrintAt(10, 3, "THE REPORT PROGRAM CANNOT USE THIS DATA SET:");
-  t.PrintAt(12, 3, reason.substr(0, 76));
-  if (reason.size() > 76) t.PrintAt(13, 3, reason.substr(76, 76));
-  t.PrintAt(16, 3, "PRESS ANY KEY TO RETURN TO THE DATA MANAGER.");
-  t.ShowCursor(false);
-  t.WaitKey();
-  ShowLoadingNotice(t);
-  if (block) StartWithChartBlock(t.backend(), "CHARTMGR", *block);
-  StartProgram(t.backend(), "CHARTMGR");
-}
-
 }  // namespace
 
 std::string CodeFlagsOf(const ChartDataSet& b) {
@@ -302,16 +287,9 @@ void LoadCodes(Terminal& t, SpcviewState& s) {
 }
 
 std::string BlockProblem(const ChartDataSet& b) {
-  if (b.DataKind.empty()) return "NO CHARACTERISTIC IS LOADED IN THE DATA SET.";
   if (b.DataKind == "MVG") return "MOVING-RANGE DATA BELONG TO THE MOVING-RANGE PROGRAM.";
-  if (b.SampleCount < 0 || b.SampleCount > kMaxSamples)
-    return "THE SAMPLE COUNT IS OUTSIDE 0 TO 100.";
-  if (b.SubgroupSize < 1 || b.SubgroupSize > kMaxSubgroup)
-    return "THE SAMPLE SIZE IS OUTSIDE 1 TO 6.";
-  const int maxActive = b.DataKind == "CAP" ? kMaxReadings : b.SampleCount;
-  if (b.ActiveCount < 0 || b.ActiveCount > maxActive)
-    return std::string("THE COUNT OF NON-DELETED ") +
-           (b.DataKind == "CAP" ? "MEASUREMENTS" : "SAMPLES") + " IS OUT OF RANGE.";
+  std::string problem = ChartBlockProblem(b);
+  if (!problem.empty()) return problem;
   if (CodeFlagsOf(b) != "N") {
     std::string message;
     if (ActionCodeFileName(b, message).empty()) return message;
@@ -393,15 +371,7 @@ int SpcviewMain(int argc, char** argv) {
       "SPCVIEW",
       [&](Program& p) {
         // Taken inside the program, so that the run-time has seen the block arrive.
-        IncomingChartBlock in = LoadIncomingChartBlock(argc, argv);
-        if (in.state == IncomingChartBlock::State::kNone)
-          RefuseBlock(p.term,
-                      "NO DATA SET WAS HANDED OVER. START THE REPORTS FROM THE DATA MANAGER.",
-                      nullptr);
-        if (!in.Loaded()) RefuseBlock(p.term, in.message, nullptr);
-        s.block = in.set;
-        std::string problem = BlockProblem(s.block);
-        if (!problem.empty()) RefuseBlock(p.term, problem, &s.block);
+        s.block = TakeUsableChartBlock(p.term, argc, argv, "REPORT PROGRAM", BlockProblem);
         StartUp(p.term, s);
         RunReports(p.term, s);
       },

@@ -1,0 +1,77 @@
+#include "charts/block_refusal.h"
+
+#include <vector>
+
+#include "charts/chart_screen.h"
+#include "platform/launcher.h"
+
+namespace suite {
+namespace {
+
+constexpr int kReasonWidth = 76;
+constexpr int kReasonRows = 3;
+
+// The reason in lines of at most kReasonWidth characters, broken at blanks where a word fits.
+std::vector<std::string> WrapReason(const std::string& reason) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < reason.size() && static_cast<int>(lines.size()) < kReasonRows) {
+    while (start < reason.size() && reason[start] == ' ') ++start;
+    if (start >= reason.size()) break;
+    size_t end = start + kReasonWidth;
+    if (end >= reason.size()) {
+      end = reason.size();
+    } else {
+      size_t blank = reason.rfind(' ', end);
+      if (blank != std::string::npos && blank > start) end = blank;
+    }
+    lines.push_back(reason.substr(start, end - start));
+    start = end;
+  }
+  return lines;
+}
+
+}  // namespace
+
+std::string ChartBlockProblem(const ChartDataSet& b) {
+  if (b.DataKind.empty()) return "NO CHARACTERISTIC IS LOADED IN THE DATA SET.";
+  if (b.SampleCount < 0 || b.SampleCount > kMaxSamples)
+    return "THE SAMPLE COUNT IS OUTSIDE 0 TO 100.";
+  if (b.SubgroupSize < 1 || b.SubgroupSize > kMaxSubgroup)
+    return "THE SAMPLE SIZE IS OUTSIDE 1 TO 6.";
+  const int maxActive = b.DataKind == "CAP" ? kMaxReadings : b.SampleCount;
+  if (b.ActiveCount < 0 || b.ActiveCount > maxActive)
+    return std::string("THE COUNT OF NON-DELETED ") +
+           (b.DataKind == "CAP" ? "MEASUREMENTS" : "SAMPLES") + " IS OUT OF RANGE.";
+  return {};
+}
+
+void RefuseChartBlock(Terminal& t, std::string_view program, const std::string& reason,
+                      const ChartDataSet* block, BlockView view) {
+  t.Colour(7, 0);
+  t.Cls();
+  t.PrintAt(10, 3, "THE " + std::string(program) + " CANNOT USE THIS DATA SET:");
+  int row = 12;
+  for (const std::string& line : WrapReason(reason)) t.PrintAt(row++, 3, line);
+  t.PrintAt(16, 3, "PRESS ANY KEY TO RETURN TO THE DATA MANAGER.");
+  t.ShowCursor(false);
+  t.WaitKey();
+  ShowLoadingNotice(t);
+  if (block) StartWithChartBlock(t.backend(), "CHARTMGR", *block, view);
+  StartProgram(t.backend(), "CHARTMGR");
+}
+
+ChartDataSet TakeUsableChartBlock(Terminal& t, int argc, char** argv, std::string_view program,
+                                  ChartBlockCheck problem, BlockView view) {
+  IncomingChartBlock in = LoadIncomingChartBlock(argc, argv, view);
+  if (in.state == IncomingChartBlock::State::kNone)
+    RefuseChartBlock(t, program,
+                     "NO DATA SET WAS HANDED OVER. START THE REPORTS FROM THE DATA MANAGER.",
+                     nullptr);
+  if (!in.Loaded()) RefuseChartBlock(t, program, in.message, nullptr);
+  std::string reason = problem(in.set);
+  if (!reason.empty()) RefuseChartBlock(t, program, reason, &in.set, view);
+  return std::move(in.set);
+}
+
+}  // namespace suite

@@ -1,0 +1,35 @@
+// The way a control-chart program refuses a block it cannot work on: started without a block,
+// with one that cannot be read, or with one that holds nothing it can use. The program shows the
+// reason and the way back, waits for a key and starts the data manager, with the block as it
+// came when it could be read. It never ends in a crash or a system error.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "charts/chart_block_text.h"
+#include "charts/chart_data_set.h"
+#include "charts/chart_hand_off.h"
+#include "platform/terminal.h"
+
+namespace suite {
+
+// Why a block holds nothing a chart program can work on, or empty when it can: a characteristic
+// must be loaded (a data kind) and its counts must lie inside the block's arrays.
+std::string ChartBlockProblem(const ChartDataSet& block);
+
+// The refusal screen: "THE <program> CANNOT USE THIS DATA SET:" (program being, for example,
+// "REPORT PROGRAM"), the reason word-wrapped below it, "PRESS ANY KEY TO RETURN TO THE DATA
+// MANAGER."; after a key the loading notice and CHARTMGR, started with `block` (in `view`, as
+// the program took it) or fresh when there is none.
+[[noreturn]] void RefuseChartBlock(Terminal& t, std::string_view program, const std::string& reason,
+                                   const ChartDataSet* block, BlockView view = BlockView::kWhole);
+
+// Takes the incoming block (LoadIncomingChartBlock) and returns it when it can be used. When there
+// is none, when it cannot be read, or when `problem` gives a reason (ChartBlockProblem and what
+// the program adds), the refusal screen above.
+using ChartBlockCheck = std::string (*)(const ChartDataSet& block);
+ChartDataSet TakeUsableChartBlock(Terminal& t, int argc, char** argv, std::string_view program,
+                                  ChartBlockCheck problem, BlockView view = BlockView::kWhole);
+
+}  // namespace suite

@@ -85,32 +85,38 @@ endfunction()
 
 # suite_fuzzer(NAME SOURCE DEPS... CORPUS FOLDER [SECONDS N])
 # A libFuzzer target and its ctest run (clang and SUITE_FUZZ only). The committed seeds in
-# tests/fuzz/FOLDER are only read; what the run finds goes to a scratch corpus in the build, so
-# later runs start from there. SECONDS is the length of one run (default SUITE_FUZZ_SECONDS).
+# FOLDER (a folder under tests/fuzz, or an absolute path) are only read; what the run finds goes
+# to a scratch corpus in the build, so later runs start from there. SECONDS is the length of one
+# run (default SUITE_FUZZ_SECONDS). Without CORPUS only the target is built.
 function(suite_fuzzer name source)
   cmake_parse_arguments(PARSE_ARGV 2 arg "" "CORPUS;SECONDS" "")
   if(NOT (SUITE_FUZZ AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang"))
     return()
-  endif()
-  if(NOT arg_CORPUS)
-    message(FATAL_ERROR "suite_fuzzer(${name}): CORPUS names the seed folder under tests/fuzz")
-  endif()
-  if(NOT arg_SECONDS)
-    set(arg_SECONDS ${SUITE_FUZZ_SECONDS})
   endif()
   add_executable(${name} ${source})
   target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   target_link_libraries(${name} PRIVATE ${arg_UNPARSED_ARGUMENTS})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+  if(NOT arg_CORPUS)
+    return()
+  endif()
+  if(IS_ABSOLUTE ${arg_CORPUS})
+    set(seeds ${arg_CORPUS})
+  else()
+    set(seeds ${PROJECT_SOURCE_DIR}/tests/fuzz/${arg_CORPUS})
+  endif()
+  if(NOT arg_SECONDS)
+    set(arg_SECONDS ${SUITE_FUZZ_SECONDS})
+  endif()
+  math(EXPR timeout "${arg_SECONDS} * 2 + 120")
   set(scratch ${CMAKE_BINARY_DIR}/fuzz/${name}_corpus)
   file(MAKE_DIRECTORY ${scratch})
   # Crash inputs go to the build's fuzz folder, not to the working folder of ctest.
   add_test(NAME ${name}
     COMMAND ${name} -max_total_time=${arg_SECONDS} -print_final_stats=1
-      -artifact_prefix=${CMAKE_BINARY_DIR}/fuzz/${name}- ${scratch}
-      ${PROJECT_SOURCE_DIR}/tests/fuzz/${arg_CORPUS})
-  set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT ${SUITE_FUZZ_TIMEOUT})
+      -artifact_prefix=${CMAKE_BINARY_DIR}/fuzz/${name}- ${scratch} ${seeds})
+  set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT ${timeout})
 endfunction()
 
 # suite_static_program(TARGET)

@@ -10,6 +10,7 @@
 
 #include "platform/fake_backend.h"
 #include "platform/fake_program_starter.h"
+#include "platform/test_support.h"
 #include "workbench/sample_file.h"
 
 namespace suite {
@@ -142,13 +143,9 @@ TEST(DifTable, FixturesMadeBySpreadsheetProgram) {
 
 class Translate : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "dif-test-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-    save_ = dir_ + "/SAMPLE.DAT";
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  test_support::TempFolder folder_{"dif-test"};
+  std::string dir_ = folder_.path();
+  std::string save_ = dir_ + "/SAMPLE.DAT";
 
   Translation Run(const std::string& text, int16_t characteristic) {
     DifTable table;
@@ -169,7 +166,6 @@ class Translate : public ::testing::Test {
 
   FakeBackend backend_;
   Terminal term_{backend_};
-  std::string dir_, save_;
 };
 
 TEST_F(Translate, WritesTheMarkedRowsOfTheCharacteristic) {

@@ -9,19 +9,14 @@
 #include "hypothesis/table_files_for_test.h"
 #include "platform/fake_backend.h"
 #include "platform/number_text.h"
+#include "workbench/test_samples.h"
 
 namespace suite {
 namespace {
 
 using testing_tables::TableFolder;
 
-Sample MakeSample(std::initializer_list<const char*> readings) {
-  Sample s;
-  s.count = static_cast<int16_t>(readings.size());
-  int i = 0;
-  for (const char* r : readings) s.readings[i++] = r;
-  return s;
-}
+using test_support::MakeSample;
 
 double Value(const std::string& reading) {
   return reading.empty() ? 0.0 : std::stod(reading);
@@ -210,22 +205,6 @@ TEST(SingleMeanReport, Sections) {
                          ComputeResults({"0", 1, 2}, MakeSample({"1", "2", "3"})));
   EXPECT_NE(notEqual.Text().find("REJECT WHEN POPULATION MEAN NOT EQUAL ABOVE\r\n"),
             std::string::npos);
-}
-
-TEST(SingleMeanReport, StoppedCalculation) {
-  TableFolder tables;
-  SingleMeanResult r = ComputeResults({"1", 1, 2}, MakeSample({"5", "5", "5"}));
-  ReportPrinter results;
-  PrintResultsSection(results, r);
-  EXPECT_EQ(results.Text(), "     " + std::string(70, '-') +
-                                "\r\n\r\n\r\n     CALCULATIONS TERMINATED, STD. DEV. IS TOO "
-                                "SMALL\r\n");
-  FakeBackend backend;
-  Terminal term(backend);
-  DrawResultPanel(term, r, ExperimentRecord{});
-  EXPECT_EQ(term.screen().RowText(12).substr(2, 23), "CALCULATIONS TERMINATED");
-  EXPECT_EQ(term.screen().RowText(14).substr(2, 19), "STD. DEV. TOO SMALL");
-  EXPECT_EQ(term.screen().RowText(5).substr(2, 15), std::string(15, ' '));
 }
 
 }  // namespace

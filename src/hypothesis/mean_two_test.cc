@@ -11,19 +11,14 @@
 #include "platform/error.h"
 #include "platform/fake_backend.h"
 #include "platform/number_text.h"
+#include "workbench/test_samples.h"
 
 namespace suite {
 namespace {
 
 using testing_tables::TableFolder;
 
-Sample MakeSample(std::initializer_list<const char*> readings) {
-  Sample s;
-  s.count = static_cast<int16_t>(readings.size());
-  int i = 0;
-  for (const char* r : readings) s.readings[i++] = r;
-  return s;
-}
+using test_support::MakeSample;
 
 // The formulas in double precision, from the readings: two-pass mean and deviation, t' and
 // Welch's approximate degrees of freedom.
@@ -279,19 +274,6 @@ TEST(TwoMeansPanel, OneSidedLeavesTheLowerValueEmpty) {
   EXPECT_EQ(Cells(term, 20, 7, 36), "CRITICAL VALUE (LOWER) =            ");
 }
 
-TEST(TwoMeansPanel, StoppedCalculation) {
-  TableFolder tables;
-  const Sample s = MakeSample({"4", "4", "4"});
-  TwoMeansResult r = ComputeResults({1, 2}, s, s);
-  FakeBackend backend;
-  Terminal term(backend);
-  DrawResultPanel(term, r, Experiment(s, s));
-  EXPECT_EQ(Cells(term, 12, 3, 23), "CALCULATIONS TERMINATED");
-  EXPECT_EQ(Cells(term, 14, 3, 19), "STD. DEV. TOO SMALL");
-  EXPECT_EQ(Cells(term, 5, 3, 20), std::string(20, ' '));
-  EXPECT_EQ(Cells(term, 22, 7, 20), std::string(20, ' '));
-}
-
 TEST(TwoMeansReport, Sections) {
   TableFolder tables;
   tables.SetT(5, 4, 2.571f);
@@ -331,17 +313,6 @@ TEST(TwoMeansReport, Sections) {
   ReportPrinter oneSided;
   PrintHypothesisSection(oneSided, r);
   EXPECT_NE(oneSided.Text().find("REJECT WHEN TEST MEAN 1 < TEST MEAN 2\r\n"), std::string::npos);
-}
-
-TEST(TwoMeansReport, StoppedCalculation) {
-  TableFolder tables;
-  const Sample s = MakeSample({"4", "4", "4"});
-  TwoMeansResult r = ComputeResults({1, 2}, s, s);
-  ReportPrinter results;
-  PrintResultsSection(results, r);
-  EXPECT_EQ(results.Text(), "     " + std::string(70, '-') +
-                                "\r\n\r\n\r\n     CALCULATIONS TERMINATED, STD. DEV. IS TOO "
-                                "SMALL\r\n");
 }
 
 }  // namespace

@@ -9,18 +9,14 @@
 #include "hypothesis/table_files_for_test.h"
 #include "platform/fake_backend.h"
 #include "platform/number_text.h"
+#include "workbench/test_samples.h"
 
 namespace suite {
 namespace {
 
 using testing_tables::TableFolder;
 
-Sample MakeSample(const std::vector<std::string>& readings) {
-  Sample s;
-  s.count = static_cast<int16_t>(readings.size());
-  for (size_t i = 0; i < readings.size(); ++i) s.readings[i] = readings[i];
-  return s;
-}
+using test_support::MakeSample;
 
 // XX-TABLE columns by tail code (1 upper one-sided, 2 upper two-sided, 3 lower one-sided,
 // 4 lower two-sided) and level.

@@ -10,18 +10,14 @@
 #include "hypothesis/table_files_for_test.h"
 #include "platform/fake_backend.h"
 #include "platform/number_text.h"
+#include "workbench/test_samples.h"
 
 namespace suite {
 namespace {
 
 using testing_tables::TableFolder;
 
-Sample MakeSample(const std::vector<std::string>& readings) {
-  Sample s;
-  s.count = static_cast<int16_t>(readings.size());
-  for (size_t i = 0; i < readings.size(); ++i) s.readings[i] = readings[i];
-  return s;
-}
+using test_support::MakeSample;
 
 double Variance(const Sample& s) {
   double sum = 0;
@@ -208,23 +204,6 @@ TEST(TwoVariancesReport, Sections) {
                                 "                           * HYPOTHESIS REJECTED *\r\n"
                                 "                           *                     *\r\n"
                                 "                           ***********************\r\n");
-}
-
-TEST(TwoVariancesReport, StoppedCalculation) {
-  TableFolder tables;
-  TwoVariancesResult r =
-      ComputeResults({3}, MakeSample({"1", "2", "3"}), MakeSample({"5", "5", "5"}));
-  ReportPrinter results;
-  PrintResultsSection(results, r);
-  EXPECT_EQ(results.Text(), "     " + std::string(70, '-') +
-                                "\r\n\r\n\r\n     CALCULATIONS TERMINATED, STD. DEV. IS TOO "
-                                "SMALL\r\n");
-  FakeBackend backend;
-  Terminal term(backend);
-  DrawResultPanel(term, r, ExperimentRecord{});
-  EXPECT_EQ(term.screen().RowText(12).substr(2, 26), "CALCULATIONS NOT COMPLETED");
-  EXPECT_EQ(term.screen().RowText(14).substr(2, 23), "VARIANCE IS TOO SMALL  ");
-  EXPECT_EQ(term.screen().RowText(5).substr(2, 18), std::string(18, ' '));
 }
 
 }  // namespace

@@ -32,16 +32,8 @@ namespace fs = std::filesystem;
 // A fresh folder for each test, removed afterwards.
 class FilesTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "files_test.XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    std::error_code ignored;
-    fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ignored);
-    fs::remove_all(dir_, ignored);
-  }
+  test_support::TempFolder folder_{"files-test"};
+  std::string dir_ = folder_.path();
 
   std::string Path(const std::string& name) const { return (fs::path(dir_) / name).string(); }
 
@@ -63,8 +55,6 @@ class FilesTest : public ::testing::Test {
     std::sort(names.begin(), names.end());
     return names;
   }
-
-  std::string dir_;
 };
 
 using test_support::ScopedChdir;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "platform/fake_backend.h"
 
 namespace suite {
@@ -23,6 +25,12 @@ struct LineCase {
   std::string text;       // the result
   std::string shown;      // the places on the screen afterwards
 };
+
+// A failing case shows by its name and the texts, not as a dump of its bytes.
+void PrintTo(const LineCase& c, std::ostream* os) {
+  *os << c.name << " (kind " << c.kind << ", width " << c.width << ", proposed \"" << c.proposed
+      << "\", expected \"" << c.text << "\")";
+}
 
 class LineInputCases : public ::testing::TestWithParam<LineCase> {};
 

@@ -5,9 +5,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "platform/error.h"
+#include "platform/test_support.h"
 
 namespace suite {
 namespace {
@@ -143,24 +145,23 @@ TEST(Report, EmptyHeadingLeavesALineBlankToColumn40) {
 }
 
 TEST(Report, PrintReportAppendsToThePrinterAndFailuresRaise) {
-  namespace fs = std::filesystem;
-  std::string dir = (fs::temp_directory_path() / "report-XXXXXX").string();
-  ASSERT_NE(::mkdtemp(dir.data()), nullptr);
+  test_support::TempFolder folder("report");
+  const std::string dir = folder.path();
   ExperimentRecord e;
   ReportContent c;
   c.title = "T";
   c.experiment = &e;
-  ::setenv("SUITE_PRINTER", (dir + "/PRN").c_str(), 1);
+  std::optional<test_support::ScopedEnv> printer;
+  printer.emplace("SUITE_PRINTER", dir + "/PRN");
   PrintReport(c);
   PrintReport(c);
   std::ifstream in(dir + "/PRN", std::ios::binary);
   std::stringstream s;
   s << in.rdbuf();
   EXPECT_EQ(s.str(), ReportText(c) + ReportText(c));
-  ::setenv("SUITE_PRINTER", (dir + "/NOSUCH/PRN").c_str(), 1);
+  printer.reset();
+  test_support::ScopedEnv missing("SUITE_PRINTER", dir + "/NOSUCH/PRN");
   EXPECT_NE(Trap([&] { PrintReport(c); }), 0);
-  ::unsetenv("SUITE_PRINTER");
-  fs::remove_all(dir);
 }
 
 }  // namespace

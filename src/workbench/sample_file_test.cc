@@ -12,6 +12,8 @@
 
 #include "platform/error.h"
 #include "platform/fake_backend.h"
+#include "platform/test_support.h"
+#include "workbench/test_samples.h"
 #include "workbench/workbench.h"
 
 namespace suite {
@@ -21,12 +23,8 @@ namespace fs = std::filesystem;
 
 class SampleFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "sample-file-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-    dir_ = tmpl;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
+  test_support::TempFolder folder_{"sample-file"};
+  std::string dir_ = folder_.path();
   std::string Path(const std::string& name) const { return dir_ + "/" + name; }
   void Put(const std::string& name, const std::string& bytes) const {
     std::ofstream(Path(name), std::ios::binary) << bytes;
@@ -37,16 +35,9 @@ class SampleFileTest : public ::testing::Test {
     s << in.rdbuf();
     return s.str();
   }
-  std::string dir_;
 };
 
-Sample MakeSample(std::initializer_list<const char*> readings) {
-  Sample s;
-  s.count = static_cast<int16_t>(readings.size());
-  int i = 0;
-  for (const char* r : readings) s.readings[i++] = r;
-  return s;
-}
+using test_support::MakeSample;
 
 TEST_F(SampleFileTest, WritesTheFileFormatAndReadsItBack) {
   Sample s = MakeSample({"12.5", "", "-3", " 7E2"});

@@ -11,11 +11,13 @@
 #include <functional>
 #include <iterator>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/error.h"
 #include "platform/files.h"
+#include "platform/test_support.h"
 
 namespace suite {
 namespace {
@@ -177,26 +179,21 @@ void ExpectCell(float actual, double expected, const std::string& where) {
 class StatTablesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    saved_ = fs::current_path();
-    std::string pattern = (fs::temp_directory_path() / "stat_tables_XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder_ = pattern;
     for (const char* name : {"Z-TABLE", "F-TABLE", "XX-TABLE"}) {
       fs::copy_file(fs::path(SUITE_DATA_DIR) / name, folder_ / name);
     }
-    fs::current_path(folder_);
+    inFolder_.emplace(temp_.path());
   }
-  void TearDown() override {
-    fs::current_path(saved_);
-    fs::remove_all(folder_);
-  }
+  void TearDown() override { inFolder_.reset(); }
 
   std::string Table(const char* name) { return ReadWhole(folder_ / name); }
   void Truncate(const char* name, int records, int width) {
     fs::resize_file(folder_ / name, static_cast<uintmax_t>(records) * width * 4);
   }
 
-  fs::path saved_, folder_;
+  test_support::TempFolder temp_{"stat-tables"};
+  fs::path folder_ = temp_.path();
+  std::optional<test_support::ScopedChdir> inFolder_;
 };
 
 int ErrorOf(const std::function<void()>& call, std::string* place = nullptr) {

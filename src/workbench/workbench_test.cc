@@ -9,6 +9,7 @@
 #include "platform/fake_backend.h"
 #include "platform/fake_program_starter.h"
 #include "platform/files.h"
+#include "platform/test_support.h"
 
 namespace suite {
 namespace {
@@ -180,10 +181,9 @@ TEST(Workbench, NewExperimentResetsEverything) {
 }
 
 TEST(Workbench, PrintingResumesThePageUntouched) {
-  namespace fs = std::filesystem;
-  std::string dir = (fs::temp_directory_path() / "workbench-XXXXXX").string();
-  ASSERT_NE(::mkdtemp(dir.data()), nullptr);
-  ::setenv("SUITE_PRINTER", (dir + "/PRN").c_str(), 1);
+  test_support::TempFolder folder("workbench");
+  const std::string dir = folder.path();
+  test_support::ScopedEnv printer("SUITE_PRINTER", dir + "/PRN");
   for (int16_t page : {1, 3, 4}) {
     WorkbenchRig rig(false);
     rig.state.currentPage = page;
@@ -202,14 +202,11 @@ TEST(Workbench, PrintingResumesThePageUntouched) {
   std::string printed((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_NE(printed.find("TEST ON NOTHING - FAKE"), std::string::npos);
   EXPECT_EQ(std::count(printed.begin(), printed.end(), '\f'), 3);
-  ::unsetenv("SUITE_PRINTER");
-  fs::remove_all(dir);
 }
 
 TEST(Workbench, ReportHeadingFromExptCnf) {
-  namespace fs = std::filesystem;
-  std::string dir = (fs::temp_directory_path() / "exptcnf-XXXXXX").string();
-  ASSERT_NE(::mkdtemp(dir.data()), nullptr);
+  test_support::TempFolder folder("exptcnf");
+  const std::string dir = folder.path();
   auto put = [&](const std::string& bytes) {
     std::ofstream(dir + "/C", std::ios::binary) << bytes;
   };
@@ -218,7 +215,6 @@ TEST(Workbench, ReportHeadingFromExptCnf) {
   put("\"ONLY ONE ITEM\"");
   EXPECT_EQ(ReadReportHeading(dir + "/C"), "");
   EXPECT_EQ(ReadReportHeading(dir + "/MISSING"), "");
-  fs::remove_all(dir);
 }
 
 TEST(Workbench, PageTitleColumns) {

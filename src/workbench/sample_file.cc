@@ -82,7 +82,7 @@ bool AskOverwrite(Terminal& t) {
 void StartDialogue(WorkbenchState& state) {
   state.term.Colour(15, 9);
   state.term.Cls();
-  state.lastDrawnPage = 0;
+  state.engine.lastDrawnPage = 0;
 }
 
 }  // namespace

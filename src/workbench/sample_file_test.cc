@@ -162,7 +162,7 @@ TEST_F(SampleFileTest, SaveGoesBackToThePromptWhenTheWriteFails) {
   EXPECT_EQ(Get("OLD.DAT"), before);
   EXPECT_EQ(rig.Row(14).substr(14, 17), "Enter File Name: ");
   EXPECT_EQ(rig.Row(14).substr(34, Path("OLD.DAT").size()), Path("OLD.DAT"));
-  EXPECT_EQ(rig.state.lastDrawnPage, 0);
+  EXPECT_EQ(rig.state.engine.lastDrawnPage, 0);
 }
 
 TEST_F(SampleFileTest, SaveRefusesDevicesAndFolders) {

@@ -90,12 +90,7 @@ void DrawPageTexts(WorkbenchState& state, int16_t page) {
 
 // One data page through the form engine; the page's frame comes from DrawPageFrame.
 void EnterDataPage(WorkbenchState& state) {
-  FormEngine& e = state.engine;
-  e.keepScreen = state.keepScreen;
-  e.lastDrawnPage = state.lastDrawnPage;
-  EditScreen(e, state.currentPage, state.pages[state.currentPage]);
-  state.lastDrawnPage = e.lastDrawnPage;
-  state.lastKey = e.lastKey;
+  EditScreen(state.engine, state.currentPage, state.pages[state.currentPage]);
 }
 
 // The sample page whose readings are too large for the calculation (their squares overflow), or
@@ -143,7 +138,7 @@ bool RunAction(WorkbenchState& state, int16_t pageBack, const std::function<void
     if (page == ReportPage(state.test) || page == PrintPage(state.test)) page = kFirstSamplePage;
     state.term.ShowNote(note);
     state.currentPage = page;
-    state.keepScreen = page == state.lastDrawnPage;
+    state.engine.keepScreen = page == state.engine.lastDrawnPage;
     return false;
   }
 }
@@ -154,7 +149,7 @@ bool EnterReportPage(WorkbenchState& state) {
       })) {
     return false;
   }
-  state.keepScreen = false;
+  state.engine.keepScreen = false;
   EnterDataPage(state);
   const std::string& exitKeys = state.pages[state.currentPage].exitKeys;
   Terminal& t = state.term;
@@ -165,7 +160,7 @@ bool EnterReportPage(WorkbenchState& state) {
     if (k.empty()) continue;
     char c = k.back();
     if (exitKeys.find(c) != std::string::npos) {
-      state.lastKey = c;
+      state.engine.lastKey = c;
       return true;
     }
   }
@@ -340,7 +335,7 @@ void NewExperiment(WorkbenchState& state) {
   for (int16_t page = 1; page <= ReportPage(state.test); ++page)
     if (state.pages[page].resetPageData) state.pages[page].resetPageData();
   state.currentPage = kProcessPage;
-  state.keepScreen = false;
+  state.engine.keepScreen = false;
   state.quitRequested = false;
 }
 
@@ -357,7 +352,7 @@ void ConfirmExit(WorkbenchState& state) {
       return;
     }
     if (k[0] == 'N' || k[0] == 'n') {
-      state.keepScreen = true;
+      state.engine.keepScreen = true;
       return;
     }
   }
@@ -366,9 +361,9 @@ void ConfirmExit(WorkbenchState& state) {
 void DispatchKey(WorkbenchState& state) {
   const TestProgram& test = state.test;
   int16_t& page = state.currentPage;
-  state.keepScreen = false;
+  state.engine.keepScreen = false;
   state.pageBeforeDispatch = page;
-  switch (state.lastKey) {
+  switch (state.engine.lastKey) {
     case scan::kPgUp:
       page = std::max<int16_t>(1, page - 1);
       break;
@@ -398,12 +393,12 @@ void DispatchKey(WorkbenchState& state) {
       page = 4;
       break;
     case scan::kF10:
-      state.keepScreen = true;
+      state.engine.keepScreen = true;
       state.pageBeforePrint = page;
       page = PrintPage(test);
       break;
     default:
-      if (state.lastKey == scan::kF9 && test.twoSamples) {
+      if (state.engine.lastKey == scan::kF9 && test.twoSamples) {
         page = 5;
         break;
       }
@@ -415,7 +410,7 @@ void DispatchKey(WorkbenchState& state) {
   t.Colour(7, 0);
   t.PrintAt(25, 1, kBlankLine);
   t.PrintAt(25, 26, "... Please WAIT A Moment ...");
-  state.lastKey = ' ';
+  state.engine.lastKey = ' ';
 }
 
 void PrintExperimentReport(WorkbenchState& state) {

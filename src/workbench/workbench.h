@@ -59,18 +59,19 @@ constexpr int16_t kProcessPage = 1, kSpecificationPage = 2, kFirstSamplePage = 3
 constexpr int kMaxPages = 6;
 
 struct WorkbenchState {
-  WorkbenchState(Terminal& t, TestProgram& program) : term(t), test(program), engine(t) {}
+  // The form engine keeps what the pages share: the page whose frame is on the screen
+  // (engine.lastDrawnPage, 0 draws it again), whether the next entry into a data page goes
+  // straight back to editing (engine.keepScreen), and the key that ended the last page
+  // (engine.lastKey: the scan character of an extended key or Esc; a space after a dispatch).
+  WorkbenchState(Terminal& t, TestProgram& program) : term(t), test(program), engine(t) {
+    engine.lastKey = ' ';
+  }
 
   Terminal& term;
   TestProgram& test;
   FormEngine engine;
   int16_t currentPage = 1;
-  int16_t lastDrawnPage = 0;  // the page whose frame is on the screen; 0 draws it again
-  bool keepScreen = false;    // the next entry into a data page goes straight back to editing
   bool quitRequested = false;
-  // The key that ended the last page: the scan character of an extended key or Esc; a space
-  // after a dispatch.
-  char lastKey = ' ';
   int16_t pageBeforePrint = 1;
   int16_t pageBeforeDispatch = 1;  // the page the last key was dispatched from
   std::string reportHeading;       // EXPT.CNF's first item; empty when the file is missing or short
@@ -106,7 +107,7 @@ void NewExperiment(WorkbenchState& state);
 // action, dispatches the key that ended it.
 void RunCurrentPage(WorkbenchState& state);
 void DispatchKey(WorkbenchState& state);
-// The "Confirm Exit (Y/N) ?" question: Y sets quitRequested, N sets keepScreen.
+// The "Confirm Exit (Y/N) ?" question: Y sets quitRequested, N sets engine.keepScreen.
 void ConfirmExit(WorkbenchState& state);
 // Prints the report of the current data (ComputeResults first), showing "Printing ..." on row 25
 // meanwhile, and goes back to the page it was asked from with a note of where the report went.

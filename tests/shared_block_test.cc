@@ -59,13 +59,15 @@ TEST(SharedBlock, AKeptHandOffGoesThroughWhenAnotherUserHoldsTheFolderName) {
   fs::create_directory(taken);
   ASSERT_EQ(::chown(taken.c_str(), 65534, 65534), 0);
   ::chmod(taken.c_str(), 0755);
-  const std::string block = WriteChartBlock(hpgl::test::Ctl25Calculated());
+  ChartDataSet handed = hpgl::test::Ctl25Calculated();
+  handed.HandOffCode = 2;  // as the capability module hands it back
+  const std::string block = WriteChartBlock(handed);
   const std::string incoming = ws.PutSharedBlock(block);
   EXPECT_NE(fs::path(incoming).parent_path(), taken);  // a fresh private folder instead
   ws.CaptureProgram("SPCVIEW");
-  RunResult r = ws.Run("MRVIEW", "x", {{"SUITE_SHARED", incoming}});
+  RunResult r = ws.Run("CPKVIEW", "{F2}", {{"SUITE_SHARED", incoming}});
   ASSERT_EQ(r.trace.size(), 2u) << r.errors;
-  EXPECT_EQ(r.trace[0], "MRVIEW kept");
+  EXPECT_EQ(r.trace[0], "CPKVIEW kept");
   EXPECT_EQ(r.trace[1], "SPCVIEW kept");
   EXPECT_EQ(ws.Read("SPCVIEW.block"), block);
   EXPECT_FALSE(fs::exists(incoming));  // taken away once the outgoing block was written

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "charts/block_refusal.h"
 #include "charts/chart_errors.h"
 #include "charts/chart_hand_off.h"
 #include "charts/chart_screen.h"
@@ -25,6 +26,8 @@ namespace suite {
 namespace {
 
 using capability::StatsProblem;
+
+constexpr const char* kModule = "CAPABILITY REPORTING MODULE";
 
 enum class Report { kHistogram, kCapability, kNormal, kNone };
 
@@ -450,18 +453,6 @@ void PrintPage(Terminal& t, CpkviewState& s) {
   }
 }
 
-// No block: say so and go to the data manager.
-[[noreturn]] void Refuse(Terminal& t, const std::string& reason) {
-  t.Colour(7, 0);
-  t.Cls();
-  t.PrintAt(10, 3, "THE CAPABILITY REPORTING MODULE CANNOT USE THIS DATA SET:");
-  t.PrintAt(12, 3, reason.substr(0, 76));
-  t.PrintAt(16, 3, "PRESS ANY KEY TO RETURN TO THE DATA MANAGER.");
-  t.ShowCursor(false);
-  t.WaitKey();
-  StartProgram(t.backend(), "CHARTMGR");
-}
-
 }  // namespace
 
 int CpkviewMain(int argc, char** argv) {
@@ -471,9 +462,12 @@ int CpkviewMain(int argc, char** argv) {
       [&](Program& p) {
         Terminal& t = p.term;
         IncomingChartBlock in = LoadIncomingChartBlock(argc, argv);
+        // Any block that reads is taken: what it cannot be reported on says so on its page.
         if (in.state == IncomingChartBlock::State::kNone)
-          Refuse(t, "NO DATA SET WAS HANDED OVER. START THE REPORTS FROM THE DATA MANAGER.");
-        if (!in.Loaded()) Refuse(t, in.message);
+          RefuseChartBlock(t, kModule,
+                           "NO DATA SET WAS HANDED OVER. START THE REPORTS FROM THE DATA MANAGER.",
+                           nullptr);
+        if (!in.Loaded()) RefuseChartBlock(t, kModule, in.message, nullptr);
         s.block = in.set;
         s.colours = ChartColoursFor(s.block);
         if (s.block.DisplayType == "C") {

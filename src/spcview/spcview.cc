@@ -34,47 +34,10 @@ enum Selection {
   kBatch = 8,
 };
 
-// Starts another program with the block. A start that fails for a reason the user can put
-// right (a disk or device error) is shown on row 25 and tried again after F10; a missing program
-// is a system error.
-[[noreturn]] void HandOff(Terminal& t, SpcviewState& s, const std::string& program) {
-  RetryStep(t, s.colours, kReportErrorStyle,
-            [&] { StartWithChartBlock(t.backend(), program, s.block); });
-  throw std::logic_error("the start of " + program + " returned");
-}
-
-[[noreturn]] void BackToDataManager(Terminal& t, SpcviewState& s, int16_t code) {
-  s.block.HandOffCode = code;
-  ShowLoadingNotice(t);
-  HandOff(t, s, "CHARTMGR");
-}
-
-[[noreturn]] void QuickExit(Terminal& t, SpcviewState& s) {
-  s.block.HandOffCode = 2;
-  RetryStep(t, s.colours, kReportErrorStyle, [&] { StartProgram(t.backend(), "QUALDESK"); });
-  throw std::logic_error("the start of QUALDESK returned");
-}
-
 [[noreturn]] void StartCapabilityModule(Terminal& t, SpcviewState& s, const char* report) {
   ShowReportNotice(t);
   s.block.ReportCode = report;
   HandOff(t, s, "CPKVIEW");
-}
-
-// Sends text to the printer as one job; a correctable failure is shown on row 25 and the whole
-// job goes again after F10 (a printer that failed part-way prints the text again from the top).
-void PrintText(Terminal& t, SpcviewState& s, const std::string& text) {
-  RetryStep(t, s.colours, kReportErrorStyle, [&] {
-    Printer printer;
-    printer.Open();
-    printer.Write(text);
-    printer.Close();
-  });
-}
-
-// The screen as it shows, to the printer.
-void DumpScreen(Terminal& t, SpcviewState& s) {
-  RetryStep(t, s.colours, kReportErrorStyle, [&] { PrintScreen(t); });
 }
 
 DataTableContext TableContext(SpcviewState& s) {
@@ -86,14 +49,6 @@ void PrintDataTable(Terminal& t, SpcviewState& s) {
   PrintText(
       t, s,
       s.block.DataKind == "CAP" ? ReadingTableText(c, DateText()) : SampleTableText(c, DateText()));
-}
-
-// Leaves a chart for the menu: the colour adapter goes back to the text mode, cursor hidden.
-void LeaveChart(Terminal& t, SpcviewState& s) {
-  if (s.ColourAdapter()) {
-    t.SetGraphicsMode(GraphicsMode::kText);
-    t.ShowCursor(false);
-  }
 }
 
 Key Upper(Key k) {
@@ -271,6 +226,51 @@ void RunReport(Terminal& t, SpcviewState& s) {
 
 }  // namespace
 
+// Starts another program with the block. A start that fails for a reason the user can put
+// right (a disk or device error) is shown on row 25 and tried again after F10; a missing program
+// is a system error.
+[[noreturn]] void HandOff(Terminal& t, SpcviewState& s, const std::string& program) {
+  RetryStep(t, s.colours, kReportErrorStyle,
+            [&] { StartWithChartBlock(t.backend(), program, s.block); });
+  throw std::logic_error("the start of " + program + " returned");
+}
+
+[[noreturn]] void BackToDataManager(Terminal& t, SpcviewState& s, int16_t code) {
+  s.block.HandOffCode = code;
+  ShowLoadingNotice(t);
+  HandOff(t, s, "CHARTMGR");
+}
+
+[[noreturn]] void QuickExit(Terminal& t, SpcviewState& s) {
+  s.block.HandOffCode = 2;
+  RetryStep(t, s.colours, kReportErrorStyle, [&] { StartProgram(t.backend(), "QUALDESK"); });
+  throw std::logic_error("the start of QUALDESK returned");
+}
+
+// Sends text to the printer as one job; a correctable failure is shown on row 25 and the whole
+// job goes again after F10 (a printer that failed part-way prints the text again from the top).
+void PrintText(Terminal& t, SpcviewState& s, const std::string& text) {
+  RetryStep(t, s.colours, kReportErrorStyle, [&] {
+    Printer printer;
+    printer.Open();
+    printer.Write(text);
+    printer.Close();
+  });
+}
+
+// The screen as it shows, to the printer.
+void DumpScreen(Terminal& t, SpcviewState& s) {
+  RetryStep(t, s.colours, kReportErrorStyle, [&] { PrintScreen(t); });
+}
+
+// Leaves a chart for the menu: the colour adapter goes back to the text mode, cursor hidden.
+void LeaveChart(Terminal& t, SpcviewState& s) {
+  if (s.ColourAdapter()) {
+    t.SetGraphicsMode(GraphicsMode::kText);
+    t.ShowCursor(false);
+  }
+}
+
 std::string CodeFlagsOf(const ChartDataSet& b) {
   return b.DisplayFlags.size() > 1 ? b.DisplayFlags.substr(1) : std::string();
 }
@@ -286,8 +286,10 @@ void LoadCodes(Terminal& t, SpcviewState& s) {
   });
 }
 
-std::string BlockProblem(const ChartDataSet& b) {
-  if (b.DataKind == "MVG") return "MOVING-RANGE DATA BELONG TO THE MOVING-RANGE PROGRAM.";
+namespace {
+
+// What both report programs need of a block besides its kind.
+std::string ReportBlockProblem(const ChartDataSet& b) {
   std::string problem = ChartBlockProblem(b);
   if (!problem.empty()) return problem;
   if (CodeFlagsOf(b) != "N") {
@@ -295,6 +297,19 @@ std::string BlockProblem(const ChartDataSet& b) {
     if (ActionCodeFileName(b, message).empty()) return message;
   }
   return {};
+}
+
+}  // namespace
+
+std::string BlockProblem(const ChartDataSet& b) {
+  if (b.DataKind == "MVG") return "MOVING-RANGE DATA BELONG TO THE MOVING-RANGE PROGRAM.";
+  return ReportBlockProblem(b);
+}
+
+std::string MovingRangeBlockProblem(const ChartDataSet& b) {
+  if (!b.DataKind.empty() && b.DataKind != "MVG")
+    return "ONLY MOVING-RANGE (MVG) DATA BELONG TO THIS PROGRAM.";
+  return ReportBlockProblem(b);
 }
 
 void StartUp(Terminal& t, SpcviewState& s) {

@@ -16,6 +16,25 @@ namespace suite {
 // (a data kind), of a kind this program reports ("MVG" data has its own program), and its counts
 // must lie inside the block's arrays.
 std::string BlockProblem(const ChartDataSet& block);
+// The same for the moving-range report program, which takes "MVG" data only.
+std::string MovingRangeBlockProblem(const ChartDataSet& block);
+
+// Starts another program with the block. A start that fails for a reason the user can put right
+// (a disk or device error) is shown on row 25 and tried again after F10; a missing program is a
+// system error.
+[[noreturn]] void HandOff(Terminal& t, SpcviewState& s, const std::string& program);
+// The loading notice, then the data manager with the block and `code`.
+[[noreturn]] void BackToDataManager(Terminal& t, SpcviewState& s, int16_t code);
+// F10: the quality-control manager, fresh.
+[[noreturn]] void QuickExit(Terminal& t, SpcviewState& s);
+
+// Sends text to the printer as one job; a correctable failure is shown on row 25 and the whole
+// job goes again after F10.
+void PrintText(Terminal& t, SpcviewState& s, const std::string& text);
+// The screen as it shows, to the printer (retried after F10 as PrintText is).
+void DumpScreen(Terminal& t, SpcviewState& s);
+// Leaves a chart for the menu: the colour adapter goes back to the text mode, cursor hidden.
+void LeaveChart(Terminal& t, SpcviewState& s);
 
 // DisplayFlags from its second character on ("N": the study keeps no corrective-action codes).
 std::string CodeFlagsOf(const ChartDataSet& block);

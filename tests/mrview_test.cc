@@ -1,0 +1,174 @@
+// The moving-range report program end to end: started by the data manager for "MVG" data, its
+// menu, the individuals and moving-range charts with their limits and run tests, the data table,
+// and the hand-offs to the plotting program, the data manager and the quality-control manager.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "charts/chart_block_text.h"
+#include "charts/chart_data_set.h"
+#include "hpgl/chart_blocks_for_test.h"
+#include "tests/harness.h"
+
+namespace suite::test {
+namespace {
+
+struct Reports {
+  Workspace ws;
+  Reports() {
+    for (const char* p : {"CHARTMGR", "QUALDESK"}) ws.CaptureProgram(p);
+  }
+  RunResult Run(const ChartDataSet& block, const std::string& keys) {
+    ws.Write("block.txt", WriteChartBlock(block));
+    return ws.Run("MRVIEW", keys, {}, {"--block", "block.txt"});
+  }
+  ChartDataSet Received(const std::string& program) {
+    ChartDataSet b;
+    std::string message;
+    EXPECT_TRUE(ReadChartBlock(ws.Read(program + ".block"), b, message)) << message;
+    return b;
+  }
+};
+
+std::string ProgramsOf(const RunResult& r) {
+  std::string out;
+  for (const std::string& t : r.trace) out += t.substr(0, t.find(' ')) + "; ";
+  return out;
+}
+
+ChartDataSet Individuals(const std::vector<float>& readings) {
+  return hpgl::test::IndividualsBlock(readings, std::string(readings.size(), 'T'));
+}
+
+// The data manager starts MRVIEW for the shipped moving-range study; its menu in the report
+// program's frame, then F2 back to the data manager.
+TEST(MrviewE2e, DataManagerStartsItForMovingRangeData) {
+  Workspace ws;
+  ws.CopyData("MVGSTUDY.CSV");
+  RunResult r = ws.Run("CHARTMGR", "{Snap}{F2}{Esc}{Esc}", {}, {"MVGSTUDY.CSV", "1"});
+  ASSERT_GE(r.trace.size(), 2u);
+  EXPECT_EQ(r.trace[1], "MRVIEW kept");
+  ASSERT_GE(r.screens.size(), 1u);
+  const Snapshot& menu = r.screens[0];
+  EXPECT_EQ(menu.program, "MRVIEW");
+  EXPECT_EQ(menu.Cells(1, 13, 16), "REPORT SELECTION");
+  EXPECT_EQ(menu.Cells(5, 2, 13), "1. DATA TABLE");
+  EXPECT_EQ(menu.Cells(6, 2, 38), "2. INDIVIDUALS AND MOVING RANGE CHARTS");
+  EXPECT_EQ(menu.Cells(7, 2, 14), "3. HP PLOTTING");
+  EXPECT_EQ(menu.Cells(14, 49, 28), "<F2> EXIT   <F10> QUICK EXIT");
+  EXPECT_EQ(menu.Cells(3, 49, 10), "PART NO.: ");
+  ASSERT_GE(r.trace.size(), 3u);
+  EXPECT_EQ(r.trace[2], "CHARTMGR kept");
+}
+
+// The charts: the individuals with limits 2.66 average moving ranges either side of their mean,
+// the moving ranges up to 3.27 of them, the run tests over both.
+TEST(MrviewE2e, ChartsShowTheMovingRangeLimitsAndRunTests) {
+  struct Case {
+    const char* name;
+    std::vector<float> readings;
+    // Mean and average moving range worked out by hand.
+    const char *ucl, *centre, *lcl, *rangeUcl, *rangeCentre, *message;
+  } cases[] = {
+      // Moving ranges 2, 1, 2, ... (9 of them, 14 in all): average 1.5556.
+      {"zigzag",
+       {10, 12, 11, 13, 12, 14, 13, 15, 14, 16},
+       " 17.14",
+       " 13.000",
+       "  8.86",
+       "  5.09",
+       "  1.556",
+       ""},
+      // Mean 85 / 7, moving ranges 9 / 6.
+      {"seven readings",
+       {10, 12, 11, 13, 12, 14, 13},
+       " 16.13",
+       " 12.143",
+       "  8.15",
+       "  4.90",
+       "  1.500",
+       "INSUFFICIENT DATA"},
+      // Mean 13.1, moving ranges 1 x 8 and 13: average 21 / 9.
+      {"outlier",
+       {10, 11, 12, 13, 14, 15, 16, 17, 18, 5},
+       " 19.31",
+       " 13.100",
+       "  6.89",
+       "  7.63",
+       "  2.333",
+       "XBAR BEYOND CONTROL LIMIT"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Reports m;
+    RunResult r = m.Run(Individuals(c.readings), "2{Enter}{Snap}{F2}{F2}");
+    EXPECT_EQ(ProgramsOf(r), "MRVIEW; CHARTMGR; ") << r.errors;
+    ASSERT_GE(r.screens.size(), 1u);
+    const Snapshot& s = r.screens[0];
+    EXPECT_EQ(s.graphics, "640x200");
+    const std::string text = s.Text();
+    EXPECT_EQ(s.Cells(3, 19, 11), "INDIVIDUALS");
+    EXPECT_EQ(s.Cells(15, 19, 12), "MOVING RANGE");
+    for (const std::string& want : {std::string("UCL =") + c.ucl, std::string("XB  =") + c.centre,
+                                    std::string("LCL =") + c.lcl, std::string("UCL =") + c.rangeUcl,
+                                    std::string("MR  =") + c.rangeCentre})
+      EXPECT_NE(text.find(want), std::string::npos) << want << "\n" << text;
+    EXPECT_EQ(s.Cells(13, 50, 26),
+              std::string(c.message) + std::string(26 - std::string(c.message).size(), ' '));
+    EXPECT_EQ(s.Cells(12, 50, 31), "** CONTROL LIMITS CALCULATED **");
+  }
+}
+
+// Item 3 starts the plotting program with both plot minimums 2, which comes back to MRVIEW; the
+// data table lists the readings; F10 is the quick exit without the block.
+TEST(MrviewE2e, PlottingTableAndQuickExit) {
+  ChartDataSet d = Individuals({10, 12, 11, 13, 12, 14, 13, 15, 14, 16});
+  d.PlotMinimum1 = 9;
+  d.PlotMinimum2 = 9;
+  {
+    Reports m;
+    m.ws.CaptureProgram("PENCHART");
+    RunResult r = m.Run(d, "3{Enter}");
+    EXPECT_EQ(ProgramsOf(r), "MRVIEW; PENCHART; ") << r.errors;
+    ChartDataSet got = m.Received("PENCHART");
+    EXPECT_EQ(got.PlotMinimum1, 2);
+    EXPECT_EQ(got.PlotMinimum2, 2);
+  }
+  {
+    Reports m;
+    RunResult r = m.Run(d, "3{Enter}{F2}{Snap}{F2}");
+    EXPECT_EQ(ProgramsOf(r), "MRVIEW; PENCHART; MRVIEW; CHARTMGR; ") << r.errors;
+    EXPECT_EQ(m.Received("CHARTMGR").HandOffCode, 2);
+  }
+  {
+    Reports m;
+    RunResult r = m.Run(d, "1{Enter}{Snap}{F2}{F10}");
+    EXPECT_EQ(ProgramsOf(r), "MRVIEW; QUALDESK; ") << r.errors;
+    ASSERT_GE(r.screens.size(), 1u);
+    EXPECT_EQ(r.screens[0].Cells(8, 5, 6), " 10.00");  // the first reading
+    EXPECT_TRUE(m.ws.Exists("QUALDESK.fresh"));
+  }
+}
+
+// Too few counted readings for the charts, and a block of another kind.
+TEST(MrviewE2e, RefusesWhatItCannotReportOn) {
+  {
+    Reports m;
+    ChartDataSet d = hpgl::test::IndividualsBlock({10, 12, 11}, "TFS");
+    RunResult r = m.Run(d, "2{Enter}{Snap}{F1}{F2}");
+    EXPECT_EQ(ProgramsOf(r), "MRVIEW; CHARTMGR; ") << r.errors;
+    ASSERT_GE(r.screens.size(), 1u);
+    EXPECT_EQ(r.screens[0].Cells(22, 49, 29), "MINIMUM NUMBER REQUIRED IS  2");
+  }
+  {
+    Reports m;
+    RunResult r = m.Run(hpgl::test::SubgroupBlock(5, 5), "{Snap}x");
+    EXPECT_EQ(ProgramsOf(r), "MRVIEW; CHARTMGR; ") << r.errors;
+    ASSERT_GE(r.screens.size(), 1u);
+    EXPECT_NE(r.screens[0].Text().find("ONLY MOVING-RANGE (MVG) DATA"), std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace suite::test

@@ -1,4 +1,5 @@
 // Plot files come from outside the program: the preparation for hp2xx must take any bytes.
+#include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -6,10 +7,31 @@
 
 #include "hpgl/plot_render.h"
 
+namespace {
+
+bool IsBlank(char c) {
+  return std::isspace(static_cast<unsigned char>(c)) != 0;
+}
+
+// True when the characters of `part` other than blanks appear in `whole` in the same order.
+bool NonBlankSubsequence(std::string_view part, std::string_view whole) {
+  size_t j = 0;
+  for (char c : part) {
+    if (IsBlank(c)) continue;
+    while (j < whole.size() && whole[j] != c) ++j;
+    if (j == whole.size()) return false;
+    ++j;
+  }
+  return true;
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view plot(reinterpret_cast<const char*>(data), size);
   std::string prepared = suite::hpgl::PrepareForRenderer(plot);
-  // Nothing is dropped: the preparation only adds instructions and widens "IP;".
-  if (prepared.size() < plot.size()) std::abort();
+  // Nothing is dropped but the blank parameters of a bare "IP", which becomes the page's corners:
+  // the preparation otherwise only adds instructions.
+  if (!NonBlankSubsequence(plot, prepared)) std::abort();
   return 0;
 }

@@ -112,9 +112,10 @@ function(suite_fuzzer name source)
   math(EXPR timeout "${arg_SECONDS} * 2 + 120")
   set(scratch ${CMAKE_BINARY_DIR}/fuzz/${name}_corpus)
   file(MAKE_DIRECTORY ${scratch})
-  # Crash inputs go to the build's fuzz folder, not to the working folder of ctest.
+  # Crash inputs go to the build's fuzz folder, not to the working folder of ctest. The seed is
+  # fixed, so a run's inputs can be had again (SUITE_FUZZ_SEED=0 lets libFuzzer pick one).
   add_test(NAME ${name}
-    COMMAND ${name} -max_total_time=${arg_SECONDS} -print_final_stats=1
+    COMMAND ${name} -max_total_time=${arg_SECONDS} -seed=${SUITE_FUZZ_SEED} -print_final_stats=1
       -artifact_prefix=${CMAKE_BINARY_DIR}/fuzz/${name}- ${scratch} ${seeds})
   set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT ${timeout})
 endfunction()

@@ -13,12 +13,17 @@ bool IsBlank(char c) {
   return std::isspace(static_cast<unsigned char>(c)) != 0;
 }
 
-// True when the characters of `part` other than blanks appear in `whole` in the same order.
+char Upper(char c) {
+  return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+}
+
+// True when the characters of `part` other than blanks appear in `whole` in the same order
+// (letters in either case: a bare "ip" comes back as "IP" with the corners).
 bool NonBlankSubsequence(std::string_view part, std::string_view whole) {
   size_t j = 0;
   for (char c : part) {
     if (IsBlank(c)) continue;
-    while (j < whole.size() && whole[j] != c) ++j;
+    while (j < whole.size() && Upper(whole[j]) != Upper(c)) ++j;
     if (j == whole.size()) return false;
     ++j;
   }

@@ -334,6 +334,22 @@ TEST(Difload, ASampleFileThatCannotBeWrittenIsToldAndNothingIsLeftBehind) {
     EXPECT_EQ(e.path().filename().string().find(".NEW"), std::string::npos);
 }
 
+TEST(Difload, ASaveNameInAFolderTheUserCannotWriteIsTold) {
+  Workspace ws;
+  ws.Write("F.DIF", Fixture("four_characteristics.dif"));
+  std::filesystem::create_directory(ws.PathOf("RO"));
+  ::chmod(ws.PathOf("RO").c_str(), 0555);
+  ws.RunUnprivileged();
+  RunResult r = ws.Run("DIFLOAD", "F.DIF{Enter}2{Enter}RO/S{Enter}{Snap}", kColours);
+  if (r.status == Workspace::kCannotRunUnprivileged) GTEST_SKIP() << "programs not runnable";
+  EXPECT_EQ(r.status, 3) << r.errors;
+  ASSERT_EQ(r.screens.size(), 2u);
+  EXPECT_EQ(r.screens[0].row, 15);
+  ExpectNote(r.screens[0], "Permission denied: RO/S");
+  ::chmod(ws.PathOf("RO").c_str(), 0755);
+  EXPECT_TRUE(std::filesystem::is_empty(ws.PathOf("RO")));
+}
+
 TEST(Difload, SampleFromASpreadsheetComesBackInTheTestProgram) {
   Workspace ws;
   ws.CopyData("EXPT.CNF");

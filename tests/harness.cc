@@ -1,6 +1,7 @@
 #include "tests/harness.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -261,6 +262,14 @@ RunResult Workspace::Run(const std::string& program, const std::string& keys,
   std::string name = program.substr(program.rfind('/') + 1);
   int screenPipe[2] = {-1, -1};
   if (screensByPipe && ::pipe(screenPipe) != 0) throw std::runtime_error("pipe failed");
+  constexpr uid_t kNobody = 65534;
+  const bool dropPrivileges = unprivileged_ && ::geteuid() == 0;
+  if (dropPrivileges) {
+    if (::chown(dir_.c_str(), kNobody, kNobody) != 0) throw std::runtime_error("chown failed");
+    for (const auto& e : fs::recursive_directory_iterator(dir_))
+      if (::lchown(e.path().c_str(), kNobody, kNobody) != 0)
+        throw std::runtime_error("chown failed");
+  }
   pid_t pid = ::fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
@@ -277,6 +286,11 @@ RunResult Workspace::Run(const std::string& program, const std::string& keys,
       struct rlimit limit = {static_cast<rlim_t>(fileSizeLimit_),
                              static_cast<rlim_t>(fileSizeLimit_)};
       if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
+    }
+    if (dropPrivileges) {
+      if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)
+        _exit(126);
+      if (::access(path.c_str(), X_OK) != 0) _exit(kCannotRunUnprivileged);
     }
     std::vector<char*> argv{const_cast<char*>(name.c_str())};
     for (const auto& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));

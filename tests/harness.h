@@ -66,6 +66,13 @@ class Workspace {
   // names.
   std::string PutSharedBlock(const std::string& bytes) const;
 
+  // From now on the programs run as an unprivileged user (nobody), to whom the working folder and
+  // everything in it is given before each run, when the tests run as the superuser (whom file
+  // permissions do not bind). A run whose programs that user cannot execute ends at once with
+  // status kCannotRunUnprivileged.
+  void RunUnprivileged() { unprivileged_ = true; }
+  static constexpr int kCannotRunUnprivileged = 125;
+
   // The programs run from now on may write files of at most this many bytes (a full disk).
   void LimitFileSize(long bytes) { fileSizeLimit_ = bytes; }
 
@@ -81,6 +88,7 @@ class Workspace {
   std::string binDir_;
   std::string privateBin_;
   long fileSizeLimit_ = -1;
+  bool unprivileged_ = false;
 };
 
 // The text on row 25 without the blanks around it: the note or message standing there.

@@ -277,5 +277,24 @@ TEST_F(WorkbenchE2e, TableFileProblemsAndOverflowKeepTheExperiment) {
   }
 }
 
+TEST_F(WorkbenchE2e, SaveRefusesWhatTheUserCouldNotWrite) {
+  ws.Write("OLD.DAT", SampleFile({"1", "2", "3"}));
+  ::chmod(ws.PathOf("OLD.DAT").c_str(), 0444);
+  std::filesystem::create_directory(ws.PathOf("RO"));
+  ::chmod(ws.PathOf("RO").c_str(), 0555);
+  ws.RunUnprivileged();
+  RunResult r = ws.Run("MEANTWO",
+                       "{F5}3{Enter}7{Enter}8{Enter}9{Enter}{F6}OLD.DAT{Enter}{Snap}"
+                       "RO/S.DAT{Enter}{Snap}{Esc}{Snap}");
+  if (r.status == Workspace::kCannotRunUnprivileged) GTEST_SKIP() << "programs not runnable";
+  ASSERT_EQ(r.screens.size(), 4u) << r.errors;
+  EXPECT_EQ(NoteOf(r.screens[0]), "Permission denied: OLD.DAT");
+  EXPECT_EQ(NoteOf(r.screens[1]), "Permission denied: RO/S.DAT");
+  EXPECT_EQ(r.screens[2].Cells(5, 7, 1), "7");  // back on the page with the sample
+  ::chmod(ws.PathOf("RO").c_str(), 0755);
+  EXPECT_EQ(ws.Read("OLD.DAT"), SampleFile({"1", "2", "3"}));
+  EXPECT_TRUE(std::filesystem::is_empty(ws.PathOf("RO")));
+}
+
 }  // namespace
 }  // namespace suite::test

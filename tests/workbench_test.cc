@@ -1,6 +1,8 @@
 // The test workbench through MEANTWO: pages and keys, confirm exit, the sample file dialogues,
 // printing.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -294,6 +296,34 @@ TEST_F(WorkbenchE2e, SaveRefusesWhatTheUserCouldNotWrite) {
   ::chmod(ws.PathOf("RO").c_str(), 0755);
   EXPECT_EQ(ws.Read("OLD.DAT"), SampleFile({"1", "2", "3"}));
   EXPECT_TRUE(std::filesystem::is_empty(ws.PathOf("RO")));
+}
+
+TEST_F(WorkbenchE2e, SaveOverOtherUsersFilesAndLinks) {
+  if (::geteuid() != 0) GTEST_SKIP() << "files of another user need the superuser to make";
+  constexpr uid_t kNobody = 65534;
+  // Another user's sample: saving over it keeps its owner and mode.
+  ws.Write("THEIRS.DAT", SampleFile({"1", "2", "3"}));
+  ASSERT_EQ(::chown(ws.PathOf("THEIRS.DAT").c_str(), kNobody, kNobody), 0);
+  ::chmod(ws.PathOf("THEIRS.DAT").c_str(), 0640);
+  // Another user's link in a shared sticky folder is not followed.
+  std::filesystem::create_directory(ws.PathOf("SHARED"));
+  ::chmod(ws.PathOf("SHARED").c_str(), 01777);
+  ws.Write("MINE.DAT", SampleFile({"4", "5", "6"}));
+  std::filesystem::create_symlink(ws.PathOf("MINE.DAT"), ws.PathOf("SHARED/LINK"));
+  ASSERT_EQ(::lchown(ws.PathOf("SHARED/LINK").c_str(), kNobody, kNobody), 0);
+  RunResult r = ws.Run("MEANTWO",
+                       "{F5}3{Enter}7{Enter}8{Enter}9{Enter}{F6}THEIRS.DAT{Enter}"
+                       "{F6}SHARED/LINK{Enter}{Snap}");
+  ASSERT_EQ(r.screens.size(), 2u) << r.errors;
+  EXPECT_EQ(ws.Read("THEIRS.DAT"), SampleFile({"7", "8", "9"}));
+  struct stat st;
+  ASSERT_EQ(::stat(ws.PathOf("THEIRS.DAT").c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, kNobody);
+  EXPECT_EQ(st.st_gid, kNobody);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(NoteOf(r.screens[0]), "Permission denied: SHARED/LINK");
+  EXPECT_EQ(ws.Read("MINE.DAT"), SampleFile({"4", "5", "6"}));
+  EXPECT_TRUE(std::filesystem::is_symlink(ws.PathOf("SHARED/LINK")));
 }
 
 }  // namespace

@@ -118,6 +118,54 @@ TEST(CpkviewE2e, FiguresOnTheScreenAreThoseOfThePlottedChart) {
   }
 }
 
+// The class table of the plotting program's capability chart: per cell its number, frequency,
+// boundaries and midvalue, as written.
+std::vector<std::vector<std::string>> PlottedClasses(const std::string& plot) {
+  std::vector<std::vector<std::string>> rows;
+  static const std::regex label("PA([02468]), *[-0-9.]+;LB *([^\x03]*)\x03");
+  const size_t from = plot.find("IP1000,850,6000,3150;");
+  // The information block follows the table, from its change to pen 6.
+  const std::string table = plot.substr(from, plot.find("SP6;", from) - from);
+  for (auto it = std::sregex_iterator(table.begin(), table.end(), label);
+       it != std::sregex_iterator(); ++it) {
+    if ((*it)[1] == "0") rows.emplace_back();
+    if (!rows.empty()) rows.back().push_back((*it)[2]);
+  }
+  return rows;
+}
+
+std::string Trimmed(const std::string& text) {
+  const size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return "";
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// With automatic cells the histogram's class table is the plotting program's for the same block.
+TEST(CpkviewE2e, AutomaticClassTableIsThatOfThePlottedChart) {
+  ChartDataSet d = Study("HIS");
+  d.DisplayType = "H";
+  Module m;
+  RunResult shown = m.Run(d, "{Snap}{F2}");
+  ASSERT_EQ(ProgramsOf(shown), "CPKVIEW; SPCVIEW; ") << shown.errors;
+  RunResult plotted =
+      m.ws.Run("PENCHART", "{Enter}{Enter}1{Enter}2{Enter}2{Enter}",
+               {{"SUITE_SHARED", m.ws.PutSharedBlock(WriteChartBlock(d, BlockView::kPlot))}});
+  ASSERT_EQ(ProgramsOf(plotted), "PENCHART; GXMONO; ") << plotted.errors;
+  const auto classes = PlottedClasses(m.ws.Read("PLOT.PLT"));
+  ASSERT_EQ(classes.size(), static_cast<size_t>(d.DefaultCells));
+  const Snapshot& s = shown.screens[0];
+  for (size_t i = 0; i < classes.size(); ++i) {
+    SCOPED_TRACE("class " + std::to_string(i + 1));
+    const int row = 9 + static_cast<int>(i);
+    ASSERT_EQ(classes[i].size(), 5u);
+    EXPECT_EQ(Trimmed(s.Cells(row, 42, 3)), classes[i][0]);
+    EXPECT_EQ(Trimmed(s.Cells(row, 45, 6)), classes[i][1]);
+    EXPECT_EQ(Trimmed(s.Cells(row, 52, 9)), classes[i][2]);
+    EXPECT_EQ(Trimmed(s.Cells(row, 61, 9)), classes[i][3]);
+    EXPECT_EQ(Trimmed(s.Cells(row, 71, 9)), classes[i][4]);
+  }
+}
+
 // Cells counted here: cell i holds the readings above boundary i-1 up to boundary i.
 std::vector<int> CountCells(const std::vector<float>& readings, double first, double width,
                             int cells) {

@@ -189,7 +189,7 @@ void DrawHistogram(Terminal& t, const CpkviewState& s, const std::vector<float>&
               Using(" ##  ####", {static_cast<float>(i), static_cast<float>(h.frequency[i])}));
     t.PrintAt(row, 52, FormatUsing(s.fineTemplate, h.boundary[i - 1]));
     t.PrintAt(row, 61, FormatUsing(s.fineTemplate, h.boundary[i]));
-    t.PrintAt(row, 71, FormatUsing(s.valueTemplate, h.midValue[i]));
+    t.PrintAt(row, 71, FormatUsing(s.fineTemplate, h.midValue[i]));
   }
 }
 

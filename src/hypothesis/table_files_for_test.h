@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/test_support.h"
+
 namespace suite::testing_tables {
 
 // A cell: block (F-TABLE only, else 1), record, column.
@@ -94,17 +96,7 @@ class Table {
 
 class TableFolder {
  public:
-  TableFolder() {
-    char pattern[] = "/tmp/hypothesis_tables_XXXXXX";
-    dir_ = mkdtemp(pattern);
-    old_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_);
-    WriteAll();
-  }
-  ~TableFolder() {
-    std::filesystem::current_path(old_);
-    std::filesystem::remove_all(dir_);
-  }
+  TableFolder() : dir_(folder_.path()), inFolder_(dir_) { WriteAll(); }
   TableFolder(const TableFolder&) = delete;
   TableFolder& operator=(const TableFolder&) = delete;
 
@@ -147,8 +139,9 @@ class TableFolder {
     WriteFile("XX-TABLE", chi_);
   }
 
+  test_support::TempFolder folder_{"hypothesis-tables"};
   std::string dir_;
-  std::filesystem::path old_;
+  test_support::ScopedChdir inFolder_;
   Table t_{kTOrder}, f_{kFOrder}, chi_{kChiOrder};
 };
 

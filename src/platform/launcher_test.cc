@@ -14,6 +14,7 @@
 #include "platform/error.h"
 #include "platform/fake_backend.h"
 #include "platform/fake_program_starter.h"
+#include "platform/test_support.h"
 
 namespace suite {
 namespace {
@@ -36,8 +37,8 @@ struct ChildRun {
 // Starts `name` from the build's program folder in a child process (the start replaces the
 // child), headlessly with no keys, and collects what the started program wrote.
 ChildRun StartInChild(const std::string& name, const std::optional<SharedBlock>& block) {
-  fs::path dir = fs::temp_directory_path() / ("launcher-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
+  test_support::TempFolder folder("launcher");
+  fs::path dir = folder.path();
   fs::path screen = dir / "screen", trace = dir / "trace";
   fs::remove(screen);
   fs::remove(trace);
@@ -57,7 +58,6 @@ ChildRun StartInChild(const std::string& name, const std::optional<SharedBlock>&
   int ws = 0;
   ::waitpid(pid, &ws, 0);
   ChildRun r{WIFEXITED(ws) ? WEXITSTATUS(ws) : -1, Slurp(screen), Slurp(trace), pid};
-  fs::remove_all(dir);
   return r;
 }
 

@@ -74,5 +74,36 @@ TEST(SharedBlock, AKeptHandOffGoesThroughWhenAnotherUserHoldsTheFolderName) {
   EXPECT_TRUE(fs::is_empty(taken));
 }
 
+// A program in a mount namespace whose /proc is empty, started under the argv[0] given.
+RunResult RunWithoutProc(const Workspace& ws, const std::string& program, const std::string& argv0,
+                         const std::string& keys) {
+  const std::string script = "mount -t tmpfs none /proc || exit 99; exec -a \"$0\" \"$1\"";
+  return ws.Run(
+      "/usr/bin/unshare", keys, {},
+      {"-m", "--propagation", "private", "bash", "-c", script, argv0, BinDir() + "/" + program});
+}
+
+TEST(ProgramFolder, WithoutProcProgramsStartOnlyFromTheFolderOfAnAbsoluteName) {
+  if (!fs::exists("/usr/bin/unshare")) GTEST_SKIP() << "no unshare";
+  Workspace ws;
+  ws.CopyData("EXPT.CNF");
+  // A program planted in the working folder under a suite program's name.
+  ws.Write("TESTPICK", "#!/bin/sh\n: > PLANTED\n");
+  ::chmod(ws.PathOf("TESTPICK").c_str(), 0755);
+  RunResult bare = RunWithoutProc(ws, "MEANTWO", "MEANTWO", "{Esc}Y");
+  if (bare.status == 99) GTEST_SKIP() << "no mount namespace to hide /proc in";
+  EXPECT_EQ(bare.status, 1);
+  EXPECT_NE(bare.errors.find("Path not found (error 76) in MEANTWO: start TESTPICK: program "
+                             "folder unknown"),
+            std::string::npos)
+      << bare.errors;
+  EXPECT_FALSE(ws.Exists("PLANTED"));
+  // Under its full name the program knows its folder and TESTPICK starts from there.
+  RunResult full = RunWithoutProc(ws, "MEANTWO", BinDir() + "/MEANTWO", "{Esc}Y");
+  ASSERT_EQ(full.trace.size(), 2u) << full.errors;
+  EXPECT_EQ(full.trace[1], "TESTPICK fresh");
+  EXPECT_FALSE(ws.Exists("PLANTED"));
+}
+
 }  // namespace
 }  // namespace suite::test

@@ -320,6 +320,38 @@ TEST(ScreenCharts, ScaleSelectionRefusesAMinimumAboveTheLowerLimitAndF2LeavesThe
             std::bit_cast<uint32_t>(b.AverageRange));
 }
 
+// The user scales: the limits stand alone in the upper right pane, with nothing of the
+// characteristic's header left around them.
+TEST(ScreenCharts, UserScalesShowTheLimitsInAClearPane) {
+  const ChartDataSet b = ChartBlock("C");
+  const float ucl = b.GrandAverage + kA2 * b.AverageRange;
+  const float lcl = b.GrandAverage - kA2 * b.AverageRange;
+  Workspace ws;
+  ws.Write("block.txt", WriteChartBlock(b));
+  RunResult r =
+      ws.Run("SPCVIEW", "2{Enter}{Snap}{Bksp}2{Enter}{Snap}", {}, {"--block", "block.txt"});
+  ASSERT_EQ(r.screens.size(), 3u) << r.errors;
+  const Snapshot& options = r.screens[0];
+  EXPECT_EQ(options.Cells(1, 14, 15), "SCALE SELECTION");
+  for (int row = 2; row <= 10; ++row) EXPECT_EQ(options.Cells(row, 49, 31), std::string(31, ' '));
+  auto value = [](float v) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%5.2f   ", v);
+    return std::string(text);
+  };
+  const std::string pane[] = {
+      "", "X BAR CHART ***", "   LCL = " + value(lcl), "   UCL = " + value(ucl),
+      "", "R CHART *******", "   LCL = " + value(0),   "   UCL = " + value(kD4 * b.AverageRange),
+      "",
+  };
+  const Snapshot& user = r.screens[1];
+  for (int row = 2; row <= 10; ++row) {
+    std::string want = pane[row - 2];
+    EXPECT_EQ(user.Cells(row, 49, 31), " " + want + std::string(30 - want.size(), ' '))
+        << "row " << row;
+  }
+}
+
 TEST(ScreenCharts, TwentySixSamplesRunTheAxisToFiftyWithoutCodes) {
   ChartDataSet b = ChartBlock("C");
   b.SampleCount = 26;

@@ -101,9 +101,10 @@ std::optional<float> AskScaleValue(Terminal& t, const SpcviewState& s, const cha
   }
 }
 
-// The scale selection. Returns false when the user left with F2.
+// The scale selection. Returns false when the user left with F2. The frame has no header block:
+// the upper right pane holds the limits while the user scales are asked for.
 bool SelectScales(Terminal& t, SpcviewState& s, const XbarRLimits& l, XbarRScales& scales) {
-  DrawChartScreen(t, s.block, s.colours, "SCALE SELECTION");
+  DrawChartFrame(t, s.block, s.colours, "SCALE SELECTION");
   t.PrintAt(3, 5, "SCALING OPTIONS:");
   t.PrintAt(4, 8, "1. Automatic");
   t.PrintAt(5, 8, "2. User selected");

@@ -489,9 +489,23 @@ TEST_F(FilesTest, AtomicWriterKeepsOwnerAndMode) {
 }
 
 // Starts a save of `name` in a child process and ends the child with `sig` half-way.
-int SaveEndedBySignal(const std::string& name, int sig) {
+// With `marker`, the child first installs a handler of its own for the signal (as the terminal
+// backend does) that writes the marker file and then ends the program the default way.
+const char* gMarker = nullptr;
+void MarkAndEnd(int sig) {
+  int fd = ::open(gMarker, O_WRONLY | O_CREAT, 0600);
+  if (fd >= 0) ::close(fd);
+  ::signal(sig, SIG_DFL);
+  ::raise(sig);
+}
+
+int SaveEndedBySignal(const std::string& name, int sig, const std::string& marker = "") {
   pid_t pid = ::fork();
   if (pid == 0) {
+    if (!marker.empty()) {
+      gMarker = marker.c_str();
+      ::signal(sig, MarkAndEnd);
+    }
     AtomicTextWriter writer;
     writer.Open(name);
     for (int i = 0; i < 3000; ++i) writer.WriteQuotedLine("1.23456");
@@ -512,6 +526,10 @@ TEST_F(FilesTest, AtomicWriterLeavesNoTemporaryFilesBehind) {
     EXPECT_EQ(SaveEndedBySignal(Path("s"), sig), sig);
     EXPECT_EQ(Names(), untouched) << strsignal(sig);
   }
+  // A handler the program had before the save still runs after the temporary file is gone.
+  EXPECT_EQ(SaveEndedBySignal(Path("s"), SIGTERM, Path("marker")), SIGTERM);
+  EXPECT_TRUE(fs::remove(Path("marker")));
+  EXPECT_EQ(Names(), untouched);
   // A kill leaves its temporary file; the next save of the same target takes it away (so kills
   // leave at most one), but not the one of a save still going on.
   EXPECT_EQ(SaveEndedBySignal(Path("s"), SIGKILL), SIGKILL);

@@ -68,7 +68,10 @@ std::string PrepareForRenderer(std::string_view plot) {
       out.append(whole);
     } else if (a == 'I' && b == 'P') {
       if (noParams) {
+        // The blanks and line ends inside stay behind the corners (commas as blanks), so the
+        // preparation drops nothing of the plot.
         out.append(kPageCorners);
+        for (char c : params) out += c == ',' ? ' ' : c;
       } else {
         out.append(whole);
         if (!terminated) out += ';';

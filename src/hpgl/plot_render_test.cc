@@ -21,6 +21,8 @@ TEST(PlotRenderTest, PreparedForTheRendererAsThePlotterDraws) {
       {"labels and symbols", "LBIP;SP1;\x03SMD;PA 2,0.5000SMI;IP;",
        "LBIP;SP1;\x03SMD;PA 2,0.5000SMI;IP250,596,10250,7796;"},
       {"an instruction run on without ';'", "PA0,0.5000LT3;PD;", "PA0,0.5000LT3;PD;"},
+      {"blank corners: the blanks stay behind", "IP\r\r , \t;SC0,1;",
+       "IP250,596,10250,7796;\r\r   \tSC0,1;"},
   };
   for (const auto& c : cases) EXPECT_EQ(PrepareForRenderer(c.plot), c.want) << c.what;
 }

@@ -11,9 +11,13 @@
 namespace suite::test {
 namespace {
 
-// The terminal backend instead of the headless one.
+// The terminal backend instead of the headless one; under the leak checker, curses' lifelong
+// search tree is not reported.
 std::map<std::string, std::string> TerminalEnv(const std::string& term) {
-  return {{"SUITE_DISPLAY", ""}, {"TERM", term}};
+  return {{"SUITE_DISPLAY", ""},
+          {"TERM", term},
+          {"LSAN_OPTIONS",
+           "suppressions=" + std::string(SUITE_SOURCE_DIR) + "/tests/graphics/lsan_terminal.supp"}};
 }
 
 TEST(TerminalE2e, NoUsableTerminalEndsWithAPlainMessage) {

@@ -236,6 +236,10 @@ RunResult Workspace::Run(const std::string& program, const std::string& keys,
   vars["SUITE_SCREEN"] = screens;
   vars["SUITE_TRACE"] = trace;
   vars["SUITE_DATE"] = "12-23-2026";
+  // In sanitizer builds, what curses keeps for the whole process is not a leak of the program.
+  if (!vars.count("LSAN_OPTIONS"))
+    vars["LSAN_OPTIONS"] =
+        "suppressions=" + std::string(SUITE_SOURCE_DIR) + "/tests/lsan_curses.supp";
   for (const auto& [k, v] : env) {
     if (v.empty())
       vars.erase(k);

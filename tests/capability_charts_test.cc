@@ -46,13 +46,6 @@ struct Road {
   }
 };
 
-// The programs started, in order.
-std::string ProgramsOf(const RunResult& r) {
-  std::string out;
-  for (const std::string& t : r.trace) out += t.substr(0, t.find(' ')) + "; ";
-  return out;
-}
-
 // Comments, medium speed, the printer; the chart; then F2 at PLOT ROUTINES and at the menu.
 std::string PrinterKeys(const std::string& chart) {
   return "FIRST SHIFT{Enter}GAUGE 7{Enter}2{Enter}2{Enter}" + chart + "{Enter}{Snap}{F2}{F2}";

@@ -54,19 +54,8 @@ struct Module {
     ws.Write("block.txt", WriteChartBlock(block));
     return ws.Run("CPKVIEW", keys, env, {"--block", "block.txt"});
   }
-  ChartDataSet Received(const std::string& program) {
-    ChartDataSet b;
-    std::string message;
-    EXPECT_TRUE(ReadChartBlock(ws.Read(program + ".block"), b, message)) << message;
-    return b;
-  }
+  ChartDataSet Received(const std::string& program) { return CapturedBlock(ws, program); }
 };
-
-std::string ProgramsOf(const RunResult& r) {
-  std::string out;
-  for (const std::string& t : r.trace) out += t.substr(0, t.find(' ')) + "; ";
-  return out;
-}
 
 // The texts of the information block's figure lines (the specification down to the kurtosis)
 // that the plotting program writes into its plot file.

@@ -18,6 +18,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "charts/chart_block_text.h"
 #include "platform/cp437.h"
 #include "platform/launcher.h"
 
@@ -95,6 +96,19 @@ std::string Snapshot::Text() const {
 const Snapshot& RunResult::Last() const {
   if (screens.empty()) throw std::runtime_error("the run wrote no screen; errors: " + errors);
   return screens.back();
+}
+
+std::string ProgramsOf(const RunResult& r) {
+  std::string out;
+  for (const std::string& t : r.trace) out += t.substr(0, t.find(' ')) + "; ";
+  return out;
+}
+
+ChartDataSet CapturedBlock(const Workspace& ws, const std::string& program) {
+  ChartDataSet b;
+  std::string message;
+  EXPECT_TRUE(ReadChartBlock(ws.Read(program + ".block"), b, message)) << message;
+  return b;
 }
 
 std::string NoteOf(const Snapshot& s) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "charts/chart_data_set.h"
+
 namespace suite::test {
 
 struct Snapshot {
@@ -90,6 +92,12 @@ class Workspace {
   long fileSizeLimit_ = -1;
   bool unprivileged_ = false;
 };
+
+// The programs a run started, in order, each followed by "; " ("SPCVIEW; CPKVIEW; ").
+std::string ProgramsOf(const RunResult& r);
+// The block a capture program (Workspace::CaptureProgram) was started with, read back as the
+// text form of the chart block; a test failure when it cannot be read.
+ChartDataSet CapturedBlock(const Workspace& ws, const std::string& program);
 
 // The text on row 25 without the blanks around it: the note or message standing there.
 std::string NoteOf(const Snapshot& s);

@@ -23,19 +23,8 @@ struct Reports {
     ws.Write("block.txt", WriteChartBlock(block));
     return ws.Run("MRVIEW", keys, {}, {"--block", "block.txt"});
   }
-  ChartDataSet Received(const std::string& program) {
-    ChartDataSet b;
-    std::string message;
-    EXPECT_TRUE(ReadChartBlock(ws.Read(program + ".block"), b, message)) << message;
-    return b;
-  }
+  ChartDataSet Received(const std::string& program) { return CapturedBlock(ws, program); }
 };
-
-std::string ProgramsOf(const RunResult& r) {
-  std::string out;
-  for (const std::string& t : r.trace) out += t.substr(0, t.find(' ')) + "; ";
-  return out;
-}
 
 ChartDataSet Individuals(const std::vector<float>& readings) {
   return hpgl::test::IndividualsBlock(readings, std::string(readings.size(), 'T'));
@@ -102,7 +91,10 @@ TEST(MrviewE2e, ChartsShowTheMovingRangeLimitsAndRunTests) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Reports m;
-    RunResult r = m.Run(Individuals(c.readings), "2{Enter}{Snap}{F2}{F2}");
+    ChartDataSet d = Individuals(c.readings);
+    // What the first sample's range held before: it has no moving range, and no run test sees it.
+    d.SampleRange[1] = 99;
+    RunResult r = m.Run(d, "2{Enter}{Snap}{F2}{F2}");
     EXPECT_EQ(ProgramsOf(r), "MRVIEW; CHARTMGR; ") << r.errors;
     ASSERT_GE(r.screens.size(), 1u);
     const Snapshot& s = r.screens[0];

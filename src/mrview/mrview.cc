@@ -49,13 +49,7 @@ void ShowMenu(Terminal& t, SpcviewState& s) {
 // message and F1 or F2, when too few samples are counted.
 bool EnoughCounted(Terminal& t, SpcviewState& s) {
   if (s.selection == kPlotting) return true;
-  const int needed = s.selection == kDataTable ? 1 : 2;
-  if (s.block.ActiveCount >= needed) return true;
-  ShowCountMessage(t, s.block, needed);
-  for (;;) {
-    Key k = t.WaitKey();
-    if (IsExtended(k) && (k[1] == scan::kF1 || k[1] == scan::kF2)) return false;
-  }
+  return CountAllows(t, s.block, s.selection == kDataTable ? 1 : 2);
 }
 
 void ShowTable(Terminal& t, SpcviewState& s) {

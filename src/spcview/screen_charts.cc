@@ -337,7 +337,12 @@ void DrawPairedCharts(Terminal& t, SpcviewState& s, const XbarRLimits& limits,
 
   t.PrintAt(13, 50, ">> PLEASE WAIT <<");
   t.Present();
-  const std::string message = RunTests(limits, BuildCountedLists(s.block));
+  CountedSamples counted = BuildCountedLists(s.block);
+  // The first counted reading has no moving range: its place in the list holds the centre line,
+  // which no test counts (not beyond the limit, and a tie ends every run and trend).
+  if (labels.movingRanges && !counted.CountedRanges.empty())
+    counted.CountedRanges.front() = limits.CentreRange;
+  const std::string message = RunTests(limits, counted);
   t.PrintAt(13, 50, Blanks(20));
   t.PrintAt(13, 50, message);
 }

@@ -100,13 +100,7 @@ void ShowMenu(Terminal& t, SpcviewState& s) {
 // The count check: false (after the message and F1 or F2) when too few samples are counted.
 bool EnoughCounted(Terminal& t, SpcviewState& s) {
   if (s.selection == kPlotting) return true;
-  const int needed = s.selection == kDataTable ? 1 : 2;
-  if (s.block.ActiveCount >= needed) return true;
-  ShowCountMessage(t, s.block, needed);
-  for (;;) {
-    Key k = t.WaitKey();
-    if (IsExtended(k) && (k[1] == scan::kF1 || k[1] == scan::kF2)) return false;
-  }
+  return CountAllows(t, s.block, s.selection == kDataTable ? 1 : 2);
 }
 
 // The printout pop-up over a chart: the answer key in upper case. F2 only closes it.
@@ -268,6 +262,15 @@ void LeaveChart(Terminal& t, SpcviewState& s) {
   if (s.ColourAdapter()) {
     t.SetGraphicsMode(GraphicsMode::kText);
     t.ShowCursor(false);
+  }
+}
+
+bool CountAllows(Terminal& t, const ChartDataSet& block, int needed) {
+  if (block.ActiveCount >= needed) return true;
+  ShowCountMessage(t, block, needed);
+  for (;;) {
+    Key k = t.WaitKey();
+    if (IsExtended(k) && (k[1] == scan::kF1 || k[1] == scan::kF2)) return false;
   }
 }
 

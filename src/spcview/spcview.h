@@ -28,6 +28,10 @@ std::string MovingRangeBlockProblem(const ChartDataSet& block);
 // F10: the quality-control manager, fresh.
 [[noreturn]] void QuickExit(Terminal& t, SpcviewState& s);
 
+// The count check before a report: true when at least `needed` samples (readings for "CAP"
+// data) are counted; otherwise the minimum-count message, a wait for F1 or F2, and false.
+bool CountAllows(Terminal& t, const ChartDataSet& block, int needed);
+
 // Sends text to the printer as one job; a correctable failure is shown on row 25 and the whole
 // job goes again after F10.
 void PrintText(Terminal& t, SpcviewState& s, const std::string& text);

@@ -1,0 +1,85 @@
+#include "cpkview/histogram_cells.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "hpgl/capability/capability_stats.h"
+#include "spcview/cell_options.h"
+
+namespace suite::cpk {
+namespace {
+
+ChartDataSet Block(const char* options) {
+  ChartDataSet d;
+  d.DataKind = "CAP";
+  d.DecimalDigits = 1;
+  d.DefaultCells = 5;
+  d.Nominal = kNotGiven;
+  d.UpperTolerance = kNotGiven;
+  d.LowerTolerance = kNotGiven;
+  d.CellOptions = options;
+  return d;
+}
+
+// The text the option screen writes reads back as the settings it was written from; anything
+// but six slash-ended numbers reads as nothing.
+TEST(CellOptionsText, ReadsBackWhatTheOptionScreenWrites) {
+  ChartDataSet d;
+  const CellSettings written{2, 10.5f, 0.25f, 1, 9, 12};
+  BuildCellOptions(d, written);
+  const auto read = ParseCellOptions(d.CellOptions);
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->CellMethod, 2);
+  EXPECT_EQ(read->FirstCellValue, 10.5f);
+  EXPECT_EQ(read->HistCellWidth, 0.25f);
+  EXPECT_EQ(read->PlotRangeGiven, 1);
+  EXPECT_EQ(read->PlotFrom, 9);
+  EXPECT_EQ(read->PlotTo, 12);
+  for (const char* bad : {"", " 1/ 0/ 0/ 0/ 0/", " 1/ 0/ 0/ 0/ 0/ 0", " 1/ 0/ x/ 0/ 0/ 0/",
+                          " 1/ 0/ 0/ 0/ 0/ 0/ 7/", " 1/ 0/ 1e99/ 0/ 0/ 0/", " 1/ / 0/ 0/ 0/ 0/"})
+    EXPECT_FALSE(ParseCellOptions(bad)) << "\"" << bad << "\"";
+}
+
+// Given boundaries: a reading on a boundary belongs to the cell below it; readings outside all
+// cells are counted apart. Midvalues give the same cells half a width lower.
+TEST(HistogramCells, GivenCellsIncludeTheirUpperBoundary) {
+  const std::vector<float> readings = {1.0f, 1.5f, 2.0f, 2.25f, 3.5f, 3.75f, 0.5f};
+  for (const char* options : {" 3/ 1/ .5/ 0/ 0/ 0/", " 2/ 1.25/ .5/ 0/ 0/ 0/"}) {
+    SCOPED_TRACE(options);
+    const HistogramCells h = PlanCells(readings, Block(options));
+    EXPECT_FALSE(h.optionsUnusable);
+    EXPECT_EQ(h.boundary, (std::vector<float>{1, 1.5f, 2, 2.5f, 3, 3.5f}));
+    EXPECT_EQ(h.midValue, (std::vector<float>{0, 1.25f, 1.75f, 2.25f, 2.75f, 3.25f}));
+    EXPECT_EQ(h.frequency, (std::vector<int>{0, 1, 1, 1, 0, 1}));
+    EXPECT_EQ(h.below, 2);  // 0.5 and 1.0, on the first lower boundary
+    EXPECT_EQ(h.above, 1);
+    EXPECT_EQ(h.largest, 1);
+  }
+}
+
+// Automatic cells, and every option that cannot be used, give the capability statistics' cells.
+TEST(HistogramCells, AutomaticAndUnusableOptionsGiveTheStatisticsCells) {
+  const std::vector<float> readings = {1.0f, 1.1f, 1.2f, 1.3f, 1.4f, 1.5f,
+                                       1.6f, 1.7f, 1.8f, 1.9f, 2.0f};
+  capability::Cells want = capability::MakeCells(1.0f, 1.0f, 5, 1);
+  capability::CountIntoCells(readings, want);
+  struct Case {
+    const char* options;
+    bool unusable;
+  } cases[] = {{" 1/ 0/ 0/ 0/ 0/ 0/", false}, {"", true},
+               {" 0/ 1/ .5/ 0/ 0/ 0/", true}, {" 2/ 1/ 0/ 0/ 0/ 0/", true},
+               {" 3/ 1/ -1/ 0/ 0/ 0/", true}, {" 1/ 0/ 0/ 1/ 5/ 5/", true},
+               {" 1/ 0/ 0/ 2/ 0/ 9/", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.options);
+    const HistogramCells h = PlanCells(readings, Block(c.options));
+    EXPECT_EQ(h.optionsUnusable, c.unusable);
+    EXPECT_EQ(h.source, CellSource::kAutomatic);
+    EXPECT_EQ(h.boundary, want.boundary);
+    EXPECT_EQ(h.frequency, want.countRaw);
+  }
+}
+
+}  // namespace
+}  // namespace suite::cpk

@@ -59,7 +59,7 @@ class FakeTerminal {
     vars["LANG"] = "C.UTF-8";
     vars["LC_ALL"] = "C.UTF-8";
     vars["LSAN_OPTIONS"] =
-        "suppressions=" + std::string(SUITE_SOURCE_DIR) + "/tests/graphics/lsan_terminal.supp";
+        "suppressions=" + std::string(SUITE_SOURCE_DIR) + "/tests/lsan_curses.supp";
     for (auto& [k, v] : env) vars[k] = v;
     std::vector<std::string> strings;
     for (auto& [k, v] : vars) strings.push_back(k + "=" + v);

@@ -17,7 +17,7 @@ std::map<std::string, std::string> TerminalEnv(const std::string& term) {
   return {{"SUITE_DISPLAY", ""},
           {"TERM", term},
           {"LSAN_OPTIONS",
-           "suppressions=" + std::string(SUITE_SOURCE_DIR) + "/tests/graphics/lsan_terminal.supp"}};
+           "suppressions=" + std::string(SUITE_SOURCE_DIR) + "/tests/lsan_curses.supp"}};
 }
 
 TEST(TerminalE2e, NoUsableTerminalEndsWithAPlainMessage) {

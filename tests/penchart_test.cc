@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -296,6 +297,47 @@ TEST(Penchart, EnhancedPrintoutFromTheReportProgram) {
   EXPECT_TRUE(ws.Exists("LPT1-0001.png"));
   EXPECT_FALSE(ws.Exists("LPT1-0002.png"));
   EXPECT_EQ(r.errors, "");
+}
+
+// A printout that GX cannot make is not taken for a printed page: the failure shows on row 25 as
+// a device error, F10 runs GX again on the same plot file, F2 ends the program with the plot
+// file left.
+TEST(Penchart, AFailedPrintoutThroughGxIsShownAndRetried) {
+  struct Case {
+    std::string name, keys;
+    bool retried;
+  } cases[] = {{"printer that fails once", "{Snap}x{F10}", true}, {"no GX", "{Snap}{F2}", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Workspace ws;
+    ws.CaptureProgram("SPCVIEW");
+    if (!c.retried) ws.RemovePrograms({"GX"});
+    ws.Write("flakyprinter",
+             "#!/bin/sh\n"
+             "if [ -e failed-once ]; then cat >> printed.png; exit 0; fi\n"
+             ": > failed-once\ncat > /dev/null\nexit 1\n");
+    std::filesystem::permissions(ws.PathOf("flakyprinter"), std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::replace);
+    ChartDataSet d = hpgl::test::Ctl25Calculated();
+    d.HandOffCode = 201;
+    RunResult r = RunPenchart(ws, d, c.keys,
+                              {{"SUITE_PRINTER", "|flakyprinter"},
+                               {"PATH", ws.dir() + ":" + std::string(std::getenv("PATH"))}});
+    ASSERT_FALSE(r.screens.empty()) << r.errors;
+    EXPECT_EQ(r.screens[0].Cells(25, 3, 58),
+              "DEVICE ERROR, CORRECT AND PRESS <F10> RETRY  OR <F2> EXIT ");
+    if (c.retried) {
+      ASSERT_EQ(r.trace.size(), 2u) << r.errors;
+      EXPECT_EQ(r.trace[1], "SPCVIEW kept");
+      EXPECT_EQ(Received(ws, "SPCVIEW").HandOffCode, 2);
+      EXPECT_EQ(ws.Read("printed.png").substr(1, 3), "PNG");
+      EXPECT_FALSE(ws.Exists("PLOT.PLT"));
+    } else {
+      EXPECT_EQ(r.status, 0);
+      EXPECT_EQ(r.trace.size(), 1u);
+      EXPECT_TRUE(ws.Exists("PLOT.PLT"));
+    }
+  }
 }
 
 // On the monochrome graphics adapter the plot file is left for GXMONO, which shows the page until

@@ -8,6 +8,7 @@
 #include "charts/chart_hand_off.h"
 #include "hpgl/capability_chart.h"
 #include "hpgl/page_frame.h"
+#include "platform/error.h"
 #include "platform/files.h"
 #include "platform/keys.h"
 #include "platform/launcher.h"
@@ -199,6 +200,19 @@ void WritePlotFile(Penchart& p, const std::string& plot) {
   });
 }
 
+// Prints the plot file through GX. GX ends with the run-time's error number when the printer
+// fails and with another status when it could not print at all; either is shown on row 25 as the
+// printer's error (a device error when GX gives no number the handler knows) and F10 runs GX
+// again on the same plot file, so a failed printout is never taken for a printed page.
+void PrintPlotFile(Penchart& p) {
+  RetryStep(p.t, p.colours, kPlotErrorStyle, [&] {
+    const int status = RunChild(p.t.backend(), {"GX", std::string(kPlotFile), "PLOT.GX"});
+    if (status == 0) return;
+    if (status < 0) RaiseError(kErrDeviceUnavailable, "plot printer");
+    RaiseError(CorrectableErrorText(status).empty() ? kErrDeviceIo : status, "plot printer");
+  });
+}
+
 void DeletePlotFile(Penchart& p) {
   RetryStep(p.t, p.colours, kPlotErrorStyle, [&] {
     if (FileExists(std::string(kPlotFile))) DeleteFile(std::string(kPlotFile));
@@ -331,7 +345,7 @@ void RunPenchart(Penchart& p) {
         // itself, so it needs the block.
         StartWithChartBlock(p.t.backend(), "GXMONO", p.data, BlockView::kPlot);
       }
-      RunChild(p.t.backend(), {"GX", std::string(kPlotFile), "PLOT.GX"});
+      PrintPlotFile(p);
       DeletePlotFile(p);
     }
     if (handOff) ReturnToReportProgram(p);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <regex>
 #include <string>
 #include <vector>
@@ -255,6 +256,23 @@ TEST(CpkviewE2e, KeysPrintAndGoBack) {
     d.HandOffCode = 2;
     EXPECT_EQ(WriteChartBlock(got), WriteChartBlock(d));
   }
+}
+
+// A printer that fails is named on row 25; F10 prints the whole page again and the keys come back.
+TEST(CpkviewE2e, AFailingPrinterIsRetriedAfterF10) {
+  Module m;
+  WriteFlakyPrinter(m.ws);
+  RunResult r = m.Run(Study("NORM"), "P{Snap}x{F10}{Snap}{F2}",
+                      {{"SUITE_PRINTER", "|flakyprinter"},
+                       {"PATH", m.ws.dir() + ":" + std::string(std::getenv("PATH"))}});
+  EXPECT_EQ(ProgramsOf(r), "CPKVIEW; SPCVIEW; ") << r.errors;
+  ASSERT_GE(r.screens.size(), 2u);
+  EXPECT_EQ(r.screens[0].Cells(25, 1, 37), "DEVICE ERROR, CORRECT AND PRESS <F10>");
+  EXPECT_EQ(r.screens[1].Cells(25, 43, 28), "<P> PRINT SCREEN   <F2> EXIT");
+  const std::string printed = m.ws.Read("printed.prn");
+  ASSERT_GT(printed.size(), 4u);
+  EXPECT_EQ(printed.substr(1, 3), "PNG");
+  EXPECT_EQ(printed.substr(printed.size() - 3), "\r\n\f");
 }
 
 // Data the reports cannot be drawn from get a message in the chart's place and the way back.

@@ -98,6 +98,15 @@ const Snapshot& RunResult::Last() const {
   return screens.back();
 }
 
+void WriteFlakyPrinter(const Workspace& ws) {
+  ws.Write("flakyprinter",
+           "#!/bin/sh\n"
+           "if [ -e failed-once ]; then cat >> printed.prn; exit 0; fi\n"
+           ": > failed-once\ncat > /dev/null\nexit 1\n");
+  std::filesystem::permissions(ws.PathOf("flakyprinter"), std::filesystem::perms::owner_all,
+                               std::filesystem::perm_options::replace);
+}
+
 std::string ProgramsOf(const RunResult& r) {
   std::string out;
   for (const std::string& t : r.trace) out += t.substr(0, t.find(' ')) + "; ";

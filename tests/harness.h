@@ -93,6 +93,11 @@ class Workspace {
   bool unprivileged_ = false;
 };
 
+// Writes `flakyprinter` into the working folder: a printer command that fails the first time it
+// is run and then appends what it is sent to printed.prn. Start the programs with SUITE_PRINTER
+// "|flakyprinter" and the working folder first on PATH.
+void WriteFlakyPrinter(const Workspace& ws);
+
 // The programs a run started, in order, each followed by "; " ("SPCVIEW; CPKVIEW; ").
 std::string ProgramsOf(const RunResult& r);
 // The block a capture program (Workspace::CaptureProgram) was started with, read back as the

@@ -715,15 +715,6 @@ TEST(SpcviewPrintout, EnhancedPrintout) {
   }
 }
 
-// A printer command that fails the first time it is run and then keeps what it is sent.
-void WriteFlakyPrinter(Workspace& ws) {
-  ws.Write("flakyprinter",
-           "#!/bin/sh\n"
-           "if [ -e failed-once ]; then cat >> printed.prn; exit 0; fi\n"
-           ": > failed-once\ncat > /dev/null\nexit 1\n");
-  fs::permissions(ws.PathOf("flakyprinter"), fs::perms::owner_all, fs::perm_options::replace);
-}
-
 TEST(SpcviewPrintout, AFailingPrinterIsRetriedAfterF10) {
   struct Case {
     std::string name, keys;

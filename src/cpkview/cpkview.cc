@@ -445,6 +445,7 @@ void PrintPage(Terminal& t, CpkviewState& s) {
     Key k = t.WaitKey();
     if (k == "P" || k == "p") {
       PrintPage(t, s);
+      DrawKeys(t, false);  // row 25 may have carried a printer's error
     } else if ((k.size() == 1 && k[0] == kEsc) || (IsExtended(k) && k[1] == scan::kF2)) {
       s.block.HandOffCode = 2;
       ShowLoadingNotice(t);

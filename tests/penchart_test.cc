@@ -299,19 +299,27 @@ TEST(Penchart, EnhancedPrintoutFromTheReportProgram) {
   EXPECT_EQ(r.errors, "");
 }
 
-// A printout that GX cannot make is not taken for a printed page: the failure shows on row 25 as
-// a device error, F10 runs GX again on the same plot file, F2 ends the program with the plot
-// file left.
-TEST(Penchart, AFailedPrintoutThroughGxIsShownAndRetried) {
+// A printout that GX or GXMONO cannot make is not taken for a printed page: the failure shows on
+// row 25 as a device error and F10 prints again. F2 ends PENCHART with the plot file left; in
+// GXMONO it goes on without the printout, back to the report program.
+TEST(Penchart, AFailedPrintoutIsShownAndRetried) {
+  const std::string kError = "DEVICE ERROR, CORRECT AND PRESS <F10> RETRY  OR <F2> EXIT ";
   struct Case {
-    std::string name, keys;
-    bool retried;
-  } cases[] = {{"printer that fails once", "{Snap}x{F10}", true}, {"no GX", "{Snap}{F2}", false}};
+    std::string name, displayType, keys;
+    int column;    // where row 25 says so
+    bool printed;  // the page reached the printer after F10
+    bool backToReport;
+  } cases[] = {
+      {"GX, printer that fails once", "C", "{Snap}x{F10}", 3, true, true},
+      {"no GX", "C", "{Snap}{F2}", 3, false, false},
+      {"GXMONO, printer that fails once", "H", "{Snap}x{F10}{Snap}x", 2, true, true},
+      {"GXMONO, printout given up", "H", "{Snap}{F2}{Snap}x", 2, false, true},
+  };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Workspace ws;
     ws.CaptureProgram("SPCVIEW");
-    if (!c.retried) ws.RemovePrograms({"GX"});
+    if (c.name == "no GX") ws.RemovePrograms({"GX"});
     ws.Write("flakyprinter",
              "#!/bin/sh\n"
              "if [ -e failed-once ]; then cat >> printed.png; exit 0; fi\n"
@@ -320,17 +328,22 @@ TEST(Penchart, AFailedPrintoutThroughGxIsShownAndRetried) {
                                  std::filesystem::perm_options::replace);
     ChartDataSet d = hpgl::test::Ctl25Calculated();
     d.HandOffCode = 201;
+    d.DisplayType = c.displayType;
     RunResult r = RunPenchart(ws, d, c.keys,
                               {{"SUITE_PRINTER", "|flakyprinter"},
                                {"PATH", ws.dir() + ":" + std::string(std::getenv("PATH"))}});
     ASSERT_FALSE(r.screens.empty()) << r.errors;
-    EXPECT_EQ(r.screens[0].Cells(25, 3, 58),
-              "DEVICE ERROR, CORRECT AND PRESS <F10> RETRY  OR <F2> EXIT ");
-    if (c.retried) {
-      ASSERT_EQ(r.trace.size(), 2u) << r.errors;
-      EXPECT_EQ(r.trace[1], "SPCVIEW kept");
+    EXPECT_EQ(r.screens[0].Cells(25, c.column, static_cast<int>(kError.size())), kError);
+    if (c.displayType == "H" && !c.printed) {
+      ASSERT_GE(r.screens.size(), 2u);
+      EXPECT_EQ(r.screens[1].Cells(25, 2, 39), "NOT PRINTED.  PRESS ANY KEY TO CONTINUE");
+    }
+    EXPECT_EQ(ws.Exists("printed.png"), c.printed);
+    if (c.printed) EXPECT_EQ(ws.Read("printed.png").substr(1, 3), "PNG");
+    if (c.backToReport) {
+      ASSERT_FALSE(r.trace.empty());
+      EXPECT_EQ(r.trace.back(), "SPCVIEW kept");
       EXPECT_EQ(Received(ws, "SPCVIEW").HandOffCode, 2);
-      EXPECT_EQ(ws.Read("printed.png").substr(1, 3), "PNG");
       EXPECT_FALSE(ws.Exists("PLOT.PLT"));
     } else {
       EXPECT_EQ(r.status, 0);

@@ -4,10 +4,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
+#include "charts/chart_errors.h"
 #include "charts/chart_hand_off.h"
 #include "hpgl/plot_render.h"
+#include "platform/error.h"
 #include "platform/files.h"
+#include "platform/keys.h"
 #include "platform/launcher.h"
 #include "platform/png_image.h"
 #include "platform/print_screen.h"
@@ -20,6 +24,9 @@ constexpr int kPageDotsPerInch = 150;
 // The page (about 10 x 7.5 inches) drawn to fill the 720 x 348 screen, whose dots are taller than
 // wide on the 4:3 display: 72 dots an inch across, 46 down.
 constexpr int kScreenDotsAcross = 72, kScreenDotsDown = 46;
+
+constexpr std::string_view kPrintingText = "PRINTING.  PRESS ANY KEY TO CONTINUE";
+constexpr std::string_view kNotPrintedText = "NOT PRINTED.  PRESS ANY KEY TO CONTINUE";
 
 std::string ReadPlot() {
   std::string plot;
@@ -43,6 +50,32 @@ void ShowPage(suite::Terminal& t, const suite::Bitmap& page) {
   }
 }
 
+// Prints the page. A printer that fails is shown on row 25 ("DEVICE ERROR, CORRECT AND PRESS
+// <F10> RETRY  OR <F2> EXIT"): F10 prints again, F2 goes on without the printout and says so.
+void PrintPage(suite::Terminal& t, const std::string& png) {
+  for (;;) {
+    const int code = suite::Trap([&] { suite::PrintImagePage(png); });
+    if (code == 0) return;
+    std::string text(suite::CorrectableErrorText(code));
+    if (text.empty()) text = "PRINTER ERROR,";
+    text += " CORRECT AND PRESS <F10> RETRY  OR <F2> EXIT ";
+    t.PrintAt(25, 2, text + std::string(78 - text.size(), ' '));
+    for (;;) {
+      suite::Key k = t.WaitKey();
+      if (!suite::IsExtended(k)) continue;
+      if (k[1] == suite::scan::kF10) {
+        t.PrintAt(25, 2, std::string(kPrintingText) + std::string(78 - kPrintingText.size(), ' '));
+        break;
+      }
+      if (k[1] == suite::scan::kF2) {
+        t.PrintAt(25, 2,
+                  std::string(kNotPrintedText) + std::string(78 - kNotPrintedText.size(), ' '));
+        return;
+      }
+    }
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -55,10 +88,10 @@ int main(int argc, char** argv) {
         suite::hpgl::RenderPage(plot, kScreenDotsAcross, kScreenDotsDown, screenPage);
     if (shown.ok) {
       ShowPage(t, screenPage);
-      t.PrintAt(25, 2, "PRINTING.  PRESS ANY KEY TO CONTINUE");
+      t.PrintAt(25, 2, kPrintingText);
       suite::hpgl::RenderResult printed =
           suite::hpgl::RenderPage(plot, kPageDotsPerInch, printPage);
-      if (printed.ok) suite::PrintImagePage(suite::EncodePng(printPage, true, kPageDotsPerInch));
+      if (printed.ok) PrintPage(t, suite::EncodePng(printPage, true, kPageDotsPerInch));
       t.WaitKey();
       t.SetGraphicsMode(suite::GraphicsMode::kText);
     } else {

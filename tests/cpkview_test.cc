@@ -258,6 +258,26 @@ TEST(CpkviewE2e, KeysPrintAndGoBack) {
   }
 }
 
+// Cell options that can be used but lie far from the readings still give a page: bars off the
+// axis stay at its ends, the curve keeps to the box.
+TEST(CpkviewE2e, FarAwayCellsStillDraw) {
+  const char* options[] = {" 3/ 10/ .5/ 1/ 10/ 10.001/", " 3/ 1000/ .5/ 0/ 0/ 0/",
+                           " 2/ 10/ 1E+06/ 0/ 0/ 0/", " 3/ 10.3/ 1E-06/ 0/ 0/ 0/"};
+  for (const char* report : {"HIS", "CAP"}) {
+    for (const char* cellOptions : options) {
+      SCOPED_TRACE(std::string(report) + cellOptions);
+      ChartDataSet d = Study(report);
+      d.CellOptions = cellOptions;
+      Module m;
+      RunResult r = m.Run(d, "{Snap}{F2}");
+      EXPECT_EQ(ProgramsOf(r), "CPKVIEW; SPCVIEW; ") << r.errors;
+      ASSERT_GE(r.screens.size(), 1u);
+      EXPECT_EQ(r.screens[0].Text().find("SYSTEM ERROR"), std::string::npos);
+      EXPECT_NE(r.screens[0].Row(23).find("CELLS,"), std::string::npos);
+    }
+  }
+}
+
 // A printer that fails is named on row 25; F10 prints the whole page again and the keys come back.
 TEST(CpkviewE2e, AFailingPrinterIsRetriedAfterF10) {
   Module m;

@@ -103,8 +103,12 @@ void DrawProblemPage(Terminal& t, const CpkviewState& s, Report r, const std::st
 struct Across {
   const PlotBox& box;
   float low, high;
+  // Values far off the axis stay a box width beyond its ends, so that no pixel overflows.
   int X(float v) const {
-    return RoundToInt(box.x0 + CheckedDivide((box.x1 - box.x0) * (v - low), high - low));
+    float f = (v - low) / (high - low);
+    if (!std::isfinite(f)) f = v > low ? 2.0f : -1.0f;
+    f = std::clamp(f, -1.0f, 2.0f);
+    return RoundToInt(box.x0 + (box.x1 - box.x0) * f);
   }
   int ClampedX(float v) const { return std::clamp(X(v), box.x0, box.x1); }
 };
@@ -282,7 +286,9 @@ void DrawCapability(Terminal& t, CpkviewState& s, const std::vector<float>& read
     low = h.plotFrom;
     high = h.plotTo;
   }
-  const float peak = ExpectedFrequency(mean, mean, sigma, h.width, n);
+  // No cell can expect more than all the readings, however wide the cells.
+  const float peak =
+      std::min(ExpectedFrequency(mean, mean, sigma, h.width, n), static_cast<float>(n));
   const int top = FrequencyTop(std::max(static_cast<float>(h.largest), peak));
   const PlotBox box(s.cells, 9, 40, 4, 20, 0, static_cast<float>(top));
   const Across at{box, low, high};

@@ -19,7 +19,9 @@ std::optional<CellSettings> UsableOptions(const std::string& text) {
   if (c->CellMethod != 1 && c->CellMethod != 2 && c->CellMethod != 3) return std::nullopt;
   if (c->CellMethod != 1 && !(c->HistCellWidth > 0)) return std::nullopt;
   if (c->PlotRangeGiven != 0 && c->PlotRangeGiven != 1) return std::nullopt;
-  if (c->PlotRangeGiven == 1 && !(c->PlotFrom < c->PlotTo)) return std::nullopt;
+  if (c->PlotRangeGiven == 1 &&
+      !(c->PlotFrom < c->PlotTo && std::isfinite(c->PlotTo - c->PlotFrom)))
+    return std::nullopt;
   return c;
 }
 
@@ -60,6 +62,13 @@ void GivenCells(std::span<const float> readings, float firstBoundary, HistogramC
   }
 }
 
+// True when the boundaries are finite, rise from one to the next and span a finite width.
+bool Rising(const std::vector<float>& boundary) {
+  for (size_t i = 1; i < boundary.size(); ++i)
+    if (!(boundary[i] > boundary[i - 1]) || !std::isfinite(boundary[i])) return false;
+  return std::isfinite(boundary.front()) && std::isfinite(boundary.back() - boundary.front());
+}
+
 }  // namespace
 
 int CellCountOf(const ChartDataSet& set) {
@@ -79,9 +88,15 @@ HistogramCells PlanCells(std::span<const float> readings, const ChartDataSet& se
     h.source = CellSource::kBoundaries;
     h.width = c->HistCellWidth;
     GivenCells(readings, c->FirstCellValue, h);
-  } else {
-    AutomaticCells(readings, set, h);
   }
+  if (h.source != CellSource::kAutomatic && !Rising(h.boundary)) {
+    // Boundaries beyond the range of reals, or too close to tell apart: no cells to draw.
+    h = HistogramCells{};
+    h.count = CellCountOf(set);
+    h.optionsUnusable = true;
+    c.reset();
+  }
+  if (h.source == CellSource::kAutomatic) AutomaticCells(readings, set, h);
   if (c && c->PlotRangeGiven == 1) {
     h.plotRangeGiven = true;
     h.plotFrom = c->PlotFrom;

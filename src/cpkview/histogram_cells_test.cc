@@ -67,10 +67,17 @@ TEST(HistogramCells, AutomaticAndUnusableOptionsGiveTheStatisticsCells) {
   struct Case {
     const char* options;
     bool unusable;
-  } cases[] = {{" 1/ 0/ 0/ 0/ 0/ 0/", false}, {"", true},
-               {" 0/ 1/ .5/ 0/ 0/ 0/", true}, {" 2/ 1/ 0/ 0/ 0/ 0/", true},
-               {" 3/ 1/ -1/ 0/ 0/ 0/", true}, {" 1/ 0/ 0/ 1/ 5/ 5/", true},
-               {" 1/ 0/ 0/ 2/ 0/ 9/", true}};
+  } cases[] = {{" 1/ 0/ 0/ 0/ 0/ 0/", false},
+               {"", true},
+               {" 0/ 1/ .5/ 0/ 0/ 0/", true},
+               {" 2/ 1/ 0/ 0/ 0/ 0/", true},
+               {" 3/ 1/ -1/ 0/ 0/ 0/", true},
+               {" 1/ 0/ 0/ 1/ 5/ 5/", true},
+               {" 1/ 0/ 0/ 2/ 0/ 9/", true},
+               // Boundaries beyond the reals, or too close to tell apart.
+               {" 3/ 0/ 1E+38/ 0/ 0/ 0/", true},
+               {" 3/ 1E+30/ 1/ 0/ 0/ 0/", true},
+               {" 1/ 0/ 0/ 1/ -3E+38/ 3E+38/", true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.options);
     const HistogramCells h = PlanCells(readings, Block(c.options));

@@ -22,7 +22,10 @@ bool Same(const std::array<float, N>& a, const std::array<float, N>& b, size_t f
 
 namespace {
 
+// A template needs at least one digit place: a block that asks for none gets one before the
+// point, so its values still show (a template without a digit is no template at all).
 std::string Template(int i, int d, size_t width) {
+  if (i <= 0 && d <= 0) i = 1;
   std::string t(static_cast<size_t>(i > 0 ? i : 0), '#');
   t += '.';
   t.append(static_cast<size_t>(d > 0 ? d : 0), '#');

@@ -171,6 +171,29 @@ TEST(CapabilityChartsE2e, CapabilityReadingsAsTheyArrive) {
   }
 }
 
+// A header item whose label is blanks, padded or empty as a block written by hand may have it, is
+// left out of the information block of both charts.
+TEST(CapabilityChartsE2e, BlankHeaderItemsAreLeftOut) {
+  for (int16_t code : {202, 203}) {
+    SCOPED_TRACE(code);
+    Road road;
+    ChartDataSet d = Study();
+    d.DisplayType = "H";
+    d.HandOffCode = code;
+    d.HeaderLabel1 = "MACHINE   ";
+    d.HeaderValue1 = "LATHE 4";
+    d.HeaderLabel2 = "";
+    d.HeaderLabel3 = "   ";
+    RunResult r = road.ws.Run(
+        "PENCHART", "",
+        {{"SUITE_SHARED", road.ws.PutSharedBlock(WriteChartBlock(d, BlockView::kPlot))}});
+    EXPECT_EQ(ProgramsOf(r), "PENCHART; GXMONO; ") << r.errors;
+    const std::string plot = road.ws.Read("PLOT.PLT");
+    EXPECT_NE(plot.find("PA0,8;LBMACHINE   :  LATHE 4"), std::string::npos);
+    EXPECT_EQ(plot.find("LB          :"), std::string::npos);
+  }
+}
+
 // Readings without spread: the message on row 25, no plot file, the block as it was, and the
 // plot screens again.
 TEST(CapabilityChartsE2e, EqualReadingsShowWhyAndKeepTheBlock) {

@@ -32,7 +32,8 @@ void WriteInformationBlock(PlotStream& out, const ChartDataSet& set,
                 {"PA0,9;", set.HeaderLabel2, set.HeaderValue2},
                 {"PA0,10;", set.HeaderLabel3, set.HeaderValue3}};
   for (const auto& item : header) {
-    if (item.label == std::string(10, ' ')) continue;
+    // A label of blanks says nothing, whether padded to its 10 characters or left empty.
+    if (item.label.find_first_not_of(' ') == std::string::npos) continue;
     out.StepUsing(std::string(item.at) + "LB\\        \\:  \\        \\&",
                   {item.label, item.value, end});
   }

@@ -320,6 +320,8 @@ TEST(ChartManager, ShippedExampleStudiesLoad) {
   EXPECT_EQ(cap.DataKind, "CAP");
   EXPECT_EQ(cap.ActiveCount, 150);
   EXPECT_EQ(cap.SampleCount, 100);
+  EXPECT_EQ(cap.FirstSampleNo, 1);  // the reports read "MEAS.     1 TO   150"
+  EXPECT_EQ(cap.LastSampleNo, 150);
   EXPECT_EQ(cap.SubgroupSize, 1);
   EXPECT_EQ(cap.SampleDate[1], "02-03-2026");
   EXPECT_EQ(cap.SampleComment[1], "150 PARTS FROM ONE SETUP");

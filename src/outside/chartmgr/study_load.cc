@@ -136,8 +136,10 @@ void LoadReadings(const Characteristic& c, ChartDataSet& d) {
   d.SubgroupSize = 1;
   int count = std::min(n, kMaxSamples);
   d.SampleCount = static_cast<int16_t>(count);
-  d.FirstSampleNo = static_cast<int16_t>(count > 0 ? 1 : 0);
-  d.LastSampleNo = static_cast<int16_t>(count);
+  // The reports number the readings of "CAP" data ("MEAS. 1 TO 150"), so the numbers span all
+  // of them, not only the first hundred that also stand as samples.
+  d.FirstSampleNo = static_cast<int16_t>(n > 0 ? 1 : 0);
+  d.LastSampleNo = static_cast<int16_t>(n);
   float sum = 0;
   for (int s = 1; s <= count; ++s) {
     d.Measurement[s][1] = d.Reading[s];

@@ -91,7 +91,10 @@ TEST(ProgramFolder, WithoutProcProgramsStartOnlyFromTheFolderOfAnAbsoluteName) {
   ws.Write("TESTPICK", "#!/bin/sh\n: > PLANTED\n");
   ::chmod(ws.PathOf("TESTPICK").c_str(), 0755);
   RunResult bare = RunWithoutProc(ws, "MEANTWO", "MEANTWO", "{Esc}Y");
-  if (bare.status == 99) GTEST_SKIP() << "no mount namespace to hide /proc in";
+  // No mount namespace here (unshare itself refused, as in a chroot or an unprivileged container).
+  if (bare.status == 99 || bare.errors.rfind("unshare:", 0) == 0) {
+    GTEST_SKIP() << "no mount namespace to hide /proc in: " << bare.errors;
+  }
   EXPECT_EQ(bare.status, 1);
   EXPECT_NE(bare.errors.find("Path not found (error 76) in MEANTWO: start TESTPICK: program "
                              "folder unknown"),

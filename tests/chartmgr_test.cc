@@ -315,6 +315,9 @@ TEST(ChartManager, ShippedExampleStudiesLoad) {
   EXPECT_TRUE(IsNotGiven(ctl.SpecLclXbar));
   EXPECT_TRUE(ws.Exists("CTLDATA/VOL1/CTLX-3.12"));
 
+  RunResult list = ws.Run("CHARTMGR", "1{Enter}{Snap}");
+  ASSERT_FALSE(list.screens.empty());
+  EXPECT_EQ(list.screens[0].Cells(8, 8, 40), " 1. SHAFT DIAMETER  CAP  150 READINGS   ");
   ws.Run("CHARTMGR", "", {}, {"CAPSTUDY.CSV"});
   ChartDataSet cap = Captured(ws);
   EXPECT_EQ(cap.DataKind, "CAP");

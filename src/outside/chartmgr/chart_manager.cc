@@ -126,9 +126,12 @@ void CharacteristicMenu(Manager& m, const Study& study) {
     if (!study.title.empty()) m.t.PrintAt(7, 6, study.title.substr(0, 70));
     for (size_t k = 0; k < study.characteristics.size(); ++k) {
       const Characteristic& c = study.characteristics[k];
+      // Capability data are reported reading by reading, whatever the rows hold.
+      const std::string count = c.kind == "CAP"
+                                    ? std::to_string(c.CountedReadings().size()) + " READINGS"
+                                    : std::to_string(c.samples.size()) + " SAMPLES";
       std::string line = (k + 1 < 10 ? " " : "") + std::to_string(k + 1) + ". " +
-                         c.name.substr(0, 30) + "  " + c.kind + "  " +
-                         std::to_string(c.samples.size()) + " SAMPLES";
+                         c.name.substr(0, 30) + "  " + c.kind + "  " + count;
       m.t.PrintAt(8 + static_cast<int>(k), 8, line.substr(0, 70));
     }
     m.t.PrintAt(23, 50, "<F2> Back");

@@ -118,6 +118,13 @@ wait_for "ENTER CHOICE"
 row_attrs 5 | grep -qF "CHOICE: ${ESC}[7m1" || fail "the field is not in reverse video: $(row_attrs 5 | cat -v)"
 row_attrs 5 | grep -qF "44m" || fail "the screen is not on blue: $(row_attrs 5 | cat -v)"
 
+step="fields stay apart on a terminal without colours"
+start_session plain 80 25 "exec env -u SUITE_DISPLAY TERM=vt100 '$bin/MEANONE'"
+wait_for "PROCESS:"
+# The process field (white on cyan) in reverse video; the screen around it in plain text.
+row_attrs 6 | grep -qF "PROCESS:  ${ESC}[0;7m" || fail "the field is not in reverse video: $(row_attrs 6 | cat -v)"
+if row_attrs 6 | grep -qF "7m    PROCESS:"; then fail "the screen is in reverse video: $(row_attrs 6 | cat -v)"; fi
+
 step="UTF-8 typing"
 start_session typing 80 25 "exec env -u SUITE_DISPLAY TERM=xterm-256color LANG=C.UTF-8 '$bin/MEANONE'"
 wait_for "PROCESS:"

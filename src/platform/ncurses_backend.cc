@@ -243,8 +243,11 @@ std::array<Look, 256> SetUpColours() {
     for (int bg = 0; bg < 16; ++bg) {
       Look& look = looks[fg * 16 + bg];
       if (shades == 0) {
+        // Light boxes (dark text on a light background) and the dark coloured backgrounds (blue
+        // to brown: the input fields) show in reverse video, so that they stand apart from the
+        // light blue screen and the black bars, which both show as plain text.
         auto light = [](int c) { return c == 7 || c >= 9; };
-        if (light(bg) && !light(fg)) {
+        if ((light(bg) && !light(fg)) || (bg >= 1 && bg <= 6)) {
           look.attr = A_REVERSE;
         } else if (fg >= 8) {
           look.attr = A_BOLD;

@@ -128,19 +128,34 @@ std::string_view StatsProblemMessage(StatsProblem problem) {
   return "";
 }
 
+namespace {
+
+// The figures both charts start from: readings, specification, moments, sigma, counts against
+// the specification and the capability figures. "CAP" data bring their readings in Reading, which
+// the samples need not hold: they are used as they arrive and left in place; other data have theirs
+// gathered from the samples and stored in Reading.
+StatsProblem StudyCoreFigures(ChartDataSet& set, StudyCore& core) {
+  if (set.DataKind == "CAP") {
+    core.readings = CapabilityReadings(set);
+  } else {
+    core.readings = GatherSampleReadings(set);
+    StoreReadings(set, core.readings);
+  }
+  core.spec = SpecificationOf(set);
+  StatsProblem problem = StudyMoments(set, core);
+  if (problem != StatsProblem::kNone) return problem;
+  core.counts = CountAgainstSpec(core.readings, core.spec, set.DecimalDigits);
+  core.figures = ComputeCapability(core.spec, core.moments.mean, core.sigma);
+  return StatsProblem::kNone;
+}
+
+}  // namespace
+
 StatsProblem StudyCapability(ChartDataSet& set, int cellCount, CapabilityStudy& out) {
   CapabilityStudy st;
-  if (set.DataKind == "CAP") {
-    st.readings = CapabilityReadings(set);
-  } else {
-    st.readings = GatherSampleReadings(set);
-    StoreReadings(set, st.readings);
-  }
-  st.spec = SpecificationOf(set);
-  StatsProblem problem = StudyMoments(set, st);
+  StatsProblem problem = StudyCoreFigures(set, st);
   if (problem != StatsProblem::kNone) return problem;
   const int d = set.DecimalDigits;
-  st.counts = CountAgainstSpec(st.readings, st.spec, d);
   st.cells = MakeCells(st.counts.readingRange, st.counts.lowReading, cellCount, d);
   CountIntoCells(st.readings, st.cells);
   st.density.assign(cellCount + 1, 0);
@@ -150,7 +165,6 @@ StatsProblem StudyCapability(ChartDataSet& set, int cellCount, CapabilityStudy& 
   st.tallestDensity = CellDensity(st.cells.largestCount, st.readingTotal, st.cells.width, st.sigma);
   const float mean = st.moments.mean;
   st.estimates = EstimateBeyondSpec(st.spec, mean, st.sigma);
-  st.figures = ComputeCapability(st.spec, mean, st.sigma);
   st.axis = ComputeAxisEnds(st.cells, st.spec, st.counts, mean, st.sigma, st.tallestDensity);
   if (set.DataKind == "CAP") set.SigmaMethod = "A";
   out = std::move(st);
@@ -160,24 +174,13 @@ StatsProblem StudyCapability(ChartDataSet& set, int cellCount, CapabilityStudy& 
 StatsProblem StudyNormal(ChartDataSet& set, NormalStudy& out) {
   NormalStudy st;
   set.DefaultCells = kNormalCells;
-  // "CAP" data bring their readings in Reading, which the samples need not hold: they are used as
-  // they arrive and left in place.
-  if (set.DataKind == "CAP") {
-    st.readings = CapabilityReadings(set);
-  } else {
-    st.readings = GatherSampleReadings(set);
-    StoreReadings(set, st.readings);
-  }
-  st.spec = SpecificationOf(set);
-  StatsProblem problem = StudyMoments(set, st);
+  StatsProblem problem = StudyCoreFigures(set, st);
   if (problem != StatsProblem::kNone) return problem;
   const int d = set.DecimalDigits;
-  st.counts = CountAgainstSpec(st.readings, st.spec, d);
   st.span = MakeSpan(st.counts, st.spec, d);
   st.cells = MakeCells(st.span.range, st.span.low, kNormalCells, d);
   CountIntoCells(st.readings, st.cells);
   st.paper = PlaceOnPaper(st.cells, st.readingTotal, d);
-  st.figures = ComputeCapability(st.spec, st.moments.mean, st.sigma);
   st.line = FitLine(st.paper);
   if (set.DataKind == "CAP") set.SigmaMethod = "A";
   out = std::move(st);

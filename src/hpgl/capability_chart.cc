@@ -221,40 +221,42 @@ void CheckDigits(const ChartDataSet& d) {
   }
 }
 
+// What both charts do before their study: the plot kind, the digit check, the reading total as
+// the block counts it, and the two notices while the study is worked out.
+void BeginPlot(ChartContext& c, const char* kind, const char* wait, const char* plotting) {
+  c.settings.plotKind = kind;
+  CheckDigits(c.data);
+  c.settings.readingTotal = static_cast<int16_t>(c.data.SubgroupSize * c.data.ActiveCount);
+  if (c.notice) {
+    c.notice(wait);
+    c.notice(plotting);
+  }
+}
+
+// After the study: no chart on a problem; otherwise the reading total the study counted.
+void EndStudy(ChartContext& c, capability::StatsProblem problem,
+              const capability::StudyCore& study) {
+  if (problem != capability::StatsProblem::kNone) NotDrawn(problem);
+  c.settings.readingTotal = static_cast<int16_t>(study.readingTotal);
+  if (c.notice) c.notice("PLEASE WAIT");
+}
+
 }  // namespace
 
 void PlotCapabilityChart(ChartContext& c) {
   ChartDataSet& d = c.data;
-  c.settings.plotKind = "CAP";
-  CheckDigits(d);
-  c.settings.readingTotal = static_cast<int16_t>(d.SubgroupSize * d.ActiveCount);
-  if (c.notice) {
-    c.notice("            PLEASE WAIT");
-    c.notice("PLOTTING HISTOGRAM/CAPABILITY CHART");
-  }
+  BeginPlot(c, "CAP", "            PLEASE WAIT", "PLOTTING HISTOGRAM/CAPABILITY CHART");
   capability::CapabilityStudy study;
   const int cells = std::clamp<int>(d.DefaultCells, 5, 12);
-  capability::StatsProblem problem = capability::StudyCapability(d, cells, study);
-  if (problem != capability::StatsProblem::kNone) NotDrawn(problem);
-  c.settings.readingTotal = static_cast<int16_t>(study.readingTotal);
-  if (c.notice) c.notice("PLEASE WAIT");
+  EndStudy(c, capability::StudyCapability(d, cells, study), study);
   WriteCapabilityChart(c.out, d, study, PageOf(c.settings));
 }
 
 void PlotNormalChart(ChartContext& c) {
   ChartDataSet& d = c.data;
-  c.settings.plotKind = "NOR";
-  CheckDigits(d);
-  c.settings.readingTotal = static_cast<int16_t>(d.SubgroupSize * d.ActiveCount);
-  if (c.notice) {
-    c.notice("      PLEASE WAIT");
-    c.notice("PLOTTING NORMAL PROBABILY");
-  }
+  BeginPlot(c, "NOR", "      PLEASE WAIT", "PLOTTING NORMAL PROBABILY");
   capability::NormalStudy study;
-  capability::StatsProblem problem = capability::StudyNormal(d, study);
-  if (problem != capability::StatsProblem::kNone) NotDrawn(problem);
-  c.settings.readingTotal = static_cast<int16_t>(study.readingTotal);
-  if (c.notice) c.notice("PLEASE WAIT");
+  EndStudy(c, capability::StudyNormal(d, study), study);
   if (!study.line.fitted && c.show) c.show(23, 60, kUnableToFitLine);
   WriteNormalChart(c.out, d, study, PageOf(c.settings));
 }

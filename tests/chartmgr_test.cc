@@ -7,6 +7,7 @@
 
 #include "charts/action_codes.h"
 #include "charts/chart_block_text.h"
+#include "hpgl/chart_blocks_for_test.h"
 #include "tests/harness.h"
 
 namespace suite::test {
@@ -98,16 +99,7 @@ ChartDataSet ExpectedHoleX() {
   }
   d.SampleComment[1] = "FIRST, CAREFUL";
   d.SampleComment[3] = "TOOL";
-  // The published constants A2, d2, D3, D4 by subgroup size.
-  const float factors[7][4] = {{},
-                               {2.660f, 1.128f, 0, 3.267f},
-                               {1.880f, 1.128f, 0, 3.267f},
-                               {1.023f, 1.693f, 0, 2.574f},
-                               {0.729f, 2.059f, 0, 2.282f},
-                               {0.577f, 2.326f, 0, 2.114f},
-                               {0.483f, 2.534f, 0, 2.004f}};
-  for (int n = 1; n <= 6; ++n)
-    for (int c = 1; c <= 4; ++c) d.FactorTable[n][c] = factors[n][c - 1];
+  hpgl::test::FillFactorTable(d, 1);
   d.CharMeasured = "HOLE X";
   d.Units = "MM";
   d.Nominal = 10.5f;

@@ -10,6 +10,7 @@
 #include "charts/action_codes.h"
 #include "charts/chart_block_text.h"
 #include "charts/chart_data_set.h"
+#include "hpgl/chart_blocks_for_test.h"
 #include "tests/harness.h"
 
 namespace suite::test {
@@ -72,17 +73,7 @@ ChartDataSet CtlBlock(int samples = 9) {
   }
   b.GrandAverage = 10.0f;
   b.AverageRange = 0.25f;
-  // A2, d2, D3 and D4 for subgroups of 1 (moving ranges of two) to 6, from the published tables
-  // of Shewhart control-chart constants.
-  const float factors[7][4] = {{0, 0, 0, 0},
-                               {2.660f, 1.128f, 0, 3.267f},
-                               {1.880f, 1.128f, 0, 3.267f},
-                               {1.023f, 1.693f, 0, 2.574f},
-                               {0.729f, 2.059f, 0, 2.282f},
-                               {0.577f, 2.326f, 0, 2.114f},
-                               {0.483f, 2.534f, 0, 2.004f}};
-  for (int n = 1; n <= 6; ++n)
-    for (int c = 1; c <= 4; ++c) b.FactorTable[n][c] = factors[n][c - 1];
+  hpgl::test::FillFactorTable(b, 1);
   return b;
 }
 

@@ -10,16 +10,18 @@
 
 namespace suite::hpgl::test {
 
-// The published Shewhart constants A2, d2 and D4 for subgroup sizes 2 to 6 (columns 1, 2, 4).
-inline void FillFactorTable(ChartDataSet& d) {
-  const float a2[] = {0, 0, 1.880f, 1.023f, 0.729f, 0.577f, 0.483f};
-  const float d2[] = {0, 0, 1.128f, 1.693f, 2.059f, 2.326f, 2.534f};
-  const float d4[] = {0, 0, 3.267f, 2.574f, 2.282f, 2.114f, 2.004f};
-  for (int n = 2; n <= kFactorRows; ++n) {
-    d.FactorTable[n][1] = a2[n];
-    d.FactorTable[n][2] = d2[n];
-    d.FactorTable[n][4] = d4[n];
-  }
+// The published Shewhart control-chart constants A2, d2, D3 and D4 (columns 1 to 4) for subgroup
+// sizes `smallest` to 6; row 1 holds those of moving ranges of two, with A2 = 3 / d2.
+inline void FillFactorTable(ChartDataSet& d, int smallest = 2) {
+  const float factors[kFactorRows + 1][4] = {{0, 0, 0, 0},
+                                             {2.660f, 1.128f, 0, 3.267f},
+                                             {1.880f, 1.128f, 0, 3.267f},
+                                             {1.023f, 1.693f, 0, 2.574f},
+                                             {0.729f, 2.059f, 0, 2.282f},
+                                             {0.577f, 2.326f, 0, 2.114f},
+                                             {0.483f, 2.534f, 0, 2.004f}};
+  for (int n = smallest; n <= kFactorRows; ++n)
+    for (int c = 1; c <= 4; ++c) d.FactorTable[n][c] = factors[n][c - 1];
 }
 
 inline std::string Padded(std::string text, size_t width) {

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "platform/error.h"
+#include "platform/file_descriptors.h"
 #include "platform/launcher.h"
 
 namespace suite {
@@ -37,25 +38,16 @@ bool ReadOrdinaryFile(const std::string& path, size_t limit, std::string& text,
     return false;
   }
   text.clear();
-  char buf[65536];
-  for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      int err = errno;
-      ::close(fd);
-      message = ErrorMessage(path, ErrorFromErrno(err));
-      return false;
-    }
-    if (n == 0) break;
-    text.append(buf, static_cast<size_t>(n));
-    if (text.size() > limit) {
-      ::close(fd);
-      message = path + ": too long (more than " + std::to_string(limit) + " bytes)";
-      return false;
-    }
-  }
+  const int err = ReadAll(fd, text, limit);
   ::close(fd);
+  if (err < 0) {
+    message = path + ": too long (more than " + std::to_string(limit) + " bytes)";
+    return false;
+  }
+  if (err != 0) {
+    message = ErrorMessage(path, ErrorFromErrno(err));
+    return false;
+  }
   return true;
 }
 

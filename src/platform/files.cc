@@ -98,6 +98,18 @@ int WriteAll(int fd, std::string_view data) {
   return 0;
 }
 
+int ReadAll(int fd, std::string& out, size_t limit) {
+  char buf[65536];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    if (n == 0) return 0;
+    out.append(buf, static_cast<size_t>(n));
+    if (out.size() > limit) return -1;
+  }
+}
+
 int WriteAllToPipe(int fd, std::string_view data) {
   sigset_t pipeSet, oldSet;
   sigemptyset(&pipeSet);

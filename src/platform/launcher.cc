@@ -12,6 +12,7 @@
 #include <cctype>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +20,7 @@
 
 #include "platform/backend.h"
 #include "platform/error.h"
+#include "platform/file_descriptors.h"
 
 extern char** environ;
 
@@ -119,17 +121,12 @@ std::string WriteSharedBlock(const SharedBlock& block) {
   int fd = ::mkstemp(temp.data());
   if (fd < 0) RaiseError(ErrorFromErrno(errno), "shared block");
   ::fchmod(fd, 0600);
-  size_t done = 0;
-  while (done < block.size()) {
-    ssize_t n = ::write(fd, block.data() + done, block.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      int err = errno;
-      ::close(fd);
-      ::unlink(temp.c_str());
-      RaiseError(ErrorFromErrno(err), "shared block");
-    }
-    done += static_cast<size_t>(n);
+  const int writeErr =
+      WriteAll(fd, std::string_view(reinterpret_cast<const char*>(block.data()), block.size()));
+  if (writeErr != 0) {
+    ::close(fd);
+    ::unlink(temp.c_str());
+    RaiseError(ErrorFromErrno(writeErr), "shared block");
   }
   ::close(fd);
   std::string final = dir + "/block-" + std::to_string(::getpid());
@@ -245,20 +242,11 @@ std::optional<SharedBlock> TakeSharedBlock() {
     ::close(fd);
     RaiseError(kErrPathFileAccess, kPlace);
   }
-  SharedBlock block;
-  unsigned char buf[4096];
-  for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      int err = errno;
-      ::close(fd);
-      RaiseError(ErrorFromErrno(err), kPlace);
-    }
-    if (n == 0) break;
-    block.insert(block.end(), buf, buf + n);
-  }
+  std::string text;
+  const int err = ReadAll(fd, text, SIZE_MAX);
   ::close(fd);
+  if (err != 0) RaiseError(ErrorFromErrno(err), kPlace);
+  SharedBlock block(text.begin(), text.end());
   gIncomingBlock = path;
   return block;
 }

@@ -1,6 +1,7 @@
 #include "mrview/mrview.h"
 
 #include <cctype>
+#include <optional>
 #include <string>
 
 #include "charts/block_refusal.h"
@@ -31,18 +32,9 @@ void ShowMenu(Terminal& t, SpcviewState& s) {
   t.PrintAt(6, 2, "2. INDIVIDUALS AND MOVING RANGE CHARTS");
   t.PrintAt(7, 2, "3. HP PLOTTING");
   const std::string endKeys{scan::kF2, scan::kF10};
-  for (;;) {
-    FieldAnswer a = AskField(t, s, 16, 68, 1, "", endKeys);
-    if (a.Scan() != 0) {
-      s.lastScan = a.Scan() == scan::kF2 ? kScanF2 : kScanF10;
-      return;
-    }
-    const int n = RoundToInt(ReadNumber(a.text));
-    if (n < kDataTable || n > kPlotting) continue;
-    s.selection = n;
-    s.lastScan = 0;
-    return;
-  }
+  const std::optional<int> choice =
+      AskMenuSelection(t, s, endKeys, [](int n) { return n >= kDataTable && n <= kPlotting; });
+  if (choice) s.selection = *choice;
 }
 
 // The count check of the data table (1 counted sample) and the charts (2): false, after the

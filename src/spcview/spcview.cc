@@ -1,6 +1,7 @@
 #include "spcview/spcview.h"
 
 #include <cctype>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -82,19 +83,10 @@ void ShowMenu(Terminal& t, SpcviewState& s) {
   for (int k = 0; k < 3; ++k) t.PrintAt(base + 4 + k, 2, std::to_string(base + k) + items[k]);
 
   const std::string endKeys{scan::kF1, scan::kF2, scan::kF10};
-  for (;;) {
-    FieldAnswer a = AskField(t, s, 16, 68, 1, "", endKeys);
-    if (a.Scan() != 0) {
-      s.lastScan = a.Scan() == scan::kF1 ? kScanF1 : a.Scan() == scan::kF2 ? kScanF2 : kScanF10;
-      return;
-    }
-    const int n = RoundToInt(ReadNumber(a.text));
-    const bool ok = s.block.DataKind == "CTL" ? n >= 1 && n <= 8 : cap ? n >= 1 && n <= 4 : true;
-    if (!ok) continue;
-    s.selection = cap && n > 1 ? n + 2 : n;
-    s.lastScan = 0;
-    return;
-  }
+  const std::optional<int> choice = AskMenuSelection(t, s, endKeys, [&](int n) {
+    return s.block.DataKind == "CTL" ? n >= 1 && n <= 8 : cap ? n >= 1 && n <= 4 : true;
+  });
+  if (choice) s.selection = cap && *choice > 1 ? *choice + 2 : *choice;
 }
 
 // The count check: false (after the message and F1 or F2) when too few samples are counted.

@@ -1,6 +1,8 @@
 #include "spcview/spcview_field.h"
 
 #include "charts/chart_field_input.h"
+#include "platform/number_text.h"
+#include "spcview/data_table.h"
 #include "spcview/spcview_state.h"
 
 namespace suite {
@@ -13,6 +15,23 @@ FieldAnswer AskField(Terminal& t, const SpcviewState& s, int row, int column, in
   ChartFieldInput(t, row, column, a.text, length, endKeys, "N", a.endKey, s.block.DisplayType, "N",
                   abort);
   return a;
+}
+
+std::optional<int> AskMenuSelection(Terminal& t, SpcviewState& s, std::string_view endKeys,
+                                    const std::function<bool(int)>& accept) {
+  static_assert(kScanF1 == scan::kF1 && kScanF2 == scan::kF2 && kScanF10 == scan::kF10,
+                "lastScan holds the scan character's code");
+  for (;;) {
+    FieldAnswer a = AskField(t, s, 16, 68, 1, "", endKeys);
+    if (a.Scan() != 0) {
+      s.lastScan = static_cast<unsigned char>(a.Scan());
+      return std::nullopt;
+    }
+    const int n = RoundToInt(ReadNumber(a.text));
+    if (!accept(n)) continue;
+    s.lastScan = 0;
+    return n;
+  }
 }
 
 }  // namespace suite

@@ -257,6 +257,17 @@ void SampleAxisLabels(GraphicsScreen& g, Terminal& t, const CellGeometry& c, con
   }
 }
 
+// The value axis: a tick and a value at steps `first` to `last` of the scale cut into `steps`.
+void ValueAxisLabels(GraphicsScreen& g, Terminal& t, const CellGeometry& c, const PlotBox& box,
+                     const std::string& valueTemplate, int first, int last, int steps) {
+  for (int k = first; k <= last; ++k) {
+    const float v = box.ScaleLow + (box.ScaleHigh - box.ScaleLow) * k / steps;
+    const int y = box.ValueY(v);
+    t.PrintAt(c.RowOf(y), 1, FormatUsing(valueTemplate, v));
+    g.Line(box.x0 - 3, y, box.x0 + 3, y);
+  }
+}
+
 void DrawXbarChart(Terminal& t, const SpcviewState& s, const CellGeometry& c, const XbarRLimits& l,
                    const XbarRScales& sc, const PairedChartLabels& labels) {
   GraphicsScreen& g = *t.graphics();
@@ -266,12 +277,7 @@ void DrawXbarChart(Terminal& t, const SpcviewState& s, const CellGeometry& c, co
   const int axisY = box.y1 + 2 * c.h;
   g.Line(box.x0, box.y0 - 2 * c.h, box.x0, axisY);
   g.Line(box.x0, axisY, box.x1 + 2 * c.w, axisY);
-  for (int k = -1; k <= 3; ++k) {
-    const float v = box.ScaleLow + (box.ScaleHigh - box.ScaleLow) * k / 3;
-    const int y = box.ValueY(v);
-    t.PrintAt(c.RowOf(y), 1, FormatUsing(s.valueTemplate, v));
-    g.Line(box.x0 - 3, y, box.x0 + 3, y);
-  }
+  ValueAxisLabels(g, t, c, box, s.valueTemplate, -1, 3, 3);
   SampleAxisLabels(g, t, c, box, axisY, 13, SampleAxisMaximum(s.block));
   PlotSamples(g, t, s, c, box, s.block.SampleAverage, s.codes.AvgActionCode);
   const bool spec = l.LimitsSpecified;
@@ -288,12 +294,7 @@ void DrawRangeChart(Terminal& t, const SpcviewState& s, const CellGeometry& c, c
   t.PrintAt(15, 19, labels.lowerTitle);
   g.Line(box.x0, box.y0 - 2 * c.h, box.x0, box.y1);
   g.Line(box.x0, box.y1, box.x1 + 2 * c.w, box.y1);
-  for (int k = 0; k <= 4; ++k) {
-    const float v = box.ScaleLow + (box.ScaleHigh - box.ScaleLow) * k / 4;
-    const int y = box.ValueY(v);
-    t.PrintAt(c.RowOf(y), 1, FormatUsing(s.valueTemplate, v));
-    g.Line(box.x0 - 3, y, box.x0 + 3, y);
-  }
+  ValueAxisLabels(g, t, c, box, s.valueTemplate, 0, 4, 4);
   SampleAxisLabels(g, t, c, box, box.y1, 25, SampleAxisMaximum(s.block));
   PlotSamples(g, t, s, c, box, s.block.SampleRange, s.codes.RngActionCode, labels.movingRanges);
   const bool spec = l.LimitsSpecified;

@@ -206,7 +206,8 @@ void WritePlotFile(Penchart& p, const std::string& plot) {
 // again on the same plot file, so a failed printout is never taken for a printed page.
 void PrintPlotFile(Penchart& p) {
   RetryStep(p.t, p.colours, kPlotErrorStyle, [&] {
-    const int status = RunChild(p.t.backend(), {"GX", std::string(kPlotFile), "PLOT.GX"});
+    const int status =
+        RunChild(p.t.backend(), {"GX", std::string(kPlotFile), "PLOT.GX"}, ChildTerminal::kNone);
     if (status == 0) return;
     if (status < 0) RaiseError(kErrDeviceUnavailable, "plot printer");
     RaiseError(CorrectableErrorText(status).empty() ? kErrDeviceIo : status, "plot printer");

@@ -256,7 +256,7 @@ void RemoveIncomingBlock() {
   gIncomingBlock.clear();
 }
 
-int RunChild(Backend& backend, const std::vector<std::string>& argv) {
+int RunChild(Backend& backend, const std::vector<std::string>& argv, ChildTerminal terminal) {
   if (argv.empty()) return -1;
   std::string path = argv[0];
   if (path.find('/') == std::string::npos) {
@@ -268,7 +268,16 @@ int RunChild(Backend& backend, const std::vector<std::string>& argv) {
   for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
   std::fflush(nullptr);
-  backend.Suspend();
+  const bool takesTerminal = terminal == ChildTerminal::kTakesTerminal;
+  if (takesTerminal) backend.Suspend();
+  posix_spawn_file_actions_t actions;
+  ::posix_spawn_file_actions_init(&actions);
+  if (!takesTerminal) {
+    ::posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    ::posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    if (!backend.IsHeadless())
+      ::posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  }
   // While the child runs, Ctrl-C and Ctrl-\ belong to it: the parent ignores them and the child
   // gets the default actions back.
   struct sigaction ignore {
@@ -285,8 +294,9 @@ int RunChild(Backend& backend, const std::vector<std::string>& argv) {
   ::posix_spawnattr_setsigdefault(&attr, &defaults);
   ::posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
   pid_t pid = -1;
-  int rc = ::posix_spawn(&pid, path.c_str(), nullptr, &attr, args.data(), environ);
+  int rc = ::posix_spawn(&pid, path.c_str(), &actions, &attr, args.data(), environ);
   ::posix_spawnattr_destroy(&attr);
+  ::posix_spawn_file_actions_destroy(&actions);
   int status = -1;
   if (rc == 0) {
     int ws = 0;
@@ -296,7 +306,7 @@ int RunChild(Backend& backend, const std::vector<std::string>& argv) {
   }
   ::sigaction(SIGINT, &oldInt, nullptr);
   ::sigaction(SIGQUIT, &oldQuit, nullptr);
-  backend.Resume();
+  if (takesTerminal) backend.Resume();
   return status;
 }
 

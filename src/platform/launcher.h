@@ -98,9 +98,19 @@ std::string WriteSharedBlock(const SharedBlock& block);
 // ends through an error leaves it, so that the data set is not lost.
 void RemoveIncomingBlock();
 
+// What a child run by RunChild does with the terminal.
+enum class ChildTerminal {
+  // The child takes the terminal: the program gives it back to plain text mode meanwhile.
+  kTakesTerminal,
+  // The child needs none (a print utility): the program's screen stays up, the child reads
+  // nothing and what it writes is dropped (its standard error still goes to a headless run's).
+  kNone,
+};
+
 // Runs a command line as a child process (no shell, the program looked up in the program folder
 // first, then as given) and waits for it. Returns its exit status (-1 when it could not start).
-int RunChild(Backend& backend, const std::vector<std::string>& argv);
+int RunChild(Backend& backend, const std::vector<std::string>& argv,
+             ChildTerminal terminal = ChildTerminal::kTakesTerminal);
 
 // Appends "NAME fresh|kept" to the file that SUITE_TRACE names, if it is set.
 void TraceStart(const std::string& name, bool keptBlock);

@@ -166,3 +166,35 @@ TEST(Launcher, ExecStarterOfAFolderFindsItsPrograms) {
 
 }  // namespace
 }  // namespace suite
+
+namespace suite {
+namespace {
+
+// A backend that counts how often it gives the terminal back and takes it again.
+struct CountingBackend : FakeBackend {
+  int suspends = 0, resumes = 0;
+  bool headless = false;
+  void Suspend() override { ++suspends; }
+  void Resume() override { ++resumes; }
+  bool IsHeadless() const override { return headless; }
+};
+
+TEST(RunChild, AChildThatNeedsNoTerminalLeavesTheScreenUp) {
+  // The shell checks where its standard input and output go and ends with a status of its own.
+  const std::vector<std::string> command = {
+      "/bin/sh", "-c",
+      "[ \"$(readlink /proc/$$/fd/0)\" = /dev/null ] && "
+      "[ \"$(readlink /proc/$$/fd/1)\" = /dev/null ] && exit 7; exit 1"};
+  CountingBackend quiet;
+  EXPECT_EQ(RunChild(quiet, command, ChildTerminal::kNone), 7);
+  EXPECT_EQ(quiet.suspends, 0);
+  EXPECT_EQ(quiet.resumes, 0);
+
+  CountingBackend terminal;
+  EXPECT_EQ(RunChild(terminal, {"/bin/sh", "-c", "exit 5"}), 5);
+  EXPECT_EQ(terminal.suspends, 1);
+  EXPECT_EQ(terminal.resumes, 1);
+}
+
+}  // namespace
+}  // namespace suite

@@ -51,6 +51,26 @@ std::string PrinterKeys(const std::string& chart) {
   return "FIRST SHIFT{Enter}GAUGE 7{Enter}2{Enter}2{Enter}" + chart + "{Enter}{Snap}{F2}{F2}";
 }
 
+// The plot file the chart writer makes for `d` on `page`: the capability chart (or else the
+// normal chart), then the plot's end.
+std::string ExpectedPlotFile(ChartDataSet d, bool capabilityChart,
+                             const hpgl::ChartPageText& page) {
+  hpgl::StringOutput sink;
+  hpgl::PlotStream out(sink);
+  if (capabilityChart) {
+    SetDefaultCells(d);
+    capability::CapabilityStudy st;
+    EXPECT_EQ(capability::StudyCapability(d, d.DefaultCells, st), capability::StatsProblem::kNone);
+    hpgl::WriteCapabilityChart(out, d, st, page);
+  } else {
+    capability::NormalStudy st;
+    EXPECT_EQ(capability::StudyNormal(d, st), capability::StatsProblem::kNone);
+    hpgl::WriteNormalChart(out, d, st, page);
+  }
+  hpgl::WritePlotEnd(out);
+  return sink.text();
+}
+
 TEST(CapabilityChartsE2e, BothChartsReachThePrinterThroughTheUtility) {
   struct Case {
     const char* chart;
@@ -109,21 +129,7 @@ TEST(CapabilityChartsE2e, PlotFileHoldsTheChartsForTheBlockAndTheSettings) {
     EXPECT_EQ(ProgramsOf(r), "SPCVIEW; PENCHART; GXMONO; ") << r.errors;
 
     hpgl::ChartPageText page{ValueTemplate(d), "12-23-2026", "FIRST SHIFT", "GAUGE 7", 38.1f};
-    hpgl::StringOutput sink;
-    hpgl::PlotStream out(sink);
-    if (std::string(chart) == "2") {
-      SetDefaultCells(d);
-      capability::CapabilityStudy st;
-      ASSERT_EQ(capability::StudyCapability(d, d.DefaultCells, st),
-                capability::StatsProblem::kNone);
-      hpgl::WriteCapabilityChart(out, d, st, page);
-    } else {
-      capability::NormalStudy st;
-      ASSERT_EQ(capability::StudyNormal(d, st), capability::StatsProblem::kNone);
-      hpgl::WriteNormalChart(out, d, st, page);
-    }
-    hpgl::WritePlotEnd(out);
-    EXPECT_TRUE(road.ws.Read("PLOT.PLT") == sink.text());
+    EXPECT_TRUE(road.ws.Read("PLOT.PLT") == ExpectedPlotFile(d, std::string(chart) == "2", page));
   }
 }
 
@@ -152,22 +158,9 @@ TEST(CapabilityChartsE2e, CapabilityReadingsAsTheyArrive) {
     EXPECT_EQ(back.Reading, d.Reading);  // the readings stay as they came
 
     hpgl::ChartPageText page{ValueTemplate(d), "12-23-2026", "", "", 10.0f};
-    hpgl::StringOutput sink;
-    hpgl::PlotStream out(sink);
-    if (std::string(chart) == "1") {
-      SetDefaultCells(d);
-      capability::CapabilityStudy st;
-      ASSERT_EQ(capability::StudyCapability(d, d.DefaultCells, st),
-                capability::StatsProblem::kNone);
-      hpgl::WriteCapabilityChart(out, d, st, page);
-    } else {
-      capability::NormalStudy st;
-      ASSERT_EQ(capability::StudyNormal(d, st), capability::StatsProblem::kNone);
-      hpgl::WriteNormalChart(out, d, st, page);
-    }
-    hpgl::WritePlotEnd(out);
-    EXPECT_TRUE(road.ws.Read("PLOT.PLT") == sink.text());
-    EXPECT_NE(sink.text().find("LBSIGMA ACT.:"), std::string::npos);
+    const std::string expected = ExpectedPlotFile(d, std::string(chart) == "1", page);
+    EXPECT_TRUE(road.ws.Read("PLOT.PLT") == expected);
+    EXPECT_NE(expected.find("LBSIGMA ACT.:"), std::string::npos);
   }
 }
 

@@ -98,11 +98,10 @@ const Snapshot& RunResult::Last() const {
   return screens.back();
 }
 
-void WriteFlakyPrinter(const Workspace& ws) {
-  ws.Write("flakyprinter",
-           "#!/bin/sh\n"
-           "if [ -e failed-once ]; then cat >> printed.prn; exit 0; fi\n"
-           ": > failed-once\ncat > /dev/null\nexit 1\n");
+void WriteFlakyPrinter(const Workspace& ws, const std::string& printed) {
+  const std::string script = "#!/bin/sh\nif [ -e failed-once ]; then cat >> " + printed +
+                             "; exit 0; fi\n: > failed-once\ncat > /dev/null\nexit 1\n";
+  ws.Write("flakyprinter", script);
   std::filesystem::permissions(ws.PathOf("flakyprinter"), std::filesystem::perms::owner_all,
                                std::filesystem::perm_options::replace);
 }

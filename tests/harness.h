@@ -94,9 +94,9 @@ class Workspace {
 };
 
 // Writes `flakyprinter` into the working folder: a printer command that fails the first time it
-// is run and then appends what it is sent to printed.prn. Start the programs with SUITE_PRINTER
-// "|flakyprinter" and the working folder first on PATH.
-void WriteFlakyPrinter(const Workspace& ws);
+// is run and then appends what it is sent to `printed` (printed.prn unless told). Start the
+// programs with SUITE_PRINTER "|flakyprinter" and the working folder first on PATH.
+void WriteFlakyPrinter(const Workspace& ws, const std::string& printed = "printed.prn");
 
 // The programs a run started, in order, each followed by "; " ("SPCVIEW; CPKVIEW; ").
 std::string ProgramsOf(const RunResult& r);

@@ -320,12 +320,7 @@ TEST(Penchart, AFailedPrintoutIsShownAndRetried) {
     Workspace ws;
     ws.CaptureProgram("SPCVIEW");
     if (c.name == "no GX") ws.RemovePrograms({"GX"});
-    ws.Write("flakyprinter",
-             "#!/bin/sh\n"
-             "if [ -e failed-once ]; then cat >> printed.png; exit 0; fi\n"
-             ": > failed-once\ncat > /dev/null\nexit 1\n");
-    std::filesystem::permissions(ws.PathOf("flakyprinter"), std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::replace);
+    WriteFlakyPrinter(ws, "printed.png");
     ChartDataSet d = hpgl::test::Ctl25Calculated();
     d.HandOffCode = 201;
     d.DisplayType = c.displayType;

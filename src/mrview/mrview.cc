@@ -104,22 +104,7 @@ void ShowCharts(Terminal& t, SpcviewState& s) {
 }  // namespace
 
 int MrviewMain(int argc, char** argv) {
-  SpcviewState s;
-  return RunProgram(
-      "MRVIEW",
-      [&](Program& p) {
-        s.block =
-            TakeUsableChartBlock(p.term, argc, argv, "REPORT PROGRAM", MovingRangeBlockProblem);
-        StartUp(p.term, s);
-        RunMenu(p.term, s);
-      },
-      [&](Program& p, const RunError& e) {
-        HandleChartError(p, e, s.colours, kReportErrorStyle, [&] {
-          Terminal& t = p.term;
-          t.SetGraphicsMode(s.ColourAdapter() ? GraphicsMode::kText : GraphicsMode::k720x348);
-          BackToDataManager(t, s, s.block.HandOffCode);
-        });
-      });
+  return RunReportProgram("MRVIEW", argc, argv, MovingRangeBlockProblem, RunMenu);
 }
 
 }  // namespace suite

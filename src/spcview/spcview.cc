@@ -375,15 +375,16 @@ void RunReports(Terminal& t, SpcviewState& s) {
   }
 }
 
-int SpcviewMain(int argc, char** argv) {
+int RunReportProgram(const std::string& name, int argc, char** argv, ChartBlockCheck problem,
+                     void (*reports)(Terminal&, SpcviewState&)) {
   SpcviewState s;
   return RunProgram(
-      "SPCVIEW",
+      name,
       [&](Program& p) {
         // Taken inside the program, so that the run-time has seen the block arrive.
-        s.block = TakeUsableChartBlock(p.term, argc, argv, "REPORT PROGRAM", BlockProblem);
+        s.block = TakeUsableChartBlock(p.term, argc, argv, "REPORT PROGRAM", problem);
         StartUp(p.term, s);
-        RunReports(p.term, s);
+        reports(p.term, s);
       },
       [&](Program& p, const RunError& e) {
         HandleChartError(p, e, s.colours, kReportErrorStyle, [&] {
@@ -392,6 +393,10 @@ int SpcviewMain(int argc, char** argv) {
           BackToDataManager(t, s, s.block.HandOffCode);
         });
       });
+}
+
+int SpcviewMain(int argc, char** argv) {
+  return RunReportProgram("SPCVIEW", argc, argv, BlockProblem, RunReports);
 }
 
 }  // namespace suite

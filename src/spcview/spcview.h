@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "charts/block_refusal.h"
 #include "charts/chart_hand_off.h"
 #include "platform/runtime.h"
 #include "spcview/spcview_state.h"
@@ -50,6 +51,12 @@ void StartUp(Terminal& t, SpcviewState& s);
 // The whole program after start-up: the batch continuation (HandOffCode 200) or the menu loop.
 // Every way out is a hand-off (or the end of the program through the error handler).
 [[noreturn]] void RunReports(Terminal& t, SpcviewState& s);
+
+// A report program as its entry point runs it: takes the incoming block (refusing one that
+// `problem` finds fault with, with a message and the way back to the data manager), starts up,
+// installs the handler that goes back to the data manager, and runs `reports`.
+int RunReportProgram(const std::string& name, int argc, char** argv, ChartBlockCheck problem,
+                     void (*reports)(Terminal&, SpcviewState&));
 
 // The program as the entry point runs it: takes the incoming block (refusing a missing or bad one
 // with a message and the way back to the data manager), installs the handler, runs the reports.

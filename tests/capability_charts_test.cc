@@ -38,12 +38,7 @@ struct Road {
     ws.Write("block.txt", WriteChartBlock(block));
     return ws.Run("SPCVIEW", "7{Enter}" + plotKeys, {}, {"--block", "block.txt"});
   }
-  ChartDataSet Received(const std::string& program) {
-    ChartDataSet b;
-    std::string message;
-    EXPECT_TRUE(ReadChartBlock(ws.Read(program + ".block"), b, message)) << message;
-    return b;
-  }
+  ChartDataSet Received(const std::string& program) { return CapturedBlock(ws, program); }
 };
 
 // Comments, medium speed, the printer; the chart; then F2 at PLOT ROUTINES and at the menu.

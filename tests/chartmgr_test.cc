@@ -20,10 +20,7 @@ void CaptureReports(Workspace& ws) {
 }
 
 ChartDataSet Captured(const Workspace& ws, const std::string& name = "SPCVIEW") {
-  ChartDataSet set;
-  std::string message;
-  EXPECT_TRUE(ReadChartBlock(ws.Read(name + ".block"), set, message)) << message;
-  return set;
+  return CapturedBlock(ws, name);
 }
 
 const char kStudy[] =

@@ -45,10 +45,7 @@ bool Shows(const Snapshot& s, const std::string& text) {
 
 // The block a capture program received.
 ChartDataSet Received(const Workspace& ws, const std::string& program) {
-  ChartDataSet b;
-  std::string message;
-  EXPECT_TRUE(ReadChartBlock(ws.Read(program + ".block"), b, message)) << message;
-  return b;
+  return CapturedBlock(ws, program);
 }
 
 // Requests 201 to 203 draw chart 1 to 3 to the printer at once and go back with code 2; the

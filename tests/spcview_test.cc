@@ -118,12 +118,7 @@ struct Session {
     return ws.Run("SPCVIEW", keys, env, {"--block", "block.txt"});
   }
   // The block a capture program received.
-  ChartDataSet Received(const std::string& program) {
-    ChartDataSet b;
-    std::string message;
-    EXPECT_TRUE(ReadChartBlock(ws.Read(program + ".block"), b, message)) << message;
-    return b;
-  }
+  ChartDataSet Received(const std::string& program) { return CapturedBlock(ws, program); }
 };
 
 // ---------------------------------------------------------------------------------------------

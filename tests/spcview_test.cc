@@ -60,17 +60,11 @@ ChartDataSet CtlBlock(int samples = 9) {
     b.SampleDate[s] = "01-" + std::string(s < 10 ? "0" : "") + std::to_string(s) + "-26";
     b.SampleTime[s] = "08:00";
     b.SampleStatus[s] = "T";
-    float lo = 100, hi = -100, sum = 0;
     for (int j = 1; j <= 3; ++j) {
-      float v = 10.0f + 0.125f * static_cast<float>((s * 7 + j * 3) % 5) - 0.25f;
-      b.Measurement[s][j] = v;
-      sum += v;
-      lo = std::min(lo, v);
-      hi = std::max(hi, v);
+      b.Measurement[s][j] = 10.0f + 0.125f * static_cast<float>((s * 7 + j * 3) % 5) - 0.25f;
     }
-    b.SampleAverage[s] = sum / 3;
-    b.SampleRange[s] = hi - lo;
   }
+  hpgl::test::ComputeSampleAveragesAndRanges(b);
   b.GrandAverage = 10.0f;
   b.AverageRange = 0.25f;
   hpgl::test::FillFactorTable(b, 1);

@@ -88,11 +88,9 @@ inline ChartDataSet SubgroupBlock(int samples, int n) {
   return d;
 }
 
-// Averages and ranges of every sample, and the grand average and average range of the counted
-// ones, as the data manager computes them.
-inline void ComputeSampleStatistics(ChartDataSet& d) {
-  float sumAverage = 0, sumRange = 0;
-  int counted = 0;
+// The average and range of every sample but the skipped ones ("S"), as the data manager computes
+// them.
+inline void ComputeSampleAveragesAndRanges(ChartDataSet& d) {
   for (int s = 1; s <= d.SampleCount; ++s) {
     if (d.SampleStatus[s] == "S") continue;
     float sum = 0, lo = d.Measurement[s][1], hi = lo;
@@ -103,6 +101,16 @@ inline void ComputeSampleStatistics(ChartDataSet& d) {
     }
     d.SampleAverage[s] = sum / static_cast<float>(d.SubgroupSize);
     d.SampleRange[s] = hi - lo;
+  }
+}
+
+// Averages and ranges of every sample, and the grand average and average range of the counted
+// ones, as the data manager computes them.
+inline void ComputeSampleStatistics(ChartDataSet& d) {
+  ComputeSampleAveragesAndRanges(d);
+  float sumAverage = 0, sumRange = 0;
+  int counted = 0;
+  for (int s = 1; s <= d.SampleCount; ++s) {
     if (d.SampleStatus[s] == "T") {
       sumAverage += d.SampleAverage[s];
       sumRange += d.SampleRange[s];

@@ -19,6 +19,7 @@ namespace {
 using testing_tables::TableFolder;
 
 using test_support::MakeSample;
+using test_support::TwoSampleExperiment;
 
 // The formulas in double precision, from the readings: two-pass mean and deviation, t' and
 // Welch's approximate degrees of freedom.
@@ -221,14 +222,6 @@ TEST(TwoMeansCompute, AMissingTableRaisesItsError) {
 
 // ---------------------------------------------------------------------------------------------
 
-ExperimentRecord Experiment(const Sample& s1, const Sample& s2) {
-  ExperimentRecord e;
-  e.process = "LATHE 7";
-  e.samples[0] = s1;
-  e.samples[1] = s2;
-  return e;
-}
-
 std::string Cells(const Terminal& t, int row, int col, int n) {
   return t.screen().RowText(row).substr(col - 1, n);
 }
@@ -242,7 +235,7 @@ TEST(TwoMeansPanel, ShowsTheResultsInPlace) {
   ASSERT_EQ(r.degrees, 5.0f);
   FakeBackend backend;
   Terminal term(backend);
-  DrawResultPanel(term, r, Experiment(s1, s2));
+  DrawResultPanel(term, r, TwoSampleExperiment(s1, s2));
   EXPECT_EQ(Cells(term, 5, 3, 18), "SAMPLE SIZE  1:  5");
   EXPECT_EQ(Cells(term, 6, 3, 18), "SAMPLE SIZE  2:  5");
   EXPECT_EQ(Cells(term, 7, 3, 28), "HYPOTHESIS:  MEAN 1 = MEAN 2");
@@ -269,7 +262,7 @@ TEST(TwoMeansPanel, OneSidedLeavesTheLowerValueEmpty) {
   TwoMeansResult r = ComputeResults({2, 1}, s1, s2);
   FakeBackend backend;
   Terminal term(backend);
-  DrawResultPanel(term, r, Experiment(s1, s2));
+  DrawResultPanel(term, r, TwoSampleExperiment(s1, s2));
   EXPECT_EQ(Cells(term, 9, 3, 24), "    MEAN 1   >   MEAN 2 ");
   EXPECT_EQ(Cells(term, 20, 7, 36), "CRITICAL VALUE (LOWER) =            ");
 }

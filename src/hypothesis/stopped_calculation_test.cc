@@ -17,6 +17,7 @@ namespace suite {
 namespace {
 
 using test_support::MakeSample;
+using test_support::TwoSampleExperiment;
 using testing_tables::TableFolder;
 
 struct StoppedCase {
@@ -26,14 +27,6 @@ struct StoppedCase {
   std::string panelRow12, panelRow14;  // from column 3
   int blankWidth;                      // row 5 from column 3 stays blank this far
 };
-
-ExperimentRecord Experiment(const Sample& s1, const Sample& s2) {
-  ExperimentRecord e;
-  e.process = "LATHE 7";
-  e.samples[0] = s1;
-  e.samples[1] = s2;
-  return e;
-}
 
 TEST(StoppedCalculation, ReportAndPanelOfEveryTest) {
   const StoppedCase cases[] = {
@@ -52,7 +45,7 @@ TEST(StoppedCalculation, ReportAndPanelOfEveryTest) {
          TwoMeansResult r = ComputeResults(TwoMeansSpecification{1, 2}, s, s);
          EXPECT_TRUE(r.stoppedSmallDeviation);
          PrintResultsSection(out, r);
-         DrawResultPanel(t, r, Experiment(s, s));
+         DrawResultPanel(t, r, TwoSampleExperiment(s, s));
          EXPECT_EQ(t.screen().RowText(22).substr(6, 20), std::string(20, ' '));
        },
        "CALCULATIONS TERMINATED", "STD. DEV. TOO SMALL", 20},

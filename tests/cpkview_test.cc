@@ -58,7 +58,7 @@ struct Module {
   ChartDataSet Received(const std::string& program) { return CapturedBlock(ws, program); }
 };
 
-// The texts of the information block's figure lines (the specification down to the kurtosis)
+// The texts of the information block's figure lines (the tolerances down to the kurtosis)
 // that the plotting program writes into its plot file.
 std::vector<std::string> PlottedFigures(const std::string& plot) {
   std::vector<std::string> texts;

@@ -379,7 +379,7 @@ TEST(ScreenCharts, IndividualsChartInBothGeometries) {
     const float spread = (3.0f / kD2) * b.AverageRange;
     const float ul = b.GrandAverage + spread, ll = b.GrandAverage - spread;
     // The data range: measurements of every sample but the skipped one, without the skipped
-    // measurement, widened by the limits and the specification lines 19.5 and 20.5.
+    // measurement, widened by the limits and the tolerance lines 19.5 and 20.5.
     float least = std::min({ll, 19.5f}), greatest = std::max({ul, 20.5f});
     for (int s = 1; s <= 10; ++s)
       for (int j = 1; j <= 3; ++j)

@@ -11,13 +11,10 @@
 namespace suite::test {
 namespace {
 
-// The terminal backend instead of the headless one; under the leak checker, curses' lifelong
-// search tree is not reported.
+// The terminal backend instead of the headless one (the harness keeps curses' lifelong records
+// out of the leak checker's reports).
 std::map<std::string, std::string> TerminalEnv(const std::string& term) {
-  return {{"SUITE_DISPLAY", ""},
-          {"TERM", term},
-          {"LSAN_OPTIONS",
-           "suppressions=" + std::string(SUITE_SOURCE_DIR) + "/tests/lsan_curses.supp"}};
+  return {{"SUITE_DISPLAY", ""}, {"TERM", term}};
 }
 
 TEST(TerminalE2e, NoUsableTerminalEndsWithAPlainMessage) {

@@ -197,7 +197,7 @@ void DrawHistogram(Terminal& t, const CpkviewState& s, const std::vector<float>&
   }
 }
 
-// The specification lines at column 43 from `row`, as the capability chart's information block
+// The tolerance lines at column 43 from `row`, as the capability chart's information block
 // writes them.
 int DrawSpecification(Terminal& t, const CpkviewState& s, const capability::Specification& spec,
                       int row) {
@@ -248,7 +248,7 @@ float ExpectedFrequency(float x, float mean, float sigma, float width, int readi
   return static_cast<float>(readings) * width / sigma * 0.3989423f / std::exp(z * z / 2);
 }
 
-// A vertical specification line with its label above the box.
+// A vertical tolerance line with its label above the box.
 void SpecLine(Terminal& t, const CpkviewState& s, const PlotBox& box, const Across& at, float v,
               const char* label) {
   const int x = at.X(v);

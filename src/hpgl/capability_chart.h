@@ -1,7 +1,7 @@
 // The capability chart on the plot page: a histogram of the readings scaled as a density on the
-// sigma scale with the normal curve over it, the specification lines, a class table below and the
+// sigma scale with the normal curve over it, the tolerance lines, a class table below and the
 // information block on the right; and the normal probability chart: the readings' cells on
-// normal probability paper with a fitted line, the specification lines, a cell table and the
+// normal probability paper with a fitted line, the tolerance lines, a cell table and the
 // information block with the line's correlation.
 #pragma once
 

@@ -40,7 +40,7 @@ std::vector<float> NormalReadings(int n, double mean, double sd, int decimals, u
   return out;
 }
 
-// The parts of a block every fixture shares: header, digits, specification values as given.
+// The parts of a block every fixture shares: header, digits, tolerance values as given.
 ChartDataSet Header(const std::string& kind) {
   ChartDataSet d;
   d.PartNo = "4471-A";
@@ -137,7 +137,7 @@ ChartDataSet MvgUpper() {
   return d;
 }
 
-// Every reading above the upper limit: 100 % outside, the mean outside the specification.
+// Every reading above the upper limit: 100 % outside, the mean outside the tolerance limits.
 ChartDataSet CapAllAbove() {
   ChartDataSet d = SetSpec(CapBlock(NormalReadings(30, 11.0, 0.1, 2, 3)), 10.0f, 0.2f, 0.2f);
   d.DefaultCells = 5;
@@ -158,7 +158,7 @@ ChartDataSet CtlNominalMinusOnly() {
   return SetSpec(CtlBlock(NormalReadings(48, 4.0, 0.12, 2, 17), 4), 4.0f, kNotGiven, 0.35f);
 }
 
-// Readings far inside a wide specification all fall into one cell of the normal chart: no line.
+// Readings far inside wide tolerance limits all fall into one cell of the normal chart: no line.
 ChartDataSet CtlWideSpec() {
   return SetSpec(CtlBlock(NormalReadings(20, 12.0, 0.05, 2, 13), 4), 10.0f, 40.0f, 20.0f);
 }

@@ -1,6 +1,6 @@
 // The information block of the capability chart and the normal probability chart: the title,
-// the header data, the specification, the period and samples, the readings' extremes, the
-// percentages beyond the specification (capability chart) or the correlation of the fitted line
+// the header data, the tolerances, the period and samples, the readings' extremes, the
+// percentages beyond the tolerance limits (capability chart) or the correlation of the fitted line
 // (normal chart), the capability figures, sigma and the shape figures, and the comments.
 #pragma once
 

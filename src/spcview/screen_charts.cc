@@ -314,7 +314,7 @@ void DrawXbarRTexts(Terminal& t, const ChartDataSet& b, const XbarRLimits& l) {
   t.PrintAt(18, 59, "SAMPLE SIZE: " + PrintedNumber(b.SubgroupSize));
 }
 
-// The specification lines of the individuals chart: (value, label) of those that are drawn.
+// The tolerance lines of the individuals chart: (value, label) of those that are drawn.
 std::vector<std::pair<float, const char*>> SpecificationLines(const ChartDataSet& b) {
   std::vector<std::pair<float, const char*>> lines;
   if (!IsNotGiven(b.Nominal)) {
@@ -414,7 +414,7 @@ int ShowIndividualsChart(Terminal& t, SpcviewState& s) {
   const auto specLines = SpecificationLines(b);
 
   // The data range over the plotted samples' measurements (skipped measurements left out), the
-  // limits and the specification lines that are drawn, with a quarter of it added at each end.
+  // limits and the tolerance lines that are drawn, with a quarter of it added at each end.
   float least = limits.LowerLimit, greatest = limits.UpperLimit;
   auto widen = [&](float v) {
     least = std::min(least, v);

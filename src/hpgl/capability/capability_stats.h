@@ -1,5 +1,5 @@
 // Capability statistics of one characteristic's readings: rounding helpers, moments, counts and
-// estimates beyond the specification, histogram cells, capability figures and the ends of the
+// estimates beyond the tolerance limits, histogram cells, capability figures and the ends of the
 // capability chart's axes. Pure functions over plain values: no I/O, no screen, no plot stream,
 // so that the plot program and the capability report share them.
 //
@@ -31,7 +31,7 @@ std::string ShortNumber(float x, int k);
 // The numeric value of ShortNumber(x, k): what the statistics carry on with.
 float ShortValue(float x, int k);
 
-// The specification of the characteristic. The plain shapes are a nominal with plus and minus
+// The tolerances of the characteristic. The plain shapes are a nominal with plus and minus
 // tolerances, a lower limit only and an upper limit only; a nominal with one tolerance missing,
 // and a lower and an upper limit without a nominal, are taken as two-sided with the missing side
 // left out. A side that is present has its limit as stored (nominal - tolerance, or the limit
@@ -49,7 +49,7 @@ struct Specification {
   float upperSpec = 0;
 };
 
-// Builds the specification from the block's three values; an absent value is not given. Without
+// Builds the tolerances from the block's three values; an absent value is not given. Without
 // a nominal each given tolerance is the limit of its side.
 Specification MakeSpecification(std::optional<float> nominal, std::optional<float> upperTolerance,
                                 std::optional<float> lowerTolerance, int decimalDigits);
@@ -76,7 +76,7 @@ StatsProblem ComputeMoments(std::span<const float> readings, Moments& out);
 float SigmaFromAverageRange(float averageRange, float d2);
 float SigmaFromMovingRange(float averageMovingRange);
 
-// The readings against the specification.
+// The readings against the tolerance limits.
 struct SpecCounts {
   float lowReading = 0;
   float highReading = 0;
@@ -113,7 +113,7 @@ float NormalDensity(float z);
 // until two results differ by no more than 0.00001 of the latter.
 float NormalIntegral(float a, float b);
 
-// Percentages beyond the specification estimated from the normal distribution (0 for a side that
+// Percentages beyond the tolerance limits estimated from the normal distribution (0 for a side that
 // is absent or lies 4 sigma or more away).
 struct Estimates {
   float pctBelowEst = 0;
@@ -122,7 +122,7 @@ struct Estimates {
 Estimates EstimateBeyondSpec(const Specification& spec, float mean, float sigma);
 
 // Capability figures. The ratio and index need both sides; Cpk and ZMin are 0 when the mean lies
-// outside the specification (or there is no specification at all).
+// outside the tolerance limits (or there are no tolerances at all).
 struct CapabilityFigures {
   bool hasRatio = false;
   float capRatio = 0;

@@ -130,10 +130,10 @@ std::string_view StatsProblemMessage(StatsProblem problem) {
 
 namespace {
 
-// The figures both charts start from: readings, specification, moments, sigma, counts against
-// the specification and the capability figures. "CAP" data bring their readings in Reading, which
-// the samples need not hold: they are used as they arrive and left in place; other data have theirs
-// gathered from the samples and stored in Reading.
+// The figures both charts start from: readings, tolerances, moments, sigma, counts against
+// the tolerance limits and the capability figures. "CAP" data bring their readings in Reading,
+// which the samples need not hold: they are used as they arrive and left in place; other data have
+// theirs gathered from the samples and stored in Reading.
 StatsProblem StudyCoreFigures(ChartDataSet& set, StudyCore& core) {
   if (set.DataKind == "CAP") {
     core.readings = CapabilityReadings(set);

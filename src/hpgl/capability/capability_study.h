@@ -22,7 +22,7 @@ std::vector<float> CapabilityReadings(const ChartDataSet& set);
 // Writes the gathered readings into Reading(1..) (at most the block's 1000).
 void StoreReadings(ChartDataSet& set, const std::vector<float>& readings);
 
-// The specification the block holds (Nominal, UpperTolerance, LowerTolerance; the not-given
+// The tolerances the block holds (Nominal, UpperTolerance, LowerTolerance; the not-given
 // marker means a value is not given).
 Specification SpecificationOf(const ChartDataSet& set);
 

@@ -1,5 +1,5 @@
 // The normal probability plot's statistics: the readings in 12 cells over their span widened to
-// the specification, mid-rank cumulative percentages turned into normal deviates by table, the
+// the tolerance limits, mid-rank cumulative percentages turned into normal deviates by table, the
 // plotted range of cells moved four places to the right on a paper of 20 cells, and the
 // least-squares line through the points. Pure functions; no I/O.
 #pragma once

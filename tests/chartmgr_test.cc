@@ -2,8 +2,12 @@
 // report program out (captured by a program of the test's own in place of SPCVIEW or MRVIEW), the
 // corrective-action code file, the hand-off codes, refusals of bad study files and blocks.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 #include "charts/action_codes.h"
 #include "charts/chart_block_text.h"
@@ -201,6 +205,48 @@ TEST(ChartManager, CodesWrittenAreTheCodesTheReportProgramReads) {
   EXPECT_EQ(codes.AvgActionCode[2], "  ");
   EXPECT_EQ(codes.AvgActionCode[4], "B2");
   EXPECT_EQ(codes.RngActionCode[4], "  ");
+}
+
+// A code file that is another user's link in a data folder others may write is not followed: the
+// file it points to stays as it was, the study is not started and the menu says why.
+TEST(ChartManager, CodeFileLinkOfAnotherUserIsNotFollowed) {
+  if (::geteuid() != 0) GTEST_SKIP() << "a link of another user needs the superuser to make";
+  constexpr uid_t kNobody = 65534;
+  Workspace ws;
+  CaptureReports(ws);
+  ws.Write("HOLES.CSV", kStudy);
+  ws.Write("MINE", "the user's own file");
+  ::chmod(ws.PathOf("MINE").c_str(), 0600);
+  std::filesystem::create_directories(ws.PathOf("CTLDATA/LINE2"));
+  ::chmod(ws.PathOf("CTLDATA/LINE2").c_str(), 0777);
+  std::filesystem::create_symlink(ws.PathOf("MINE"), ws.PathOf("CTLDATA/LINE2/CTLX-4.7"));
+  ASSERT_EQ(::lchown(ws.PathOf("CTLDATA/LINE2/CTLX-4.7").c_str(), kNobody, kNobody), 0);
+  RunResult r = ws.Run("CHARTMGR", "", {}, {"HOLES.CSV"});
+  EXPECT_EQ(r.trace.size(), 1u) << r.errors;
+  ASSERT_FALSE(r.screens.empty());
+  const std::string note = "CTLDATA/LINE2/CTLX-4.7: Permission denied";
+  EXPECT_EQ(r.Last().Cells(20, 3, static_cast<int>(note.size())), note);
+  EXPECT_EQ(ws.Read("MINE"), "the user's own file");
+  EXPECT_TRUE(std::filesystem::is_symlink(ws.PathOf("CTLDATA/LINE2/CTLX-4.7")));
+}
+
+// People loading the same study at the same moment all reach the report program: the code file
+// each writes never fails for another save of it going on beside it.
+TEST(ChartManager, LoadsOfOneStudyAtOnceAllSucceed) {
+  Workspace ws;
+  CaptureReports(ws);
+  ws.Write("HOLES.CSV", kStudy);
+  constexpr int kRounds = 150, kAtOnce = 4;
+  const std::string manager = ws.ProgramDir() + "/CHARTMGR";
+  RunResult r = ws.Run("/bin/sh", "", {},
+                       {"-c",
+                        "i=0; while [ $i -lt " + std::to_string(kRounds) +
+                            " ]; do \"$0\" HOLES.CSV & \"$0\" HOLES.CSV & \"$0\" HOLES.CSV & "
+                            "\"$0\" HOLES.CSV; wait; i=$((i+1)); done",
+                        manager});
+  EXPECT_EQ(std::count(r.trace.begin(), r.trace.end(), "SPCVIEW kept"), kAtOnce * kRounds)
+      << r.errors;
+  EXPECT_EQ(ws.Read("CTLDATA/LINE2/CTLX-4.7").size(), 4u * 45u);
 }
 
 // A study of 125 samples of 2 with codes on every sample.

@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -28,5 +29,18 @@ int ReadAll(int fd, std::string& out, size_t limit);
 
 // Closes; returns 0 or the errno of the failure.
 int CloseFd(int fd);
+
+// Temporary files that a writer holds locked (flock) from the moment their name can be seen until
+// it renames or removes them, so that one nobody holds was left by a killed program.
+//
+// Makes a new file from `pattern`, whose six X before the last `suffixLength` characters are made
+// random (the name made is written back), with the lock already held: a clean-up running at the
+// same moment never takes it for a stale one. Returns the descriptor (close-on-exec), or -1 with
+// errno set.
+int MakeLockedTemporary(std::string& pattern, int suffixLength);
+// Removes the plain files of this user in `folder` whose names `isTemporary` accepts and that
+// nobody holds locked.
+void RemoveStaleTemporaries(const std::string& folder,
+                            const std::function<bool(std::string_view)>& isTemporary);
 
 }  // namespace suite

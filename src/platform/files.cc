@@ -135,6 +135,45 @@ int CloseFd(int fd) {
   return 0;
 }
 
+int MakeLockedTemporary(std::string& pattern, int suffixLength) {
+  const std::string original = pattern;
+  // A clean-up that opened the new file before the lock was taken may hold it or have removed it;
+  // then the file is left to it and another is made.
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    pattern = original;
+    int fd = ::mkostemps(pattern.data(), suffixLength, O_CLOEXEC);
+    if (fd < 0) return -1;
+    struct stat made, named;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &made) == 0 &&
+        ::lstat(pattern.c_str(), &named) == 0 && made.st_dev == named.st_dev &&
+        made.st_ino == named.st_ino) {
+      return fd;
+    }
+    ::close(fd);
+  }
+  errno = EAGAIN;
+  return -1;
+}
+
+void RemoveStaleTemporaries(const std::string& folder,
+                            const std::function<bool(std::string_view)>& isTemporary) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return;
+  while (struct dirent* entry = ::readdir(dir)) {
+    if (!isTemporary(entry->d_name)) continue;
+    int fd = ::openat(::dirfd(dir), entry->d_name,
+                      O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+        ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      ::unlinkat(::dirfd(dir), entry->d_name, 0);
+    }
+    ::close(fd);
+  }
+  ::closedir(dir);
+}
+
 // ---------------------------------------------------------------------------------------------
 // TextReader
 
@@ -310,19 +349,30 @@ struct ReplaceTarget {
   struct stat st {};
 };
 
-bool IsStickyAndWorldWritable(const struct stat& folder) {
-  return S_ISDIR(folder.st_mode) && (folder.st_mode & S_ISVTX) && (folder.st_mode & S_IWOTH);
+// Nobody the user need fear: the user and the superuser (who can change every file anyway).
+bool IsTrusted(uid_t uid) {
+  return uid == ::geteuid() || uid == 0;
+}
+
+// Whether a link found in `folder` may be followed: only where nobody but the user could have
+// put it there. A link is made by its owner; one of the user's (or the superuser's) is theirs.
+// Another user's link is followed only in a folder of the user's (or the superuser's) that no
+// one else may write: where a group or everybody may write (a shared project folder, a network
+// share, /tmp, sticky or not), or where the folder is another user's, anyone of them could have
+// planted it to send the user's file where they chose.
+bool MayFollowLink(const struct stat& link, const struct stat& folder) {
+  if (IsTrusted(link.st_uid)) return true;
+  return IsTrusted(folder.st_uid) && (folder.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
 std::string JoinFolder(const std::string& folder, const std::string& name) {
   return folder == "/" ? "/" + name : folder + "/" + name;
 }
 
-// Follows the links at the end of the name as opening it would, with the system's rule for
-// shared folders: a link in a sticky world-writable folder (/tmp) is followed only by its owner
-// or when the folder's owner owns it too; anything else could send the file of one user where
-// another chose. Only a plain file is replaced: renaming over a device or a pipe would put a
-// plain file in its place. An existing file must be one the user could open for writing.
+// Follows the links at the end of the name as opening it would, but only the links nobody else
+// could have planted (MayFollowLink). Only a plain file is replaced: renaming over a device or a
+// pipe would put a plain file in its place. An existing file must be one the user could open for
+// writing.
 ReplaceTarget ResolveReplaceTarget(const std::string& path, std::string_view place) {
   CheckName(path, place);
   ReplaceTarget target;
@@ -340,10 +390,8 @@ ReplaceTarget ResolveReplaceTarget(const std::string& path, std::string_view pla
     if (links == 40) RaiseError(ErrorFromErrno(ELOOP), place);
     const std::string folder = FolderOf(target.path);
     struct stat folderSt;
-    if (::stat(folder.c_str(), &folderSt) == 0 && IsStickyAndWorldWritable(folderSt) &&
-        target.st.st_uid != ::geteuid() && target.st.st_uid != folderSt.st_uid) {
-      RaiseError(kErrPermissionDenied, place);
-    }
+    if (::stat(folder.c_str(), &folderSt) != 0) RaisePathError(errno, folder, place);
+    if (!MayFollowLink(target.st, folderSt)) RaiseError(kErrPermissionDenied, place);
     std::string link(PATH_MAX, '\0');
     ssize_t n = ::readlink(target.path.c_str(), link.data(), link.size());
     if (n <= 0) RaisePathError(errno, target.path, place);
@@ -361,11 +409,13 @@ ReplaceTarget ResolveReplaceTarget(const std::string& path, std::string_view pla
     fd = ::open(target.path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) RaisePathError(errno, target.path, place);
+  // Another save may have renamed a new file over the name meanwhile: the file opened is the one
+  // replaced, as long as it is still a plain file.
   struct stat opened;
-  bool same = ::fstat(fd, &opened) == 0 && opened.st_dev == target.st.st_dev &&
-              opened.st_ino == target.st.st_ino;
+  bool plain = ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode);
   ::close(fd);
-  if (!same) RaiseError(kErrPathFileAccess, place);  // it changed under us
+  if (!plain) RaiseError(kErrPathFileAccess, place);
+  target.st = opened;
   return target;
 }
 
@@ -379,31 +429,14 @@ std::string TempPattern(const std::string& target) {
          std::string(kTempRandom, 'X') + std::string(kTempSuffix);
 }
 
-// A writer holds a lock on its temporary file until it is renamed or removed; a temporary file
-// of this target that nobody holds was left by a program that was killed, and goes.
-void RemoveStaleTemporaries(const std::string& target) {
-  const std::string folder = FolderOf(target);
+// The temporary files of this target that a killed program left.
+void RemoveStaleTemporariesOf(const std::string& target) {
   const std::string prefix = "." + BaseOf(target) + ".";
   const size_t length = prefix.size() + kTempRandom + kTempSuffix.size();
-  DIR* dir = ::opendir(folder.c_str());
-  if (dir == nullptr) return;
-  while (struct dirent* entry = ::readdir(dir)) {
-    std::string_view name = entry->d_name;
-    if (name.size() != length || name.substr(0, prefix.size()) != prefix ||
-        name.substr(length - kTempSuffix.size()) != kTempSuffix) {
-      continue;
-    }
-    int fd = ::openat(::dirfd(dir), entry->d_name,
-                      O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) continue;
-    struct stat st;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
-        ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-      ::unlinkat(::dirfd(dir), entry->d_name, 0);
-    }
-    ::close(fd);
-  }
-  ::closedir(dir);
+  RemoveStaleTemporaries(FolderOf(target), [&](std::string_view name) {
+    return name.size() == length && name.substr(0, prefix.size()) == prefix &&
+           name.substr(length - kTempSuffix.size()) == kTempSuffix;
+  });
 }
 
 // The temporary file of the save in progress, removed when a signal ends the program. One save at
@@ -485,7 +518,7 @@ void AtomicTextWriter::Open(const std::string& path) {
   constexpr std::string_view kPlace = "open file";
   if (IsOpen()) RaiseError(kErrFileAlreadyOpen, kPlace);
   ReplaceTarget target = ResolveReplaceTarget(path, kPlace);
-  RemoveStaleTemporaries(target.path);
+  RemoveStaleTemporariesOf(target.path);
 
   std::string temp = TempPattern(target.path);
   // Signals that end the program are held until the name is known to the handler.
@@ -493,12 +526,9 @@ void AtomicTextWriter::Open(const std::string& path) {
   sigemptyset(&ending);
   for (int sig : kEndingSignals) sigaddset(&ending, sig);
   ::pthread_sigmask(SIG_BLOCK, &ending, &old);
-  int fd = ::mkostemps(temp.data(), static_cast<int>(kTempSuffix.size()), O_CLOEXEC);
+  int fd = MakeLockedTemporary(temp, static_cast<int>(kTempSuffix.size()));
   int err = errno;
-  if (fd >= 0) {
-    ::flock(fd, LOCK_EX | LOCK_NB);
-    guarded_ = GuardTemporary(temp);
-  }
+  if (fd >= 0) guarded_ = GuardTemporary(temp);
   ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
   if (fd < 0) RaisePathError(err, target.path, kPlace);
 
@@ -565,10 +595,11 @@ void AtomicTextWriter::Commit() {
   int err = WriteAll(fd_, pending_);
   pending_.clear();
   if (err == 0 && ::fsync(fd_) != 0 && errno != EINVAL) err = errno;
+  // Renamed while still open, so still locked: a clean-up never takes it for a stale one.
+  if (err == 0 && ::rename(temp_.c_str(), path_.c_str()) != 0) err = errno;
   int closeErr = CloseFd(fd_);
   fd_ = -1;
   if (err == 0) err = closeErr;
-  if (err == 0 && ::rename(temp_.c_str(), path_.c_str()) != 0) err = errno;
   if (err != 0) {
     Discard();
     RaiseError(ErrorFromErrno(err), kPlace);

@@ -92,9 +92,9 @@ class TextWriter : public TextOutput {
 //
 // Open refuses what writing the file in place would refuse: a file the user may not write (70),
 // a folder (75), anything but a plain file (75: a device or a pipe would be replaced by a plain
-// file). A target that is a symbolic link is replaced where the link points, except a link the
-// system itself would not follow (in a sticky world-writable folder such as /tmp, owned neither
-// by the user nor by the folder's owner): 70.
+// file). A target that is a symbolic link is replaced where the link points, except a link someone
+// else could have planted (70): one owned by another user than the user and the superuser, unless
+// it is in a folder of the user's (or the superuser's) that nobody else may write.
 class AtomicTextWriter : public TextOutput {
  public:
   AtomicTextWriter() = default;

@@ -440,12 +440,23 @@ TEST_F(FilesTest, AtomicWriterRefusesWhatWritingInPlaceWouldRefuse) {
   EXPECT_FALSE(fs::exists(Path("new")));
 }
 
-TEST_F(FilesTest, AtomicWriterFollowsOnlyTheLinksTheSystemWouldFollow) {
+TEST_F(FilesTest, AtomicWriterFollowsOnlyTheLinksNobodyElseCouldHavePlanted) {
   if (::geteuid() != 0) GTEST_SKIP() << "a link of another user needs the superuser to make";
   WriteRaw("target", "old");
-  fs::create_directory(Path("shared"));
-  fs::create_directory(Path("private"));
-  ::chmod(Path("shared").c_str(), 01777);
+  struct Folder {
+    const char* name;
+    mode_t mode;
+    uid_t owner;
+  } folders[] = {{"shared", 01777, 0},
+                 {"open", 0777, 0},
+                 {"group", 0775, 0},
+                 {"private", 0755, 0},
+                 {"theirs", 0755, kNobody}};
+  for (const Folder& f : folders) {
+    fs::create_directory(Path(f.name));
+    ::chmod(Path(f.name).c_str(), f.mode);
+    ASSERT_EQ(::chown(Path(f.name).c_str(), f.owner, f.owner), 0);
+  }
   struct Case {
     const char* link;
     uid_t owner;
@@ -453,7 +464,11 @@ TEST_F(FilesTest, AtomicWriterFollowsOnlyTheLinksTheSystemWouldFollow) {
   } cases[] = {
       {"shared/theirs", kNobody, false},  // another user's link in a sticky shared folder
       {"shared/mine", 0, true},           // the user's own link there
-      {"private/theirs", kNobody, true},  // another user's link in a folder that is not shared
+      {"open/theirs", kNobody, false},    // in a folder everybody may write, not sticky
+      {"open/mine", 0, true},
+      {"group/theirs", kNobody, false},   // in a folder a group may write
+      {"private/theirs", kNobody, true},  // in a folder nobody else may write
+      {"theirs/theirs", kNobody, false},  // in the folder of the link's owner
   };
   for (const Case& c : cases) {
     fs::create_symlink(Path("target"), Path(c.link));
@@ -547,6 +562,38 @@ TEST_F(FilesTest, AtomicWriterLeavesNoTemporaryFilesBehind) {
   running.Commit();
   EXPECT_EQ(Names(), untouched);
   EXPECT_EQ(ReadRaw("s"), "running");
+}
+
+// Saves of one target from several programs at once all succeed: the clean-up of stale temporary
+// files that each save starts with never removes the temporary file of another save in progress.
+TEST_F(FilesTest, AtomicWritersOfOneTargetAtOnceAllSucceed) {
+  constexpr int kWriters = 4, kSaves = 300;
+  std::vector<pid_t> writers;
+  for (int w = 0; w < kWriters; ++w) {
+    pid_t pid = ::fork();
+    if (pid == 0) {
+      int failed = 0;
+      for (int i = 0; i < kSaves; ++i) {
+        failed += Trap([&] {
+                    AtomicTextWriter writer;
+                    writer.Open(Path("shared"));
+                    writer.Write("writer " + std::to_string(w));
+                    writer.Commit();
+                  }) != 0;
+      }
+      _exit(std::min(failed, 254));
+    }
+    writers.push_back(pid);
+  }
+  for (pid_t pid : writers) {
+    int status = -1;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "saves that failed: " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+  }
+  EXPECT_EQ(ReadRaw("shared").substr(0, 7), "writer ");
+  EXPECT_EQ(Names(), std::vector<std::string>{"shared"});
 }
 
 TEST_F(FilesTest, AtomicWriterInAReadOnlyFolder) {

@@ -1,11 +1,15 @@
 // The shared block between programs through the real binaries: only a block in the private block
 // folder is taken, anything else is refused with a message and left in place, and a kept hand-off
 // goes through even when another user holds the block folder's name.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "charts/chart_block_text.h"
@@ -72,6 +76,54 @@ TEST(SharedBlock, AKeptHandOffGoesThroughWhenAnotherUserHoldsTheFolderName) {
   EXPECT_EQ(ws.Read("SPCVIEW.block"), block);
   EXPECT_FALSE(fs::exists(incoming));  // taken away once the outgoing block was written
   EXPECT_TRUE(fs::is_empty(taken));
+}
+
+// A block folder of the user's that others may enter, read or write is not the private folder:
+// a block in it is refused and left in place, and a hand-off goes to a fresh private folder.
+TEST(SharedBlock, ABlockFolderOthersMayUseIsRefused) {
+  for (mode_t mode : {0707, 0770, 0750, 0705, 0701}) {
+    SCOPED_TRACE(mode);
+    Workspace ws;
+    ChartDataSet handed = hpgl::test::Ctl25Calculated();
+    handed.HandOffCode = 2;
+    const std::string incoming = ws.PutSharedBlock(WriteChartBlock(handed));
+    const fs::path folder = fs::path(incoming).parent_path();
+    ASSERT_EQ(::chmod(folder.c_str(), mode), 0);
+    RunResult r = ws.Run("FACTORS", "", {{"SUITE_SHARED", incoming}});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.errors.find("Permission denied (error 70) in FACTORS: shared block " + incoming +
+                            " (not in the block folder)"),
+              std::string::npos)
+        << r.errors;
+    EXPECT_TRUE(fs::exists(incoming));
+    EXPECT_NE(fs::path(ws.PutSharedBlock("12345")).parent_path(), folder);
+    ::chmod(folder.c_str(), 0700);
+  }
+}
+
+// A temporary block file left by a program killed before it was renamed goes at the next
+// hand-off; one still being written (held locked) and files that are no such temporary stay.
+TEST(SharedBlock, StaleTemporaryBlockFilesGoAtTheNextHandOff) {
+  Workspace ws;
+  ChartDataSet handed = hpgl::test::Ctl25Calculated();
+  handed.HandOffCode = 2;
+  const std::string incoming = ws.PutSharedBlock(WriteChartBlock(handed));
+  const fs::path folder = fs::path(incoming).parent_path();
+  for (const char* name : {".block-Stale1", ".block-Live01", ".block-longer1", ".block-short"}) {
+    std::ofstream(folder / name) << "partial";
+  }
+  int live = ::open((folder / ".block-Live01").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(live, 0);
+  ASSERT_EQ(::flock(live, LOCK_EX | LOCK_NB), 0);
+  ws.CaptureProgram("SPCVIEW");
+  RunResult r = ws.Run("CPKVIEW", "{F2}", {{"SUITE_SHARED", incoming}});
+  ::close(live);
+  ASSERT_EQ(r.trace.size(), 2u) << r.errors;
+  EXPECT_EQ(r.trace[1], "SPCVIEW kept");
+  std::vector<std::string> left;
+  for (const auto& e : fs::directory_iterator(folder)) left.push_back(e.path().filename());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{".block-Live01", ".block-longer1", ".block-short"}));
 }
 
 // A program in a mount namespace whose /proc is empty, started under the argv[0] given.

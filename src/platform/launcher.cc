@@ -117,21 +117,23 @@ std::string CheckedProgramPath(const std::string& folder, const std::string& nam
 
 std::string WriteSharedBlock(const SharedBlock& block) {
   std::string dir = SharedFolder();
-  std::string temp = dir + "/.block-XXXXXX";
-  int fd = ::mkstemp(temp.data());
+  // The temporary file of a block is held locked until it is renamed; one nobody holds was left
+  // by a program killed half-way, and goes.
+  constexpr std::string_view kTempPrefix = ".block-";
+  const std::string pattern = std::string(kTempPrefix) + "XXXXXX";
+  RemoveStaleTemporaries(dir, [&](std::string_view name) {
+    return name.size() == pattern.size() && name.substr(0, kTempPrefix.size()) == kTempPrefix;
+  });
+  std::string temp = dir + "/" + pattern;
+  int fd = MakeLockedTemporary(temp, 0);
   if (fd < 0) RaiseError(ErrorFromErrno(errno), "shared block");
   ::fchmod(fd, 0600);
-  const int writeErr =
-      WriteAll(fd, std::string_view(reinterpret_cast<const char*>(block.data()), block.size()));
-  if (writeErr != 0) {
-    ::close(fd);
-    ::unlink(temp.c_str());
-    RaiseError(ErrorFromErrno(writeErr), "shared block");
-  }
-  ::close(fd);
   std::string final = dir + "/block-" + std::to_string(::getpid());
-  if (::rename(temp.c_str(), final.c_str()) != 0) {
-    int err = errno;
+  int err =
+      WriteAll(fd, std::string_view(reinterpret_cast<const char*>(block.data()), block.size()));
+  if (err == 0 && ::rename(temp.c_str(), final.c_str()) != 0) err = errno;
+  ::close(fd);
+  if (err != 0) {
     ::unlink(temp.c_str());
     RaiseError(ErrorFromErrno(err), "shared block");
   }

@@ -3,7 +3,10 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
+#include <stdlib.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -288,6 +291,19 @@ RunResult Workspace::Run(const std::string& program, const std::string& keys,
   std::string name = program.substr(program.rfind('/') + 1);
   int screenPipe[2] = {-1, -1};
   if (screensByPipe && ::pipe(screenPipe) != 0) throw std::runtime_error("pipe failed");
+  // The terminal for the standard output: the parent holds its far end and drops what comes.
+  int terminal = -1, terminalEnd = -1;
+  if (terminalOutput_) {
+    terminal = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (terminal < 0 || ::grantpt(terminal) != 0 || ::unlockpt(terminal) != 0)
+      throw std::runtime_error("no pseudo-terminal");
+    struct winsize size {};
+    size.ws_row = 25;
+    size.ws_col = 80;
+    ::ioctl(terminal, TIOCSWINSZ, &size);
+    terminalEnd = ::open(::ptsname(terminal), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (terminalEnd < 0) throw std::runtime_error("no pseudo-terminal");
+  }
   constexpr uid_t kNobody = 65534;
   const bool dropPrivileges = unprivileged_ && ::geteuid() == 0;
   if (dropPrivileges) {
@@ -302,7 +318,9 @@ RunResult Workspace::Run(const std::string& program, const std::string& keys,
     if (::chdir(dir_.c_str()) != 0) _exit(126);
     int in = ::open(keysFile.c_str(), O_RDONLY);
     int err = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int out = screensByPipe ? screenPipe[1] : ::open("/dev/null", O_WRONLY);
+    int out = screensByPipe      ? screenPipe[1]
+              : terminalEnd >= 0 ? terminalEnd
+                                 : ::open("/dev/null", O_WRONLY);
     if (in < 0 || err < 0 || out < 0) _exit(126);
     ::dup2(in, 0);
     ::dup2(out, 1);
@@ -325,16 +343,32 @@ RunResult Workspace::Run(const std::string& program, const std::string& keys,
     _exit(127);
   }
   std::string piped;
-  if (screensByPipe) {
-    ::close(screenPipe[1]);
-    char buf[8192];
-    for (;;) {
-      ssize_t n = ::read(screenPipe[0], buf, sizeof buf);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      piped.append(buf, static_cast<size_t>(n));
+  if (screensByPipe) ::close(screenPipe[1]);
+  if (terminalEnd >= 0) ::close(terminalEnd);
+  // Both read side by side until the programs have closed them (the terminal then reads as an
+  // error), so that neither fills up and stalls them.
+  for (int open = screensByPipe + (terminal >= 0); open > 0;) {
+    pollfd fds[2];
+    nfds_t n = 0;
+    if (screenPipe[0] >= 0) fds[n++] = {screenPipe[0], POLLIN, 0};
+    if (terminal >= 0) fds[n++] = {terminal, POLLIN, 0};
+    if (::poll(fds, n, -1) < 0) {
+      if (errno == EINTR) continue;
+      break;
     }
-    ::close(screenPipe[0]);
+    for (nfds_t k = 0; k < n; ++k) {
+      if (fds[k].revents == 0) continue;
+      char buf[8192];
+      ssize_t got = ::read(fds[k].fd, buf, sizeof buf);
+      if (got < 0 && errno == EINTR) continue;
+      if (got > 0) {
+        if (fds[k].fd == screenPipe[0]) piped.append(buf, static_cast<size_t>(got));
+        continue;
+      }
+      ::close(fds[k].fd);
+      (fds[k].fd == screenPipe[0] ? screenPipe[0] : terminal) = -1;
+      --open;
+    }
   }
   int ws = 0;
   while (::waitpid(pid, &ws, 0) < 0 && errno == EINTR) {

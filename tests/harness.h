@@ -78,6 +78,10 @@ class Workspace {
   // The programs run from now on may write files of at most this many bytes (a full disk).
   void LimitFileSize(long bytes) { fileSizeLimit_ = bytes; }
 
+  // From now on the programs' standard output is a terminal of 80 x 25 (a pseudo-terminal whose
+  // output is dropped) instead of /dev/null, for runs with the terminal backend.
+  void OutputToTerminal() { terminalOutput_ = true; }
+
   // Runs `program` headlessly in the working folder with `keys` (the key notation) on standard
   // input (a program named by an absolute path runs from there). SUITE_DATE is 12-23-2026 unless
   // `env` sets it; env entries with an empty value unset.
@@ -91,6 +95,7 @@ class Workspace {
   std::string privateBin_;
   long fileSizeLimit_ = -1;
   bool unprivileged_ = false;
+  bool terminalOutput_ = false;
 };
 
 // Writes `flakyprinter` into the working folder: a printer command that fails the first time it

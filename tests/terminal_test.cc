@@ -29,6 +29,7 @@ TEST(TerminalE2e, NoUsableTerminalEndsWithAPlainMessage) {
        "unknown"},
   };
   Workspace ws;
+  ws.OutputToTerminal();
   for (const auto& c : cases) {
     for (const char* program : {"STATHUB", "MEANONE"}) {
       RunResult r = ws.Run(program, "1{Enter}", TerminalEnv(c.term));
@@ -39,13 +40,15 @@ TEST(TerminalE2e, NoUsableTerminalEndsWithAPlainMessage) {
   }
 }
 
-// A closed standard input or output would be taken over by the first file the program opens.
+// A closed standard input or output would be taken over by the first file the program opens; a
+// standard output that is no terminal (here /dev/null) would leave the user without a screen.
 TEST(TerminalE2e, ClosedStandardInputOrOutputEndsWithAPlainMessage) {
   struct Case {
     std::string redirection, message;
   } cases[] = {
       {"<&-", "MEANONE: cannot use the terminal: standard input is closed"},
       {">&-", "MEANONE: cannot use the terminal: standard output is closed"},
+      {"", "MEANONE: cannot use the terminal: standard output is not a terminal"},
   };
   Workspace ws;
   for (const auto& c : cases) {
@@ -59,6 +62,7 @@ TEST(TerminalE2e, ClosedStandardInputOrOutputEndsWithAPlainMessage) {
 // Keys from a file that ends: the program ends when they run out, also inside its error handler.
 TEST(TerminalE2e, EndOfTheKeysEndsWithAPlainMessage) {
   Workspace ws;
+  ws.OutputToTerminal();
   for (const char* keys : {"", "{F5}", "1{Enter}"}) {
     RunResult r = ws.Run("MEANONE", keys, TerminalEnv("xterm"));
     EXPECT_EQ(r.status, 1) << keys << ": " << r.errors;

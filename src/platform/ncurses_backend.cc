@@ -449,6 +449,8 @@ class NcursesBackend : public Backend {
     }
     const char* term = std::getenv("TERM");
     if (!term || !*term) CannotUseTerminal(name_, "TERM is not set");
+    // Screens drawn into a file or a pipe would leave the user at a terminal without a word.
+    if (!isatty(gOutFd)) CannotUseTerminal(name_, "standard output is not a terminal");
     InstallSignalHandlers();
     screen_ = newterm(nullptr, stdout, stdin);
     if (!screen_)
@@ -479,13 +481,8 @@ class NcursesBackend : public Backend {
     leaveok(stdscr, FALSE);
     looks_ = SetUpColours();
     if (handedOver) DropStartBytes();
-    // Output that is no terminal (a file, a pipe) has no size to wait for: it gets the whole
-    // screen.
     struct winsize ws {};
     bool sized = ioctl(gOutFd, TIOCGWINSZ, &ws) == 0;
-    if (!sized && !BigEnough()) {
-      resizeterm(std::max(LINES, TextScreen::kRows), std::max(COLS, TextScreen::kCols));
-    }
     // Ask a small terminal to grow to the screen's size (the window-size control sequence that
     // many terminals honour), never shrinking it the other way; the notice stays for those that
     // do not.

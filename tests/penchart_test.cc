@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -401,21 +402,38 @@ TEST(Penchart, GxPrintsThePageAndKeepsADrawing) {
   }
 }
 
-// GX on its own: a plot it cannot draw is reported with status 1 and nothing is printed.
+// Puts a stand-in for hp2xx first on the programs' PATH: a shell script with this body.
+std::map<std::string, std::string> WithHp2xxStandIn(const Workspace& ws, const std::string& body) {
+  std::filesystem::create_directory(ws.PathOf("standin"));
+  ws.Write("standin/hp2xx", "#!/bin/sh\n" + body + "\n");
+  std::filesystem::permissions(ws.PathOf("standin/hp2xx"), std::filesystem::perms::owner_all);
+  return {{"PATH", ws.PathOf("standin") + ":" + std::string(std::getenv("PATH"))}};
+}
+
+// GX on its own: a plot it cannot draw is reported with status 1 and nothing is printed; an
+// hp2xx that crashes or never ends (ended after its time limit) is a plot that cannot be drawn.
 TEST(Penchart, GxRefusesPlotsItCannotDraw) {
   struct Case {
     const char* what;
     const char* content;  // nullptr: no file
+    const char* hp2xx;    // the body of a stand-in for hp2xx, or nullptr
     const char* message;
   } cases[] = {
-      {"missing", nullptr, "GX: PLOT.PLT: No such file or directory"},
-      {"no drawing", "this is no plot", "GX: PLOT.PLT: no drawing in the plot"},
+      {"missing", nullptr, nullptr, "GX: PLOT.PLT: No such file or directory"},
+      {"no drawing", "this is no plot", nullptr, "GX: PLOT.PLT: no drawing in the plot"},
+      {"hp2xx crashes", "IN;SP1;PA0,0;PD100,100;", "kill -SEGV $$", "hp2xx ended with signal 11"},
+      {"hp2xx never ends", "IN;SP1;PA0,0;PD100,100;", "exec sleep 600",
+       "hp2xx did not finish within 5 seconds and was ended"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     Workspace ws;
     if (c.content) ws.Write("PLOT.PLT", c.content);
-    RunResult r = ws.Run("GX", "", {}, {"PLOT.PLT", "PLOT.GX"});
+    std::map<std::string, std::string> env;
+    if (c.hp2xx) env = WithHp2xxStandIn(ws, c.hp2xx);
+    const auto start = std::chrono::steady_clock::now();
+    RunResult r = ws.Run("GX", "", env, {"PLOT.PLT", "PLOT.GX"});
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.errors.find(c.message), std::string::npos) << r.errors;
     EXPECT_FALSE(ws.Exists("LPT1-0001.png"));

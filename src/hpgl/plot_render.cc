@@ -2,12 +2,15 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -91,9 +94,49 @@ std::string PrepareForRenderer(std::string_view plot) {
 
 namespace {
 
-// Runs hp2xx with the plot on its standard input; its standard error is collected.
+// Milliseconds left until `deadline` (0 once it has passed).
+int MillisecondsUntil(std::chrono::steady_clock::time_point deadline) {
+  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                  deadline - std::chrono::steady_clock::now())
+                  .count();
+  return left > 0 ? static_cast<int>(left) : 0;
+}
+
+// While hp2xx runs, a write to it after it has ended gives EPIPE in place of the signal that
+// would end the program; a signal raised meanwhile is taken away before the mask is restored.
+class PipeSignalHeld {
+ public:
+  PipeSignalHeld() {
+    sigemptyset(&pipe_);
+    sigaddset(&pipe_, SIGPIPE);
+    sigset_t pending;
+    sigemptyset(&pending);
+    sigpending(&pending);
+    wasPending_ = sigismember(&pending, SIGPIPE) == 1;
+    pthread_sigmask(SIG_BLOCK, &pipe_, &old_);
+  }
+  ~PipeSignalHeld() {
+    struct timespec zero = {0, 0};
+    if (!wasPending_) {
+      while (sigtimedwait(&pipe_, nullptr, &zero) > 0 || errno == EINTR) {
+      }
+    }
+    pthread_sigmask(SIG_SETMASK, &old_, nullptr);
+  }
+  PipeSignalHeld(const PipeSignalHeld&) = delete;
+  PipeSignalHeld& operator=(const PipeSignalHeld&) = delete;
+
+ private:
+  sigset_t pipe_, old_;
+  bool wasPending_ = false;
+};
+
+// Runs hp2xx with the plot on its standard input; its standard error is collected. A run that
+// has not ended within kHp2xxSeconds is ended; like a crash, it is a plot that cannot be drawn.
 RenderResult RunHp2xx(std::string_view plot, std::vector<std::string> args) {
   RenderResult result;
+  PipeSignalHeld pipeSignal;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kHp2xxSeconds);
   int in[2], err[2];
   if (::pipe2(in, O_CLOEXEC) != 0) return result;
   if (::pipe2(err, O_CLOEXEC) != 0) {
@@ -130,10 +173,9 @@ RenderResult RunHp2xx(std::string_view plot, std::vector<std::string> args) {
     int n = 0;
     if (inOpen) fds[n++] = {in[1], POLLOUT, 0};
     if (errOpen) fds[n++] = {err[0], POLLIN, 0};
-    if (::poll(fds, static_cast<nfds_t>(n), -1) < 0) {
-      if (errno == EINTR) continue;
-      break;
-    }
+    const int ready = ::poll(fds, static_cast<nfds_t>(n), MillisecondsUntil(deadline));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) break;  // the time is up (or poll failed): hp2xx is ended below
     for (int k = 0; k < n; ++k) {
       if (fds[k].revents == 0) continue;
       if (fds[k].fd == in[1]) {
@@ -158,7 +200,22 @@ RenderResult RunHp2xx(std::string_view plot, std::vector<std::string> args) {
   if (inOpen) ::close(in[1]);
   if (errOpen) ::close(err[0]);
   int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  pid_t ended = 0;
+  while ((ended = ::waitpid(pid, &status, WNOHANG)) == 0 && MillisecondsUntil(deadline) > 0) {
+    ::usleep(2000);
+  }
+  if (ended == 0) {
+    ::kill(pid, SIGKILL);
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    result.messages +=
+        "hp2xx did not finish within " + std::to_string(kHp2xxSeconds) + " seconds and was ended\n";
+    return result;
+  }
+  if (ended < 0) return result;
+  if (WIFSIGNALED(status)) {
+    result.messages += "hp2xx ended with signal " + std::to_string(WTERMSIG(status)) + " (" +
+                       std::string(strsignal(WTERMSIG(status))) + ")\n";
   }
   result.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
   return result;

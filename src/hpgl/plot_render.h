@@ -19,7 +19,10 @@ namespace suite::hpgl {
 // Everything else, labels included, is passed on as it stands.
 std::string PrepareForRenderer(std::string_view plot);
 
-// What one run of hp2xx gave.
+// How long one run of hp2xx may take before it is ended (a drawing takes a few milliseconds).
+constexpr int kHp2xxSeconds = 5;
+
+// What one run of hp2xx gave: not ok when it failed, crashed or ran past kHp2xxSeconds.
 struct RenderResult {
   bool ok = false;
   std::string messages;  // what hp2xx wrote to its standard error

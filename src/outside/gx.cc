@@ -1,8 +1,9 @@
 // GX: the plot printer, run as a child by the plotting program ("GX PLOT.PLT PLOT.GX"). It draws
 // the HP-GL file with hp2xx as one page, sends the page to the printer as the print-screen
 // service does, and keeps an SVG drawing of the plot as OUT. A plot that cannot be read or drawn
-// is reported on standard error with status 1, and nothing is printed; a printer that fails is
-// reported there too, with the run-time's error number (57, 68, ...) as the status.
+// (hp2xx failing, crashing or running past its time limit included) is reported on standard error
+// with status 1, and nothing is printed; a printer that fails is reported there too, with the
+// run-time's error number (57, 68, ...) as the status.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -58,7 +59,7 @@ int main(int argc, char** argv) {
     // failure (which the user can put right) from a plot that cannot be drawn.
     Fail("GX: printer: " + std::string(suite::ErrorText(code)) + " (error " + std::to_string(code) +
          ")");
-    return code > 0 && code < 256 ? code : 1;
+    return code > 1 && code < 256 ? code : suite::kErrDeviceIo;  // 1 stays "not drawn"
   }
   return 0;
 }

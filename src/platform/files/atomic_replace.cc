@@ -88,11 +88,27 @@ std::string JoinFolder(const std::string& folder, const std::string& name) {
   return folder == "/" ? "/" + name : folder + "/" + name;
 }
 
+// The name the link `name` (whose lstat is `link`) points to, when it may be followed; 70 when
+// someone else could have planted it.
+std::string FollowTrustedLink(const std::string& name, const struct stat& link,
+                              std::string_view place) {
+  const std::string folder = FolderOf(name);
+  struct stat folderSt;
+  if (::stat(folder.c_str(), &folderSt) != 0) RaisePathError(errno, folder, place);
+  if (!MayFollowLink(link, folderSt)) RaiseError(kErrPermissionDenied, place);
+  std::string to(PATH_MAX, '\0');
+  ssize_t n = ::readlink(name.c_str(), to.data(), to.size());
+  if (n <= 0) RaisePathError(errno, name, place);
+  to.resize(static_cast<size_t>(n));
+  return to[0] == '/' ? to : JoinFolder(folder, to);
+}
+
 // Follows the links at the end of the name as opening it would, but only the links nobody else
-// could have planted (MayFollowLink). Only a plain file is replaced: renaming over a device or a
-// pipe would put a plain file in its place. An existing file must be one the user could open for
-// writing.
-ReplaceTarget ResolveReplaceTarget(const std::string& path, std::string_view place) {
+// could have planted (MayFollowLink); with AtLink::kReplace a link is not followed at all but is
+// itself the name replaced. Only a plain file is replaced: renaming over a device or a pipe would
+// put a plain file in its place. An existing file must be one the user could open for writing.
+ReplaceTarget ResolveReplaceTarget(const std::string& path, std::string_view place,
+                                   AtLink atLink = AtLink::kFollow) {
   CheckName(path, place);
   ReplaceTarget target;
   target.path = path;
@@ -107,15 +123,19 @@ ReplaceTarget ResolveReplaceTarget(const std::string& path, std::string_view pla
       break;
     }
     if (links == 40) RaiseError(ErrorFromErrno(ELOOP), place);
-    const std::string folder = FolderOf(target.path);
-    struct stat folderSt;
-    if (::stat(folder.c_str(), &folderSt) != 0) RaisePathError(errno, folder, place);
-    if (!MayFollowLink(target.st, folderSt)) RaiseError(kErrPermissionDenied, place);
-    std::string link(PATH_MAX, '\0');
-    ssize_t n = ::readlink(target.path.c_str(), link.data(), link.size());
-    if (n <= 0) RaisePathError(errno, target.path, place);
-    link.resize(static_cast<size_t>(n));
-    target.path = link[0] == '/' ? link : JoinFolder(folder, link);
+    if (atLink == AtLink::kReplace) {
+      // In a sticky folder only the link's owner, the folder's and the superuser may replace it.
+      struct stat folderSt;
+      const std::string folder = FolderOf(target.path);
+      if (::stat(folder.c_str(), &folderSt) != 0) RaisePathError(errno, folder, place);
+      const uid_t user = ::geteuid();
+      if ((folderSt.st_mode & S_ISVTX) && user != 0 && target.st.st_uid != user &&
+          folderSt.st_uid != user) {
+        RaiseError(kErrPermissionDenied, place);
+      }
+      break;
+    }
+    target.path = FollowTrustedLink(target.path, target.st, place);
   }
   std::string base = BaseOf(target.path);
   if (base.empty() || base == "." || base == "..") RaiseError(kErrBadFileName, place);
@@ -211,9 +231,23 @@ void ReleaseTemporary() {
 
 }  // namespace
 
-void CheckCanReplace(const std::string& path) {
+int OpenThroughTrustedLinks(const std::string& path, int flags, mode_t mode,
+                            std::string_view place) {
+  CheckName(path, place);
+  std::string name = path;
+  for (int links = 0;; ++links) {
+    struct stat st;
+    if (::lstat(name.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) break;
+    if (links == 40) RaiseError(ErrorFromErrno(ELOOP), place);
+    name = FollowTrustedLink(name, st, place);
+  }
+  // A link put in its place meanwhile is refused rather than followed.
+  return OpenFile(name, flags | O_NOFOLLOW, mode, place);
+}
+
+void CheckCanReplace(const std::string& path, AtLink atLink) {
   constexpr std::string_view kPlace = "open file";
-  ReplaceTarget target = ResolveReplaceTarget(path, kPlace);
+  ReplaceTarget target = ResolveReplaceTarget(path, kPlace, atLink);
   if (::faccessat(AT_FDCWD, FolderOf(target.path).c_str(), W_OK | X_OK, AT_EACCESS) != 0)
     RaisePathError(errno, target.path, kPlace);
 }
@@ -233,10 +267,10 @@ void AtomicTextWriter::Discard() {
   written_ = 0;
 }
 
-void AtomicTextWriter::Open(const std::string& path) {
+void AtomicTextWriter::Open(const std::string& path, AtLink atLink) {
   constexpr std::string_view kPlace = "open file";
   if (IsOpen()) RaiseError(kErrFileAlreadyOpen, kPlace);
-  ReplaceTarget target = ResolveReplaceTarget(path, kPlace);
+  ReplaceTarget target = ResolveReplaceTarget(path, kPlace, atLink);
   RemoveStaleTemporariesOf(target.path);
 
   std::string temp = TempPattern(target.path);

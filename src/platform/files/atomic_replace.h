@@ -20,7 +20,12 @@ namespace suite {
 // a folder (75), anything but a plain file (75: a device or a pipe would be replaced by a plain
 // file). A target that is a symbolic link is replaced where the link points, except a link someone
 // else could have planted (70): one owned by another user than the user and the superuser, unless
-// it is in a folder of the user's (or the superuser's) that nobody else may write.
+// it is in a folder of the user's (or the superuser's) that nobody else may write. A file of a
+// fixed name that programs write in a shared working folder (the plot file) is opened with
+// AtLink::kReplace instead: a link there is replaced by the new file and never followed (70 for
+// another user's link in a sticky folder, which the system does not let the user replace).
+enum class AtLink { kFollow, kReplace };
+
 class AtomicTextWriter : public TextOutput {
  public:
   AtomicTextWriter() = default;
@@ -28,7 +33,7 @@ class AtomicTextWriter : public TextOutput {
   AtomicTextWriter& operator=(const AtomicTextWriter&) = delete;
   ~AtomicTextWriter();
 
-  void Open(const std::string& path);
+  void Open(const std::string& path, AtLink atLink = AtLink::kFollow);
   bool IsOpen() const { return fd_ >= 0; }
   void Write(std::string_view text) override;
   // Bytes written so far can be patched before Commit (DIFLOAD's count). Patching past what was
@@ -48,6 +53,6 @@ class AtomicTextWriter : public TextOutput {
 
 // The checks of AtomicTextWriter::Open, raising as it would (and 70 when its folder takes no new
 // file), without creating anything.
-void CheckCanReplace(const std::string& path);
+void CheckCanReplace(const std::string& path, AtLink atLink = AtLink::kFollow);
 
 }  // namespace suite

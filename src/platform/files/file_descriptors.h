@@ -15,6 +15,11 @@ namespace suite {
 // for a missing file or folder, 75 for a folder, ...).
 int OpenFile(const std::string& path, int flags, mode_t mode, std::string_view place);
 
+// OpenFile for a name that may be a symbolic link, following only the links nobody else could
+// have planted (as AtomicTextWriter does): another user's link where others may write raises 70.
+int OpenThroughTrustedLinks(const std::string& path, int flags, mode_t mode,
+                            std::string_view place);
+
 // Writes all bytes; returns 0 or the errno of the failure.
 int WriteAll(int fd, std::string_view data);
 

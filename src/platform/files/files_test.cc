@@ -24,6 +24,7 @@
 #include "platform/core/error.h"
 #include "platform/core/test_support.h"
 #include "platform/files/atomic_replace.h"
+#include "platform/files/file_descriptors.h"
 
 namespace suite {
 namespace {
@@ -483,7 +484,60 @@ TEST_F(FilesTest, AtomicWriterFollowsOnlyTheLinksNobodyElseCouldHavePlanted) {
     EXPECT_EQ(code, c.followed ? 0 : kErrPermissionDenied) << c.link;
     EXPECT_EQ(ReadRaw("target"), c.followed ? c.link : "old") << c.link;
     EXPECT_EQ(Trap([&] { CheckCanReplace(Path(c.link)); }), c.followed ? 0 : kErrPermissionDenied);
+    // Appending (the printer file) follows the same links.
+    int appended = Trap([&] {
+      int fd = OpenThroughTrustedLinks(Path(c.link), O_WRONLY | O_APPEND, 0, "open file");
+      EXPECT_EQ(WriteAll(fd, "+"), 0);
+      ::close(fd);
+    });
+    EXPECT_EQ(appended, c.followed ? 0 : kErrPermissionDenied) << c.link;
+    EXPECT_EQ(ReadRaw("target"), c.followed ? std::string(c.link) + "+" : "old") << c.link;
     WriteRaw("target", "old");
+  }
+}
+
+// A file of a fixed name in a shared folder is saved so that a link under its name is replaced,
+// never followed; another user's link in a sticky folder cannot be replaced and is refused.
+TEST_F(FilesTest, AtomicWriterReplacingLinksNeverFollowsThem) {
+  if (::geteuid() != 0) GTEST_SKIP() << "a link of another user needs the superuser to make";
+  WriteRaw("target", "old");
+  fs::create_directory(Path("shared"));
+  fs::create_directory(Path("open"));
+  ::chmod(Path("shared").c_str(), 01777);
+  ::chmod(Path("open").c_str(), 0777);
+  struct Case {
+    const char* link;
+    uid_t owner;
+    bool replaced;
+  } cases[] = {
+      {"mine", 0, true},
+      {"open/theirs", kNobody, true},
+      {"shared/theirs", kNobody, true},  // the superuser may replace any
+      {"shared/roots", 0, false},        // but the user nobody (below) not another's
+  };
+  fs::create_directory(Path("home"));
+  for (const Case& c : cases) {
+    fs::create_symlink(Path("target"), Path(c.link));
+    ASSERT_EQ(::lchown(Path(c.link).c_str(), c.owner, c.owner), 0);
+    auto save = [&] {
+      EXPECT_EQ(Trap([&] { CheckCanReplace(Path(c.link), AtLink::kReplace); }),
+                c.replaced ? 0 : kErrPermissionDenied);
+      int code = Trap([&] {
+        AtomicTextWriter writer;
+        writer.Open(Path(c.link), AtLink::kReplace);
+        writer.Write("plot");
+        writer.Commit();
+      });
+      EXPECT_EQ(code, c.replaced ? 0 : kErrPermissionDenied) << c.link;
+    };
+    if (c.replaced) {
+      save();
+    } else {
+      ASSERT_TRUE(test_support::AsUnprivilegedUser(Path("home"), save));
+    }
+    EXPECT_EQ(ReadRaw("target"), "old") << c.link;
+    EXPECT_EQ(fs::is_symlink(Path(c.link)), !c.replaced) << c.link;
+    if (c.replaced) EXPECT_EQ(ReadRaw(c.link), "plot");
   }
 }
 

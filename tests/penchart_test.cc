@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -400,6 +401,50 @@ TEST(Penchart, GxPrintsThePageAndKeepsADrawing) {
     EXPECT_NE(ws.Read("PLOT.GX").find("<svg"), std::string::npos);
     EXPECT_TRUE(ws.Exists("PLOT.PLT"));  // GX leaves the plot file to its caller
   }
+}
+
+// Two sessions plotting in one working folder at the same moment, many times: each prints its
+// own chart (the page the same as when it plots alone), and both go back to their report program.
+TEST(Penchart, TwoSessionsInOneFolderEachPrintTheirOwnPlot) {
+  Workspace ws;
+  ws.CaptureProgram("SPCVIEW");
+  ws.CaptureProgram("MRVIEW");
+  ChartDataSet a = hpgl::test::Ctl25Calculated();
+  ChartDataSet b = MvgDeletedSkipped();
+  a.HandOffCode = b.HandOffCode = 201;
+  ws.Write("A.blk", WriteChartBlock(a));
+  ws.Write("B.blk", WriteChartBlock(b));
+  for (const char* folder : {"A", "B", "soloA", "soloB"})
+    std::filesystem::create_directory(ws.PathOf(folder));
+  for (const char* session : {"A", "B"}) {
+    ws.Run("PENCHART", "",
+           {{"SUITE_PRINTER", ws.PathOf(std::string("solo") + session + "/LPT1.PRN")}},
+           {"--block", std::string(session) + ".blk"});
+  }
+  const std::string alone[] = {ws.Read("soloA/LPT1-0001.png"), ws.Read("soloB/LPT1-0001.png")};
+  ASSERT_NE(alone[0], "");
+  ASSERT_NE(alone[0], alone[1]);
+  constexpr int kRounds = 40;
+  RunResult r = ws.Run("/bin/sh", "", {},
+                       {"-c",
+                        "i=0; while [ $i -lt " + std::to_string(kRounds) +
+                            " ]; do SUITE_PRINTER=A/LPT1.PRN \"$0\" --block A.blk & "
+                            "SUITE_PRINTER=B/LPT1.PRN \"$0\" --block B.blk; wait; i=$((i+1)); done",
+                        ws.ProgramDir() + "/PENCHART"});
+  EXPECT_EQ(std::count(r.trace.begin(), r.trace.end(), "SPCVIEW kept"), kRounds) << r.errors;
+  EXPECT_EQ(std::count(r.trace.begin(), r.trace.end(), "MRVIEW kept"), kRounds) << r.errors;
+  for (int s = 0; s < 2; ++s) {
+    const std::string folder = s == 0 ? "A" : "B";
+    int pages = 0, theirOwn = 0;
+    for (const auto& e : std::filesystem::directory_iterator(ws.PathOf(folder))) {
+      if (e.path().extension() != ".png") continue;
+      ++pages;
+      theirOwn += ws.Read(folder + "/" + e.path().filename().string()) == alone[s];
+    }
+    EXPECT_EQ(pages, kRounds) << folder;
+    EXPECT_EQ(theirOwn, kRounds) << folder;
+  }
+  EXPECT_FALSE(ws.Exists("PLOT.PLT"));
 }
 
 // Puts a stand-in for hp2xx first on the programs' PATH: a shell script with this body.

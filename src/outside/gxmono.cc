@@ -1,6 +1,7 @@
 // GXMONO: the plot printer of the monochrome graphics adapter, started by the plotting program
 // with the shared block. It draws PLOT.PLT with hp2xx, shows the page on the graphics screen until
-// a key, prints it, deletes PLOT.PLT and goes back to the report program with the block.
+// a key, prints it, deletes PLOT.PLT and goes back to the report program with the block. The turn
+// over the plot file that PENCHART handed on is held until PLOT.PLT is gone.
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -11,6 +12,7 @@
 #include "hpgl/plot_render.h"
 #include "platform/core/error.h"
 #include "platform/files/files.h"
+#include "platform/files/folder_lock.h"
 #include "platform/graphics/png_image.h"
 #include "platform/runtime/launcher.h"
 #include "platform/runtime/runtime.h"
@@ -80,6 +82,7 @@ void PrintPage(suite::Terminal& t, const std::string& png) {
 
 int main(int argc, char** argv) {
   return suite::RunProgram("GXMONO", [&](suite::Program& p) {
+    suite::FolderLock plotTurn = suite::FolderLock::Inherited();
     suite::IncomingChartBlock in = suite::LoadIncomingChartBlock(argc, argv);
     suite::Terminal& t = p.term;
     std::string plot = ReadPlot();
@@ -100,6 +103,7 @@ int main(int argc, char** argv) {
       t.WaitKey();
     }
     if (suite::FileExists(kPlotFile)) suite::DeleteFile(kPlotFile);
+    plotTurn.Release();
     if (!in.Loaded()) suite::StartProgram(t.backend(), "QCHOME");
     in.set.HandOffCode = 2;
     suite::StartWithChartBlock(t.backend(), in.set.DataKind == "MVG" ? "MRVIEW" : "SPCVIEW",

@@ -1,5 +1,7 @@
 #include "penchart/penchart.h"
 
+#include <unistd.h>
+
 #include <cmath>
 #include <string>
 
@@ -10,6 +12,7 @@
 #include "hpgl/page_frame.h"
 #include "platform/core/error.h"
 #include "platform/core/number_text.h"
+#include "platform/files/atomic_replace.h"
 #include "platform/files/files.h"
 #include "platform/files/serial_port.h"
 #include "platform/runtime/launcher.h"
@@ -189,29 +192,48 @@ void SendToPlotter(Penchart& p, const std::string& plot) {
   port.Close();
 }
 
-// Writes the plot file whole (an older one is replaced); after a correctable failure the whole
-// file is written again.
+// Takes the turn over the plot file, waiting with a notice while another session in the same
+// folder has it.
+void TakePlotTurn(Penchart& p) {
+  if (p.plotTurn.TryTake()) return;
+  UseNormalColours(p.t, p.colours);
+  p.t.Cls();
+  p.t.PrintAt(13, 41 - static_cast<int>(kWaitingText.size()) / 2, kWaitingText);
+  p.t.Present();
+  while (!p.plotTurn.TryTake()) ::usleep(50000);
+}
+
+// Writes the plot file whole (an older one is replaced: a link under its name is replaced too,
+// never followed); after a correctable failure the whole file is written again.
 void WritePlotFile(Penchart& p, const std::string& plot) {
   RetryStep(p.t, p.colours, kPlotErrorStyle, [&] {
-    TextWriter file;
-    file.Open(std::string(kPlotFile));
+    AtomicTextWriter file;
+    file.Open(std::string(kPlotFile), AtLink::kReplace);
     file.Write(plot);
-    file.Close();
+    file.Commit();
   });
 }
 
-// Prints the plot file through GX. GX ends with the run-time's error number when the printer
-// fails and with another status when it could not print at all; either is shown on row 25 as the
-// printer's error (a device error when GX gives no number the handler knows) and F10 runs GX
-// again on the same plot file, so a failed printout is never taken for a printed page.
+// Prints the plot file through GX. GX ends with status 1 when it could not draw the plot (hp2xx
+// failing, crashing or running out of time), which no retry mends: "PLOT COULD NOT BE DRAWN" on
+// row 25 until a key. It ends with the run-time's error number when the printer fails and with
+// another status when it could not print at all; either is shown on row 25 as the printer's error
+// (a device error when GX gives no number the handler knows) and F10 runs GX again on the same
+// plot file, so a failed printout is never taken for a printed page.
 void PrintPlotFile(Penchart& p) {
+  bool drawn = true;
   RetryStep(p.t, p.colours, kPlotErrorStyle, [&] {
     const int status =
         RunChild(p.t.backend(), {"GX", std::string(kPlotFile), "PLOT.GX"}, ChildTerminal::kNone);
     if (status == 0) return;
+    if (status == 1) {
+      drawn = false;
+      return;
+    }
     if (status < 0) RaiseError(kErrDeviceUnavailable, "plot printer");
     RaiseError(CorrectableErrorText(status).empty() ? kErrDeviceIo : status, "plot printer");
   });
+  if (!drawn) Row25Message(p, kNotDrawnText);
 }
 
 void DeletePlotFile(Penchart& p) {
@@ -241,13 +263,18 @@ bool PlotChart(Penchart& p, ChartRoutine routine) {
   }
   if (!notDrawn.empty()) {
     p.data = before;
-    DeletePlotFile(p);
+    if (p.settings.outputDevice != 1) {
+      TakePlotTurn(p);
+      DeletePlotFile(p);
+      p.plotTurn.Release();
+    }
     Row25Message(p, notDrawn);
     return false;
   }
   if (p.settings.outputDevice == 1) {
     SendToPlotter(p, text.text());
   } else {
+    TakePlotTurn(p);
     WritePlotFile(p, text.text());
   }
   return true;
@@ -342,12 +369,19 @@ void RunPenchart(Penchart& p) {
     }
     if (p.settings.outputDevice == 2) {
       if (p.data.DisplayType == "H") {
-        // The monochrome utility takes the plot file over and goes back to the report program
-        // itself, so it needs the block.
-        StartWithChartBlock(p.t.backend(), "GXMONO", p.data, BlockView::kPlot);
+        // The monochrome utility takes the plot file over, with the turn over it, and goes back
+        // to the report program itself, so it needs the block.
+        p.plotTurn.HandOn();
+        try {
+          StartWithChartBlock(p.t.backend(), "GXMONO", p.data, BlockView::kPlot);
+        } catch (...) {
+          p.plotTurn.Release();
+          throw;
+        }
       }
       PrintPlotFile(p);
       DeletePlotFile(p);
+      p.plotTurn.Release();
     }
     if (handOff) ReturnToReportProgram(p);
   }

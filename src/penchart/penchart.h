@@ -10,6 +10,7 @@
 #include "charts/chart_data_set.h"
 #include "charts/chart_screen.h"
 #include "hpgl/plot_settings.h"
+#include "platform/files/folder_lock.h"
 #include "platform/terminal/terminal.h"
 
 namespace suite::hpgl {
@@ -21,12 +22,18 @@ inline constexpr std::string_view kPlotFile = "PLOT.PLT";
 // Row 25 messages of the plot program.
 inline constexpr std::string_view kNoSpreadText = "NO SPREAD IN THE DATA: CHART NOT DRAWN";
 inline constexpr std::string_view kChartUnavailableText = "THIS CHART IS NOT AVAILABLE YET";
+inline constexpr std::string_view kNotDrawnText = "PLOT COULD NOT BE DRAWN";
+// The screen while another session in the same folder prints its plot.
+inline constexpr std::string_view kWaitingText = "WAITING FOR ANOTHER PLOT IN THIS FOLDER";
 
 struct Penchart {
   Terminal& t;
   ChartDataSet& data;
   ChartColours colours;
   PlotSettings settings;
+  // The turn over the plot file in the working folder, held from writing it until the printer
+  // utility is done with it, so that two sessions in one folder never print each other's plot.
+  FolderLock plotTurn;
 };
 
 // The default number of histogram cells for the readings of the counted samples (SetDefaultCells),

@@ -403,6 +403,31 @@ TEST(Penchart, GxPrintsThePageAndKeepsADrawing) {
   }
 }
 
+// Puts a stand-in for hp2xx first on the programs' PATH: a shell script with this body.
+std::map<std::string, std::string> WithHp2xxStandIn(const Workspace& ws, const std::string& body) {
+  std::filesystem::create_directory(ws.PathOf("standin"));
+  ws.Write("standin/hp2xx", "#!/bin/sh\n" + body + "\n");
+  std::filesystem::permissions(ws.PathOf("standin/hp2xx"), std::filesystem::perms::owner_all);
+  return {{"PATH", ws.PathOf("standin") + ":" + std::string(std::getenv("PATH"))}};
+}
+
+// A plot that GX cannot draw (hp2xx crashing here) is no printer fault to retry: row 25 says so
+// until a key, and the block goes back to the report program as it came.
+TEST(Penchart, APlotGxCannotDrawIsSaidSoAndNotRetried) {
+  Workspace ws;
+  ws.CaptureProgram("SPCVIEW");
+  ChartDataSet d = hpgl::test::Ctl25Calculated();
+  d.HandOffCode = 201;
+  RunResult r = RunPenchart(ws, d, "{Snap}x", WithHp2xxStandIn(ws, "kill -SEGV $$"));
+  ASSERT_FALSE(r.screens.empty()) << r.errors;
+  EXPECT_EQ(NoteOf(r.screens[0]), "PLOT COULD NOT BE DRAWN");
+  ASSERT_FALSE(r.trace.empty());
+  EXPECT_EQ(r.trace.back(), "SPCVIEW kept");
+  EXPECT_EQ(Received(ws, "SPCVIEW").HandOffCode, 2);
+  EXPECT_FALSE(ws.Exists("LPT1-0001.png"));
+  EXPECT_FALSE(ws.Exists("PLOT.PLT"));
+}
+
 // Two sessions plotting in one working folder at the same moment, many times: each prints its
 // own chart (the page the same as when it plots alone), and both go back to their report program.
 TEST(Penchart, TwoSessionsInOneFolderEachPrintTheirOwnPlot) {
@@ -445,14 +470,6 @@ TEST(Penchart, TwoSessionsInOneFolderEachPrintTheirOwnPlot) {
     EXPECT_EQ(theirOwn, kRounds) << folder;
   }
   EXPECT_FALSE(ws.Exists("PLOT.PLT"));
-}
-
-// Puts a stand-in for hp2xx first on the programs' PATH: a shell script with this body.
-std::map<std::string, std::string> WithHp2xxStandIn(const Workspace& ws, const std::string& body) {
-  std::filesystem::create_directory(ws.PathOf("standin"));
-  ws.Write("standin/hp2xx", "#!/bin/sh\n" + body + "\n");
-  std::filesystem::permissions(ws.PathOf("standin/hp2xx"), std::filesystem::perms::owner_all);
-  return {{"PATH", ws.PathOf("standin") + ":" + std::string(std::getenv("PATH"))}};
 }
 
 // GX on its own: a plot it cannot draw is reported with status 1 and nothing is printed; an

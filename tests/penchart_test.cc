@@ -297,20 +297,21 @@ TEST(Penchart, EnhancedPrintoutFromTheReportProgram) {
 }
 
 // A printout that GX or GXMONO cannot make is not taken for a printed page: the failure shows on
-// row 25 as a device error and F10 prints again. F2 ends PENCHART with the plot file left; in
-// GXMONO it goes on without the printout, back to the report program.
+// row 25 as a device error and F10 prints again. F2 goes back to the report program with the
+// block, the plot file left; in GXMONO it goes on without the printout, back to the report
+// program.
 TEST(Penchart, AFailedPrintoutIsShownAndRetried) {
   const std::string kError = "DEVICE ERROR, CORRECT AND PRESS <F10> RETRY  OR <F2> EXIT ";
   struct Case {
     std::string name, displayType, keys;
     int column;    // where row 25 says so
     bool printed;  // the page reached the printer after F10
-    bool backToReport;
+    bool plotFileLeft;
   } cases[] = {
-      {"GX, printer that fails once", "C", "{Snap}x{F10}", 3, true, true},
-      {"no GX", "C", "{Snap}{F2}", 3, false, false},
-      {"GXMONO, printer that fails once", "H", "{Snap}x{F10}{Snap}x", 2, true, true},
-      {"GXMONO, printout given up", "H", "{Snap}{F2}{Snap}x", 2, false, true},
+      {"GX, printer that fails once", "C", "{Snap}x{F10}", 3, true, false},
+      {"no GX", "C", "{Snap}{F2}", 3, false, true},
+      {"GXMONO, printer that fails once", "H", "{Snap}x{F10}{Snap}x", 2, true, false},
+      {"GXMONO, printout given up", "H", "{Snap}{F2}{Snap}x", 2, false, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -332,16 +333,10 @@ TEST(Penchart, AFailedPrintoutIsShownAndRetried) {
     }
     EXPECT_EQ(ws.Exists("printed.png"), c.printed);
     if (c.printed) EXPECT_EQ(ws.Read("printed.png").substr(1, 3), "PNG");
-    if (c.backToReport) {
-      ASSERT_FALSE(r.trace.empty());
-      EXPECT_EQ(r.trace.back(), "SPCVIEW kept");
-      EXPECT_EQ(Received(ws, "SPCVIEW").HandOffCode, 2);
-      EXPECT_FALSE(ws.Exists("PLOT.PLT"));
-    } else {
-      EXPECT_EQ(r.status, 0);
-      EXPECT_EQ(r.trace.size(), 1u);
-      EXPECT_TRUE(ws.Exists("PLOT.PLT"));
-    }
+    ASSERT_FALSE(r.trace.empty());
+    EXPECT_EQ(r.trace.back(), "SPCVIEW kept");
+    EXPECT_EQ(Received(ws, "SPCVIEW").HandOffCode, 2);
+    EXPECT_EQ(ws.Exists("PLOT.PLT"), c.plotFileLeft);
   }
 }
 
@@ -422,9 +417,11 @@ TEST(Penchart, GxRefusesPlotsItCannotDraw) {
   }
 }
 
-// A plotter line that cannot be opened is a device error: F10 tries again, F2 ends the program.
+// A plotter line that cannot be opened is a device error: F10 tries again, F2 goes back to the
+// report program with the block.
 TEST(Penchart, PlotterErrorOffersRetryOrExit) {
   Workspace ws;
+  ws.CaptureProgram("MRVIEW");
   ChartDataSet d = MvgDeletedSkipped();
   d.HandOffCode = 2;
   RunResult r = RunPenchart(ws, d, "{Enter}{Enter}1{Enter}1{Enter}1{Enter}{Snap}{F10}{Snap}{F2}",
@@ -435,7 +432,11 @@ TEST(Penchart, PlotterErrorOffersRetryOrExit) {
     EXPECT_EQ(r.screens[k].Cells(25, 3, static_cast<int>(message.size())), message);
   }
   EXPECT_EQ(r.status, 0);
-  ASSERT_EQ(r.trace.size(), 1u);
+  ASSERT_EQ(r.trace.size(), 2u);
+  EXPECT_EQ(r.trace.back(), "MRVIEW kept");
+  ChartDataSet back = Received(ws, "MRVIEW");
+  EXPECT_EQ(back.HandOffCode, 2);
+  EXPECT_EQ(back.ActiveCount, d.ActiveCount);
 }
 
 // A block the plotting program cannot use: the reason on the screen, a key, and back to the data

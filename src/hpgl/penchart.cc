@@ -1,6 +1,7 @@
 #include "hpgl/penchart.h"
 
 #include <cmath>
+#include <functional>
 #include <string>
 
 #include "charts/chart_errors.h"
@@ -170,11 +171,18 @@ void Notice(Penchart& p, std::string_view text) {
   p.t.Present();
 }
 
+// A step of the plot's output (the plotter, the plot file, the printout through GX): every
+// failure is shown on row 25; F10 runs the step again and F2 gives the plot up and goes back to
+// the report program with the block.
+void OutputStep(Penchart& p, const std::function<void()>& step) {
+  if (!PrintStep(p.t, p.colours, kPlotErrorStyle, step)) ReturnToReportProgram(p);
+}
+
 // Sends the plot to the plotter, one step (line) at a time; a step that fails on the line is
 // sent again after F10.
 void SendToPlotter(Penchart& p, const std::string& plot) {
   SerialPort port;
-  RetryStep(p.t, p.colours, kPlotErrorStyle, [&] {
+  OutputStep(p, [&] {
     port.Close();
     port.Open(std::string(kPlotterPort));
   });
@@ -183,16 +191,16 @@ void SendToPlotter(Penchart& p, const std::string& plot) {
     size_t end = plot.find("\r\n", start);
     end = end == std::string::npos ? plot.size() : end + 2;
     std::string_view step(plot.data() + start, end - start);
-    RetryStep(p.t, p.colours, kPlotErrorStyle, [&] { port.Write(step); });
+    OutputStep(p, [&] { port.Write(step); });
     start = end;
   }
   port.Close();
 }
 
-// Writes the plot file whole (an older one is replaced); after a correctable failure the whole
-// file is written again.
+// Writes the plot file whole (an older one is replaced); after a failure the whole file is
+// written again.
 void WritePlotFile(Penchart& p, const std::string& plot) {
-  RetryStep(p.t, p.colours, kPlotErrorStyle, [&] {
+  OutputStep(p, [&] {
     TextWriter file;
     file.Open(std::string(kPlotFile));
     file.Write(plot);
@@ -202,20 +210,20 @@ void WritePlotFile(Penchart& p, const std::string& plot) {
 
 // Prints the plot file through GX. GX ends with the run-time's error number when the printer
 // fails and with another status when it could not print at all; either is shown on row 25 as the
-// printer's error (a device error when GX gives no number the handler knows) and F10 runs GX
+// printer's error (a device error when GX gives no number the handler knows), F10 runs GX
 // again on the same plot file, so a failed printout is never taken for a printed page.
 void PrintPlotFile(Penchart& p) {
-  RetryStep(p.t, p.colours, kPlotErrorStyle, [&] {
+  OutputStep(p, [&] {
     const int status =
         RunChild(p.t.backend(), {"GX", std::string(kPlotFile), "PLOT.GX"}, ChildTerminal::kNone);
     if (status == 0) return;
     if (status < 0) RaiseError(kErrDeviceUnavailable, "plot printer");
-    RaiseError(CorrectableErrorText(status).empty() ? kErrDeviceIo : status, "plot printer");
+    RaiseError(status, "plot printer");
   });
 }
 
 void DeletePlotFile(Penchart& p) {
-  RetryStep(p.t, p.colours, kPlotErrorStyle, [&] {
+  OutputStep(p, [&] {
     if (FileExists(std::string(kPlotFile))) DeleteFile(std::string(kPlotFile));
   });
 }

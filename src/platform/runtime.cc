@@ -8,6 +8,7 @@
 
 #include "platform/launcher.h"
 #include "platform/number_text.h"
+#include "platform/print_watch.h"
 
 namespace suite {
 namespace {
@@ -57,6 +58,7 @@ int RunProgram(const std::string& name, const std::function<void(Program&)>& bod
   std::unique_ptr<Backend> backend = MakeBackend(name);
   Terminal term(*backend);
   Program program{name, term};
+  PrintWatchScope printWatch(term);  // "Printing ..." and Esc while a printer command runs
   int status = 0;
   std::string finalMessage;
   try {

@@ -396,6 +396,32 @@ TEST(Penchart, GxPrintsThePageAndKeepsADrawing) {
   }
 }
 
+// GX's drawing holds the whole page: rendered on its own, the frame's top line (above the
+// plotter's y = 0, with the title and the DATE line under it) and its bottom line both show.
+TEST(Penchart, GxDrawingShowsTheWholePage) {
+  Workspace ws;
+  ws.Write("PLOT.PLT", ReadSource("src/hpgl/testdata/ctl25_calculated_shown.plt"));
+  RunResult r = ws.Run("GX", "", {}, {"PLOT.PLT", "PLOT.GX"});
+  ASSERT_EQ(r.status, 0) << r.errors;
+  const std::string png = ws.PathOf("drawing.png");
+  ASSERT_EQ(
+      std::system(("rsvg-convert -b white -w 3000 -o '" + png + "' '" + ws.PathOf("PLOT.GX") + "'")
+                      .c_str()),
+      0);
+  Bitmap page;  // set: lighter than mid-grey, so ink is clear
+  ASSERT_TRUE(DecodePng(ws.Read("drawing.png"), page));
+  auto inkInRows = [&](int from, int to) {
+    int ink = 0;
+    for (int y = from; y < to; ++y)
+      for (int x = 0; x < page.width; ++x) ink += page.At(x, y) ? 0 : 1;
+    return ink;
+  };
+  const int band = page.height / 100;
+  EXPECT_GT(inkInRows(0, band), page.width / 2);  // the top line of the frame
+  EXPECT_GT(inkInRows(page.height - band, page.height), page.width / 2);
+  EXPECT_GT(inkInRows(band, page.height / 20), 0);  // the title and the date
+}
+
 // GX on its own: a plot it cannot draw is reported with status 1 and nothing is printed.
 TEST(Penchart, GxRefusesPlotsItCannotDraw) {
   struct Case {

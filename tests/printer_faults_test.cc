@@ -101,7 +101,8 @@ TEST(PrinterFaults, EveryFaultOffersRetryAndGivingUp) {
         continue;
       }
       ASSERT_GE(r.screens.size(), 3u);
-      EXPECT_NE(r.screens[2].Row(25).find("NOT PRINTED"), std::string::npos) << r.screens[2].Row(25);
+      EXPECT_NE(r.screens[2].Row(25).find("NOT PRINTED"), std::string::npos)
+          << r.screens[2].Row(25);
       EXPECT_EQ(r.trace.size(), 1u);  // still in the program
       EXPECT_FALSE(ws.Exists("LPT1-0001.png"));
     }
@@ -114,8 +115,9 @@ TEST(PrinterFaults, EscStopsAHangingCommand) {
     if (p.plot) continue;
     SCOPED_TRACE(p.name);
     Workspace ws;
-    RunResult r = RunChartProgram(ws, p.name, p.keys + "{Esc}{Snap}",
-                                  {{"SUITE_PRINTER", "|sleep 600"}, {"SUITE_PRINT_TIMEOUT", "100"}});
+    RunResult r =
+        RunChartProgram(ws, p.name, p.keys + "{Esc}{Snap}",
+                        {{"SUITE_PRINTER", "|sleep 600"}, {"SUITE_PRINT_TIMEOUT", "100"}});
     ASSERT_GE(r.screens.size(), 1u) << r.errors;
     EXPECT_NE(r.screens[0].Row(25).find("NOT PRINTED"), std::string::npos) << r.screens[0].Row(25);
     EXPECT_EQ(r.trace.size(), 1u);

@@ -85,7 +85,7 @@ TEST(Penchart, FailedCountCheckOnARequestReturnsAfterTheMessage) {
     const char* minimumRow;
   } cases[] = {
       {"below the minimum", 3, 5, "3 NON-DELETED SAMPLES ", "MINIMUM NUMBER REQUIRED IS  5 "},
-      {"above 50", 51, 2, "%51 NON-DELETED SAMPLES", "MINIMUM NUMBER REQUIRED IS  2 "},
+      {"above 50", 51, 2, "51 NON-DELETED SAMPLES ", "MAXIMUM NUMBER ALLOWED IS  50 "},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -153,8 +153,9 @@ bool CountCheck(Penchart& p) {
   const ChartDataSet& d = p.data;
   const bool control = p.settings.chartChoice == 1;
   const int minimum = control ? d.PlotMinimum1 : d.PlotMinimum2;
-  if (d.ActiveCount >= minimum && !(control && d.ActiveCount > 50)) return true;
-  ShowCountMessage(p.t, d, minimum);
+  const int maximum = control ? 50 : 0;
+  if (d.ActiveCount >= minimum && !(control && d.ActiveCount > maximum)) return true;
+  ShowCountMessage(p.t, d, minimum, maximum);
   p.t.DiscardKeys();
   for (;;) {
     Key k = p.t.WaitKey();

@@ -14,6 +14,7 @@
 #include "platform/console_font.h"
 #include "platform/error.h"
 #include "platform/file_descriptors.h"
+#include "platform/pdf_pages.h"
 #include "platform/printer.h"
 
 namespace suite {
@@ -102,6 +103,8 @@ std::string PrintScreen(const Terminal& term, std::string_view after) {
 
 std::string PrintImagePage(const std::string& png, std::string_view after) {
   std::string setting = PrinterSetting();
+  // The PDF printer's page is the picture; the line ends and form feed after it print nothing.
+  if (IsPdfPrinter(setting)) return PrintPdfPage(setting, "png", png);
   struct stat st {};
   bool device = setting[0] != '|' && ::stat(setting.c_str(), &st) == 0 && !S_ISREG(st.st_mode) &&
                 !S_ISDIR(st.st_mode);
@@ -142,6 +145,12 @@ std::string PrintImagePage(const std::string& png, std::string_view after) {
     RaiseError(code == kErrDiskFull ? code : kErrDeviceIo, kPlace);
   }
   RaiseError(kErrDeviceIo, kPlace);
+}
+
+std::string PrintDrawingPage(const std::string& svg, const std::string& png) {
+  const std::string setting = PrinterSetting();
+  if (IsPdfPrinter(setting)) return PrintPdfPage(setting, "svg", svg);
+  return PrintImagePage(png);
 }
 
 }  // namespace suite

@@ -40,6 +40,10 @@ std::string PrintScreen(const Terminal& term, std::string_view after = {});
 // Sends a page already encoded as PNG to the printer, as PrintScreen sends its page.
 std::string PrintImagePage(const std::string& png, std::string_view after = {});
 
+// Sends a drawing to the printer: the PDF printer takes the SVG as a vector page, every other
+// printer the same page as a picture (`png`, as PrintImagePage sends it).
+std::string PrintDrawingPage(const std::string& svg, const std::string& png);
+
 // Where the next image of a printer file goes: NAME-NNNN.png beside it, NNNN the number after the
 // highest one there (of any width; four digits at least).
 std::string NextPrinterImagePath(const std::string& printerFile);

@@ -16,6 +16,7 @@
 
 #include "platform/error.h"
 #include "platform/file_descriptors.h"
+#include "platform/pdf_pages.h"
 
 extern char** environ;
 
@@ -140,6 +141,7 @@ void Printer::EndCommand() {
 }
 
 void Printer::Release() {
+  pdf_ = false;
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
   EndCommand();
@@ -201,7 +203,7 @@ std::string PrintTextJob(std::string_view text) {
   printer.Open();
   printer.Write(text);
   printer.Close();
-  return PrinterDestination();
+  return printer.Where();
 }
 
 std::string PrinterName() {
@@ -216,8 +218,11 @@ void Printer::Open() {
   if (IsOpen()) RaiseError(kErrFileAlreadyOpen, kPrinterPlace);
   std::string value = PrinterSetting();
   pending_.clear();
+  where_.clear();
   startSize_ = -1;
-  if (value[0] == '|') {
+  if (IsPdfPrinter(value)) {
+    pdf_ = true;
+  } else if (value[0] == '|') {
     fd_ = StartPrinterCommand(std::string_view(value).substr(1), pid_);
     pipe_ = true;
     startMs_ = NowMs();
@@ -248,11 +253,19 @@ void Printer::TakeBack() {
 void Printer::Write(std::string_view text) {
   if (!IsOpen()) RaiseError(kErrBadFileNumber, kPrinterPlace);
   pending_ += text;
-  if (pending_.size() >= kWriteChunk) Flush();
+  if (!pdf_ && pending_.size() >= kWriteChunk) Flush();
 }
 
 void Printer::Close() {
   if (!IsOpen()) return;
+  if (pdf_) {
+    std::string text = std::move(pending_);
+    pending_.clear();
+    pdf_ = false;
+    where_ = PrintPdfPage(PrinterSetting(), "txt", text);
+    return;
+  }
+  where_ = PrinterDestination();
   int err = Send(pending_);
   pending_.clear();
   if (err != 0) TakeBack();

@@ -12,7 +12,8 @@ namespace suite {
 // The printer "LPT1:": SUITE_PRINTER names a file (appended) or "|command" (piped to a command
 // run without a shell: the words split at blanks, the program found on PATH, its own output
 // thrown away so that it cannot disturb the screen); default the file LPT1.PRN in the current
-// folder. Text is sent as given (the report code writes CR LF and form feeds).
+// folder. Text is sent as given (the report code writes CR LF and form feeds). A file whose name
+// ends in ".pdf" is a PDF printer (platform/pdf_pages.h): each job becomes its pages.
 // A command that cannot be started raises 68; write failures raise 57 (61 for a full disk), all
 // with the place kPrinterPlace. What failed to reach a printer file is taken back: the file is cut
 // back to where this printer began, so that it never holds a report cut short (a command's output
@@ -30,9 +31,11 @@ class Printer : public TextOutput {
   ~Printer();  // closes without raising
 
   void Open();
-  bool IsOpen() const { return fd_ >= 0; }
+  bool IsOpen() const { return fd_ >= 0 || pdf_; }
   void Write(std::string_view text) override;
   void Close();  // raises 57 when the command failed or the file could not be written
+  // Where the text went, once closed (PrinterDestination; for a PDF printer "NAME.pdf, PAGE 12").
+  const std::string& Where() const { return where_; }
 
  private:
   void Flush();
@@ -48,6 +51,8 @@ class Printer : public TextOutput {
   long startSize_ = -1;  // a printer file's size at Open; -1 for a command or a device
   long startMs_ = 0;     // when the command started (steady clock)
   bool watched_ = false;
+  bool pdf_ = false;  // a PDF printer: the text is kept and printed whole at Close
+  std::string where_;
 };
 
 // A printout that the user stopped while the printer command ran (Esc): nothing counts as

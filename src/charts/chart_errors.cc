@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "platform/keys.h"
-#include "platform/print_watch.h"
-#include "platform/printer.h"
+#include "platform/files/printer.h"
+#include "platform/terminal/keys.h"
+#include "platform/terminal/print_watch.h"
 
 namespace suite {
 

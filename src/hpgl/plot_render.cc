@@ -14,7 +14,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/file_descriptors.h"
+#include "platform/files/file_descriptors.h"
 
 extern char** environ;
 

@@ -8,8 +8,8 @@
 #include <cairo-pdf.h>
 #include <cairo.h>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <librsvg/rsvg.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -19,9 +19,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp437.h"
-#include "platform/error.h"
-#include "platform/pdf_pages.h"
+#include "platform/core/cp437.h"
+#include "platform/core/error.h"
+#include "platform/files/pdf_pages.h"
 
 namespace {
 
@@ -178,8 +178,8 @@ int main(int argc, char** argv) {
       cairo_show_page(cr);
     } else {
       GError* error = nullptr;
-      RsvgHandle* svg = rsvg_handle_new_from_data(
-          reinterpret_cast<const guint8*>(data.data()), data.size(), &error);
+      RsvgHandle* svg = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(data.data()),
+                                                  data.size(), &error);
       if (svg == nullptr) {
         problem = file + ": " + (error ? error->message : "not an SVG drawing");
         if (error) g_error_free(error);

@@ -1,0 +1,295 @@
+#include "platform/files/printer.h"
+
+#include <fcntl.h>
+#include <limits.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/core/error.h"
+#include "platform/files/file_descriptors.h"
+#include "platform/files/pdf_pages.h"
+
+extern char** environ;
+
+namespace suite {
+
+namespace {
+
+constexpr size_t kWriteChunk = 8192;
+// How long a printer command runs before the watch begins.
+constexpr long kWatchAfterMs = 300;
+
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
+
+// A failure while sending to the printer: a full disk keeps its number, all else is 57.
+int PrinterErrorNumber(int err) {
+  int code = ErrorFromErrno(err);
+  return code == kErrDiskFull ? code : kErrDeviceIo;
+}
+
+// Starts the printer command with its standard input on a new pipe; returns the pipe's writing
+// end and the process. The command's own output goes to /dev/null.
+int StartPrinterCommand(std::string_view command, int& pid) {
+  constexpr std::string_view kPlace = kPrinterPlace;
+  std::vector<std::string> words;
+  size_t i = 0;
+  while (i < command.size()) {
+    while (i < command.size() && IsBlank(command[i])) ++i;
+    size_t start = i;
+    while (i < command.size() && !IsBlank(command[i])) ++i;
+    if (i > start) words.emplace_back(command.substr(start, i - start));
+  }
+  if (words.empty()) RaiseError(kErrDeviceUnavailable, kPlace);
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) RaiseError(ErrorFromErrno(errno), kPlace);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, fds[0], STDIN_FILENO);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  sigset_t none, defaults;
+  sigemptyset(&none);
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGPIPE);
+  posix_spawnattr_setsigmask(&attr, &none);
+  posix_spawnattr_setsigdefault(&attr, &defaults);
+  // A group of its own, so that ending the command ends what it started too.
+  posix_spawnattr_setpgroup(&attr, 0);
+  posix_spawnattr_setflags(&attr,
+                           POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
+
+  pid_t child;
+  int rc = ::posix_spawnp(&child, argv[0], &actions, &attr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attr);
+  ::close(fds[0]);
+  if (rc != 0) {
+    ::close(fds[1]);
+    RaiseError(kErrDeviceUnavailable, kPlace);
+  }
+  pid = child;
+  // Written without blocking, so that a command that stops reading cannot freeze the program.
+  ::fcntl(fds[1], F_SETFL, ::fcntl(fds[1], F_GETFL) | O_NONBLOCK);
+  return fds[1];
+}
+
+long NowMs() {
+  using namespace std::chrono;
+  return static_cast<long>(
+      duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+PrintWatch* currentWatch = nullptr;
+
+// The exit status of a process that has ended: -1 when a signal ended it.
+int ExitStatus(int status) {
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+PrintStopped::PrintStopped() : RunError(kErrDeviceIo, std::string(kPrinterPlace)) {}
+
+void SetPrintWatch(PrintWatch* watch) {
+  currentWatch = watch;
+}
+
+int PrintTimeoutMs() {
+  const char* setting = std::getenv("SUITE_PRINT_TIMEOUT");
+  if (setting != nullptr && *setting != '\0') {
+    char* end = nullptr;
+    long seconds = std::strtol(setting, &end, 10);
+    if (*end == '\0' && seconds > 0 && seconds <= 86400) return static_cast<int>(seconds * 1000);
+  }
+  return 60000;
+}
+
+Printer::~Printer() {
+  // An unfinished job is given up: a printer file loses it, a command is ended.
+  TakeBack();
+  Release();
+}
+
+void Printer::EndCommand() {
+  if (pid_ <= 0) return;
+  int status = 0;
+  if (::waitpid(pid_, &status, WNOHANG) == 0) {
+    ::kill(-pid_, SIGKILL);
+    ::kill(pid_, SIGKILL);
+    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
+  }
+  pid_ = -1;
+}
+
+void Printer::Release() {
+  pdf_ = false;
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  EndCommand();
+  if (watched_ && currentWatch != nullptr) currentWatch->End();
+  watched_ = false;
+  pipe_ = false;
+  pending_.clear();
+}
+
+void Printer::Watch() {
+  const long elapsed = NowMs() - startMs_;
+  // A command that is done at once needs no watch: no message flashes, no key is taken.
+  if (currentWatch != nullptr && !watched_ && elapsed >= kWatchAfterMs) {
+    watched_ = true;
+    currentWatch->Begin();
+  }
+  if (watched_ && currentWatch->StopAsked()) {
+    Release();
+    throw PrintStopped();
+  }
+  if (elapsed >= PrintTimeoutMs()) {
+    Release();
+    RaiseError(kErrDeviceTimeout, kPrinterPlace);
+  }
+}
+
+int Printer::Send(std::string_view data) {
+  if (!pipe_) return WriteAll(fd_, data);
+  // Pieces of at most PIPE_BUF bytes go into a pipe whole or not at all, so a full pipe (a
+  // command that does not read) loses nothing while the watch and the time limit are checked.
+  while (!data.empty()) {
+    std::string_view piece = data.substr(0, PIPE_BUF);
+    int err = WriteAllToPipe(fd_, piece);
+    if (err == EAGAIN) {
+      Watch();
+      pollfd p{fd_, POLLOUT, 0};
+      ::poll(&p, 1, 50);
+      continue;
+    }
+    if (err != 0) return err;
+    data.remove_prefix(piece.size());
+  }
+  return 0;
+}
+
+std::string PrinterSetting() {
+  const char* setting = std::getenv("SUITE_PRINTER");
+  std::string value = setting != nullptr ? setting : "";
+  return value.empty() ? "LPT1.PRN" : value;
+}
+
+std::string PrinterDestination() {
+  std::string value = PrinterSetting();
+  return value[0] == '|' ? "|" + PrinterName() : value;
+}
+
+std::string PrintTextJob(std::string_view text) {
+  Printer printer;
+  printer.Open();
+  printer.Write(text);
+  printer.Close();
+  return printer.Where();
+}
+
+std::string PrinterName() {
+  std::string value = PrinterSetting();
+  if (value[0] != '|') return value;
+  size_t start = value.find_first_not_of(" \t", 1);
+  if (start == std::string::npos) return "|";
+  return value.substr(start, value.find_first_of(" \t", start) - start);
+}
+
+void Printer::Open() {
+  if (IsOpen()) RaiseError(kErrFileAlreadyOpen, kPrinterPlace);
+  std::string value = PrinterSetting();
+  pending_.clear();
+  where_.clear();
+  startSize_ = -1;
+  if (IsPdfPrinter(value)) {
+    pdf_ = true;
+  } else if (value[0] == '|') {
+    fd_ = StartPrinterCommand(std::string_view(value).substr(1), pid_);
+    pipe_ = true;
+    startMs_ = NowMs();
+  } else {
+    fd_ = OpenFile(value, O_WRONLY | O_CREAT | O_APPEND, 0666, kPrinterPlace);
+    pipe_ = false;
+    struct stat st;
+    if (::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode)) startSize_ = st.st_size;
+  }
+}
+
+void Printer::Flush() {
+  int err = Send(pending_);
+  pending_.clear();
+  if (err == 0) return;
+  TakeBack();
+  // A command that stopped reading cannot take the rest of the report: let it go.
+  if (pipe_) Release();
+  RaiseError(PrinterErrorNumber(err), kPrinterPlace);
+}
+
+void Printer::TakeBack() {
+  if (fd_ >= 0 && !pipe_ && startSize_ >= 0) {
+    [[maybe_unused]] int ignored = ::ftruncate(fd_, startSize_);
+  }
+}
+
+void Printer::Write(std::string_view text) {
+  if (!IsOpen()) RaiseError(kErrBadFileNumber, kPrinterPlace);
+  pending_ += text;
+  if (!pdf_ && pending_.size() >= kWriteChunk) Flush();
+}
+
+void Printer::Close() {
+  if (!IsOpen()) return;
+  if (pdf_) {
+    std::string text = std::move(pending_);
+    pending_.clear();
+    pdf_ = false;
+    where_ = PrintPdfPage(PrinterSetting(), "txt", text);
+    return;
+  }
+  where_ = PrinterDestination();
+  int err = Send(pending_);
+  pending_.clear();
+  if (err != 0) TakeBack();
+  int closeErr = CloseFd(fd_);
+  fd_ = -1;
+  if (err == 0) err = closeErr;
+  int code = err != 0 ? PrinterErrorNumber(err) : 0;
+  if (pid_ > 0) {
+    int status = 0;
+    for (;;) {
+      int done = ::waitpid(pid_, &status, WNOHANG);
+      if (done == pid_) break;
+      if (done < 0 && errno != EINTR) {
+        status = -1;
+        break;
+      }
+      Watch();
+      ::poll(nullptr, 0, 10);
+    }
+    pid_ = -1;
+    if ((status == -1 || ExitStatus(status) != 0) && code == 0) code = kErrDeviceIo;
+  }
+  Release();
+  if (code != 0) RaiseError(code, kPrinterPlace);
+}
+
+}  // namespace suite

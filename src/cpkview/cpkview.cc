@@ -416,16 +416,11 @@ void DrawReport(Terminal& t, CpkviewState& s, Report r) {
       "NO REPORT WAS ASKED FOR (REPORT CODE \"" + s.block.ReportCode.substr(0, 8) + "\").");
 }
 
-// The screen to the printer, then a line end and a form feed; a printer that fails is shown on
-// row 25 and the page goes again after F10.
+// The screen to the printer as one page ended by a line end and a form feed; a printer that
+// fails is shown on row 25, F10 sends the page again and F2 gives it up (the note after it says
+// where the page went, or that it was not printed).
 void PrintPage(Terminal& t, CpkviewState& s) {
-  RetryStep(t, s.colours, kReportErrorStyle, [&] {
-    PrintScreen(t);
-    Printer printer;
-    printer.Open();
-    printer.Write("\r\n\f");
-    printer.Close();
-  });
+  PrintWithNote(t, s.colours, [&] { return PrintScreen(t, "\r\n\f"); });
 }
 
 [[noreturn]] void HandOn(Terminal& t, CpkviewState& s, const std::string& program) {

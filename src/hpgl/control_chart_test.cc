@@ -45,6 +45,8 @@ const Fixture kFixtures[] = {
      PlotSettings{"FIRST SHIFT", "NEW INSERT AT SAMPLE 10", 24.f}},
     {"ctl26_specified_hidden.plt", test::Ctl26Specified, PlotSettings{"", "", 0.f}},
     {"mvg_deleted_skipped.plt", test::MvgDeletedSkipped, PlotSettings{"BORE 2", "", 38.1f}},
+    {"ctl60_ten_deleted.plt", test::Ctl60TenDeleted, PlotSettings{"", "", 0.f}},
+    {"ctl100_last_forty_counted.plt", test::Ctl100LastFortyCounted, PlotSettings{"", "", 0.f}},
 };
 
 std::string FixturePath(const char* name) {
@@ -78,6 +80,25 @@ TEST(ControlChartTest, FixturesByteForByteAndRenderable) {
     EXPECT_GT(page.width, 400);
     EXPECT_NE(std::count(page.pixels.begin(), page.pixels.end(), 1), 0);
   }
+}
+
+// Beyond 50 samples the sample axis runs to the last sample: every point lies inside the chart
+// (no x past the scale) and no sample number overflows its field.
+TEST(ControlChartTest, EverySampleInsideTheChartBeyondFifty) {
+  for (auto block : {test::Ctl60TenDeleted, test::Ctl100LastFortyCounted}) {
+    ChartDataSet d = block();
+    const int last = d.SampleCount;
+    SCOPED_TRACE(last);
+    std::string plot = Plot(d);
+    EXPECT_EQ(plot.find('%'), std::string::npos);
+    const std::string scale = "SC0," + std::to_string(last) + ",0,1;";
+    EXPECT_NE(plot.find(scale), std::string::npos);
+    EXPECT_EQ(plot.find("SC0,50,0,1;"), std::string::npos);
+    EXPECT_NE(plot.find("PA" + std::to_string(last) + ","), std::string::npos);
+  }
+  // The minimum alone takes the maximum's line.
+  ChartDataSet d = test::Ctl60TenDeleted();
+  EXPECT_NE(Plot(d).find("PA0,13;LBMINIMUM:"), std::string::npos);
 }
 
 TEST(ControlChartTest, LimitsSpecifiedOrCalculated) {

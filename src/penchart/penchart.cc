@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 
 #include "charts/chart_errors.h"
@@ -155,8 +156,9 @@ bool CountCheck(Penchart& p) {
   const ChartDataSet& d = p.data;
   const bool control = p.settings.chartChoice == 1;
   const int minimum = control ? d.PlotMinimum1 : d.PlotMinimum2;
-  if (d.ActiveCount >= minimum && !(control && d.ActiveCount > 50)) return true;
-  ShowCountMessage(p.t, d, minimum);
+  const int maximum = control ? 50 : 0;
+  if (d.ActiveCount >= minimum && !(control && d.ActiveCount > maximum)) return true;
+  ShowCountMessage(p.t, d, minimum, maximum);
   p.t.DiscardKeys();
   for (;;) {
     Key k = p.t.WaitKey();
@@ -173,11 +175,18 @@ void Notice(Penchart& p, std::string_view text) {
   p.t.Present();
 }
 
+// A step of the plot's output (the plotter, the plot file, the printout through GX): every
+// failure is shown on row 25; F10 runs the step again and F2 gives the plot up and goes back to
+// the report program with the block.
+void OutputStep(Penchart& p, const std::function<void()>& step) {
+  if (!PrintStep(p.t, p.colours, kPlotErrorStyle, step)) ReturnToReportProgram(p);
+}
+
 // Sends the plot to the plotter, one step (line) at a time; a step that fails on the line is
 // sent again after F10.
 void SendToPlotter(Penchart& p, const std::string& plot) {
   SerialPort port;
-  RetryStep(p.t, p.colours, kPlotErrorStyle, [&] {
+  OutputStep(p, [&] {
     port.Close();
     port.Open(std::string(kPlotterPort));
   });
@@ -186,7 +195,7 @@ void SendToPlotter(Penchart& p, const std::string& plot) {
     size_t end = plot.find("\r\n", start);
     end = end == std::string::npos ? plot.size() : end + 2;
     std::string_view step(plot.data() + start, end - start);
-    RetryStep(p.t, p.colours, kPlotErrorStyle, [&] { port.Write(step); });
+    OutputStep(p, [&] { port.Write(step); });
     start = end;
   }
   port.Close();
@@ -204,9 +213,9 @@ void TakePlotTurn(Penchart& p) {
 }
 
 // Writes the plot file whole (an older one is replaced: a link under its name is replaced too,
-// never followed); after a correctable failure the whole file is written again.
+// never followed); after a failure the whole file is written again.
 void WritePlotFile(Penchart& p, const std::string& plot) {
-  RetryStep(p.t, p.colours, kPlotErrorStyle, [&] {
+  OutputStep(p, [&] {
     AtomicTextWriter file;
     file.Open(std::string(kPlotFile), AtLink::kReplace);
     file.Write(plot);
@@ -218,11 +227,11 @@ void WritePlotFile(Penchart& p, const std::string& plot) {
 // failing, crashing or running out of time), which no retry mends: "PLOT COULD NOT BE DRAWN" on
 // row 25 until a key. It ends with the run-time's error number when the printer fails and with
 // another status when it could not print at all; either is shown on row 25 as the printer's error
-// (a device error when GX gives no number the handler knows) and F10 runs GX again on the same
+// (a device error when GX gives no number the handler knows), F10 runs GX again on the same
 // plot file, so a failed printout is never taken for a printed page.
 void PrintPlotFile(Penchart& p) {
   bool drawn = true;
-  RetryStep(p.t, p.colours, kPlotErrorStyle, [&] {
+  OutputStep(p, [&] {
     const int status =
         RunChild(p.t.backend(), {"GX", std::string(kPlotFile), "PLOT.GX"}, ChildTerminal::kNone);
     if (status == 0) return;
@@ -231,13 +240,13 @@ void PrintPlotFile(Penchart& p) {
       return;
     }
     if (status < 0) RaiseError(kErrDeviceUnavailable, "plot printer");
-    RaiseError(CorrectableErrorText(status).empty() ? kErrDeviceIo : status, "plot printer");
+    RaiseError(status, "plot printer");
   });
   if (!drawn) Row25Message(p, kNotDrawnText);
 }
 
 void DeletePlotFile(Penchart& p) {
-  RetryStep(p.t, p.colours, kPlotErrorStyle, [&] {
+  OutputStep(p, [&] {
     if (FileExists(std::string(kPlotFile))) DeleteFile(std::string(kPlotFile));
   });
 }

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -447,6 +448,36 @@ TEST(Penchart, APlotGxCannotDrawIsSaidSoAndNotRetried) {
   EXPECT_EQ(Received(ws, "SPCVIEW").HandOffCode, 2);
   EXPECT_FALSE(ws.Exists("LPT1-0001.png"));
   EXPECT_FALSE(ws.Exists("PLOT.PLT"));
+}
+
+// The plot file and GX's drawing planted as another user's links in a shared sticky folder: the
+// links are replaced, never followed, so the files they point to stay as they were, and the plot
+// is printed.
+TEST(Penchart, PlotFilesPlantedAsLinksAreReplacedNotFollowed) {
+  if (::geteuid() != 0) GTEST_SKIP() << "a link of another user needs the superuser to make";
+  constexpr uid_t kNobody = 65534;
+  Workspace ws;
+  ws.CaptureProgram("SPCVIEW");
+  ::chmod(ws.dir().c_str(), 01777);
+  for (const char* name : {"PLOT.PLT", "PLOT.GX"}) {
+    const std::string mine = std::string("MINE-") + name;
+    ws.Write(mine, "private");
+    ::chmod(ws.PathOf(mine).c_str(), 0600);
+    std::filesystem::create_symlink(ws.PathOf(mine), ws.PathOf(name));
+    ASSERT_EQ(::lchown(ws.PathOf(name).c_str(), kNobody, kNobody), 0);
+  }
+  ChartDataSet d = hpgl::test::Ctl25Calculated();
+  d.HandOffCode = 201;
+  RunResult r = RunPenchart(ws, d, "");
+  ::chmod(ws.dir().c_str(), 0700);
+  ASSERT_FALSE(r.trace.empty()) << r.errors;
+  EXPECT_EQ(r.trace.back(), "SPCVIEW kept");
+  EXPECT_EQ(ws.Read("MINE-PLOT.PLT"), "private");
+  EXPECT_EQ(ws.Read("MINE-PLOT.GX"), "private");
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(ws.PathOf("PLOT.PLT"))));
+  EXPECT_FALSE(std::filesystem::is_symlink(ws.PathOf("PLOT.GX")));
+  EXPECT_NE(ws.Read("PLOT.GX").find("<svg"), std::string::npos);
+  EXPECT_TRUE(ws.Exists("LPT1-0001.png"));
 }
 
 // Two sessions plotting in one working folder at the same moment, many times: each prints its

@@ -348,5 +348,29 @@ TEST_F(WorkbenchE2e, SaveOverOtherUsersFilesAndLinks) {
   EXPECT_TRUE(std::filesystem::is_symlink(ws.PathOf("SHARED/LINK")));
 }
 
+// The printer file as another user's link in a shared sticky folder is not followed: the report
+// is refused with a note and the file the link points to stays as it was. A link of the user's
+// own, named in SUITE_PRINTER, is followed.
+TEST_F(WorkbenchE2e, PrinterFileLinkOfAnotherUserIsNotFollowed) {
+  if (::geteuid() != 0) GTEST_SKIP() << "a link of another user needs the superuser to make";
+  constexpr uid_t kNobody = 65534;
+  ::chmod(ws.dir().c_str(), 01777);
+  ws.Write("MINE", "private\r\n");
+  ::chmod(ws.PathOf("MINE").c_str(), 0600);
+  std::filesystem::create_symlink(ws.PathOf("MINE"), ws.PathOf("LPT1.PRN"));
+  ASSERT_EQ(::lchown(ws.PathOf("LPT1.PRN").c_str(), kNobody, kNobody), 0);
+  RunResult r = ws.Run("MEANTWO", "{F5}12{Enter}{F10}{Snap}");
+  ASSERT_FALSE(r.screens.empty()) << r.errors;
+  EXPECT_EQ(NoteOf(r.Last()), "Permission denied: LPT1.PRN");
+  EXPECT_EQ(ws.Read("MINE"), "private\r\n");
+  EXPECT_TRUE(std::filesystem::is_symlink(ws.PathOf("LPT1.PRN")));
+  std::filesystem::create_symlink(ws.PathOf("MINE"), ws.PathOf("MYPRINTER"));
+  r = ws.Run("MEANTWO", "{F5}12{Enter}{F10}{Snap}", {{"SUITE_PRINTER", ws.PathOf("MYPRINTER")}});
+  ASSERT_FALSE(r.screens.empty()) << r.errors;
+  EXPECT_EQ(NoteOf(r.Last()), "Report printed to " + ws.PathOf("MYPRINTER"));
+  EXPECT_NE(ws.Read("MINE").find("SAMPLE SIZE 1 =  12 "), std::string::npos);
+  ::chmod(ws.dir().c_str(), 0700);
+}
+
 }  // namespace
 }  // namespace suite::test

@@ -17,7 +17,8 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/files/file_descriptors.h"
+#include "platform/core/error.h"
+#include "platform/files/atomic_replace.h"
 
 extern char** environ;
 
@@ -348,19 +349,30 @@ std::string FitSvgViewBox(const std::string& svg) {
 }
 
 RenderResult RenderSvg(std::string_view plot, const std::string& path) {
+  // hp2xx writes the drawing to a private file in the temporary folder; it reaches `path` whole,
+  // renamed into place (a link under that name, in a folder others share, is replaced and never
+  // followed).
+  const char* tmp = std::getenv("TMPDIR");
+  std::string drawn = std::string(tmp && *tmp ? tmp : "/tmp") + "/gx-drawing.XXXXXX";
+  int fd = ::mkstemp(drawn.data());
+  if (fd < 0)
+    return {false,
+            "GX: no temporary file for the drawing: " + std::string(std::strerror(errno)) + "\n"};
+  ::close(fd);
   RenderResult r =
-      RunHp2xx(PrepareForRenderer(plot), {"-q", "-m", "svg", "-w", kPictureWidthMm, "-f", path});
+      RunHp2xx(PrepareForRenderer(plot), {"-q", "-m", "svg", "-w", kPictureWidthMm, "-f", drawn});
+  const std::string fitted = r.ok ? FitSvgViewBox(ReadAll(drawn)) : std::string();
+  ::unlink(drawn.c_str());
   if (!r.ok) return r;
-  const std::string fitted = FitSvgViewBox(ReadAll(path));
-  // Written whole beside it and put in place, so the drawing is never left cut short.
-  const std::string part = path + ".part";
-  int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  bool written = fd >= 0 && WriteAll(fd, fitted) == 0;
-  if (fd >= 0) written = CloseFd(fd) == 0 && written;
-  if (!written || ::rename(part.c_str(), path.c_str()) != 0) {
-    ::unlink(part.c_str());
+  const int code = Trap([&] {
+    AtomicTextWriter out;
+    out.Open(path, AtLink::kReplace);
+    out.Write(fitted);
+    out.Commit();
+  });
+  if (code != 0) {
     r.ok = false;
-    r.messages += "GX: " + path + ": the drawing could not be written\n";
+    r.messages += "GX: " + path + ": " + std::string(ErrorText(code)) + "\n";
   }
   return r;
 }

@@ -227,7 +227,8 @@ void Printer::Open() {
     pipe_ = true;
     startMs_ = NowMs();
   } else {
-    fd_ = OpenFile(value, O_WRONLY | O_CREAT | O_APPEND, 0666, kPrinterPlace);
+    // A link under the name is followed only where nobody else could have planted it.
+    fd_ = OpenThroughTrustedLinks(value, O_WRONLY | O_CREAT | O_APPEND, 0666, kPrinterPlace);
     pipe_ = false;
     struct stat st;
     if (::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode)) startSize_ = st.st_size;

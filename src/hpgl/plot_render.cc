@@ -14,7 +14,12 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/core/error.h"
 #include "platform/files/file_descriptors.h"
+#include "platform/files/pdf_pages.h"
+#include "platform/files/printer.h"
+#include "platform/graphics/png_image.h"
+#include "platform/terminal/print_screen.h"
 
 extern char** environ;
 
@@ -306,6 +311,22 @@ RenderResult RenderSvg(std::string_view plot, const std::string& path) {
     r.messages += "GX: " + path + ": the drawing could not be written\n";
   }
   return r;
+}
+
+std::string PrintPlotPage(std::string_view plot, const Bitmap& page, int dotsPerInch) {
+  const std::string png = EncodePng(page, true, dotsPerInch);
+  if (!IsPdfPrinter(PrinterSetting())) return PrintImagePage(png);
+  const char* tmp = std::getenv("TMPDIR");
+  std::string path = std::string(tmp && *tmp ? tmp : "/tmp") + "/gx-drawing.XXXXXX";
+  int fd = ::mkstemp(path.data());
+  if (fd < 0) RaiseError(ErrorFromErrno(errno), kPrinterPlace);
+  ::close(fd);
+  RenderResult drawn = RenderSvg(plot, path);
+  std::string svg = ReadAll(path);
+  ::unlink(path.c_str());
+  // A drawing that cannot be made still prints, as the picture.
+  if (!drawn.ok || svg.empty()) return PrintImagePage(png);
+  return PrintDrawingPage(svg, png);
 }
 
 }  // namespace suite::hpgl

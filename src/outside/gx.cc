@@ -1,6 +1,7 @@
 // GX: the plot printer, run as a child by the plotting program ("GX PLOT.PLT PLOT.GX"). It draws
 // the HP-GL file with hp2xx as one page, sends the page to the printer as the print-screen
-// service does, and keeps an SVG drawing of the plot as OUT. A plot that cannot be read or drawn
+// service does (the PDF printer takes the drawing itself), writes where it went on standard
+// output, and keeps an SVG drawing of the plot as OUT. A plot that cannot be read or drawn
 // is reported on standard error with status 1, and nothing is printed; a printer that fails is
 // reported there too, with the run-time's error number (57, 68, ...) as the status.
 #include <cstdio>
@@ -51,8 +52,8 @@ int main(int argc, char** argv) {
   for (uint8_t p : page.pixels) ink = ink || p != 0;
   if (!ink) return Fail("GX: " + plotFile + ": no drawing in the plot\n" + drawn.messages);
   if (!svg.ok) return Fail(svg.messages);
-  int code =
-      suite::Trap([&] { suite::PrintImagePage(suite::EncodePng(page, true, kPageDotsPerInch)); });
+  std::string where;
+  int code = suite::Trap([&] { where = suite::hpgl::PrintPlotPage(plot, page, kPageDotsPerInch); });
   if (code != 0) {
     // The run-time's error number is the status, so that the caller can tell the printer's
     // failure (which the user can put right) from a plot that cannot be drawn.
@@ -60,5 +61,7 @@ int main(int argc, char** argv) {
          ")");
     return code > 0 && code < 256 ? code : 1;
   }
+  // Where the page went, for the caller's note.
+  std::printf("%s\n", where.c_str());
   return 0;
 }

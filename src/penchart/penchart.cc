@@ -212,15 +212,20 @@ void WritePlotFile(Penchart& p, const std::string& plot) {
 // Prints the plot file through GX. GX ends with the run-time's error number when the printer
 // fails and with another status when it could not print at all; either is shown on row 25 as the
 // printer's error (a device error when GX gives no number the handler knows), F10 runs GX
-// again on the same plot file, so a failed printout is never taken for a printed page.
-void PrintPlotFile(Penchart& p) {
+// again on the same plot file, so a failed printout is never taken for a printed page. Returns
+// where GX says the page went.
+std::string PrintPlotFile(Penchart& p) {
+  std::string where;
   OutputStep(p, [&] {
-    const int status =
-        RunChild(p.t.backend(), {"GX", std::string(kPlotFile), "PLOT.GX"}, ChildTerminal::kNone);
+    where.clear();
+    const int status = RunChild(p.t.backend(), {"GX", std::string(kPlotFile), "PLOT.GX"},
+                                ChildTerminal::kNone, &where);
     if (status == 0) return;
     if (status < 0) RaiseError(kErrDeviceUnavailable, "plot printer");
     RaiseError(status, "plot printer");
   });
+  while (!where.empty() && (where.back() == '\n' || where.back() == '\r')) where.pop_back();
+  return where;
 }
 
 void DeletePlotFile(Penchart& p) {
@@ -355,8 +360,10 @@ void RunPenchart(Penchart& p) {
         // itself, so it needs the block.
         StartWithChartBlock(p.t.backend(), "GXMONO", p.data, BlockView::kPlot);
       }
-      PrintPlotFile(p);
+      const std::string where = PrintPlotFile(p);
       DeletePlotFile(p);
+      // Back on PLOT ROUTINES the note says where the page went (a request goes straight back).
+      if (!where.empty() && !handOff) p.t.ShowNote("PRINTED: " + where, false);
     }
     if (handOff) ReturnToReportProgram(p);
   }

@@ -94,8 +94,8 @@ TEST(PdfPrinter, ABatchATableAndAReportInOneFile) {
   const int afterTable = PdfPages(pdf);
   ASSERT_GE(afterTable, 9);
   RunResult report = ws.Run(
-      "MEANONE", "{F3}10.5{Enter}1{Enter}2{F5}3{Enter}1.5{Enter}2.5{Enter}3.5{Enter}{F7}{F10}{Snap}",
-      env);
+      "MEANONE",
+      "{F3}10.5{Enter}1{Enter}2{F5}3{Enter}1.5{Enter}2.5{Enter}3.5{Enter}{F7}{F10}{Snap}", env);
   ASSERT_FALSE(report.screens.empty()) << report.errors;
   EXPECT_NE(report.screens.back().Text().find("Report printed to REPORT.PDF, PAGE " +
                                               std::to_string(afterTable + 1)),
@@ -114,8 +114,8 @@ TEST(PdfPrinter, ABatchATableAndAReportInOneFile) {
   // A picture page rendered at its own resolution is the page that was printed.
   Bitmap printed, rendered;
   ASSERT_TRUE(DecodePng(ws.Read("REPORT.PDF.d/000001.png"), printed));
-  ASSERT_EQ(std::system(("pdftoppm -r 160 -aa no -aaVector no -f 1 -l 1 -singlefile -png " + Quoted(pdf) + " " +
-                         Quoted(ws.PathOf("page1")))
+  ASSERT_EQ(std::system(("pdftoppm -r 160 -aa no -aaVector no -f 1 -l 1 -singlefile -png " +
+                         Quoted(pdf) + " " + Quoted(ws.PathOf("page1")))
                             .c_str()),
             0);
   ASSERT_TRUE(DecodePng(ws.Read("page1.png"), rendered));
@@ -135,8 +135,9 @@ TEST(PdfPrinter, ABatchATableAndAReportInOneFile) {
 TEST(PdfPrinter, APlotIsADrawing) {
   Workspace ws;
   ws.Write("PLOT.PLT", [] {
-    std::ifstream in(std::string(SUITE_SOURCE_DIR) + "/src/hpgl/testdata/ctl25_calculated_shown.plt",
-                     std::ios::binary);
+    std::ifstream in(
+        std::string(SUITE_SOURCE_DIR) + "/src/hpgl/testdata/ctl25_calculated_shown.plt",
+        std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
@@ -157,9 +158,9 @@ TEST(PdfPrinter, AKillWhileWritingLeavesTheLastWholeFile) {
   ws.CopyData("EXPT.CNF");
   ws.CopyData("Z-TABLE");
   for (int i = 0; i < 3; ++i) {
-    RunResult r = ws.Run(
-        "MEANONE", "{F3}10.5{Enter}1{Enter}2{F5}3{Enter}1.5{Enter}2.5{Enter}3.5{Enter}{F7}{F10}",
-        env);
+    RunResult r =
+        ws.Run("MEANONE",
+               "{F3}10.5{Enter}1{Enter}2{F5}3{Enter}1.5{Enter}2.5{Enter}3.5{Enter}{F7}{F10}", env);
     ASSERT_NE(r.status, -1) << r.errors;
   }
   const std::string pdf = ws.PathOf("CUT.pdf");

@@ -172,6 +172,23 @@ TEST(Penchart, PlotScreensAndTheirKeys) {
   EXPECT_EQ(r.trace[1], "QUALDESK fresh");
 }
 
+// After GX has printed the plot, PLOT ROUTINES is back whole with the note of where the page
+// went; the next key takes the note away.
+TEST(Penchart, ThePlotRoutinesScreenComesBackWithWhereThePageWent) {
+  Workspace ws;
+  ChartDataSet d = hpgl::test::Ctl25Calculated();
+  d.HandOffCode = 2;
+  RunResult r = RunPenchart(ws, d, "{Enter}{Enter}1{Enter}2{Enter}1{Enter}{Snap}x{Snap}");
+  ASSERT_GE(r.screens.size(), 2u) << r.errors;
+  EXPECT_EQ(r.screens[0].Cells(1, 14, 13), "PLOT ROUTINES");
+  EXPECT_EQ(r.screens[0].Cells(7, 2, 10), "COMMENT 1:");
+  EXPECT_EQ(r.screens[0].Cells(21, 10, 10), "2) PRINTER");
+  EXPECT_NE(r.screens[0].Row(25).find("PRINTED: LPT1-0001.png"), std::string::npos)
+      << r.screens[0].Row(25);
+  EXPECT_EQ(r.screens[1].Row(25).find("PRINTED"), std::string::npos);
+  EXPECT_TRUE(ws.Exists("LPT1-0001.png"));
+}
+
 // The capability chart on the plotter asks for the number of cells first; 4 and 13 are refused,
 // F2 leaves for the PLOT ROUTINES screen.
 TEST(Penchart, CellPromptBeforeACapabilityChartOnThePlotter) {

@@ -74,6 +74,7 @@ TEST(PrinterFaults, EveryFaultOffersRetryAndGivingUp) {
       {"missing folder", "NOFOLDER/LPT1.PRN", "DISK ERROR,", -1},
       {"a folder", "AFOLDER", "DISK ERROR,", -1},
       {"full disk", "LPT1.PRN", "DISK ERROR,", 200},
+      {"full disk, PDF printer", "REPORT.PDF", "DISK ERROR,", 200},
       {"failing command", "|false", "DEVICE ERROR,", -1},
       {"hanging command", "|sleep 600", "DEVICE ERROR,", -1},
   };
@@ -105,6 +106,7 @@ TEST(PrinterFaults, EveryFaultOffersRetryAndGivingUp) {
           << r.screens[2].Row(25);
       EXPECT_EQ(r.trace.size(), 1u);  // still in the program
       EXPECT_FALSE(ws.Exists("LPT1-0001.png"));
+      EXPECT_FALSE(ws.Exists("REPORT.PDF"));
     }
   }
 }

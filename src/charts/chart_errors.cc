@@ -108,10 +108,11 @@ bool PrintStep(Terminal& t, const ChartColours& colours, const ChartErrorStyle& 
 }
 
 bool PrintWithNote(Terminal& t, const ChartColours& colours,
-                   const std::function<std::string()>& step) {
-  std::string where;
-  const bool printed = PrintStep(t, colours, kReportErrorStyle, [&] { where = step(); });
-  t.ShowNote(printed ? "PRINTED: " + where : std::string(kNotPrintedNote), !printed);
+                   const std::function<std::string()>& step, std::string* where) {
+  std::string went;
+  const bool printed = PrintStep(t, colours, kReportErrorStyle, [&] { went = step(); });
+  t.ShowNote(printed ? "PRINTED: " + went : std::string(kNotPrintedNote), !printed);
+  if (printed && where != nullptr) *where = went;
   return printed;
 }
 

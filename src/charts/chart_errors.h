@@ -61,9 +61,10 @@ bool PrintStep(Terminal& t, const ChartColours& colours, const ChartErrorStyle& 
 
 // A printout on a report program's page: PrintStep with the report style, then the note of
 // where it went ("PRINTED: LPT1-0017.png", `where` the step's answer) or "NOT PRINTED" after F2
-// or Esc, taken away by the next key. True when it was printed.
+// or Esc, taken away by the next key. True when it was printed; `where` (when given) then holds
+// where it went.
 bool PrintWithNote(Terminal& t, const ChartColours& colours,
-                   const std::function<std::string()>& step);
+                   const std::function<std::string()>& step, std::string* where = nullptr);
 
 inline constexpr std::string_view kNotPrintedNote = "NOT PRINTED";
 

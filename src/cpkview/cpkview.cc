@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "capability/capability_study.h"
+#include "charts/batch_log.h"
 #include "charts/block_refusal.h"
 #include "charts/chart_errors.h"
 #include "charts/chart_hand_off.h"
@@ -418,9 +419,11 @@ void DrawReport(Terminal& t, CpkviewState& s, Report r) {
 
 // The screen to the printer as one page ended by a line end and a form feed; a printer that
 // fails is shown on row 25, F10 sends the page again and F2 gives it up (the note after it says
-// where the page went, or that it was not printed).
-void PrintPage(Terminal& t, CpkviewState& s) {
-  PrintWithNote(t, s.colours, [&] { return PrintScreen(t, "\r\n\f"); });
+// where the page went, or that it was not printed). True when it was printed; `where` then
+// holds where it went.
+bool PrintPage(Terminal& t, CpkviewState& s, std::string* where = nullptr) {
+  return PrintWithNote(
+      t, s.colours, [&] { return PrintScreen(t, "\r\n\f"); }, where);
 }
 
 [[noreturn]] void HandOn(Terminal& t, CpkviewState& s, const std::string& program) {
@@ -433,7 +436,8 @@ void PrintPage(Terminal& t, CpkviewState& s) {
   for (Report r : {Report::kHistogram, Report::kCapability, Report::kNormal}) {
     DrawReport(t, s, r);
     t.Present();
-    PrintPage(t, s);
+    std::string where;
+    if (PrintPage(t, s, &where)) LogBatchPage(where);
   }
   s.block.HandOffCode = 200;
   HandOn(t, s, "CHARTMGR");

@@ -19,6 +19,11 @@
 
 #include "platform/core/error.h"
 #include "platform/files/atomic_replace.h"
+#include "platform/files/file_descriptors.h"
+#include "platform/files/pdf_pages.h"
+#include "platform/files/printer.h"
+#include "platform/graphics/png_image.h"
+#include "platform/terminal/print_screen.h"
 
 extern char** environ;
 
@@ -226,6 +231,17 @@ RenderResult RunHp2xx(std::string_view plot, std::vector<std::string> args) {
   return result;
 }
 
+// A new empty file of this program's own in the temporary folder (TMPDIR, else /tmp), named from
+// `stem`, for hp2xx to write into: its name, or "" with errno set.
+std::string NewTemporaryFile(const char* stem) {
+  const char* tmp = std::getenv("TMPDIR");
+  std::string path = std::string(tmp && *tmp ? tmp : "/tmp") + "/" + stem + ".XXXXXX";
+  int fd = ::mkstemp(path.data());
+  if (fd < 0) return "";
+  ::close(fd);
+  return path;
+}
+
 // Reads a binary portable bitmap ("P4"): 1 is ink.
 bool ReadPbm(const std::string& data, Bitmap& image) {
   size_t pos = 0;
@@ -284,13 +300,10 @@ RenderResult RenderPage(std::string_view plot, int dotsPerInch, Bitmap& page) {
 
 RenderResult RenderPage(std::string_view plot, int dotsAcross, int dotsDown, Bitmap& page) {
   // hp2xx writes its bitmap to a file; a private one in the temporary folder.
-  const char* tmp = std::getenv("TMPDIR");
-  std::string path = std::string(tmp && *tmp ? tmp : "/tmp") + "/gx-page.XXXXXX";
-  int fd = ::mkstemp(path.data());
-  if (fd < 0)
+  const std::string path = NewTemporaryFile("gx-page");
+  if (path.empty())
     return {false,
             "GX: no temporary file for the page: " + std::string(std::strerror(errno)) + "\n"};
-  ::close(fd);
   RenderResult r = RunHp2xx(PrepareForRenderer(plot),
                             {"-q", "-m", "pbm", "-d", std::to_string(dotsAcross), "-D",
                              std::to_string(dotsDown), "-w", kPictureWidthMm, "-f", path});
@@ -352,13 +365,10 @@ RenderResult RenderSvg(std::string_view plot, const std::string& path) {
   // hp2xx writes the drawing to a private file in the temporary folder; it reaches `path` whole,
   // renamed into place (a link under that name, in a folder others share, is replaced and never
   // followed).
-  const char* tmp = std::getenv("TMPDIR");
-  std::string drawn = std::string(tmp && *tmp ? tmp : "/tmp") + "/gx-drawing.XXXXXX";
-  int fd = ::mkstemp(drawn.data());
-  if (fd < 0)
+  const std::string drawn = NewTemporaryFile("gx-drawing");
+  if (drawn.empty())
     return {false,
             "GX: no temporary file for the drawing: " + std::string(std::strerror(errno)) + "\n"};
-  ::close(fd);
   RenderResult r =
       RunHp2xx(PrepareForRenderer(plot), {"-q", "-m", "svg", "-w", kPictureWidthMm, "-f", drawn});
   const std::string fitted = r.ok ? FitSvgViewBox(ReadAll(drawn)) : std::string();
@@ -375,6 +385,19 @@ RenderResult RenderSvg(std::string_view plot, const std::string& path) {
     r.messages += "GX: " + path + ": " + std::string(ErrorText(code)) + "\n";
   }
   return r;
+}
+
+std::string PrintPlotPage(std::string_view plot, const Bitmap& page, int dotsPerInch) {
+  const std::string png = EncodePng(page, true, dotsPerInch);
+  if (!IsPdfPrinter(PrinterSetting())) return PrintImagePage(png);
+  const std::string path = NewTemporaryFile("gx-drawing");
+  if (path.empty()) RaiseError(ErrorFromErrno(errno), kPrinterPlace);
+  RenderResult drawn = RenderSvg(plot, path);
+  std::string svg = ReadAll(path);
+  ::unlink(path.c_str());
+  // A drawing that cannot be made still prints, as the picture.
+  if (!drawn.ok || svg.empty()) return PrintImagePage(png);
+  return PrintDrawingPage(svg, png);
 }
 
 }  // namespace suite::hpgl

@@ -40,4 +40,9 @@ RenderResult RenderSvg(std::string_view plot, const std::string& path);
 // lies above y = 0, the title and the date). An SVG without paths or viewBox comes back as it is.
 std::string FitSvgViewBox(const std::string& svg);
 
+// Prints a plot's page: the PDF printer takes the plot's SVG drawing as a vector page, every
+// other printer the page as a picture (PrintImagePage). Returns where it went; raises the
+// printer's errors.
+std::string PrintPlotPage(std::string_view plot, const Bitmap& page, int dotsPerInch);
+
 }  // namespace suite::hpgl

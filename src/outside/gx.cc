@@ -1,8 +1,9 @@
 // GX: the plot printer, run as a child by the plotting program ("GX PLOT.PLT PLOT.GX"). It draws
 // the HP-GL file with hp2xx as one page, sends the page to the printer as the print-screen
-// service does, and keeps an SVG drawing of the plot as OUT. A plot that cannot be read or drawn
-// (hp2xx failing, crashing or running past its time limit included) is reported on standard error
-// with status 1, and nothing is printed; a printer that fails is reported there too, with the
+// service does (the PDF printer takes the drawing itself), writes where it went on standard
+// output, and keeps an SVG drawing of the plot as OUT. A plot that cannot be read or drawn (hp2xx
+// failing, crashing or running past its time limit included) is reported on standard error with
+// status 1, and nothing is printed; a printer that fails is reported there too, with the
 // run-time's error number (57, 68, ...) as the status.
 #include <cstdio>
 #include <cstring>
@@ -52,8 +53,8 @@ int main(int argc, char** argv) {
   for (uint8_t p : page.pixels) ink = ink || p != 0;
   if (!ink) return Fail("GX: " + plotFile + ": no drawing in the plot\n" + drawn.messages);
   if (!svg.ok) return Fail(svg.messages);
-  int code =
-      suite::Trap([&] { suite::PrintImagePage(suite::EncodePng(page, true, kPageDotsPerInch)); });
+  std::string where;
+  int code = suite::Trap([&] { where = suite::hpgl::PrintPlotPage(plot, page, kPageDotsPerInch); });
   if (code != 0) {
     // The run-time's error number is the status, so that the caller can tell the printer's
     // failure (which the user can put right) from a plot that cannot be drawn.
@@ -61,5 +62,7 @@ int main(int argc, char** argv) {
          ")");
     return code > 1 && code < 256 ? code : suite::kErrDeviceIo;  // 1 stays "not drawn"
   }
+  // Where the page went, for the caller's note.
+  std::printf("%s\n", where.c_str());
   return 0;
 }

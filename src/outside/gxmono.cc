@@ -54,10 +54,18 @@ void ShowPage(suite::Terminal& t, const suite::Bitmap& page) {
 
 // Prints the page. A printer that fails is shown on row 25 ("DEVICE ERROR, CORRECT AND PRESS
 // <F10> RETRY  OR <F2> EXIT"): F10 prints again, F2 goes on without the printout and says so.
-void PrintPage(suite::Terminal& t, const std::string& png) {
+void PrintPage(suite::Terminal& t, const std::string& plot, const suite::Bitmap& page) {
   for (;;) {
-    const int code = suite::Trap([&] { suite::PrintImagePage(png); });
-    if (code == 0) return;
+    std::string where;
+    const int code =
+        suite::Trap([&] { where = suite::hpgl::PrintPlotPage(plot, page, kPageDotsPerInch); });
+    if (code == 0) {
+      // Where the page went, until the key that goes on.
+      std::string text = "PRINTED: " + where + ".  PRESS ANY KEY TO CONTINUE";
+      if (text.size() > 78) text = "PRINTED: " + where.substr(0, 68) + ".";
+      t.PrintAt(25, 2, text + std::string(78 - std::min<size_t>(78, text.size()), ' '));
+      return;
+    }
     std::string text(suite::CorrectableErrorText(code));
     if (text.empty()) text = "PRINTER ERROR,";
     text += " CORRECT AND PRESS <F10> RETRY  OR <F2> EXIT ";
@@ -94,7 +102,7 @@ int main(int argc, char** argv) {
       t.PrintAt(25, 2, kPrintingText);
       suite::hpgl::RenderResult printed =
           suite::hpgl::RenderPage(plot, kPageDotsPerInch, printPage);
-      if (printed.ok) PrintPage(t, suite::EncodePng(printPage, true, kPageDotsPerInch));
+      if (printed.ok) PrintPage(t, plot, printPage);
       t.WaitKey();
       t.SetGraphicsMode(suite::GraphicsMode::kText);
     } else {

@@ -7,6 +7,7 @@
 // (61 for a full disk, 75 for a page that cannot be read, ...).
 #include <cairo-pdf.h>
 #include <cairo.h>
+#include <dirent.h>
 #include <fcntl.h>
 #include <librsvg/rsvg.h>
 #include <sys/stat.h>
@@ -124,6 +125,17 @@ int main(int argc, char** argv) {
   const std::vector<std::string> files = suite::PdfPageFiles(suite::PdfPageFolder(pdf));
   if (files.empty()) return Fail(pdf + ": no pages", suite::kErrFileNotFound);
 
+  // What a run that was killed part-way left behind.
+  const size_t slash = pdf.rfind('/');
+  const std::string dir = slash == std::string::npos ? "." : pdf.substr(0, slash);
+  const std::string stale = (slash == std::string::npos ? pdf : pdf.substr(slash + 1)) + ".part-";
+  if (DIR* d = ::opendir(dir.c_str())) {
+    while (dirent* e = ::readdir(d)) {
+      if (std::strncmp(e->d_name, stale.c_str(), stale.size()) == 0)
+        ::unlink((dir + "/" + e->d_name).c_str());
+    }
+    ::closedir(d);
+  }
   std::string part = pdf + ".part-XXXXXX";
   Output out;
   out.fd = ::mkstemp(part.data());

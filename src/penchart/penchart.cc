@@ -225,15 +225,18 @@ void WritePlotFile(Penchart& p, const std::string& plot) {
 
 // Prints the plot file through GX. GX ends with status 1 when it could not draw the plot (hp2xx
 // failing, crashing or running out of time), which no retry mends: "PLOT COULD NOT BE DRAWN" on
-// row 25 until a key. It ends with the run-time's error number when the printer fails and with
-// another status when it could not print at all; either is shown on row 25 as the printer's error
-// (a device error when GX gives no number the handler knows), F10 runs GX again on the same
-// plot file, so a failed printout is never taken for a printed page.
-void PrintPlotFile(Penchart& p) {
+// row 25 until a key, and nothing is said to be printed. It ends with the run-time's error number
+// when the printer fails and with another status when it could not print at all; either is shown
+// on row 25 as the printer's error (a device error when GX gives no number the handler knows), F10
+// runs GX again on the same plot file, so a failed printout is never taken for a printed page.
+// Returns where GX says the page went.
+std::string PrintPlotFile(Penchart& p) {
+  std::string where;
   bool drawn = true;
   OutputStep(p, [&] {
-    const int status =
-        RunChild(p.t.backend(), {"GX", std::string(kPlotFile), "PLOT.GX"}, ChildTerminal::kNone);
+    where.clear();
+    const int status = RunChild(p.t.backend(), {"GX", std::string(kPlotFile), "PLOT.GX"},
+                                ChildTerminal::kNone, &where);
     if (status == 0) return;
     if (status == 1) {
       drawn = false;
@@ -242,7 +245,12 @@ void PrintPlotFile(Penchart& p) {
     if (status < 0) RaiseError(kErrDeviceUnavailable, "plot printer");
     RaiseError(status, "plot printer");
   });
-  if (!drawn) Row25Message(p, kNotDrawnText);
+  if (!drawn) {
+    Row25Message(p, kNotDrawnText);
+    return "";
+  }
+  while (!where.empty() && (where.back() == '\n' || where.back() == '\r')) where.pop_back();
+  return where;
 }
 
 void DeletePlotFile(Penchart& p) {
@@ -388,9 +396,11 @@ void RunPenchart(Penchart& p) {
           throw;
         }
       }
-      PrintPlotFile(p);
+      const std::string where = PrintPlotFile(p);
       DeletePlotFile(p);
       p.plotTurn.Release();
+      // Back on PLOT ROUTINES the note says where the page went (a request goes straight back).
+      if (!where.empty() && !handOff) p.t.ShowNote("PRINTED: " + where, false);
     }
     if (handOff) ReturnToReportProgram(p);
   }

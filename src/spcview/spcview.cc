@@ -6,6 +6,7 @@
 #include <string>
 
 #include "charts/action_codes.h"
+#include "charts/batch_log.h"
 #include "charts/block_refusal.h"
 #include "charts/chart_errors.h"
 #include "platform/core/clock.h"
@@ -152,11 +153,15 @@ void AfterReport(Terminal& t, SpcviewState& s, int report) {
 [[noreturn]] void PrintBatchCharts(Terminal& t, SpcviewState& s, bool fromMenu) {
   SetDefaultCells(s.block);
   if (fromMenu) ShowPlainNotice(t);
+  if (fromMenu) StartBatchLog();
   ShowXbarRCharts(t, s);
   std::string emptyLines;
   for (int i = 0; i < 10; ++i) emptyLines += "\r\n";
   // A page given up goes no further: the batch goes on with the next one.
-  DumpScreen(t, s, emptyLines);
+  std::string where;
+  if (PrintWithNote(
+          t, s.colours, [&] { return PrintScreen(t, emptyLines); }, &where))
+    LogBatchPage(where);
   if (fromMenu) {
     t.Cls();
     t.PrintAt(12, 34, "Please Wait");

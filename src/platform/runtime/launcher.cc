@@ -258,7 +258,8 @@ void RemoveIncomingBlock() {
   gIncomingBlock.clear();
 }
 
-int RunChild(Backend& backend, const std::vector<std::string>& argv, ChildTerminal terminal) {
+int RunChild(Backend& backend, const std::vector<std::string>& argv, ChildTerminal terminal,
+             std::string* output) {
   if (argv.empty()) return -1;
   std::string path = argv[0];
   if (path.find('/') == std::string::npos) {
@@ -274,9 +275,15 @@ int RunChild(Backend& backend, const std::vector<std::string>& argv, ChildTermin
   if (takesTerminal) backend.Suspend();
   posix_spawn_file_actions_t actions;
   ::posix_spawn_file_actions_init(&actions);
+  int out[2] = {-1, -1};
+  if (output != nullptr && !takesTerminal && ::pipe2(out, O_CLOEXEC) != 0) out[0] = out[1] = -1;
   if (!takesTerminal) {
     ::posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    ::posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    if (out[1] >= 0) {
+      ::posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    } else {
+      ::posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    }
     if (!backend.IsHeadless())
       ::posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   }
@@ -299,6 +306,15 @@ int RunChild(Backend& backend, const std::vector<std::string>& argv, ChildTermin
   int rc = ::posix_spawn(&pid, path.c_str(), &actions, &attr, args.data(), environ);
   ::posix_spawnattr_destroy(&attr);
   ::posix_spawn_file_actions_destroy(&actions);
+  if (out[1] >= 0) ::close(out[1]);
+  if (out[0] >= 0) {
+    if (rc == 0 && ReadAll(out[0], *output, 65536) == -1) {
+      // Past the limit: the rest is read and dropped, so that the child is never held up.
+      std::string rest;
+      while (ReadAll(out[0], rest, 65536) == -1) rest.clear();
+    }
+    ::close(out[0]);
+  }
   int status = -1;
   if (rc == 0) {
     int ws = 0;

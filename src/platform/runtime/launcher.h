@@ -109,8 +109,10 @@ enum class ChildTerminal {
 
 // Runs a command line as a child process (no shell, the program looked up in the program folder
 // first, then as given) and waits for it. Returns its exit status (-1 when it could not start).
+// With `output` (a child that needs no terminal) what the child writes to its standard output is
+// kept there (at most 64 KiB) instead of dropped.
 int RunChild(Backend& backend, const std::vector<std::string>& argv,
-             ChildTerminal terminal = ChildTerminal::kTakesTerminal);
+             ChildTerminal terminal = ChildTerminal::kTakesTerminal, std::string* output = nullptr);
 
 // Appends "NAME fresh|kept" to the file that SUITE_TRACE names, if it is set.
 void TraceStart(const std::string& name, bool keptBlock);

@@ -475,6 +475,8 @@ int CpkviewMain(int argc, char** argv) {
                            "NO DATA SET WAS HANDED OVER. START THE REPORTS FROM THE DATA MANAGER.",
                            nullptr);
         if (!in.Loaded()) RefuseChartBlock(t, kModule, in.message, nullptr);
+        if (std::string counts = ChartBlockCountsProblem(in.set); !counts.empty())
+          RefuseChartBlock(t, kModule, counts, &in.set);
         s.block = in.set;
         s.colours = ChartColoursFor(s.block);
         if (s.block.DisplayType == "C") {

@@ -56,15 +56,7 @@ void ShowTable(Terminal& t, SpcviewState& s) {
 // screen, F2 goes back to the menu.
 void ShowCharts(Terminal& t, SpcviewState& s) {
   hpgl::ComputeIndividualsStatistics(s.block);
-  const hpgl::ControlChartValues v = hpgl::ComputeControlChartValues(s.block);
-  XbarRLimits limits;
-  limits.UclXbar = v.XbarUcl;
-  limits.LclXbar = v.XbarLcl;
-  limits.CentreXbar = s.block.GrandAverage;
-  limits.UclRange = v.RangeUcl;
-  limits.CentreRange = s.block.AverageRange;
-  limits.LimitsSpecified = !IsNotGiven(s.block.SpecLclXbar);
-  ShowMovingRangeCharts(t, s, limits);
+  ShowMovingRangeCharts(t, s, ApplyXbarRLimits(s.block));
   for (;;) {
     Key k = t.WaitKey();
     if (k.size() == 1) k[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(k[0])));

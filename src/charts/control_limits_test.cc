@@ -261,6 +261,9 @@ const RunCase kRunCases[] = {
      {10, 11, 9, 10},
      {2, 2, 2, 6},
      "RANGE BEYOND CONTROL LIMIT"},
+    {"SpecifiedNewestRangeOnTheLimitPasses", true, {10, 11, 9, 10}, {2, 2, 2, 5}, ""},
+    {"SpecifiedNewestAverageOnTheUpperLimitPasses", true, {10, 11, 9, 13}, {}, ""},
+    {"SpecifiedNewestAverageOnTheLowerLimitPasses", true, {10, 11, 9, 7}, {}, ""},
     {"SpecifiedFewPointsNeedNoMinimum", true, {10, 11}, {}, ""},
     // Twelve points: runs only in points 6 to 12, trends only in points 5 to 12.
     {"SpecifiedRunInPointsSixToTwelve",

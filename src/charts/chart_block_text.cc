@@ -7,6 +7,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/number_text.h"
+
 namespace suite {
 namespace {
 
@@ -228,11 +230,6 @@ int HexDigit(char c) {
 }
 
 // A leading "+" is taken before a digit or point only ("+-1" is no number).
-std::string_view WithoutPlus(std::string_view v) {
-  if (v.size() >= 2 && v[0] == '+' && v[1] != '-' && v[1] != '+') v.remove_prefix(1);
-  return v;
-}
-
 // What the message shows of the input: printable characters, others as "?".
 std::string Shown(std::string_view v) {
   std::string s(v.substr(0, 24));
@@ -245,7 +242,7 @@ std::string Shown(std::string_view v) {
 std::string ParseValue(std::string_view v, const Field& f, void* p) {
   switch (f.kind) {
     case Kind::kInt: {
-      std::string_view digits = WithoutPlus(v);
+      std::string_view digits = WithoutLeadingPlus(v);
       int value = 0;
       auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
       if (digits.empty() || (ec != std::errc() && ec != std::errc::result_out_of_range) ||
@@ -261,7 +258,7 @@ std::string ParseValue(std::string_view v, const Field& f, void* p) {
         *static_cast<float*>(p) = kNotGiven;
         return {};
       }
-      std::string_view digits = WithoutPlus(v);
+      std::string_view digits = WithoutLeadingPlus(v);
       // Decimal numbers and INF / NAN; no hexadecimal forms.
       for (char c : digits) {
         if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'E' || c == 'e' ||

@@ -43,13 +43,12 @@ int main(int argc, char** argv) {
   suite::hpgl::RenderResult svg{true, {}};
   std::thread drawing;
   if (argc == 3) drawing = std::thread([&] { svg = suite::hpgl::RenderSvg(plot, argv[2]); });
-  suite::Bitmap page;
+  suite::PackedBitmap page;
   suite::hpgl::RenderResult drawn = suite::hpgl::RenderPage(plot, kPageDotsPerInch, page);
   if (drawing.joinable()) drawing.join();
   if (!drawn.ok) return Fail(drawn.messages);
-  bool ink = false;
-  for (uint8_t p : page.pixels) ink = ink || p != 0;
-  if (!ink) return Fail("GX: " + plotFile + ": no drawing in the plot\n" + drawn.messages);
+  if (!page.AnySet())
+    return Fail("GX: " + plotFile + ": no drawing in the plot\n" + drawn.messages);
   if (!svg.ok) return Fail(svg.messages);
   int code =
       suite::Trap([&] { suite::PrintImagePage(suite::EncodePng(page, true, kPageDotsPerInch)); });

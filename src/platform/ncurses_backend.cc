@@ -384,10 +384,7 @@ bool UseUtf8Locale() {
 }
 
 int EscapeWaitMs() {
-  const char* delay = std::getenv("ESCDELAY");
-  if (!delay || !*delay) return kEscapeWaitMs;
-  int ms = std::atoi(delay);
-  return ms < 1 ? 1 : ms > 1000 ? 1000 : ms;
+  return EscapeWaitFromSetting(std::getenv("ESCDELAY"));
 }
 
 // Set in the environment of a program that a hand-off starts: the terminal is already on the

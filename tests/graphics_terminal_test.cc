@@ -240,6 +240,35 @@ TEST(GraphicsTerminal, HandOffFromAGraphicsScreenClearsIt) {
   }
 }
 
+// What the terminal said is carried across a hand-off: the next program does not ask again (a
+// terminal that never answers would cost each program a quarter second).
+TEST(GraphicsTerminal, TheTerminalIsAskedOncePerSuite) {
+  struct Case {
+    const char* name;
+    std::string answer;
+    bool sixel;
+  } cases[] = {{"sixel", "\x1b[?62;4;22c", true}, {"no answer", "", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Workspace ws;
+    FakeTerminal term(ws, c.answer, {});
+    ASSERT_TRUE(term.ReadUntil("GRAPHDEMO text screen"));
+    term.Send("C");
+    ASSERT_TRUE(term.ReadUntil(c.sixel ? "\x1b\\" : "NO.     1"));
+    size_t mark = term.output.size();
+    term.Send("X");
+    ASSERT_TRUE(term.ReadUntil("GRAPHDEMO text screen", mark));
+    mark = term.output.size();
+    term.Send("C");
+    ASSERT_TRUE(term.ReadUntil(c.sixel ? "\x1b\\" : "NO.     1", mark));
+    EXPECT_EQ(term.Images(mark).size(), c.sixel ? 1u : 0u);
+    if (!c.sixel) EXPECT_TRUE(HasBraille(term.output.substr(mark)));
+    EXPECT_EQ(term.queries, 1);
+    term.Send("\x1b");
+    EXPECT_EQ(term.Wait(), 0);
+  }
+}
+
 TEST(GraphicsTerminal, OtherTerminalsGetCharactersAndBraille) {
   struct Case {
     const char* name;

@@ -94,11 +94,49 @@ void GraphicsPresenter::ChooseWay() {
   }
   if (choice == "sixel") {
     way_ = GraphicsWay::kSixel;
+  } else if (adopted_) {
+    way_ = adoptedWay_;
+    learned_ = true;
   } else {
     way_ = AttributesHaveSixel(QueryTerminal(outFd_, reader_, "\x1b[c", 'c')) ? GraphicsWay::kSixel
                                                                               : GraphicsWay::kCells;
+    learned_ = true;
   }
-  if (way_ == GraphicsWay::kSixel) UpdateCellSize(true);
+  // A terminal asked for its cell size before has answered (or not) already.
+  if (way_ == GraphicsWay::kSixel) UpdateCellSize(!adopted_);
+}
+
+std::string GraphicsPresenter::Learned() const {
+  if (!learned_) return {};
+  if (way_ == GraphicsWay::kCells) return "cells";
+  if (toldWidth_ > 0 && toldHeight_ > 0)
+    return "sixel " + std::to_string(toldWidth_) + "x" + std::to_string(toldHeight_);
+  return "sixel";
+}
+
+void GraphicsPresenter::Adopt(std::string_view learned) {
+  auto number = [](std::string_view digits, int& value) {
+    if (digits.empty() || digits.size() > 4) return false;
+    value = 0;
+    for (char c : digits) {
+      if (c < '0' || c > '9') return false;
+      value = value * 10 + (c - '0');
+    }
+    return value > 0;
+  };
+  int w = 0, h = 0;
+  if (learned == "cells" || learned == "sixel") {
+    adoptedWay_ = learned == "cells" ? GraphicsWay::kCells : GraphicsWay::kSixel;
+  } else if (learned.starts_with("sixel ") && learned.find('x') != std::string_view::npos &&
+             number(learned.substr(6, learned.find('x') - 6), w) &&
+             number(learned.substr(learned.find('x') + 1), h)) {
+    adoptedWay_ = GraphicsWay::kSixel;
+    toldWidth_ = cellWidth_ = w;
+    toldHeight_ = cellHeight_ = h;
+  } else {
+    return;
+  }
+  adopted_ = true;
 }
 
 void GraphicsPresenter::UpdateCellSize(bool ask) {
@@ -113,9 +151,10 @@ void GraphicsPresenter::UpdateCellSize(bool ask) {
   if (!ask) return;
   std::string answer = QueryTerminal(outFd_, reader_, "\x1b[16t", 't');
   int h = 0, w = 0;
-  if (std::sscanf(answer.c_str(), "\x1b[6;%d;%dt", &h, &w) == 2 && h > 0 && w > 0) {
-    cellWidth_ = w;
-    cellHeight_ = h;
+  if (std::sscanf(answer.c_str(), "\x1b[6;%d;%dt", &h, &w) == 2 && h > 0 && w > 0 && w < 10000 &&
+      h < 10000) {
+    toldWidth_ = cellWidth_ = w;
+    toldHeight_ = cellHeight_ = h;
   }
 }
 

@@ -203,6 +203,37 @@ TEST(GraphicsTerminal, SixelTerminalGetsTheScreenAsOneScaledImage) {
   EXPECT_NE(term.output.rfind("\x1b[?1049l"), std::string::npos);
 }
 
+// A field with the blinking block cursor on a chart: each blink sends the one cell as a small
+// image over its place, not the whole screen again; an idle screen sends nothing.
+TEST(GraphicsTerminal, ABlinkingCursorSendsOnlyItsCell) {
+  Workspace ws;
+  FakeTerminal term(ws, "\x1b[?62;4;22c", {});
+  ASSERT_TRUE(term.ReadUntil("GRAPHDEMO text screen"));
+  term.Send("H");
+  ASSERT_TRUE(term.ReadUntil("\x1b\\"));
+  size_t mark = term.output.size();
+  term.ReadUntil("\x01never\x01", mark, 600);
+  EXPECT_EQ(term.output.size(), mark);  // idle: nothing at all
+  term.Send("B");
+  term.ReadUntil("\x01never\x01", mark, 1300);  // about five halves of a blink
+  std::vector<std::string> images = term.Images(mark);
+  EXPECT_GE(images.size(), 3u);
+  EXPECT_LT(term.output.size() - mark, 2000u);
+  for (size_t k = 0; k < images.size(); ++k) {
+    SCOPED_TRACE(k);
+    Bitmap part;
+    ASSERT_TRUE(DecodeSixel(images[k], part));
+    // First the empty field of six cells, then the one cell of each blink (the terminal's cells
+    // are 10 x 20 pixels), four bands of six pixel rows high.
+    EXPECT_EQ(part.width, k == 0 ? 60 : 10);
+    EXPECT_EQ(part.height, 24);
+  }
+  // Placed at the field's first cell (row 20, column 30 of the screen centred in 30 lines).
+  EXPECT_NE(term.output.find("\x1b[22;30H\x1bP", mark), std::string::npos);
+  term.Send("\r\x1b");
+  EXPECT_EQ(term.Wait(), 0);
+}
+
 // On a terminal of only 25 lines an image down to the last one would scroll the screen.
 TEST(GraphicsTerminal, SixelImageKeepsOffTheLastLineOfA25LineTerminal) {
   Workspace ws;

@@ -8,6 +8,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -166,7 +167,7 @@ void GraphicsPresenter::Present(const GraphicsScreen& screen, bool full, int top
   if (!full && screen.Version() == shownVersion_) return;
   if (way_ == GraphicsWay::kSixel) {
     if (full) UpdateCellSize(false);  // the font may have changed with the size
-    DrawSixel(screen);
+    if (full || !DrawSixelChanges(screen)) DrawSixel(screen);
   } else {
     DrawCells(screen, full);
   }
@@ -220,6 +221,52 @@ void GraphicsPresenter::DrawSixel(const GraphicsScreen& screen) {
   std::string out = "\x1b" + std::string("7") + "\x1b[" + std::to_string(top_ + 1) + ";" +
                     std::to_string(left_ + 1) + "H" + EncodeSixel(screen, w, h) + "\x1b" + "8";
   WriteAll(outFd_, out);
+  sixelPixels_ = screen.Pixels();
+  sixelRows_ = rows;
+  sixelWidth_ = w > 0 ? w : screen.Width();
+  sixelHeight_ = h > 0 ? h : screen.Height();
+}
+
+// Where the image shown is scaled to whole terminal cells (the cell size known, all 25 rows
+// covered), only the cells that changed since are sent, as one small image over their place: a
+// blinking cursor costs a cell's image at each blink instead of the whole screen. False when
+// the whole image is to be sent instead: its cells are not the terminal's, or much changed.
+bool GraphicsPresenter::DrawSixelChanges(const GraphicsScreen& screen) {
+  const std::vector<uint8_t>& now = screen.Pixels();
+  if (sixelPixels_.size() != now.size() || sixelRows_ != GraphicsScreen::kRows || cellWidth_ <= 0 ||
+      cellHeight_ <= 0 || sixelWidth_ != cellWidth_ * GraphicsScreen::kCols ||
+      sixelHeight_ != cellHeight_ * GraphicsScreen::kRows)
+    return false;
+  // The changed cells' bounds, from 0.
+  const int width = screen.Width();
+  int r0 = GraphicsScreen::kRows, r1 = -1, c0 = GraphicsScreen::kCols, c1 = -1;
+  for (int y = 0; y < screen.Height(); ++y) {
+    const uint8_t* a = now.data() + static_cast<size_t>(y) * width;
+    const uint8_t* b = sixelPixels_.data() + static_cast<size_t>(y) * width;
+    if (std::memcmp(a, b, static_cast<size_t>(width)) == 0) continue;
+    int first = 0, last = width - 1;
+    while (a[first] == b[first]) ++first;
+    while (a[last] == b[last]) --last;
+    r0 = std::min(r0, y / screen.CellHeight());
+    r1 = std::max(r1, y / screen.CellHeight());
+    c0 = std::min(c0, first / screen.CellWidth());
+    c1 = std::max(c1, last / screen.CellWidth());
+  }
+  if (r1 < 0) return true;  // drawn again as it was: nothing to send
+  if ((r1 - r0 + 1) * (c1 - c0 + 1) * 4 > GraphicsScreen::kRows * GraphicsScreen::kCols)
+    return false;
+  // Sixel images are drawn in bands of six pixel rows: the part is made whole bands high (with
+  // the unchanged pixels below it), so that a last short band cannot blank what lies beneath.
+  const int x0 = c0 * cellWidth_, x1 = (c1 + 1) * cellWidth_ - 1;
+  const int y0 = r0 * cellHeight_;
+  const int y1 = std::min(sixelHeight_ - 1, y0 + ((r1 - r0 + 1) * cellHeight_ + 5) / 6 * 6 - 1);
+  std::string image = EncodeSixelPart(screen, sixelWidth_, sixelHeight_, x0, y0, x1, y1);
+  if (image.empty()) return false;
+  std::string out = "\x1b" + std::string("7") + "\x1b[" + std::to_string(top_ + 1 + r0) + ";" +
+                    std::to_string(left_ + 1 + c0) + "H" + image + "\x1b" + "8";
+  WriteAll(outFd_, out);
+  sixelPixels_ = now;
+  return true;
 }
 
 }  // namespace suite

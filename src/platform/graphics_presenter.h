@@ -52,6 +52,7 @@ class GraphicsPresenter {
   void UpdateCellSize(bool ask);
   void DrawCells(const GraphicsScreen& screen, bool full);
   void DrawSixel(const GraphicsScreen& screen);
+  bool DrawSixelChanges(const GraphicsScreen& screen);
 
   int outFd_;
   ByteReader& reader_;
@@ -67,6 +68,9 @@ class GraphicsPresenter {
   const GraphicsScreen* shownScreen_ = nullptr;
   uint64_t shownVersion_ = 0;
   std::vector<char32_t> shownCells_;
+  // The pixels of the last sixel image and its place: the screen's rows it covers and its size.
+  std::vector<uint8_t> sixelPixels_;
+  int sixelRows_ = 0, sixelWidth_ = 0, sixelHeight_ = 0;
 };
 
 }  // namespace suite

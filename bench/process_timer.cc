@@ -3,14 +3,13 @@
 //   process_timer RUNS [-i INPUT] [-s STATUS] -- [-C DIR] COMMAND [ARG ...]
 //                 [--vs [-C DIR] COMMAND [ARG ...]] ...
 // Each command runs without a shell (in DIR when given), standard input from INPUT (default
-// /dev/null), its output thrown away. Printed on one line, per command: the median wall time and processor time in
-// milliseconds and the largest peak memory in MB; then, for each command after the first, the
-// median of the ratios of its wall time to the first's, taken round by round (how many times
-// longer it takes). A run that ends with another
-// status than STATUS (default 0) for the first command, or that cannot start, fails the whole
-// call (status 1, the command and its status on standard error): a figure of a program that did
-// not do its work is never printed. The commands after the first may end as they like.
-// Not a test: run_bench.sh uses it.
+// /dev/null), its output thrown away. Printed on one line, per command: the median wall time and
+// processor time in milliseconds and the largest peak memory in MB; then, for each command after
+// the first, the median of the ratios of its wall time to the first's, taken round by round (how
+// many times longer it takes). A run that ends with another status than STATUS (default 0) for the
+// first command, or that cannot start, fails the whole call (status 1, the command and its status
+// on standard error): a figure of a program that did not do its work is never printed. The commands
+// after the first may end as they like. Not a test: run_bench.sh uses it.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -121,8 +120,8 @@ int main(int argc, char** argv) {
       Run run;
       if (!RunOnce(commands[c], input, run)) return 1;
       if (c == 0 && run.status != expected) {
-        std::fprintf(stderr, "process_timer: %s ended with status %d, not %d\n", commands[c].argv[0],
-                     run.status, expected);
+        std::fprintf(stderr, "process_timer: %s ended with status %d, not %d\n",
+                     commands[c].argv[0], run.status, expected);
         return 1;
       }
       if (round > 0) results[c].push_back(run);

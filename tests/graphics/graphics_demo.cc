@@ -7,10 +7,10 @@
 #include <string>
 
 #include "charts/chart_field_input.h"
-#include "platform/launcher.h"
-#include "platform/print_screen.h"
-#include "platform/printer.h"
-#include "platform/runtime.h"
+#include "platform/files/printer.h"
+#include "platform/runtime/launcher.h"
+#include "platform/runtime/runtime.h"
+#include "platform/terminal/print_screen.h"
 #include "tests/graphics/graphics_scene.h"
 
 namespace suite {

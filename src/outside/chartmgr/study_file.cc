@@ -12,7 +12,7 @@
 
 #include "charts/chart_hand_off.h"
 #include "outside/chartmgr/csv.h"
-#include "platform/error.h"
+#include "platform/core/error.h"
 
 namespace suite::chartmgr {
 namespace {

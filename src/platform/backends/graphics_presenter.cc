@@ -204,6 +204,13 @@ void GraphicsPresenter::DrawCells(const GraphicsScreen& screen, bool full) {
   refresh();
 }
 
+// The image goes to the terminal cell (line, column, from 0) of its top left corner; the cursor
+// is saved (ESC 7) and restored (ESC 8) around it, so that curses still knows where it is.
+void GraphicsPresenter::SendImageAt(int line, int column, const std::string& image) {
+  WriteAll(outFd_, "\x1b" + std::string("7") + "\x1b[" + std::to_string(line + 1) + ";" +
+                       std::to_string(column + 1) + "H" + image + "\x1b" + "8");
+}
+
 void GraphicsPresenter::DrawSixel(const GraphicsScreen& screen) {
   // Curses is told the screen is blank, so that going back to text redraws everything.
   attrset(A_NORMAL);
@@ -216,11 +223,7 @@ void GraphicsPresenter::DrawSixel(const GraphicsScreen& screen) {
       top_ + GraphicsScreen::kRows < LINES ? GraphicsScreen::kRows : GraphicsScreen::kRows - 1;
   int w = cellWidth_ > 0 ? cellWidth_ * GraphicsScreen::kCols * rows / GraphicsScreen::kRows : 0;
   int h = cellHeight_ > 0 ? cellHeight_ * rows : 0;
-  // The image goes to the screen's top left cell; the cursor is saved (ESC 7) and restored (ESC 8)
-  // around it, so that curses still knows where it is.
-  std::string out = "\x1b" + std::string("7") + "\x1b[" + std::to_string(top_ + 1) + ";" +
-                    std::to_string(left_ + 1) + "H" + EncodeSixel(screen, w, h) + "\x1b" + "8";
-  WriteAll(outFd_, out);
+  SendImageAt(top_, left_, EncodeSixel(screen, w, h));
   sixelPixels_ = screen.Pixels();
   sixelRows_ = rows;
   sixelWidth_ = w > 0 ? w : screen.Width();
@@ -262,9 +265,7 @@ bool GraphicsPresenter::DrawSixelChanges(const GraphicsScreen& screen) {
   const int y1 = std::min(sixelHeight_ - 1, y0 + ((r1 - r0 + 1) * cellHeight_ + 5) / 6 * 6 - 1);
   std::string image = EncodeSixelPart(screen, sixelWidth_, sixelHeight_, x0, y0, x1, y1);
   if (image.empty()) return false;
-  std::string out = "\x1b" + std::string("7") + "\x1b[" + std::to_string(top_ + 1 + r0) + ";" +
-                    std::to_string(left_ + 1 + c0) + "H" + image + "\x1b" + "8";
-  WriteAll(outFd_, out);
+  SendImageAt(top_ + r0, left_ + c0, image);
   sixelPixels_ = now;
   return true;
 }

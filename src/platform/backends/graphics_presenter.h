@@ -53,6 +53,7 @@ class GraphicsPresenter {
   void DrawCells(const GraphicsScreen& screen, bool full);
   void DrawSixel(const GraphicsScreen& screen);
   bool DrawSixelChanges(const GraphicsScreen& screen);
+  void SendImageAt(int line, int column, const std::string& image);
 
   int outFd_;
   ByteReader& reader_;

@@ -33,6 +33,7 @@ class Collector {
     f.first = chart_.points[static_cast<size_t>(firstIndex)].sample;
     f.last = chart_.points[static_cast<size_t>(lastIndex)].sample;
     f.value = chart_.points[static_cast<size_t>(lastIndex)].value;
+    f.lastPoint = lastIndex;
     found_.push_back(std::move(f));
   }
 
@@ -133,7 +134,8 @@ std::vector<RuleFinding> WecoFindings(const RuleChart& c) {
   //    the centre line.
   CountBeyond(c, 3, "4 OF 5 BEYOND 1 SIGMA", 4, 5, s.one, out);
   // 4. Eight successive points fall on the same side of the centre line.
-  EveryWindow(c, 4, "8 ON ONE SIDE", 8, [&](int a, int b) { return AllOnOneSide(c, a, b); }, out);
+  EveryWindow(
+      c, 4, "8 ON ONE SIDE", 8, [&](int a, int b) { return AllOnOneSide(c, a, b); }, out);
   return out.Take();
 }
 
@@ -144,7 +146,8 @@ std::vector<RuleFinding> NelsonFindings(const RuleChart& c) {
   if (c.rangeChart) return out.Take();
   const Sigma s = SigmaOf(c);
   // 2. Nine (or more) points in a row are on the same side of the mean.
-  EveryWindow(c, 2, "9 ON ONE SIDE", 9, [&](int a, int b) { return AllOnOneSide(c, a, b); }, out);
+  EveryWindow(
+      c, 2, "9 ON ONE SIDE", 9, [&](int a, int b) { return AllOnOneSide(c, a, b); }, out);
   // 3. Six (or more) points in a row are continually increasing (or decreasing).
   EveryWindow(
       c, 3, "6 RISING OR FALLING", 6,
@@ -228,6 +231,7 @@ std::vector<RuleFinding> SuiteFindings(const XbarRLimits& limits, const RuleChar
     f.first = chart.points[static_cast<size_t>(from - 1)].sample;
     f.last = chart.points[static_cast<size_t>(to - 1)].sample;
     f.value = chart.points[static_cast<size_t>(to - 1)].value;
+    f.lastPoint = to - 1;
     found.push_back(std::move(f));
   };
 

@@ -49,6 +49,8 @@ struct RuleFinding {
   int first = 0;
   int last = 0;
   float value = 0;
+  // The place of the last point among the chart's points (from 0).
+  int lastPoint = 0;
 
   bool operator==(const RuleFinding&) const = default;
 };

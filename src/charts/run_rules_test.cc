@@ -47,23 +47,23 @@ struct RuleCase {
 
 TEST(RunRules, FindingsOfBothSets) {
   const RuleCase cases[] = {
-      {"beyond a limit, and one on it", {5, 0, 0, 3, 0, 0, -3.5}, {{1, 1, 1}, {1, 7, 7}},
+      {"beyond a limit, and one on it",
+       {5, 0, 0, 3, 0, 0, -3.5},
+       {{1, 1, 1}, {1, 7, 7}},
        {{1, 1, 1}, {1, 7, 7}}},
       {"two of three beyond 2 sigma", {2.5, 0, 2.5}, {{2, 1, 3}}, {{5, 1, 3}}},
       {"two of three, but on both sides", {2.5, -2.5, 0.5}, {}, {}},
       {"two of three, the same side around one below", {2.5, -2.5, 2.5}, {{2, 1, 3}}, {{5, 1, 3}}},
       {"four of five beyond 1 sigma", {1.5, 1.5, 0, 1.5, 1.5}, {{3, 1, 5}}, {{6, 1, 5}}},
-      {"eight on one side, then nine",
-       Repeat({0.5f}, 9),
-       {{4, 1, 8}, {4, 2, 9}},
-       {{2, 1, 9}}},
+      {"eight on one side, then nine", Repeat({0.5f}, 9), {{4, 1, 8}, {4, 2, 9}}, {{2, 1, 9}}},
       {"a point on the centre breaks a run", {0.5, 0.5, 0.5, 0.5, 0, 0.5, 0.5, 0.5, 0.5}, {}, {}},
       {"six rising", {-0.3f, -0.2f, -0.1f, 0.1f, 0.2f, 0.3f}, {}, {{3, 1, 6}}},
       {"a tie ends a rise", {-0.3f, -0.2f, -0.2f, 0.1f, 0.2f, 0.3f}, {}, {}},
       {"fourteen alternating", Repeat({0.5f, -0.5f}, 14), {}, {{4, 1, 14}}},
       {"fifteen within 1 sigma", Repeat({0.1f, 0.1f, -0.1f, -0.1f}, 15), {}, {{7, 1, 15}}},
       {"eight outside 1 sigma on both sides", Repeat({1.5f, -1.5f}, 8), {}, {{8, 1, 8}}},
-      {"eight outside 1 sigma on one side", Repeat({1.5f, 1.2f}, 8),
+      {"eight outside 1 sigma on one side",
+       Repeat({1.5f, 1.2f}, 8),
        {{3, 1, 5}, {3, 2, 6}, {3, 3, 7}, {3, 4, 8}, {4, 1, 8}},
        {{6, 1, 5}, {6, 2, 6}, {6, 3, 7}, {6, 4, 8}}},
   };
@@ -114,8 +114,8 @@ ChartDataSet BlockOf(const std::vector<float>& averages, const std::string& stat
 TEST(RunRules, DeletedAndSkippedSamplesNeitherBreakNorJoinAPattern) {
   // Eight averages just above the centre (within 1 sigma, 0.385) with a deleted one far below
   // and a skipped one between them: one run of eight, from position 1 to position 10.
-  ChartDataSet b = BlockOf({10.3f, 10.3f, 10.3f, 2, 10.3f, 10.3f, 10.3f, 9, 10.3f, 10.3f},
-                           "TTTFTTTSTT");
+  ChartDataSet b =
+      BlockOf({10.3f, 10.3f, 10.3f, 2, 10.3f, 10.3f, 10.3f, 9, 10.3f, 10.3f}, "TTTFTTTSTT");
   const XbarRLimits limits = ComputeXbarRLimits(b);
   const RuleChart upper = UpperRuleChart(b, limits);
   ASSERT_EQ(upper.points.size(), 8u);
@@ -144,8 +144,7 @@ TEST(RunRules, SuiteFindingsListEveryWindowAndPoint) {
   ChartDataSet b = BlockOf({11, 11, 11, 11, 11, 11, 11, 11, 11, 11}, "TTTTTTTTTT");
   b.SampleRange[5] = 9;
   const XbarRLimits limits = ComputeXbarRLimits(b);
-  const auto found =
-      PairedFindings(RuleSet::kSuite, limits, UpperRuleChart(b, limits), nullptr);
+  const auto found = PairedFindings(RuleSet::kSuite, limits, UpperRuleChart(b, limits), nullptr);
   EXPECT_TRUE(found.empty());  // the suite's tests need both charts
   const RuleChart upper = UpperRuleChart(b, limits), lower = LowerRuleChart(b, limits);
   const auto all = PairedFindings(RuleSet::kSuite, limits, upper, &lower);

@@ -43,7 +43,9 @@ std::string Heading(const SpcviewState& s) {
   return std::string("FINDINGS  -  RULE SET: ") + SetName(RuleSetOf(s.block));
 }
 
-const char kColumns[] = "CHART RULE                              FIRST    LAST   VALUE";
+// The column heads over the lines of FindingLine.
+const std::string kColumns =
+    "CHART " + std::string("RULE") + std::string(28, ' ') + "  FIRST" + "    LAST" + "   VALUE";
 
 int PageCount(const SpcviewState& s) {
   const int n = static_cast<int>(s.findings.size());
@@ -95,7 +97,8 @@ std::vector<int> MarksOf(const std::vector<RuleFinding>& findings, const std::st
 }
 
 std::string FindingLine(const SpcviewState& s, const RuleFinding& f) {
-  return Padded(f.chart, 6) + Padded(f.text, 32) + RightAligned(StudySampleNumber(s.block, f.first), 7) +
+  return Padded(f.chart, 6) + Padded(f.text, 32) +
+         RightAligned(StudySampleNumber(s.block, f.first), 7) +
          RightAligned(StudySampleNumber(s.block, f.last), 8) + "   " +
          FormatUsing(s.valueTemplate, f.value);
 }
@@ -103,7 +106,7 @@ std::string FindingLine(const SpcviewState& s, const RuleFinding& f) {
 std::string FindingsText(const SpcviewState& s) {
   std::string out = Heading(s) + "\r\n";
   if (!s.block.ReportTitle.empty()) out += s.block.ReportTitle + "\r\n";
-  out += "\r\n" + std::string(kColumns) + "\r\n";
+  out += "\r\n" + kColumns + "\r\n";
   if (s.findings.empty()) out += (s.findingsNote.empty() ? "NO FINDINGS" : s.findingsNote) + "\r\n";
   for (const RuleFinding& f : s.findings) out += FindingLine(s, f) + "\r\n";
   return out + "\f";
@@ -113,7 +116,8 @@ void ShowFindingsPage(Terminal& t, SpcviewState& s) {
   // The chart as it shows, text and pixels, to put back on F2.
   const TextScreen savedText = t.screen();
   std::optional<GraphicsScreen::SavedRect> savedPixels;
-  if (GraphicsScreen* g = t.graphics()) savedPixels = g->Save(0, 0, g->Width() - 1, g->Height() - 1);
+  if (GraphicsScreen* g = t.graphics())
+    savedPixels = g->Save(0, 0, g->Width() - 1, g->Height() - 1);
   int page = 0;
   const int pages = PageCount(s);
   DrawPage(t, s, page);
@@ -154,7 +158,8 @@ std::optional<int> WriteFindingsIfAsked(int argc, char** argv, ChartBlockCheck p
     return 2;
   };
   IncomingChartBlock in = LoadIncomingChartBlock(static_cast<int>(rest.size()), rest.data());
-  if (in.state == IncomingChartBlock::State::kNone) return refuse("--findings needs a block (--block FILE)");
+  if (in.state == IncomingChartBlock::State::kNone)
+    return refuse("--findings needs a block (--block FILE)");
   if (!in.Loaded()) return refuse(in.message);
   const std::string why = problem(in.set);
   if (!why.empty()) return refuse(in.source + ": " + why);

@@ -100,7 +100,8 @@ TEST(FindingsOutput, RefusedBlocksEndWithStatusTwo) {
   } cases[] = {
       {"SPCVIEW", unknown, "block.txt: THE RULE SET IS NONE OF SUITE, WECO AND NELSON.\n"},
       {"SPCVIEW", moving, "block.txt: MOVING-RANGE DATA BELONG TO THE MOVING-RANGE PROGRAM.\n"},
-      {"MRVIEW", ShiftedStudy(""), "block.txt: ONLY MOVING-RANGE (MVG) DATA BELONG TO THIS PROGRAM.\n"},
+      {"MRVIEW", ShiftedStudy(""),
+       "block.txt: ONLY MOVING-RANGE (MVG) DATA BELONG TO THIS PROGRAM.\n"},
   };
   for (const Case& c : cases) {
     Workspace ws;
@@ -204,8 +205,7 @@ TEST(FindingsPage, EveryFindingPagedPrintedAndBackToTheChart) {
   const Snapshot &chart = r.screens[0], &page1 = r.screens[1], &page2 = r.screens[2];
   EXPECT_EQ(page1.Cells(1, 2, 29), "FINDINGS  -  RULE SET: WECO  ");
   EXPECT_EQ(page1.Cells(1, 66, 11), "PAGE 1 OF 2");
-  EXPECT_EQ(page1.Cells(3, 2, 61),
-            "CHART RULE                              FIRST    LAST   VALUE");
+  EXPECT_EQ(page1.Cells(3, 2, 61), "CHART RULE                              FIRST    LAST   VALUE");
   EXPECT_EQ(page1.Cells(5, 2, 62),
             "XBAR  WECO 4: 8 ON ONE SIDE                31      38    10.10");
   EXPECT_EQ(page1.Cells(22, 2, 53), "XBAR  WECO 4: 8 ON ONE SIDE                48      55");
@@ -234,8 +234,10 @@ TEST(FindingsPage, MovingRangeChartsAndTheIndividualsChartHaveTheirPage) {
     RunResult r = RunWithBlock(ws, "MRVIEW", d, "2{Enter}{Snap}F{Snap}{F2}{F2}{F2}");
     ASSERT_EQ(r.screens.size(), 2u) << r.errors;
     EXPECT_EQ(r.screens[0].Cells(13, 50, 26), "NELSON 4: 14 ALTERNATING  ");
-    EXPECT_EQ(r.screens[1].Cells(5, 2, 53), "IND   NELSON 4: 14 ALTERNATING              1      14");
-    EXPECT_EQ(r.screens[1].Cells(9, 2, 53), "IND   NELSON 7: 15 WITHIN 1 SIGMA           2      16");
+    EXPECT_EQ(r.screens[1].Cells(5, 2, 53),
+              "IND   NELSON 4: 14 ALTERNATING              1      14");
+    EXPECT_EQ(r.screens[1].Cells(9, 2, 53),
+              "IND   NELSON 7: 15 WITHIN 1 SIGMA           2      16");
   }
   {
     // The suite's own rules have no test on the individuals chart.

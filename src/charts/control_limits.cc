@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "charts/run_rules.h"
-#include "platform/error.h"
+#include "platform/core/error.h"
 
 namespace suite {
 

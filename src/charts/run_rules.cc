@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/number_text.h"
-
 namespace suite {
 namespace {
 

@@ -6,9 +6,9 @@
 #include <iostream>
 
 #include "charts/chart_hand_off.h"
-#include "platform/error.h"
-#include "platform/keys.h"
-#include "platform/print_using.h"
+#include "platform/core/error.h"
+#include "platform/core/print_using.h"
+#include "platform/terminal/keys.h"
 #include "spcview/spcview.h"
 
 namespace suite {

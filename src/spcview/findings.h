@@ -10,7 +10,7 @@
 #include "charts/block_refusal.h"
 #include "charts/control_limits.h"
 #include "charts/run_rules.h"
-#include "platform/terminal.h"
+#include "platform/terminal/terminal.h"
 #include "spcview/spcview_state.h"
 
 namespace suite {

@@ -482,6 +482,22 @@ TEST(CpkviewE2e, DegenerateDataGetAMessage) {
   }
 }
 
+// Counts outside the block's arrays are refused at the door, as the other chart programs refuse
+// them, and the block goes back to the data manager as it came.
+TEST(CpkviewE2e, CountsOutsideTheArraysAreRefused) {
+  Module m;
+  ChartDataSet d = Study("CAP");
+  d.SubgroupSize = 9;
+  RunResult r = m.Run(d, "{Snap} ");
+  EXPECT_EQ(ProgramsOf(r), "CPKVIEW; CHARTMGR; ") << r.errors;
+  ASSERT_GE(r.screens.size(), 1u);
+  const Snapshot& s = r.screens[0];
+  EXPECT_EQ(s.Cells(10, 3, 57), "THE CAPABILITY REPORTING MODULE CANNOT USE THIS DATA SET:");
+  EXPECT_NE(s.Row(12).find("THE SAMPLE SIZE IS OUTSIDE 1 TO 6."), std::string::npos) << s.Row(12);
+  EXPECT_EQ(WriteChartBlock(m.Received("CHARTMGR")), WriteChartBlock(d));
+  EXPECT_EQ(r.status, 0);
+}
+
 // Batch reporting: the histogram, the capability report and the normal chart go to the printer
 // without a key, each page followed by a form feed; then the data manager with code 200.
 TEST(CpkviewE2e, BatchPrintsThreePagesAndGoesOn) {

@@ -39,10 +39,6 @@ RunResult RunPenchart(const Workspace& ws, const ChartDataSet& block, const std:
   return ws.Run("PENCHART", keys, env);
 }
 
-bool Shows(const Snapshot& s, const std::string& text) {
-  return s.Text().find(text) != std::string::npos;
-}
-
 // The block a capture program received.
 ChartDataSet Received(const Workspace& ws, const std::string& program) {
   return CapturedBlock(ws, program);
@@ -65,8 +61,12 @@ TEST(Penchart, HandOffRequestPrintsTheChartAndReturnsWithCode2) {
     ChartDataSet back = Received(ws, "MRVIEW");
     EXPECT_EQ(back.HandOffCode, 2);
     EXPECT_EQ(back.CellOptions, d.CellOptions);
-    if (code == 201) EXPECT_FLOAT_EQ(back.GrandAverage, 5.425f);  // individuals statistics
-    if (code == 202) EXPECT_EQ(back.DefaultCells, 5);  // 8 readings: the least cell count
+    if (code == 201) {
+      EXPECT_FLOAT_EQ(back.GrandAverage, 5.425f);  // individuals statistics
+    }
+    if (code == 202) {
+      EXPECT_EQ(back.DefaultCells, 5);  // 8 readings: the least cell count
+    }
     EXPECT_FALSE(ws.Exists("PLOT.PLT"));
     EXPECT_TRUE(ws.Exists("PLOT.GX"));        // the drawing GX keeps
     EXPECT_TRUE(ws.Exists("LPT1-0001.png"));  // the page that went to the printer
@@ -331,7 +331,9 @@ TEST(Penchart, AFailedPrintoutIsShownAndRetried) {
       EXPECT_EQ(r.screens[1].Cells(25, 2, 39), "NOT PRINTED.  PRESS ANY KEY TO CONTINUE");
     }
     EXPECT_EQ(ws.Exists("printed.png"), c.printed);
-    if (c.printed) EXPECT_EQ(ws.Read("printed.png").substr(1, 3), "PNG");
+    if (c.printed) {
+      EXPECT_EQ(ws.Read("printed.png").substr(1, 3), "PNG");
+    }
     if (c.backToReport) {
       ASSERT_FALSE(r.trace.empty());
       EXPECT_EQ(r.trace.back(), "SPCVIEW kept");
@@ -500,7 +502,9 @@ TEST(Penchart, UnusableBlockIsRefusedOnTheScreen) {
       ASSERT_TRUE(ReadChartBlock(shared, given, message));
       EXPECT_EQ(WriteChartBlock(Received(ws, "CHARTMGR")), WriteChartBlock(given));
     }
-    if (!c.blockFile.empty() && c.blockFile != "-") EXPECT_EQ(ws.Read("block.txt"), c.blockFile);
+    if (!c.blockFile.empty() && c.blockFile != "-") {
+      EXPECT_EQ(ws.Read("block.txt"), c.blockFile);
+    }
     EXPECT_FALSE(ws.Exists("PLOT.PLT"));
   }
 }

@@ -116,7 +116,8 @@ TEST(ChartBlockText, WritesFieldsInOrderFirstIndexFastest) {
   d.Measurement[1][2] = 2.5f;
   d.Measurement[3][1] = kNotGiven;
   d.FactorTable[2][1] = 1.88f;
-  d.SampleDate[7] = "A\"B\\C\x01\xE9";
+  // Every byte from blank to ~ as it stands, any other escaped: 0x1F and 0x7F next to them.
+  d.SampleDate[7] = "A\"B\\C\x01\xE9\x1F ~\x7F";
   d.VolumeName = "V";
   d.SpecLclXbar = -0.0f;
   d.Nominal = 0.1f;
@@ -125,7 +126,7 @@ TEST(ChartBlockText, WritesFieldsInOrderFirstIndexFastest) {
             "CHARTDATASET 1\n"
             "VolumeName \"V\"\n"
             "Reserved19 0A00FF30\n"
-            "SampleDate(7) \"A\\\"B\\\\C\\x01\\xE9\"\n"
+            "SampleDate(7) \"A\\\"B\\\\C\\x01\\xE9\\x1F ~\\x7F\"\n"
             "Measurement(2,1) 1.5\n"
             "Measurement(3,1) 4.99999986E-10\n"
             "Measurement(1,2) 2.5\n"

@@ -9,11 +9,11 @@ namespace suite {
 
 namespace {
 
-// The factor row for the block's subgroup size; a size outside the table is a bad block.
+// The factor table has a row for every subgroup size the block door lets in.
+static_assert(kFactorRows == kMaxSubgroup);
+
+// The factor row for the block's subgroup size (1 to 6, checked where the block came in).
 const std::array<float, kFactorColumns + 1>& FactorRow(const ChartDataSet& block) {
-  if (block.SubgroupSize < 1 || block.SubgroupSize > kFactorRows) {
-    RaiseError(kErrIllegalFunctionCall, "control-chart constants of the subgroup size");
-  }
   return block.FactorTable[block.SubgroupSize];
 }
 
@@ -38,22 +38,40 @@ CountedSamples BuildCountedLists(const ChartDataSet& block) {
   return counted;
 }
 
-XbarRLimits ComputeXbarRLimits(const ChartDataSet& block) {
-  const auto& factors = FactorRow(block);
+XbarRFactors XbarRFactorsOf(const ChartDataSet& block) {
+  if (block.DataKind == "MVG") return kMovingRangeFactors;
+  const auto& row = FactorRow(block);
+  return {row[kA2], row[kD4]};
+}
+
+XbarRLimits ComputeXbarRLimits(const ChartDataSet& block, XbarRFactors factors) {
   XbarRLimits limits;
   if (IsNotGiven(block.SpecLclXbar)) {
     limits.CentreXbar = block.GrandAverage;
     limits.CentreRange = block.AverageRange;
-    limits.UclXbar = block.GrandAverage + factors[kA2] * block.AverageRange;
-    limits.LclXbar = block.GrandAverage - factors[kA2] * block.AverageRange;
-    limits.UclRange = factors[kD4] * block.AverageRange;
+    limits.UclXbar = block.GrandAverage + factors.A2 * block.AverageRange;
+    limits.LclXbar = block.GrandAverage - factors.A2 * block.AverageRange;
+    limits.UclRange = factors.D4 * block.AverageRange;
   } else {
     limits.LimitsSpecified = true;
     limits.UclXbar = block.SpecUclXbar;
     limits.LclXbar = block.SpecLclXbar;
     limits.CentreXbar = (limits.UclXbar + limits.LclXbar) / 2;
     limits.UclRange = block.SpecUclRange;
-    limits.CentreRange = CheckedDivide(block.SpecUclRange, factors[kD4]);
+    limits.CentreRange = CheckedDivide(block.SpecUclRange, factors.D4);
+  }
+  return limits;
+}
+
+XbarRLimits ComputeXbarRLimits(const ChartDataSet& block) {
+  return ComputeXbarRLimits(block, XbarRFactorsOf(block));
+}
+
+XbarRLimits ApplyXbarRLimits(ChartDataSet& block) {
+  const XbarRLimits limits = ComputeXbarRLimits(block);
+  if (limits.LimitsSpecified) {
+    block.GrandAverage = limits.CentreXbar;
+    block.AverageRange = limits.CentreRange;
   }
   return limits;
 }

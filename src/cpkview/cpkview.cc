@@ -243,8 +243,7 @@ void AddExtremes(FigureLines& out, const CpkviewState& s, const capability::Stud
 // ranges, Pp and Ppk (from the readings' own sigma) stand beside Cp and Cpk, with that sigma
 // after the estimate; the interval of Cpk follows Cpk. With the readings' own sigma Pp and Ppk
 // equal Cp and Cpk and are not shown twice.
-void AddCapabilityFigures(FigureLines& out, const CpkviewState& s, const capability::StudyCore& st,
-                          bool performance) {
+void AddCapabilityFigures(FigureLines& out, const capability::StudyCore& st, bool performance) {
   const capability::CapabilityFigures& f = st.figures;
   const bool twoSigmas = performance && st.sigmaEstimated;
   if (f.hasRatio) {
@@ -342,7 +341,7 @@ void DrawCapability(Terminal& t, CpkviewState& s, const std::vector<float>& read
   if (spec.hasUpper) lines.push_back(Using("% > SPEC. : ##.## ACT. ", {st.counts.pctAboveAct}));
   if (spec.hasLower) lines.push_back(Using("% < SPEC. : ##.## EST. ", {st.estimates.pctBelowEst}));
   if (spec.hasUpper) lines.push_back(Using("% > SPEC. : ##.## EST. ", {st.estimates.pctAboveEst}));
-  AddCapabilityFigures(lines, s, st, true);
+  AddCapabilityFigures(lines, st, true);
   // The figures run from row 7 to row 23, or to row 22 when the cell note on row 23 reaches
   // column 42; what does not fit goes on the second page of figures (F3).
   const size_t perPage = t.screen().At(23, 42).ch != ' ' ? 16 : 17;
@@ -416,7 +415,7 @@ void DrawNormal(Terminal& t, CpkviewState& s) {
     lines.push_back(Using("CORRELATION: ##.##", {static_cast<float>(line.correlation)}));
   else
     lines.push_back("CORRELATION:    --");
-  AddCapabilityFigures(lines, s, st, false);
+  AddCapabilityFigures(lines, st, false);
   DrawLines(t, lines, 0, lines.size(), 8);
   if (!line.fitted) t.PrintAt(24, 2, "UNABLE TO FIT LINE");
 }
@@ -575,6 +574,8 @@ int CpkviewMain(int argc, char** argv) {
                            "NO DATA SET WAS HANDED OVER. START THE REPORTS FROM THE DATA MANAGER.",
                            nullptr);
         if (!in.Loaded()) RefuseChartBlock(t, kModule, in.message, nullptr);
+        if (std::string counts = ChartBlockCountsProblem(in.set); !counts.empty())
+          RefuseChartBlock(t, kModule, counts, &in.set);
         s.block = in.set;
         s.colours = ChartColoursFor(s.block);
         if (s.block.DisplayType == "C") {

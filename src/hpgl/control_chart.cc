@@ -4,15 +4,12 @@
 #include <cmath>
 #include <string>
 
+#include "charts/control_limits.h"
 #include "hpgl/page_frame.h"
 #include "platform/core/error.h"
 
 namespace suite::hpgl {
 namespace {
-
-// The published factors for moving ranges of two.
-constexpr float kIndividualsFactor = 2.66f;
-constexpr float kMovingRangeFactor = 3.27f;
 
 // The samples of the block; a count beyond the block's arrays goes no further than they do.
 int Samples(const ChartDataSet& d) {
@@ -292,22 +289,11 @@ void ComputeIndividualsStatistics(ChartDataSet& d) {
 }
 
 ControlChartValues ComputeControlChartValues(ChartDataSet& d) {
+  const XbarRLimits limits = ApplyXbarRLimits(d);
   ControlChartValues v;
-  const bool mvg = IsMvg(d);
-  const int n = d.SubgroupSize >= 1 && d.SubgroupSize <= kFactorRows ? d.SubgroupSize : 0;
-  const float a2 = mvg ? kIndividualsFactor : d.FactorTable[n][1];
-  const float d4 = mvg ? kMovingRangeFactor : d.FactorTable[n][4];
-  if (!IsNotGiven(d.SpecLclXbar)) {
-    v.XbarUcl = d.SpecUclXbar;
-    v.XbarLcl = d.SpecLclXbar;
-    v.RangeUcl = d.SpecUclRange;
-    d.GrandAverage = (v.XbarUcl + v.XbarLcl) / 2.f;
-    d.AverageRange = CheckedDivide(v.RangeUcl, d4);
-  } else {
-    v.XbarUcl = d.GrandAverage + a2 * d.AverageRange;
-    v.XbarLcl = d.GrandAverage - a2 * d.AverageRange;
-    v.RangeUcl = d4 * d.AverageRange;
-  }
+  v.XbarUcl = limits.UclXbar;
+  v.XbarLcl = limits.LclXbar;
+  v.RangeUcl = limits.UclRange;
   v.XbarBottom = 1E11f;
   v.XbarTop = -1E11f;
   v.RangeTop = -1E11f;

@@ -59,15 +59,7 @@ void ShowTable(Terminal& t, SpcviewState& s) {
 // The limits of both charts, from the statistics the plotting program writes into the block.
 XbarRLimits MovingRangeLimits(ChartDataSet& block) {
   hpgl::ComputeIndividualsStatistics(block);
-  const hpgl::ControlChartValues v = hpgl::ComputeControlChartValues(block);
-  XbarRLimits limits;
-  limits.UclXbar = v.XbarUcl;
-  limits.LclXbar = v.XbarLcl;
-  limits.CentreXbar = block.GrandAverage;
-  limits.UclRange = v.RangeUcl;
-  limits.CentreRange = block.AverageRange;
-  limits.LimitsSpecified = !IsNotGiven(block.SpecLclXbar);
-  return limits;
+  return ApplyXbarRLimits(block);
 }
 
 // The findings of both charts, as the charts show them.

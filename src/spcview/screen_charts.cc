@@ -440,7 +440,7 @@ int ShowIndividualsChart(Terminal& t, SpcviewState& s) {
   SwitchToChartScreen(t, s);
 
   const int samples = SampleCountOf(b);
-  const int size = std::clamp<int>(b.SubgroupSize, 0, kMaxSubgroup);
+  const int size = b.SubgroupSize;
   const int total = size * samples;
   const auto specLines = SpecificationLines(b);
 

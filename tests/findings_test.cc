@@ -250,5 +250,32 @@ TEST(FindingsPage, MovingRangeChartsAndTheIndividualsChartHaveTheirPage) {
   }
 }
 
+// PENCHART's control chart under WECO: the plot of the suite's own rules with the rule numbers
+// written beside the two points that end a finding, and nothing else changed.
+TEST(FindingsOnThePlot, RuleNumbersBesideThePlottedPoints) {
+  auto plot = [](const std::string& rules) {
+    Workspace ws;
+    ws.CaptureProgram("GXMONO");
+    ChartDataSet d = ShiftedStudy(rules);
+    d.DisplayType = "H";
+    d.HandOffCode = 201;
+    RunResult r = ws.Run("PENCHART", "", {{"SUITE_SHARED", ws.PutSharedBlock(WriteChartBlock(d))}});
+    EXPECT_EQ(ProgramsOf(r), "PENCHART; GXMONO; ") << r.errors;
+    return ws.Read("PLOT.PLT");
+  };
+  const std::string plain = plot(""), marked = plot("WECO");
+  ASSERT_GT(marked.size(), plain.size());
+  size_t head = 0;
+  while (plain[head] == marked[head]) ++head;
+  const size_t extra = marked.size() - plain.size();
+  EXPECT_EQ(marked.substr(0, head) + marked.substr(head + extra), plain);
+  const std::string inserted = marked.substr(head > 20 ? head - 20 : 0, extra + 40);
+  const size_t one = inserted.find("PA 5,"), four = inserted.find("PA20,");
+  ASSERT_NE(one, std::string::npos) << inserted;
+  ASSERT_NE(four, std::string::npos) << inserted;
+  EXPECT_NE(inserted.find("LB1\x03", one), std::string::npos) << inserted;
+  EXPECT_NE(inserted.find("LB4\x03", four), std::string::npos) << inserted;
+}
+
 }  // namespace
 }  // namespace suite::test

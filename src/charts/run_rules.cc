@@ -363,6 +363,16 @@ std::string FirstFindingMessage(RuleSet set, const XbarRLimits& limits, int poin
   return findings.empty() ? std::string() : findings.front().text;
 }
 
+std::vector<int> FindingMarks(const std::vector<RuleFinding>& findings, const std::string& chart) {
+  std::vector<int> marks(kMaxSamples + 1, 0);
+  for (const RuleFinding& f : findings) {
+    if (f.chart != chart || f.rule <= 0 || f.last < 1 || f.last > kMaxSamples) continue;
+    int& m = marks[static_cast<size_t>(f.last)];
+    if (m == 0 || f.rule < m) m = f.rule;
+  }
+  return marks;
+}
+
 int StudySampleNumber(const ChartDataSet& block, int position) {
   return block.FirstSampleNo + position - 1;
 }

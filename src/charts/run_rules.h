@@ -92,6 +92,10 @@ std::vector<RuleFinding> ChartFindings(RuleSet set, const RuleChart& chart);
 std::string FirstFindingMessage(RuleSet set, const XbarRLimits& limits, int points,
                                 const std::vector<RuleFinding>& findings);
 
+// The lowest rule number of the findings of `chart` ending at each block position (index 0
+// unused), 0 where none ends: what the charts write beside their points.
+std::vector<int> FindingMarks(const std::vector<RuleFinding>& findings, const std::string& chart);
+
 // Study-wide sample number of a block position.
 int StudySampleNumber(const ChartDataSet& block, int position);
 

@@ -86,16 +86,6 @@ std::vector<RuleFinding> ReportFindings(const ChartDataSet& b) {
   return all;
 }
 
-std::vector<int> MarksOf(const std::vector<RuleFinding>& findings, const std::string& chart) {
-  std::vector<int> marks(kMaxSamples + 1, 0);
-  for (const RuleFinding& f : findings) {
-    if (f.chart != chart || f.rule <= 0 || f.last < 1 || f.last > kMaxSamples) continue;
-    int& m = marks[static_cast<size_t>(f.last)];
-    if (m == 0 || f.rule < m) m = f.rule;
-  }
-  return marks;
-}
-
 std::string FindingLine(const SpcviewState& s, const RuleFinding& f) {
   return Padded(f.chart, 6) + Padded(f.text, 32) +
          RightAligned(StudySampleNumber(s.block, f.first), 7) +

@@ -22,10 +22,6 @@ std::vector<RuleFinding> IndividualsFindings(const ChartDataSet& block,
 // Both, for the findings output of the report program: the Xbar and R findings first.
 std::vector<RuleFinding> ReportFindings(const ChartDataSet& block);
 
-// The lowest rule number of the findings that end at each block position of `chart`, 0 where
-// none ends (index 0 unused).
-std::vector<int> MarksOf(const std::vector<RuleFinding>& findings, const std::string& chart);
-
 // The FINDINGS page over the chart on the screen: every finding, pages with PgDn and PgUp, P
 // prints every page, F2 puts the chart back as it was. `note` is shown when there is no finding
 // ("INSUFFICIENT DATA", say).

@@ -355,9 +355,9 @@ void DrawPairedCharts(Terminal& t, SpcviewState& s, const XbarRLimits& limits,
   const bool marked = set != RuleSet::kSuite;
   const std::vector<int> none;
   DrawXbarChart(t, s, cells, limits, scales, labels,
-                marked ? MarksOf(s.findings, upper.chart) : none);
+                marked ? FindingMarks(s.findings, upper.chart) : none);
   DrawRangeChart(t, s, cells, limits, scales, labels,
-                 marked ? MarksOf(s.findings, lower.chart) : none);
+                 marked ? FindingMarks(s.findings, lower.chart) : none);
   DrawXbarRTexts(t, s.block, limits);
 
   t.PrintAt(13, 50, ">> PLEASE WAIT <<");

@@ -122,13 +122,15 @@ const Field kFields[] = {
     SCALAR(PlotMinimum1),
     SCALAR(PlotMinimum2),
     SCALAR(CellOptions),
+    // Beyond the data set's fields: the text format's own.
+    SCALAR(RuleSet),
 };
 #undef SCALAR
 #undef RESERVED
 #undef ARRAY1
 #undef ARRAY2
 
-static_assert(std::size(kFields) == 59);
+static_assert(std::size(kFields) == 60);
 constexpr size_t kCellOptionsField = 58;
 
 bool IsDefault(const Field& f, void* p) {
@@ -429,8 +431,8 @@ std::string BlockRealText(float value) {
 std::string WriteChartBlock(const ChartDataSet& set, BlockView view) {
   ChartDataSet& d = const_cast<ChartDataSet&>(set);  // the accessors only read here
   std::string out = "CHARTDATASET 1\n";
-  size_t count = view == BlockView::kPlot ? kCellOptionsField : std::size(kFields);
-  for (size_t k = 0; k < count; ++k) {
+  for (size_t k = 0; k < std::size(kFields); ++k) {
+    if (view == BlockView::kPlot && k == kCellOptionsField) continue;
     const Field& f = kFields[k];
     if (f.dims == 0) {
       void* p = f.at(d, 0, 0);

@@ -20,7 +20,8 @@
 
 namespace suite {
 
-// Which fields a program declares. The plot program's view ends before CellOptions: it neither
+// Which fields a program declares. The plot program's view leaves out CellOptions (RuleSet, the
+// text format's own field after it, is in every view): it neither
 // writes that field nor changes it when reading.
 enum class BlockView { kWhole, kPlot };
 

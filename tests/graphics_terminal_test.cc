@@ -293,7 +293,9 @@ TEST(GraphicsTerminal, TheTerminalIsAskedOncePerSuite) {
     term.Send("C");
     ASSERT_TRUE(term.ReadUntil(c.sixel ? "\x1b\\" : "NO.     1", mark));
     EXPECT_EQ(term.Images(mark).size(), c.sixel ? 1u : 0u);
-    if (!c.sixel) EXPECT_TRUE(HasBraille(term.output.substr(mark)));
+    if (!c.sixel) {
+      EXPECT_TRUE(HasBraille(term.output.substr(mark)));
+    }
     EXPECT_EQ(term.queries, 1);
     term.Send("\x1b");
     EXPECT_EQ(term.Wait(), 0);

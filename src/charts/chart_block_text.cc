@@ -268,13 +268,15 @@ void AppendValue(std::string& out, const Field& f, void* p) {
 void AppendLine(std::string& out, const Field& f, int i, int j, void* p) {
   out += f.name;
   if (f.dims > 0) {
-    char buf[16];
+    // Each number stops short of the end, so the ',' and ')' after it always have room.
+    char buf[32];
+    char* const last = buf + sizeof buf - 1;
     char* at = buf;
     *at++ = '(';
-    at = std::to_chars(at, buf + sizeof buf, i).ptr;
+    at = std::to_chars(at, last - 1, i).ptr;
     if (f.dims == 2) {
       *at++ = ',';
-      at = std::to_chars(at, buf + sizeof buf, j).ptr;
+      at = std::to_chars(at, last, j).ptr;
     }
     *at++ = ')';
     out.append(buf, at);

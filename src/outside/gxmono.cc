@@ -40,7 +40,7 @@ std::string ReadPlot() {
   return plot;
 }
 
-void ShowPage(suite::Terminal& t, const suite::Bitmap& page) {
+void ShowPage(suite::Terminal& t, const suite::PackedBitmap& page) {
   t.SetGraphicsMode(suite::GraphicsMode::k720x348);
   suite::GraphicsScreen& g = *t.graphics();
   const int left = std::max(0, (g.Width() - page.width) / 2);
@@ -54,11 +54,11 @@ void ShowPage(suite::Terminal& t, const suite::Bitmap& page) {
 
 // Prints the page. A printer that fails is shown on row 25 ("DEVICE ERROR, CORRECT AND PRESS
 // <F10> RETRY  OR <F2> EXIT"): F10 prints again, F2 goes on without the printout and says so.
-void PrintPage(suite::Terminal& t, const std::string& plot, const suite::Bitmap& page) {
+void PrintPage(suite::Terminal& t, const std::string& plot, const suite::PackedBitmap& page) {
+  const std::string png = suite::EncodePng(page, true, kPageDotsPerInch);
   for (;;) {
     std::string where;
-    const int code =
-        suite::Trap([&] { where = suite::hpgl::PrintPlotPage(plot, page, kPageDotsPerInch); });
+    const int code = suite::Trap([&] { where = suite::hpgl::PrintPlotPage(plot, png); });
     if (code == 0) {
       // Where the page went, until the key that goes on.
       std::string text = "PRINTED: " + where + ".  PRESS ANY KEY TO CONTINUE";
@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
     suite::IncomingChartBlock in = suite::LoadIncomingChartBlock(argc, argv);
     suite::Terminal& t = p.term;
     std::string plot = ReadPlot();
-    suite::Bitmap screenPage, printPage;
+    suite::PackedBitmap screenPage, printPage;
     suite::hpgl::RenderResult shown =
         suite::hpgl::RenderPage(plot, kScreenDotsAcross, kScreenDotsDown, screenPage);
     if (shown.ok) {

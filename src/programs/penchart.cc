@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
         block = suite::TakeUsableChartBlock(program.term, argc, argv, "PLOT PROGRAM",
                                             suite::ChartBlockProblem, suite::BlockView::kPlot);
         colours = suite::ChartColoursFor(block);
-        suite::hpgl::Penchart p{program.term, block, colours, {}};
+        suite::hpgl::Penchart p{program.term, block, colours, {}, {}};
         p.settings.today = suite::DateText();
         suite::hpgl::RunPenchart(p);
       },

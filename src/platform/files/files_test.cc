@@ -537,7 +537,9 @@ TEST_F(FilesTest, AtomicWriterReplacingLinksNeverFollowsThem) {
     }
     EXPECT_EQ(ReadRaw("target"), "old") << c.link;
     EXPECT_EQ(fs::is_symlink(Path(c.link)), !c.replaced) << c.link;
-    if (c.replaced) EXPECT_EQ(ReadRaw(c.link), "plot");
+    if (c.replaced) {
+      EXPECT_EQ(ReadRaw(c.link), "plot");
+    }
   }
 }
 

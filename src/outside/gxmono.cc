@@ -11,6 +11,7 @@
 #include "hpgl/plot_render.h"
 #include "platform/core/error.h"
 #include "platform/files/files.h"
+#include "platform/files/printer.h"
 #include "platform/graphics/png_image.h"
 #include "platform/runtime/launcher.h"
 #include "platform/runtime/runtime.h"
@@ -55,8 +56,17 @@ void ShowPage(suite::Terminal& t, const suite::Bitmap& page) {
 void PrintPage(suite::Terminal& t, const std::string& plot, const suite::Bitmap& page) {
   for (;;) {
     std::string where;
-    const int code =
-        suite::Trap([&] { where = suite::hpgl::PrintPlotPage(plot, page, kPageDotsPerInch); });
+    int code = 0;
+    try {
+      where = suite::hpgl::PrintPlotPage(plot, page, kPageDotsPerInch);
+    } catch (const suite::PrintStopped&) {
+      // Esc while the printer command ran: given up, as F2 gives it up.
+      t.PrintAt(25, 2,
+                std::string(kNotPrintedText) + std::string(78 - kNotPrintedText.size(), ' '));
+      return;
+    } catch (const suite::RunError& e) {
+      code = e.code();
+    }
     if (code == 0) {
       // Where the page went, until the key that goes on.
       std::string text = "PRINTED: " + where + ".  PRESS ANY KEY TO CONTINUE";

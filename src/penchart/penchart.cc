@@ -1,5 +1,6 @@
 #include "penchart/penchart.h"
 
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -12,9 +13,11 @@
 #include "platform/core/error.h"
 #include "platform/core/number_text.h"
 #include "platform/files/files.h"
+#include "platform/files/printer.h"
 #include "platform/files/serial_port.h"
 #include "platform/runtime/launcher.h"
 #include "platform/terminal/keys.h"
+#include "platform/terminal/print_watch.h"
 
 namespace suite::hpgl {
 namespace {
@@ -218,8 +221,23 @@ std::string PrintPlotFile(Penchart& p) {
   std::string where;
   OutputStep(p, [&] {
     where.clear();
+    // While GX prints: "Printing ...", and Esc gives the printout up (GX ends its printer
+    // command). A GX that is done at once needs no watch.
+    TerminalPrintWatch watch(p.t);
+    const auto start = std::chrono::steady_clock::now();
+    bool watching = false, stopped = false;
+    auto stopAsked = [&] {
+      if (!watching && std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(300)) {
+        watch.Begin();
+        watching = true;
+      }
+      stopped = stopped || (watching && watch.StopAsked());
+      return stopped;
+    };
     const int status = RunChild(p.t.backend(), {"GX", std::string(kPlotFile), "PLOT.GX"},
-                                ChildTerminal::kNone, &where);
+                                ChildTerminal::kNone, &where, stopAsked);
+    if (watching) watch.End();
+    if (stopped) throw PrintStopped();
     if (status == 0) return;
     if (status < 0) RaiseError(kErrDeviceUnavailable, "plot printer");
     RaiseError(status, "plot printer");

@@ -27,8 +27,8 @@ struct RenderResult {
 
 // Draws the plot text as a one-bit page (ink set) at the given resolution, across and down (the
 // screen of the monochrome adapter has dots taller than wide).
-RenderResult RenderPage(std::string_view plot, int dotsPerInch, Bitmap& page);
-RenderResult RenderPage(std::string_view plot, int dotsAcross, int dotsDown, Bitmap& page);
+RenderResult RenderPage(std::string_view plot, int dotsPerInch, PackedBitmap& page);
+RenderResult RenderPage(std::string_view plot, int dotsAcross, int dotsDown, PackedBitmap& page);
 // Draws the plot text as an SVG file at `path`, its viewBox fitted to the drawing (FitSvgViewBox).
 RenderResult RenderSvg(std::string_view plot, const std::string& path);
 
@@ -38,8 +38,8 @@ RenderResult RenderSvg(std::string_view plot, const std::string& path);
 std::string FitSvgViewBox(const std::string& svg);
 
 // Prints a plot's page: the PDF printer takes the plot's SVG drawing as a vector page, every
-// other printer the page as a picture (PrintImagePage). Returns where it went; raises the
-// printer's errors.
-std::string PrintPlotPage(std::string_view plot, const Bitmap& page, int dotsPerInch);
+// other printer the page as a picture (`png`, as PrintImagePage sends it). Returns where it went;
+// raises the printer's errors.
+std::string PrintPlotPage(std::string_view plot, const std::string& png);
 
 }  // namespace suite::hpgl

@@ -39,7 +39,7 @@ std::string ReadPlot() {
   return plot;
 }
 
-void ShowPage(suite::Terminal& t, const suite::Bitmap& page) {
+void ShowPage(suite::Terminal& t, const suite::PackedBitmap& page) {
   t.SetGraphicsMode(suite::GraphicsMode::k720x348);
   suite::GraphicsScreen& g = *t.graphics();
   const int left = std::max(0, (g.Width() - page.width) / 2);
@@ -53,12 +53,12 @@ void ShowPage(suite::Terminal& t, const suite::Bitmap& page) {
 
 // Prints the page. A printer that fails is shown on row 25 ("DEVICE ERROR, CORRECT AND PRESS
 // <F10> RETRY  OR <F2> EXIT"): F10 prints again, F2 goes on without the printout and says so.
-void PrintPage(suite::Terminal& t, const std::string& plot, const suite::Bitmap& page) {
+void PrintPage(suite::Terminal& t, const std::string& plot, const std::string& png) {
   for (;;) {
     std::string where;
     int code = 0;
     try {
-      where = suite::hpgl::PrintPlotPage(plot, page, kPageDotsPerInch);
+      where = suite::hpgl::PrintPlotPage(plot, png);
     } catch (const suite::PrintStopped&) {
       // Esc while the printer command ran: given up, as F2 gives it up.
       t.PrintAt(25, 2,
@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
     suite::IncomingChartBlock in = suite::LoadIncomingChartBlock(argc, argv);
     suite::Terminal& t = p.term;
     std::string plot = ReadPlot();
-    suite::Bitmap screenPage, printPage;
+    suite::PackedBitmap screenPage, printPage;
     suite::hpgl::RenderResult shown =
         suite::hpgl::RenderPage(plot, kScreenDotsAcross, kScreenDotsDown, screenPage);
     if (shown.ok) {
@@ -109,7 +109,7 @@ int main(int argc, char** argv) {
       t.PrintAt(25, 2, kPrintingText);
       suite::hpgl::RenderResult printed =
           suite::hpgl::RenderPage(plot, kPageDotsPerInch, printPage);
-      if (printed.ok) PrintPage(t, plot, printPage);
+      if (printed.ok) PrintPage(t, plot, suite::EncodePng(printPage, true, kPageDotsPerInch));
       t.WaitKey();
       t.SetGraphicsMode(suite::GraphicsMode::kText);
     } else {

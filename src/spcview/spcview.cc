@@ -9,6 +9,7 @@
 #include "charts/batch_log.h"
 #include "charts/block_refusal.h"
 #include "charts/chart_errors.h"
+#include "charts/run_rules.h"
 #include "platform/core/clock.h"
 #include "platform/core/number_text.h"
 #include "platform/files/printer.h"
@@ -18,6 +19,7 @@
 #include "platform/terminal/print_screen.h"
 #include "spcview/cell_options.h"
 #include "spcview/data_table.h"
+#include "spcview/findings.h"
 #include "spcview/screen_charts.h"
 #include "spcview/spcview_field.h"
 
@@ -131,6 +133,10 @@ void AfterReport(Terminal& t, SpcviewState& s, int report) {
       if (IsExtended(k) && k[1] == scan::kF2) continue;
     }
     if (IsExtended(k) && k[1] == scan::kF2) return;
+    if (k == "F" && report != kDataTable) {
+      ShowFindingsPage(t, s);
+      continue;
+    }
     if (k == "N") {
       // A printout given up leaves the chart as it was, for another try or F2.
       if (DumpScreen(t, s, "\r\n\f")) return;
@@ -211,7 +217,7 @@ void RunReport(Terminal& t, SpcviewState& s) {
     scanCode = ShowIndividualsChart(t, s);
   }
   s.lastScan = scanCode;
-  if (scanCode != kScanF2) AfterReport(t, s, s.selection);
+  if (scanCode != scan::kF2) AfterReport(t, s, s.selection);
   if (s.selection != kDataTable) LeaveChart(t, s);
 }
 
@@ -285,6 +291,7 @@ namespace {
 std::string ReportBlockProblem(const ChartDataSet& b) {
   std::string problem = ChartBlockProblem(b);
   if (!problem.empty()) return problem;
+  if (!ParseRuleSet(b.RuleSet)) return "THE RULE SET IS NONE OF SUITE, WECO AND NELSON.";
   if (CodeFlagsOf(b) != "N") {
     std::string message;
     if (ActionCodeFileName(b, message).empty()) return message;
@@ -334,12 +341,12 @@ void RunReports(Terminal& t, SpcviewState& s) {
   if (s.block.HandOffCode == 200) BatchContinuation(t, s);
   for (;;) {
     ShowMenu(t, s);
-    if (s.lastScan == kScanF1) {
+    if (s.lastScan == scan::kF1) {
       if (s.block.CharacteristicNo < s.block.CharacteristicCount) BackToDataManager(t, s, 22);
       continue;
     }
-    if (s.lastScan == kScanF2) BackToDataManager(t, s, 2);
-    if (s.lastScan == kScanF10) QuickExit(t, s);
+    if (s.lastScan == scan::kF2) BackToDataManager(t, s, 2);
+    if (s.lastScan == scan::kF10) QuickExit(t, s);
     if (!EnoughCounted(t, s)) continue;
     switch (s.selection) {
       case kBatch:
@@ -352,7 +359,7 @@ void RunReports(Terminal& t, SpcviewState& s) {
         int scanCode =
             AskCellOptions(t, s, histogram ? CellReport::kHistogram : CellReport::kCapability);
         BuildCellOptions(s.block, s.cells);
-        if (scanCode == kScanF2) break;
+        if (scanCode == scan::kF2) break;
         StartCapabilityModule(t, s, histogram ? "HIS" : "CAP");
       }
       case kNormal:
@@ -394,6 +401,7 @@ int RunReportProgram(const std::string& name, int argc, char** argv, ChartBlockC
 }
 
 int SpcviewMain(int argc, char** argv) {
+  if (auto status = WriteFindingsIfAsked(argc, argv, BlockProblem, ReportFindings)) return *status;
   return RunReportProgram("SPCVIEW", argc, argv, BlockProblem, RunReports);
 }
 

@@ -605,6 +605,21 @@ TEST(Penchart, GxRefusesPlotsItCannotDraw) {
   }
 }
 
+// GXMONO with a printer command that hangs: Esc ends the command and the page is not printed.
+TEST(Penchart, GxmonoEscStopsAHangingPrinter) {
+  Workspace ws;
+  ws.CaptureProgram("SPCVIEW");
+  ChartDataSet d = hpgl::test::Ctl25Calculated();
+  d.HandOffCode = 201;
+  d.DisplayType = "H";
+  RunResult r = RunPenchart(ws, d, "{Esc}{Snap}x", {{"SUITE_PRINTER", "|sleep 600"}});
+  ASSERT_FALSE(r.screens.empty()) << r.errors;
+  EXPECT_EQ(r.screens[0].program, "GXMONO");
+  EXPECT_EQ(r.screens[0].Cells(25, 2, 39), "NOT PRINTED.  PRESS ANY KEY TO CONTINUE");
+  ASSERT_FALSE(r.trace.empty());
+  EXPECT_EQ(r.trace.back(), "SPCVIEW kept");
+}
+
 // A plotter line that cannot be opened is a device error: F10 tries again, F2 goes back to the
 // report program with the block.
 TEST(Penchart, PlotterErrorOffersRetryOrExit) {

@@ -111,15 +111,21 @@ TEST(PrinterFaults, EveryFaultOffersRetryAndGivingUp) {
   }
 }
 
-// Esc while the command runs ends it: nothing printed, the page as it was, no error line.
+// Esc while the command runs ends it: nothing printed, the page as it was, no error line;
+// PENCHART gives the plot up as F2 does, back to the report program.
 TEST(PrinterFaults, EscStopsAHangingCommand) {
   for (const Program& p : kPrograms) {
-    if (p.plot) continue;
     SCOPED_TRACE(p.name);
     Workspace ws;
     RunResult r =
         RunChartProgram(ws, p.name, p.keys + "{Esc}{Snap}",
                         {{"SUITE_PRINTER", "|sleep 600"}, {"SUITE_PRINT_TIMEOUT", "100"}});
+    if (p.plot) {
+      ASSERT_FALSE(r.trace.empty()) << r.errors;
+      EXPECT_EQ(r.trace.back(), "SPCVIEW kept");
+      EXPECT_EQ(CapturedBlock(ws, "SPCVIEW").HandOffCode, 2);
+      continue;
+    }
     ASSERT_GE(r.screens.size(), 1u) << r.errors;
     EXPECT_NE(r.screens[0].Row(25).find("NOT PRINTED"), std::string::npos) << r.screens[0].Row(25);
     EXPECT_EQ(r.trace.size(), 1u);

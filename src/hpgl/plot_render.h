@@ -41,8 +41,8 @@ RenderResult RenderSvg(std::string_view plot, const std::string& path);
 std::string FitSvgViewBox(const std::string& svg);
 
 // Prints a plot's page: the PDF printer takes the plot's SVG drawing as a vector page, every
-// other printer the page as a picture (`png`, the page encoded; PrintImagePage). Returns where it
-// went; raises the printer's errors.
+// other printer the page as a picture (`png`, as PrintImagePage sends it). Returns where it went;
+// raises the printer's errors.
 std::string PrintPlotPage(std::string_view plot, const std::string& png);
 
 }  // namespace suite::hpgl

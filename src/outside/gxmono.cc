@@ -13,6 +13,7 @@
 #include "platform/core/error.h"
 #include "platform/files/files.h"
 #include "platform/files/folder_lock.h"
+#include "platform/files/printer.h"
 #include "platform/graphics/png_image.h"
 #include "platform/runtime/launcher.h"
 #include "platform/runtime/runtime.h"
@@ -54,11 +55,20 @@ void ShowPage(suite::Terminal& t, const suite::PackedBitmap& page) {
 
 // Prints the page. A printer that fails is shown on row 25 ("DEVICE ERROR, CORRECT AND PRESS
 // <F10> RETRY  OR <F2> EXIT"): F10 prints again, F2 goes on without the printout and says so.
-void PrintPage(suite::Terminal& t, const std::string& plot, const suite::PackedBitmap& page) {
-  const std::string png = suite::EncodePng(page, true, kPageDotsPerInch);
+void PrintPage(suite::Terminal& t, const std::string& plot, const std::string& png) {
   for (;;) {
     std::string where;
-    const int code = suite::Trap([&] { where = suite::hpgl::PrintPlotPage(plot, png); });
+    int code = 0;
+    try {
+      where = suite::hpgl::PrintPlotPage(plot, png);
+    } catch (const suite::PrintStopped&) {
+      // Esc while the printer command ran: given up, as F2 gives it up.
+      t.PrintAt(25, 2,
+                std::string(kNotPrintedText) + std::string(78 - kNotPrintedText.size(), ' '));
+      return;
+    } catch (const suite::RunError& e) {
+      code = e.code();
+    }
     if (code == 0) {
       // Where the page went, until the key that goes on.
       std::string text = "PRINTED: " + where + ".  PRESS ANY KEY TO CONTINUE";
@@ -102,7 +112,7 @@ int main(int argc, char** argv) {
       t.PrintAt(25, 2, kPrintingText);
       suite::hpgl::RenderResult printed =
           suite::hpgl::RenderPage(plot, kPageDotsPerInch, printPage);
-      if (printed.ok) PrintPage(t, plot, printPage);
+      if (printed.ok) PrintPage(t, plot, suite::EncodePng(printPage, true, kPageDotsPerInch));
       t.WaitKey();
       t.SetGraphicsMode(suite::GraphicsMode::kText);
     } else {

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -15,9 +16,11 @@
 #include "platform/core/number_text.h"
 #include "platform/files/atomic_replace.h"
 #include "platform/files/files.h"
+#include "platform/files/printer.h"
 #include "platform/files/serial_port.h"
 #include "platform/runtime/launcher.h"
 #include "platform/terminal/keys.h"
+#include "platform/terminal/print_watch.h"
 
 namespace suite::hpgl {
 namespace {
@@ -235,8 +238,23 @@ std::string PrintPlotFile(Penchart& p) {
   bool drawn = true;
   OutputStep(p, [&] {
     where.clear();
+    // While GX prints: "Printing ...", and Esc gives the printout up (GX ends its printer
+    // command). A GX that is done at once needs no watch.
+    TerminalPrintWatch watch(p.t);
+    const auto start = std::chrono::steady_clock::now();
+    bool watching = false, stopped = false;
+    auto stopAsked = [&] {
+      if (!watching && std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(300)) {
+        watch.Begin();
+        watching = true;
+      }
+      stopped = stopped || (watching && watch.StopAsked());
+      return stopped;
+    };
     const int status = RunChild(p.t.backend(), {"GX", std::string(kPlotFile), "PLOT.GX"},
-                                ChildTerminal::kNone, &where);
+                                ChildTerminal::kNone, &where, stopAsked);
+    if (watching) watch.End();
+    if (stopped) throw PrintStopped();
     if (status == 0) return;
     if (status == 1) {
       drawn = false;

@@ -53,7 +53,7 @@ std::string ChartBlockCountsProblem(const ChartDataSet& b) {
 }
 
 void RefuseChartBlock(Terminal& t, std::string_view program, const std::string& reason,
-                      const ChartDataSet* block, BlockView view) {
+                      const IncomingChartBlock* block) {
   t.Colour(7, 0);
   t.Cls();
   t.PrintAt(10, 3, "THE " + std::string(program) + " CANNOT USE THIS DATA SET:");
@@ -63,12 +63,15 @@ void RefuseChartBlock(Terminal& t, std::string_view program, const std::string& 
   t.ShowCursor(false);
   t.WaitKey();
   ShowLoadingNotice(t);
-  if (block) StartWithChartBlock(t.backend(), "CHARTMGR", *block, view);
+  if (block)
+    StartWithChartBlock(t.backend(), "CHARTMGR", block->set, block->view,
+                        block->carriedCellOptions);
   StartProgram(t.backend(), "CHARTMGR");
 }
 
-ChartDataSet TakeUsableChartBlock(Terminal& t, int argc, char** argv, std::string_view program,
-                                  ChartBlockCheck problem, BlockView view) {
+IncomingChartBlock TakeUsableChartBlock(Terminal& t, int argc, char** argv,
+                                        std::string_view program, ChartBlockCheck problem,
+                                        BlockView view) {
   IncomingChartBlock in = LoadIncomingChartBlock(argc, argv, view);
   if (in.state == IncomingChartBlock::State::kNone)
     RefuseChartBlock(t, program,
@@ -76,8 +79,8 @@ ChartDataSet TakeUsableChartBlock(Terminal& t, int argc, char** argv, std::strin
                      nullptr);
   if (!in.Loaded()) RefuseChartBlock(t, program, in.message, nullptr);
   std::string reason = problem(in.set);
-  if (!reason.empty()) RefuseChartBlock(t, program, reason, &in.set, view);
-  return std::move(in.set);
+  if (!reason.empty()) RefuseChartBlock(t, program, reason, &in);
+  return in;
 }
 
 }  // namespace suite

@@ -27,16 +27,17 @@ std::string ChartBlockCountsProblem(const ChartDataSet& block);
 
 // The refusal screen: "THE <program> CANNOT USE THIS DATA SET:" (program being, for example,
 // "REPORT PROGRAM"), the reason word-wrapped below it, "PRESS ANY KEY TO RETURN TO THE DATA
-// MANAGER."; after a key the loading notice and CHARTMGR, started with `block` (in `view`, as
-// the program took it) or fresh when there is none.
+// MANAGER."; after a key the loading notice and CHARTMGR, started with the incoming block as the
+// program took it (its view and carried CellOptions), or fresh when there is none.
 [[noreturn]] void RefuseChartBlock(Terminal& t, std::string_view program, const std::string& reason,
-                                   const ChartDataSet* block, BlockView view = BlockView::kWhole);
+                                   const IncomingChartBlock* block);
 
 // Takes the incoming block (LoadIncomingChartBlock) and returns it when it can be used. When there
 // is none, when it cannot be read, or when `problem` gives a reason (ChartBlockProblem and what
 // the program adds), the refusal screen above.
 using ChartBlockCheck = std::string (*)(const ChartDataSet& block);
-ChartDataSet TakeUsableChartBlock(Terminal& t, int argc, char** argv, std::string_view program,
-                                  ChartBlockCheck problem, BlockView view = BlockView::kWhole);
+IncomingChartBlock TakeUsableChartBlock(Terminal& t, int argc, char** argv,
+                                        std::string_view program, ChartBlockCheck problem,
+                                        BlockView view = BlockView::kWhole);
 
 }  // namespace suite

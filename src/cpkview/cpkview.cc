@@ -476,7 +476,7 @@ int CpkviewMain(int argc, char** argv) {
                            nullptr);
         if (!in.Loaded()) RefuseChartBlock(t, kModule, in.message, nullptr);
         if (std::string counts = ChartBlockCountsProblem(in.set); !counts.empty())
-          RefuseChartBlock(t, kModule, counts, &in.set);
+          RefuseChartBlock(t, kModule, counts, &in);
         s.block = in.set;
         s.colours = ChartColoursFor(s.block);
         if (s.block.DisplayType == "C") {

@@ -60,7 +60,7 @@ void Row25Message(Penchart& p, std::string_view text) {
   p.t.PrintAt(12, 35, "PLEASE WAIT");
   p.t.PrintAt(14, 30, "LOADING PROGRAM");
   StartWithChartBlock(p.t.backend(), p.data.DataKind == "MVG" ? "MRVIEW" : "SPCVIEW", p.data,
-                      BlockView::kPlot);
+                      BlockView::kPlot, p.carriedCellOptions);
 }
 
 // The PLOT ROUTINES screen. False when the user left with F2.
@@ -344,7 +344,8 @@ void RunPenchart(Penchart& p) {
       if (p.data.DisplayType == "H") {
         // The monochrome utility takes the plot file over and goes back to the report program
         // itself, so it needs the block.
-        StartWithChartBlock(p.t.backend(), "GXMONO", p.data, BlockView::kPlot);
+        StartWithChartBlock(p.t.backend(), "GXMONO", p.data, BlockView::kPlot,
+                            p.carriedCellOptions);
       }
       PrintPlotFile(p);
       DeletePlotFile(p);

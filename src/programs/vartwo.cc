@@ -7,10 +7,7 @@
 namespace suite {
 namespace {
 
-TwoVariancesSpecification spec;
-TwoVariancesResult result;
-
-TestProgram MakeTwoVariancesProgram() {
+TestProgram MakeTwoVariancesProgram(TwoVariancesSpecification& spec, TwoVariancesResult& result) {
   TestProgram p;
   p.family = kTwoVariancesFamily;
   p.testName = kTwoVariancesName;
@@ -26,17 +23,19 @@ TestProgram MakeTwoVariancesProgram() {
                           {16, 6, "3.    5%"},
                           {17, 6, "4.   10%"},
                           {18, 6, "5.   25%"}};
-  p.resetSpecification = [] { spec = TwoVariancesSpecification{}; };
-  p.loadSpecification = [](FieldValues& v) { v[1] = NumberText(spec.level); };
-  p.storeSpecification = [](const FieldValues& v) { spec.level = RoundToInt(ReadNumber(v[1])); };
-  p.computeResults = [](const ExperimentRecord& e) {
+  p.resetSpecification = [&] { spec = TwoVariancesSpecification{}; };
+  p.loadSpecification = [&](FieldValues& v) { v[1] = NumberText(spec.level); };
+  p.storeSpecification = [&](const FieldValues& v) { spec.level = RoundToInt(ReadNumber(v[1])); };
+  p.computeResults = [&](const ExperimentRecord& e) {
     result = ComputeResults(spec, e.samples[0], e.samples[1]);
   };
-  p.drawResultPanel = [](Terminal& t, const ExperimentRecord& e) { DrawResultPanel(t, result, e); };
-  p.printHypothesisSection = [](ReportPrinter& out, const ExperimentRecord&) {
+  p.drawResultPanel = [&](Terminal& t, const ExperimentRecord& e) {
+    DrawResultPanel(t, result, e);
+  };
+  p.printHypothesisSection = [&](ReportPrinter& out, const ExperimentRecord&) {
     PrintHypothesisSection(out, result);
   };
-  p.printResultsSection = [](ReportPrinter& out, const ExperimentRecord&) {
+  p.printResultsSection = [&](ReportPrinter& out, const ExperimentRecord&) {
     PrintResultsSection(out, result);
   };
   return p;
@@ -46,6 +45,8 @@ TestProgram MakeTwoVariancesProgram() {
 }  // namespace suite
 
 int main() {
-  suite::TestProgram test = suite::MakeTwoVariancesProgram();
+  suite::TwoVariancesSpecification spec;
+  suite::TwoVariancesResult result;
+  suite::TestProgram test = suite::MakeTwoVariancesProgram(spec, result);
   return suite::RunWorkbench("VARTWO", test);
 }

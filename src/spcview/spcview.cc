@@ -382,7 +382,7 @@ int RunReportProgram(const std::string& name, int argc, char** argv, ChartBlockC
       name,
       [&](Program& p) {
         // Taken inside the program, so that the run-time has seen the block arrive.
-        s.block = TakeUsableChartBlock(p.term, argc, argv, "REPORT PROGRAM", problem);
+        s.block = TakeUsableChartBlock(p.term, argc, argv, "REPORT PROGRAM", problem).set;
         StartUp(p.term, s);
         reports(p.term, s);
       },

@@ -54,7 +54,7 @@ std::string ChartBlockCountsProblem(const ChartDataSet& b) {
 
 void RefuseChartBlock(Terminal& t, std::string_view program, const std::string& reason,
                       const IncomingChartBlock* block) {
-  t.Colour(7, 0);
+  t.Colour(colour::kWhite, colour::kBlack);
   t.Cls();
   t.PrintAt(10, 3, "THE " + std::string(program) + " CANNOT USE THIS DATA SET:");
   int row = 12;

@@ -110,6 +110,17 @@ struct ChartDataSet {
 std::string ValueTemplate(const ChartDataSet& set);
 std::string FineTemplate(const ChartDataSet& set);
 
+// The display adapter DisplayType names: "C" the colour adapter (text mode, 8 x 8 cells), "H"
+// the monochrome graphics adapter (the 720 x 348 graphics screen, 9 x 14 cells, a blinking block
+// at the input cursor); any other text is drawn as on the monochrome graphics adapter, with no
+// cursor shown. The programs compare the adapter, never the text.
+enum class DisplayAdapter { kColour, kMonochromeGraphics, kOther };
+inline DisplayAdapter DisplayAdapterOf(const ChartDataSet& set) {
+  if (set.DisplayType == "C") return DisplayAdapter::kColour;
+  if (set.DisplayType == "H") return DisplayAdapter::kMonochromeGraphics;
+  return DisplayAdapter::kOther;
+}
+
 // The number of readings as the block counts them: SubgroupSize x ActiveCount (a product of two
 // 16-bit numbers, so it always fits).
 inline int ReadingTotal(const ChartDataSet& set) {

@@ -16,10 +16,10 @@ constexpr char kVertical = '\xBA', kHorizontal = '\xCD';
 
 ChartColours ChartColoursFor(const ChartDataSet& block) {
   ChartColours c;
-  c.colourAdapter = block.DisplayType == "C";
+  c.colourAdapter = DisplayAdapterOf(block) == DisplayAdapter::kColour;
   if (block.PaletteType == "M") {
-    c.normalFg = c.frameFg = 7;
-    c.normalBg = c.frameBg = 0;
+    c.normalFg = c.frameFg = colour::kWhite;
+    c.normalBg = c.frameBg = colour::kBlack;
   }
   c.highlight = block.PaletteType == "C";
   return c;

@@ -479,7 +479,7 @@ int CpkviewMain(int argc, char** argv) {
           RefuseChartBlock(t, kModule, counts, &in);
         s.block = in.set;
         s.colours = ChartColoursFor(s.block);
-        if (s.block.DisplayType == "C") {
+        if (DisplayAdapterOf(s.block) == DisplayAdapter::kColour) {
           s.cells = {8, 8};
         } else {
           t.SetGraphicsMode(GraphicsMode::k720x348);

@@ -60,7 +60,7 @@ SingleMeanResult ComputeResults(const SingleMeanSpecification& spec, const Sampl
 
 void DrawResultPanel(Terminal& term, const SingleMeanResult& r,
                      const ExperimentRecord& experiment) {
-  term.Colour(15, 9);
+  term.Colour(colour::kBrightWhite, colour::kLightBlue);
   if (r.stoppedSmallDeviation) {
     term.PrintAt(12, 3, "CALCULATIONS TERMINATED");
     term.PrintAt(14, 3, "STD. DEV. TOO SMALL");

@@ -77,7 +77,7 @@ TwoMeansResult ComputeResults(const TwoMeansSpecification& spec, const Sample& s
 }
 
 void DrawResultPanel(Terminal& term, const TwoMeansResult& r, const ExperimentRecord& experiment) {
-  term.Colour(15, 9);
+  term.Colour(colour::kBrightWhite, colour::kLightBlue);
   if (r.stoppedSmallDeviation) {
     term.PrintAt(12, 3, "CALCULATIONS TERMINATED");
     term.PrintAt(14, 3, "STD. DEV. TOO SMALL");

@@ -67,7 +67,7 @@ SingleVarianceResult ComputeResults(const SingleVarianceSpecification& spec, con
 
 void DrawResultPanel(Terminal& term, const SingleVarianceSpecification& spec,
                      const SingleVarianceResult& r, const ExperimentRecord& experiment) {
-  term.Colour(15, 9);
+  term.Colour(colour::kBrightWhite, colour::kLightBlue);
   term.PrintAt(5, 3, "SAMPLE SIZE:  " + PrintedNumber(experiment.samples[0].count));
   term.PrintAt(7, 56, experiment.process);
   term.PrintAt(6, 3, "HYPOTHESIS: POP. VARIANCE =  " + spec.populationVarianceText);

@@ -89,7 +89,7 @@ RuleOrder DecisionRuleOrder(const TwoVariancesResult& r) {
 
 void DrawResultPanel(Terminal& term, const TwoVariancesResult& r,
                      const ExperimentRecord& experiment) {
-  term.Colour(15, 9);
+  term.Colour(colour::kBrightWhite, colour::kLightBlue);
   if (r.stoppedSmallDeviation) {
     term.PrintAt(12, 3, "CALCULATIONS NOT COMPLETED");
     term.PrintAt(14, 3, "VARIANCE IS TOO SMALL  ");

@@ -31,8 +31,8 @@ Answer Ask(Penchart& p, int row, int column, int length, std::string_view endKey
            std::string_view mode) {
   Answer a;
   float abort = 0;
-  ChartFieldInput(p.t, row, column, a.text, length, endKeys, mode, a.endKey, p.data.DisplayType,
-                  "N", abort);
+  ChartFieldInput(p.t, row, column, a.text, length, endKeys, mode, a.endKey,
+                  DisplayAdapterOf(p.data), "N", abort);
   return a;
 }
 
@@ -257,9 +257,11 @@ bool PlotChart(Penchart& p, ChartRoutine routine) {
 // graphics mode throughout on the monochrome graphics adapter (the screens drawn on it).
 void StartUp(Penchart& p) {
   p.colours = ChartColoursFor(p.data);
-  p.t.SetGraphicsMode(p.data.DisplayType == "C" ? GraphicsMode::kText : GraphicsMode::k720x348);
+  const DisplayAdapter display = DisplayAdapterOf(p.data);
+  p.t.SetGraphicsMode(display == DisplayAdapter::kColour ? GraphicsMode::kText
+                                                         : GraphicsMode::k720x348);
   p.t.ShowCursor(false);
-  if (p.data.DisplayType == "C" || p.data.DisplayType == "H") {
+  if (display != DisplayAdapter::kOther) {
     p.t.CursorShape(0, 7);
     p.t.ShowCursor(true);
   }
@@ -341,7 +343,7 @@ void RunPenchart(Penchart& p) {
       continue;
     }
     if (p.settings.outputDevice == 2) {
-      if (p.data.DisplayType == "H") {
+      if (DisplayAdapterOf(p.data) == DisplayAdapter::kMonochromeGraphics) {
         // The monochrome utility takes the plot file over and goes back to the report program
         // itself, so it needs the block.
         StartWithChartBlock(p.t.backend(), "GXMONO", p.data, BlockView::kPlot,

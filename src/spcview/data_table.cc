@@ -180,7 +180,7 @@ void DrawSamplePage(Terminal& t, const DataTableContext& c, int page) {
   const ChartDataSet& b = c.block;
   const bool highlight = c.colours.colourAdapter && c.colours.highlight;
   auto highlighted = [&](int row, int col, std::string_view text) {
-    if (highlight) t.Colour(3, 1);
+    if (highlight) t.Colour(colour::kCyan, colour::kBlue);
     t.PrintAt(row, col, text);
     if (highlight) UseNormalColours(t, c.colours);
   };

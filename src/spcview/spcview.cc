@@ -308,8 +308,8 @@ std::string MovingRangeBlockProblem(const ChartDataSet& b) {
 }
 
 void StartUp(Terminal& t, SpcviewState& s) {
-  const std::string& display = s.block.DisplayType;
-  if (display == "C") {
+  const DisplayAdapter display = DisplayAdapterOf(s.block);
+  if (display == DisplayAdapter::kColour) {
     t.SetGraphicsMode(GraphicsMode::kText);
     s.cellWidth = 8;
     s.cellHeight = 8;
@@ -319,7 +319,7 @@ void StartUp(Terminal& t, SpcviewState& s) {
     s.cellHeight = 14;
   }
   t.ShowCursor(false);
-  if (display == "C" || display == "H") {
+  if (display != DisplayAdapter::kOther) {
     t.ShowCursor(true);
     t.CursorShape(0, 7);
   }

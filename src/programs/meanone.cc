@@ -2,6 +2,8 @@
 // This file gives the program's titles and specification page and plugs the test into the
 // workbench.
 #include "hypothesis/mean_one.h"
+#include "hypothesis/mean_one_panel.h"
+#include "hypothesis/mean_one_report.h"
 #include "platform/core/number_text.h"
 #include "workbench/workbench.h"
 

@@ -2,6 +2,8 @@
 // workbench. This file gives the program's titles and specification page and plugs the test into
 // the workbench. A population variance that is not a positive number is refused on page 2.
 #include "hypothesis/var_one.h"
+#include "hypothesis/var_one_panel.h"
+#include "hypothesis/var_one_report.h"
 #include "platform/core/number_text.h"
 #include "workbench/workbench.h"
 

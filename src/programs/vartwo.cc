@@ -1,6 +1,8 @@
 // VARTWO: the two-variances test (F) on the test workbench. This file gives the program's titles
 // and specification page and plugs the test into the workbench.
 #include "hypothesis/var_two.h"
+#include "hypothesis/var_two_panel.h"
+#include "hypothesis/var_two_report.h"
 #include "platform/core/number_text.h"
 #include "workbench/workbench.h"
 

@@ -428,6 +428,28 @@ TEST(ScreenCharts, IndividualsChartInBothGeometries) {
   }
 }
 
+// A free header item whose label is blank (empty, or the data manager's ten blanks) is left out
+// of the chart screens and of the frame's header block: no lone ":" where it would stand.
+TEST(ScreenCharts, HeaderItemsWithABlankLabelAreLeftOut) {
+  ChartDataSet b = ChartBlock("C");
+  b.HeaderLabel2 = std::string(10, ' ');
+  b.HeaderValue2 = "NOT SHOWN";
+  Chart xbarR = Draw(b, "2{Enter}{Enter}");
+  EXPECT_EQ(xbarR.screen.Cells(8, 59, 22), "MACHINE   : MILL 2    ");
+  EXPECT_EQ(xbarR.screen.Cells(9, 59, 22), std::string(22, ' '));
+  EXPECT_EQ(xbarR.screen.Cells(10, 59, 22), std::string(22, ' '));
+  Chart individuals = Draw(b, "3{Enter}");
+  EXPECT_EQ(individuals.screen.Cells(4, 27, 22), "MACHINE   : MILL 2    ");
+  EXPECT_EQ(individuals.screen.Cells(5, 27, 22), std::string(22, ' '));
+  b.HeaderLabel1 = "";
+  Workspace ws;
+  ws.CaptureProgram("CHARTMGR");
+  ws.Write("block.txt", WriteChartBlock(b));
+  RunResult r = ws.Run("SPCVIEW", "{Snap}{F2}", {}, {"--block", "block.txt"});
+  ASSERT_FALSE(r.screens.empty()) << r.errors;
+  EXPECT_EQ(r.screens[0].Cells(6, 49, 24), std::string(24, ' '));
+}
+
 TEST(ScreenCharts, AScaleWithoutHeightIsADivisionByZero) {
   ChartDataSet b = ChartBlock("C");
   for (int s = 1; s <= 10; ++s) {

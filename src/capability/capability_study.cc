@@ -143,6 +143,8 @@ StatsProblem StudyCoreFigures(ChartDataSet& set, StudyCore& core) {
   if (problem != StatsProblem::kNone) return problem;
   core.counts = CountAgainstSpec(core.readings, core.spec, set.DecimalDigits);
   core.figures = ComputeCapability(core.spec, core.moments.mean, core.sigma);
+  core.overall = ComputeCapability(core.spec, core.moments.mean, core.moments.sigma);
+  core.cpkInterval = BissellCpkInterval(core.figures.cpk, core.readingTotal);
   return StatsProblem::kNone;
 }
 

@@ -100,6 +100,9 @@ struct ChartDataSet {
   int16_t PlotMinimum1 = 0;                       // 57
   int16_t PlotMinimum2 = 0;                       // 58
   std::string CellOptions;                        // 59, not in the plot program's view of the block
+  // Beyond the data set's own fields, in the block's text only: the run tests' rule set ("SUITE",
+  // "WECO" or "NELSON"; empty means "SUITE"). Every program's view of the block has it.
+  std::string RuleSet;
 
   bool operator==(const ChartDataSet&) const = default;
 };

@@ -4,10 +4,12 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "charts/action_codes.h"
 #include "charts/chart_data_set.h"
 #include "charts/chart_screen.h"
+#include "charts/run_rules.h"
 #include "platform/files/files.h"
 #include "platform/terminal/terminal.h"
 #include "spcview/cell_options.h"
@@ -38,6 +40,10 @@ struct SpcviewState {
   CellSettings cells;
   // The chart scales: 0 (as automatic) until the user picks 1 automatic or 2 user selected.
   int scaleOption = 0;
+  // The findings of the rule set on the chart last drawn, for its FINDINGS page, and what the
+  // page says when there are none (the run tests' message, when they did not run).
+  std::vector<RuleFinding> findings;
+  std::string findingsNote;
 
   bool ColourAdapter() const { return colours.colourAdapter; }
   // The corrective-action codes are loaded unless the flags say the study keeps none.

@@ -11,6 +11,7 @@
 #include <set>
 
 #include "charts/chart_hand_off.h"
+#include "charts/run_rules.h"
 #include "outside/chartmgr/csv.h"
 #include "platform/core/error.h"
 #include "platform/core/number_text.h"
@@ -255,6 +256,10 @@ bool ParseStudy(std::string_view text, const std::string& file, Study& out, std:
         std::string s = Upper(v);
         if (s != "E" && s != "A") return p.Fail("SIGMA must be E or A");
         c.sigmaMethod = s;
+      } else if (key == "RULES") {
+        std::string s = Upper(v);
+        if (!ParseRuleSet(s) || s.empty()) return p.Fail("RULES must be SUITE, WECO or NELSON");
+        c.ruleSet = s;
       } else if (key == "SHOW DELETED") {
         std::string s = Upper(v);
         if (s != "T" && s != "F") return p.Fail("SHOW DELETED must be T or F");

@@ -10,6 +10,7 @@
 // of the row for subgroup size n.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -112,6 +113,32 @@ struct ChartDataSet {
 // after the point and is cut to 9. Negative counts count as 0.
 std::string ValueTemplate(const ChartDataSet& set);
 std::string FineTemplate(const ChartDataSet& set);
+
+// A sample's status (SampleStatus): "T" counted, "F" deleted (kept, and drawn when DisplayFlags
+// asks for it), "S" skipped (left out of everything). Counted means neither deleted nor skipped.
+inline bool IsDeletedStatus(const std::string& status) {
+  return status == "F";
+}
+inline bool IsSkippedStatus(const std::string& status) {
+  return status == "S";
+}
+inline bool IsCountedStatus(const std::string& status) {
+  return !IsDeletedStatus(status) && !IsSkippedStatus(status);
+}
+
+// The samples of the block, 1 to this: SampleCount, kept inside the arrays (the block door
+// refuses a count outside them; readers of any block, such as the fuzz targets, rely on this).
+inline int SampleCountOf(const ChartDataSet& set) {
+  return std::clamp<int>(set.SampleCount, 0, kMaxSamples);
+}
+
+// The nth counted sample (from 1), 0 when there are fewer.
+inline int NthCountedSample(const ChartDataSet& set, int nth) {
+  for (int s = 1; s <= SampleCountOf(set); ++s) {
+    if (IsCountedStatus(set.SampleStatus[s]) && --nth == 0) return s;
+  }
+  return 0;
+}
 
 // The display adapter DisplayType names: "C" the colour adapter (text mode, 8 x 8 cells), "H"
 // the monochrome graphics adapter (the 720 x 348 graphics screen, 9 x 14 cells, a blinking block

@@ -13,37 +13,14 @@
 namespace suite::hpgl {
 namespace {
 
-// The samples of the block; a count beyond the block's arrays goes no further than they do.
-int Samples(const ChartDataSet& d) {
-  return std::clamp<int>(d.SampleCount, 0, kMaxSamples);
-}
-
 bool IsMvg(const ChartDataSet& d) {
   return d.DataKind == "MVG";
-}
-
-bool Deleted(const std::string& status) {
-  return status == "F";
-}
-bool Skipped(const std::string& status) {
-  return status == "S";
-}
-bool Counted(const std::string& status) {
-  return status == "T";
-}
-
-// The nth sample (from 1) with status "T", 0 when there is none.
-int CountedSample(const ChartDataSet& d, int nth) {
-  for (int s = 1; s <= Samples(d); ++s) {
-    if (Counted(d.SampleStatus[s]) && --nth == 0) return s;
-  }
-  return 0;
 }
 
 // Whether a sample takes part in the scales.
 bool InScale(const ChartDataSet& d, int s) {
   const std::string& status = d.SampleStatus[s];
-  return !(Skipped(status) || (Deleted(status) && d.DisplayFlags == "F"));
+  return !(IsSkippedStatus(status) || (IsDeletedStatus(status) && d.DisplayFlags == "F"));
 }
 
 // One of the two charts above the sample axis.
@@ -134,8 +111,8 @@ void WritePoints(ChartContext& c, const ChartPart& p) {
   if (p.firstPoint > 0) {
     c.out.StepUsing("PA##_,#.####;PD;",
                     {static_cast<float>(p.firstPoint), Fraction(p, p.values[p.firstPoint])});
-    for (int s = p.firstPoint + 1; s <= Samples(d); ++s) {
-      if (!Deleted(d.SampleStatus[s]) && !Skipped(d.SampleStatus[s])) WritePoint(c, p, s);
+    for (int s = p.firstPoint + 1; s <= SampleCountOf(d); ++s) {
+      if (IsCountedStatus(d.SampleStatus[s])) WritePoint(c, p, s);
     }
   }
   c.out.Step("SM;");
@@ -145,8 +122,8 @@ void WriteDeletedPoints(ChartContext& c, const ChartPart& p) {
   const ChartDataSet& d = c.data;
   if (d.DisplayFlags != "T") return;
   c.out.Step("SMD;PU;");
-  for (int s = p.firstDeleted; s <= Samples(d); ++s) {
-    if (!Counted(d.SampleStatus[s]) && !Skipped(d.SampleStatus[s])) WritePoint(c, p, s);
+  for (int s = p.firstDeleted; s <= SampleCountOf(d); ++s) {
+    if (IsDeletedStatus(d.SampleStatus[s])) WritePoint(c, p, s);
   }
   c.out.Step("SM;");
 }
@@ -154,8 +131,8 @@ void WriteDeletedPoints(ChartContext& c, const ChartPart& p) {
 void WriteOutOfLimitMarks(ChartContext& c, const ChartPart& p) {
   const ChartDataSet& d = c.data;
   c.out.Step("SI.3,.3;SP6;SM0;");
-  for (int s = 1; s <= Samples(d); ++s) {
-    if (Deleted(d.SampleStatus[s]) || Skipped(d.SampleStatus[s])) continue;
+  for (int s = 1; s <= SampleCountOf(d); ++s) {
+    if (!IsCountedStatus(d.SampleStatus[s])) continue;
     float v = p.values[s];
     bool out = p.upper ? (v <= p.lcl || v >= p.ucl) : v >= p.ucl;
     if (out) WritePoint(c, p, s);
@@ -167,7 +144,7 @@ void WriteOutOfLimitMarks(ChartContext& c, const ChartPart& p) {
 // several end at one point), under a rule set other than the suite's own.
 void WriteRuleMarks(ChartContext& c, const ChartPart& p, const std::vector<int>& marks) {
   bool any = false;
-  for (int s = 1; s <= Samples(c.data) && s < static_cast<int>(marks.size()); ++s) {
+  for (int s = 1; s <= SampleCountOf(c.data) && s < static_cast<int>(marks.size()); ++s) {
     if (marks[static_cast<size_t>(s)] == 0) continue;
     if (!any) c.out.Step("SI.13,.30;SP3;PU;");
     any = true;
@@ -205,9 +182,9 @@ void WriteSampleAxis(ChartContext& c) {
   out.Step("IP1000,500,5600,1750;SC0,25,0,1;DI0,1;SP2;SI.1,.2;");
   out.Step("PU;PA-2,0;LBDATE      TIME" + kLabelEndText + "CP;");
   out.Step("LBMM-DD-YY  HH:MM" + kLabelEndText, LineEnd::kNo);
-  int step = (Samples(d) - 1) / 25 + 1;
-  if (Samples(d) > 25) out.Step("SC0,50,0,1;");
-  for (int s = step; s <= Samples(d); s += step) {
+  int step = (SampleCountOf(d) - 1) / 25 + 1;
+  if (SampleCountOf(d) > 25) out.Step("SC0,50,0,1;");
+  for (int s = step; s <= SampleCountOf(d); s += step) {
     out.Step("PA" + Plain(s) + ",0;CP0,-.25;");
     const std::string& date = d.SampleDate[s];
     out.StepUsing("LB\\      \\  \\   \\    ## &",
@@ -269,7 +246,7 @@ void WriteInformationBlock(ChartContext& c) {
   out.Step("PA0,24;LB" + c.settings.comment2 + kLabelEndText, LineEnd::kNo);
   out.Step("PA0,26;LBCOMMENTS:" + kLabelEndText + "CP;");
   int remarks = 0;
-  for (int s = 1; s <= Samples(d) && remarks < 5; ++s) {
+  for (int s = 1; s <= SampleCountOf(d) && remarks < 5; ++s) {
     if (IsBlank(d.SampleComment[s])) continue;
     out.StepUsing("LB##    & & CP;", {static_cast<float>(s), d.SampleComment[s], kLabelEndText});
     ++remarks;
@@ -277,33 +254,6 @@ void WriteInformationBlock(ChartContext& c) {
 }
 
 }  // namespace
-
-void ComputeIndividualsStatistics(ChartDataSet& d) {
-  auto x = [&](int s) { return d.Measurement[s][1]; };
-  for (int s = 1; s <= Samples(d); ++s) d.SampleAverage[s] = x(s);
-  d.SampleRange[1] = 0;
-  for (int s = 2; s <= Samples(d); ++s) {
-    if (!Counted(d.SampleStatus[s]) && !Skipped(d.SampleStatus[s])) {
-      d.SampleRange[s] = std::fabs(x(s) - x(s - 1));
-    }
-  }
-  float rangeSum = 0;
-  if (int j = CountedSample(d, 1); j > 0) {
-    float prev = x(j);
-    for (int k = j + 1; k <= Samples(d); ++k) {
-      if (Deleted(d.SampleStatus[k]) || Skipped(d.SampleStatus[k])) continue;
-      d.SampleRange[k] = std::fabs(x(k) - prev);
-      rangeSum += d.SampleRange[k];
-      prev = x(k);
-    }
-  }
-  float sum = 0;
-  for (int s = 1; s <= Samples(d); ++s) {
-    if (Counted(d.SampleStatus[s])) sum += x(s);
-  }
-  d.GrandAverage = CheckedDivide(sum, static_cast<float>(d.ActiveCount));
-  d.AverageRange = CheckedDivide(rangeSum, static_cast<float>(d.ActiveCount - 1));
-}
 
 ControlChartValues ComputeControlChartValues(ChartDataSet& d) {
   const XbarRLimits limits = ApplyXbarRLimits(d);
@@ -314,7 +264,7 @@ ControlChartValues ComputeControlChartValues(ChartDataSet& d) {
   v.XbarBottom = 1E11f;
   v.XbarTop = -1E11f;
   v.RangeTop = -1E11f;
-  for (int s = 1; s <= Samples(d); ++s) {
+  for (int s = 1; s <= SampleCountOf(d); ++s) {
     if (!InScale(d, s)) continue;
     v.XbarBottom = std::min(v.XbarBottom, d.SampleAverage[s]);
     v.XbarTop = std::max(v.XbarTop, d.SampleAverage[s]);
@@ -337,7 +287,7 @@ void PlotControlChart(ChartContext& c) {
   if (mvg) ComputeIndividualsStatistics(d);
   const ControlChartValues v = ComputeControlChartValues(d);
   WritePageFrame(c.out, c.settings.penSpeed, kControlChartDivider);
-  const int first = CountedSample(d, 1);
+  const int first = NthCountedSample(d, 1);
   ChartPart upper{d.SampleAverage,
                   v.XbarBottom,
                   v.XbarTop,
@@ -378,7 +328,7 @@ void PlotControlChart(ChartContext& c) {
                   mvg ? "MR " : "R  ",
                   mvg ? " MOVING RANGE" : " R CHART",
                   "RB ",
-                  mvg ? CountedSample(d, 2) : first,
+                  mvg ? NthCountedSample(d, 2) : first,
                   1,
                   true};
   lower.upper = false;

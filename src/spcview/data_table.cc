@@ -36,9 +36,6 @@ bool HasCodes(const DataTableContext& c, int i) {
   return !IsBlank(c.codes.AvgActionCode[i]) || !IsBlank(c.codes.RngActionCode[i]);
 }
 
-int SampleLimit(const ChartDataSet& b) {
-  return std::clamp<int>(b.SampleCount, 0, kMaxSamples);
-}
 int ReadingLimit(const ChartDataSet& b) {
   return std::clamp<int>(b.ActiveCount, 0, kMaxReadings);
 }
@@ -120,15 +117,15 @@ std::string SampleTableText(const DataTableContext& c, std::string_view date) {
   out.EndLine();
   out.Line(1, rule);
 
-  for (int i = 1; i <= SampleLimit(b); ++i) {
+  for (int i = 1; i <= SampleCountOf(b); ++i) {
     out.Write(1, Fields("###  \\         \\  \\   \\",
                         {static_cast<float>(i), b.SampleDate[i], b.SampleTime[i]}));
     for (int j = 1; j <= b.SubgroupSize; ++j)
       out.Write(10 * j + 20, Measurement(c, b.Measurement[i][j]));
     const std::string& status = b.SampleStatus[i];
-    if (status == "F" && ShowsDeleted(b)) {
+    if (IsDeletedStatus(status) && ShowsDeleted(b)) {
       out.Write(100, "DELETED");
-    } else if (status != "S") {
+    } else if (!IsSkippedStatus(status)) {
       out.Write(100, Value(c, b.SampleAverage[i]));
       out.Write(118, Value(c, b.SampleRange[i]));
     } else {
@@ -169,7 +166,7 @@ std::string ReadingTableText(const DataTableContext& c, std::string_view date) {
 }
 
 int SamplePageCount(const ChartDataSet& b) {
-  return std::max(1, (SampleLimit(b) + kSamplesPerPage - 1) / kSamplesPerPage);
+  return std::max(1, (SampleCountOf(b) + kSamplesPerPage - 1) / kSamplesPerPage);
 }
 
 int ReadingPageCount(const ChartDataSet& b) {
@@ -192,7 +189,7 @@ void DrawSamplePage(Terminal& t, const DataTableContext& c, int page) {
   t.PrintAt(5, 5, "SAMPLE DATA");
   highlighted(5, 63, "AVERAGE   RANGE");
 
-  const int last = std::min(kSamplesPerPage * page, SampleLimit(b));
+  const int last = std::min(kSamplesPerPage * page, SampleCountOf(b));
   int row = 7;
   for (int i = kSamplesPerPage * page - 6; i <= last; ++i, row += 2) {
     t.PrintAt(row, 1, FormatUsing("###", static_cast<float>(i)));
@@ -205,9 +202,9 @@ void DrawSamplePage(Terminal& t, const DataTableContext& c, int page) {
     for (int j = 1; j <= b.SubgroupSize; ++j)
       t.PrintAt(row + 1, 9 * j - 4, Measurement(c, b.Measurement[i][j]));
     const std::string& status = b.SampleStatus[i];
-    if (ShowsDeleted(b) && status == "F") {
+    if (ShowsDeleted(b) && IsDeletedStatus(status)) {
       highlighted(row, 63, "DELETED");
-    } else if (status != "S") {
+    } else if (!IsSkippedStatus(status)) {
       highlighted(row + 1, 63, Value(c, b.SampleAverage[i]));
       highlighted(row + 1, 72, Value(c, b.SampleRange[i]));
     }

@@ -73,17 +73,245 @@ bool AllEmpty(const CsvRow& row) {
 
 const char* const kHeaderNames[] = {"DATE", "TIME", "COMMENT", "STATUS", "AVG CODE", "RNG CODE"};
 
+// The reader's state while it goes through the rows: which part of the file it is in and what
+// the current part has given so far. Each kind of row has its handler; each returns false with
+// the message set.
 struct Parser {
   const std::string& file;
   Study& study;
   std::string& message;
   int line = 0;
+  enum { kStudyRows, kSectionRows, kSampleRows } state = kStudyRows;
+  std::set<std::string> given;  // rows of the current part that may appear once
+  int headers = 0;
+  int readings = 0;  // counted readings of the current "CAP" characteristic
+  bool hasPartFile = false;
+  bool hasKind = false, hasDigits = false, hasHeader = false, hasNominal = false, hasSpec = false;
 
   bool Fail(const std::string& what) {
     message = file + ": line " + std::to_string(line) + ": " + what;
     return false;
   }
+
+  bool FirstRow(const std::string& key, const CsvRow& row);
+  bool Row(const std::string& key, const CsvRow& row);
+  bool StartCharacteristic(const CsvRow& row);
+  bool FinishCharacteristic();
+  bool StudyRow(const std::string& key, const CsvRow& row);
+  bool CharacteristicRow(const std::string& key, const CsvRow& row);
+  bool HeaderRow(const CsvRow& row);
+  bool SampleRow(const CsvRow& row);
+  bool Finish(const std::vector<CsvRow>& rows);
 };
+
+bool Parser::FirstRow(const std::string& key, const CsvRow& row) {
+  if (key != "STUDY") return Fail("the first cell is not STUDY");
+  if (!ParseCount(Cell(row, 1), 0, 32767, study.studyNo))
+    return Fail("study number is not a whole number from 0 to 32767");
+  given.insert(key);
+  return true;
+}
+
+// Any row after the first: a new section, or a row of the part the reader is in.
+bool Parser::Row(const std::string& key, const CsvRow& row) {
+  if (key == "CHARACTERISTIC") return StartCharacteristic(row);
+  if (state == kSampleRows) return SampleRow(row);
+  bool once = key != "HEADER";
+  if (once && given.count(key)) return Fail(key + " given twice");
+  given.insert(key);
+  return state == kStudyRows ? StudyRow(key, row) : CharacteristicRow(key, row);
+}
+
+bool Parser::StartCharacteristic(const CsvRow& row) {
+  if (!FinishCharacteristic()) return false;
+  if (study.characteristics.size() == static_cast<size_t>(kMaxCharacteristics))
+    return Fail("more than 10 characteristics");
+  Characteristic c;
+  c.line = row.line;
+  c.name = Cell(row, 1);
+  if (c.name.empty()) return Fail("CHARACTERISTIC without a name");
+  study.characteristics.push_back(std::move(c));
+  state = kSectionRows;
+  given.clear();
+  hasKind = hasDigits = hasHeader = hasNominal = hasSpec = false;
+  readings = 0;
+  return true;
+}
+
+// The rows a characteristic requires, checked when its section ends (the message names the
+// CHARACTERISTIC row).
+bool Parser::FinishCharacteristic() {
+  if (study.characteristics.empty()) return true;
+  Characteristic& c = study.characteristics.back();
+  int keep = line;
+  line = c.line;
+  bool ok = true;
+  if (!hasKind) {
+    ok = Fail("characteristic " + c.name + ": KIND row missing");
+  } else if (!hasDigits) {
+    ok = Fail("characteristic " + c.name + ": DIGITS row missing");
+  } else if (!hasHeader) {
+    ok = Fail("characteristic " + c.name + ": header row DATE,TIME,... missing");
+  }
+  line = keep;
+  return ok;
+}
+
+bool Parser::StudyRow(const std::string& key, const CsvRow& row) {
+  std::string v = Cell(row, 1);
+  if (key == "STUDY") {
+    return Fail("STUDY given twice");
+  } else if (key == "VOLUME") {
+    if (!IsPlainName(v)) return Fail("volume name must be a plain name (no \"/\", \"\\\", \"..\")");
+    study.volume = v;
+  } else if (key == "PART FILE") {
+    if (!ParseCount(v, 0, 32767, study.partFileNo))
+      return Fail("part file is not a whole number from 0 to 32767");
+    hasPartFile = true;
+  } else if (key == "PART NO") {
+    study.partNo = v;
+  } else if (key == "IDENTIFICATION") {
+    study.identification = v;
+  } else if (key == "TITLE") {
+    study.title = v;
+  } else if (key == "HEADER") {
+    if (headers == 3) return Fail("more than 3 HEADER rows");
+    study.headerLabel[headers] = v;
+    study.headerValue[headers] = Cell(row, 2);
+    ++headers;
+  } else if (key == "PERIOD") {
+    study.periodFrom = v;
+    study.periodTo = Cell(row, 2);
+  } else {
+    return Fail("unknown row " + Cell(row, 0));
+  }
+  return true;
+}
+
+bool Parser::CharacteristicRow(const std::string& key, const CsvRow& row) {
+  Characteristic& c = study.characteristics.back();
+  std::string v = Cell(row, 1);
+  if (key == "KIND") {
+    std::string kind = Upper(v);
+    if (kind != "CTL" && kind != "CAP" && kind != "MVG")
+      return Fail("KIND must be CTL, CAP or MVG");
+    c.kind = kind;
+    hasKind = true;
+  } else if (key == "UNITS") {
+    c.units = v;
+  } else if (key == "DIGITS") {
+    if (!ParseCount(v, 0, 9, c.integerDigits) || !ParseCount(Cell(row, 2), 0, 9, c.decimalDigits))
+      return Fail("DIGITS needs two whole numbers from 0 to 9");
+    hasDigits = true;
+  } else if (key == "NOMINAL") {
+    if (hasSpec) return Fail("both NOMINAL and SPEC given");
+    if (!ParseOptionalReal(v, c.nominal) || !ParseOptionalReal(Cell(row, 2), c.upperTolerance) ||
+        !ParseOptionalReal(Cell(row, 3), c.lowerTolerance))
+      return Fail("NOMINAL values must be numbers or empty");
+    hasNominal = true;
+  } else if (key == "SPEC") {
+    if (hasNominal) return Fail("both NOMINAL and SPEC given");
+    c.nominal = kNotGiven;
+    if (!ParseOptionalReal(v, c.lowerTolerance) ||
+        !ParseOptionalReal(Cell(row, 2), c.upperTolerance))
+      return Fail("SPEC limits must be numbers or empty");
+    hasSpec = true;
+  } else if (key == "LIMITS") {
+    if (!ParseOptionalReal(v, c.specLclXbar) || !ParseOptionalReal(Cell(row, 2), c.specUclXbar) ||
+        !ParseOptionalReal(Cell(row, 3), c.specUclRange))
+      return Fail("LIMITS must be numbers or empty");
+  } else if (key == "INDIVIDUAL LIMITS") {
+    if (!ParseOptionalReal(v, c.specLowerLimitInd) ||
+        !ParseOptionalReal(Cell(row, 2), c.specUpperLimitInd))
+      return Fail("INDIVIDUAL LIMITS must be numbers or empty");
+  } else if (key == "SIGMA") {
+    std::string s = Upper(v);
+    if (s != "E" && s != "A") return Fail("SIGMA must be E or A");
+    c.sigmaMethod = s;
+  } else if (key == "SHOW DELETED") {
+    std::string s = Upper(v);
+    if (s != "T" && s != "F") return Fail("SHOW DELETED must be T or F");
+    c.showDeleted = s == "T";
+  } else if (key == "STUDY DATE") {
+    c.studyDate = v;
+  } else if (key == "COMMENT") {
+    c.comment = v;
+  } else if (key == "DATE") {
+    return HeaderRow(row);
+  } else {
+    return Fail("unknown row " + Cell(row, 0));
+  }
+  return true;
+}
+
+// The sample header row DATE,TIME,...,X1,...: fixes the measurement columns.
+bool Parser::HeaderRow(const CsvRow& row) {
+  Characteristic& c = study.characteristics.back();
+  if (!hasKind) return Fail("KIND row missing before the header row");
+  for (size_t k = 0; k < 6; ++k) {
+    if (Upper(Cell(row, k)) != kHeaderNames[k])
+      return Fail("header row must start DATE,TIME,COMMENT,STATUS,AVG CODE,RNG CODE");
+  }
+  size_t last = row.cells.size();
+  while (last > 6 && row.cells[last - 1].empty()) --last;
+  c.width = static_cast<int>(last) - 6;
+  if (c.width < 1) return Fail("header row has no measurement columns X1,...");
+  if (c.kind == "CTL" && c.width > kMaxSubgroup)
+    return Fail("subgroup wider than 6 (" + std::to_string(c.width) + " columns)");
+  if (c.kind == "MVG" && c.width != 1) return Fail("MVG data take one measurement per sample");
+  hasHeader = true;
+  state = kSampleRows;
+  return true;
+}
+
+bool Parser::SampleRow(const CsvRow& row) {
+  Characteristic& c = study.characteristics.back();
+  if (c.samples.size() == static_cast<size_t>(kMaxStudySamples))
+    return Fail("more than 32767 samples");
+  StudySample s;
+  s.line = row.line;
+  s.date = Cell(row, 0);
+  s.time = Cell(row, 1);
+  s.comment = Cell(row, 2);
+  std::string status = Upper(Cell(row, 3));
+  if (status.empty()) status = "T";
+  if (status != "T" && status != "F" && status != "S")
+    return Fail("STATUS must be T, F, S or empty");
+  s.status = status;
+  s.avgCode = Cell(row, 4);
+  s.rngCode = Cell(row, 5);
+  if (s.avgCode.size() > 2 || s.rngCode.size() > 2)
+    return Fail("a corrective-action code has at most 2 characters");
+  for (size_t k = 6 + static_cast<size_t>(c.width); k < row.cells.size(); ++k) {
+    if (!row.cells[k].empty())
+      return Fail("more measurements than the header row has columns (" + std::to_string(c.width) +
+                  ")");
+  }
+  for (int k = 0; k < c.width; ++k) {
+    std::string cell = Cell(row, 6 + static_cast<size_t>(k));
+    float value = kNotGiven;
+    if (!cell.empty() && Upper(cell) != "SKIP" && !ParseReal(cell, value))
+      return Fail("measurement " + std::to_string(k + 1) + " is not a number: " + cell);
+    s.values.push_back(value);
+  }
+  if (c.kind == "CAP" && s.status == "T") {
+    for (float v : s.values)
+      if (!IsNotGiven(v)) ++readings;
+    if (readings > kMaxReadings) return Fail("more than 1000 readings");
+  }
+  c.samples.push_back(std::move(s));
+  return true;
+}
+
+// The study-wide rows required, checked at the end (the message names the first row).
+bool Parser::Finish(const std::vector<CsvRow>& rows) {
+  if (!FinishCharacteristic()) return false;
+  line = rows.empty() ? 1 : rows.front().line;
+  if (study.volume.empty()) return Fail("VOLUME row missing");
+  if (!hasPartFile) return Fail("PART FILE row missing");
+  if (study.characteristics.empty()) return Fail("no CHARACTERISTIC section");
+  return true;
+}
 
 }  // namespace
 
@@ -125,215 +353,19 @@ bool ParseStudy(std::string_view text, const std::string& file, Study& out, std:
   Study study;
   study.file = file;
   Parser p{file, study, message};
-  enum { kStudyRows, kSectionRows, kSampleRows } state = kStudyRows;
-  std::set<std::string> given;  // rows of the current part that may appear once
-  int headers = 0;
-  int readings = 0;  // counted readings of the current "CAP" characteristic
   bool first = true;
-  bool hasPartFile = false;
-  bool hasKind = false, hasDigits = false, hasHeader = false, hasNominal = false, hasSpec = false;
-
-  auto finishCharacteristic = [&]() -> bool {
-    if (study.characteristics.empty()) return true;
-    Characteristic& c = study.characteristics.back();
-    int keep = p.line;
-    p.line = c.line;
-    bool ok = true;
-    if (!hasKind) {
-      ok = p.Fail("characteristic " + c.name + ": KIND row missing");
-    } else if (!hasDigits) {
-      ok = p.Fail("characteristic " + c.name + ": DIGITS row missing");
-    } else if (!hasHeader) {
-      ok = p.Fail("characteristic " + c.name + ": header row DATE,TIME,... missing");
-    }
-    p.line = keep;
-    return ok;
-  };
-
   for (const CsvRow& row : rows) {
     if (AllEmpty(row)) continue;
     p.line = row.line;
     std::string key = Upper(Cell(row, 0));
-    if (first) {
-      first = false;
-      if (key != "STUDY") return p.Fail("the first cell is not STUDY");
-      if (!ParseCount(Cell(row, 1), 0, 32767, study.studyNo))
-        return p.Fail("study number is not a whole number from 0 to 32767");
-      given.insert(key);
-      continue;
-    }
-    if (state != kSampleRows || key == "CHARACTERISTIC") {
-      if (key == "CHARACTERISTIC") {
-        if (!finishCharacteristic()) return false;
-        if (study.characteristics.size() == static_cast<size_t>(kMaxCharacteristics))
-          return p.Fail("more than 10 characteristics");
-        Characteristic c;
-        c.line = row.line;
-        c.name = Cell(row, 1);
-        if (c.name.empty()) return p.Fail("CHARACTERISTIC without a name");
-        study.characteristics.push_back(std::move(c));
-        state = kSectionRows;
-        given.clear();
-        hasKind = hasDigits = hasHeader = hasNominal = hasSpec = false;
-        readings = 0;
-        continue;
-      }
-      bool once = key != "HEADER";
-      if (once && given.count(key)) return p.Fail(key + " given twice");
-      given.insert(key);
-    }
-    if (state == kStudyRows) {
-      std::string v = Cell(row, 1);
-      if (key == "STUDY") {
-        return p.Fail("STUDY given twice");
-      } else if (key == "VOLUME") {
-        if (!IsPlainName(v))
-          return p.Fail("volume name must be a plain name (no \"/\", \"\\\", \"..\")");
-        study.volume = v;
-      } else if (key == "PART FILE") {
-        if (!ParseCount(v, 0, 32767, study.partFileNo))
-          return p.Fail("part file is not a whole number from 0 to 32767");
-        hasPartFile = true;
-      } else if (key == "PART NO") {
-        study.partNo = v;
-      } else if (key == "IDENTIFICATION") {
-        study.identification = v;
-      } else if (key == "TITLE") {
-        study.title = v;
-      } else if (key == "HEADER") {
-        if (headers == 3) return p.Fail("more than 3 HEADER rows");
-        study.headerLabel[headers] = v;
-        study.headerValue[headers] = Cell(row, 2);
-        ++headers;
-      } else if (key == "PERIOD") {
-        study.periodFrom = v;
-        study.periodTo = Cell(row, 2);
-      } else {
-        return p.Fail("unknown row " + Cell(row, 0));
-      }
-      continue;
-    }
-    Characteristic& c = study.characteristics.back();
-    if (state == kSectionRows) {
-      std::string v = Cell(row, 1);
-      if (key == "KIND") {
-        std::string kind = Upper(v);
-        if (kind != "CTL" && kind != "CAP" && kind != "MVG")
-          return p.Fail("KIND must be CTL, CAP or MVG");
-        c.kind = kind;
-        hasKind = true;
-      } else if (key == "UNITS") {
-        c.units = v;
-      } else if (key == "DIGITS") {
-        if (!ParseCount(v, 0, 9, c.integerDigits) ||
-            !ParseCount(Cell(row, 2), 0, 9, c.decimalDigits))
-          return p.Fail("DIGITS needs two whole numbers from 0 to 9");
-        hasDigits = true;
-      } else if (key == "NOMINAL") {
-        if (hasSpec) return p.Fail("both NOMINAL and SPEC given");
-        if (!ParseOptionalReal(v, c.nominal) ||
-            !ParseOptionalReal(Cell(row, 2), c.upperTolerance) ||
-            !ParseOptionalReal(Cell(row, 3), c.lowerTolerance))
-          return p.Fail("NOMINAL values must be numbers or empty");
-        hasNominal = true;
-      } else if (key == "SPEC") {
-        if (hasNominal) return p.Fail("both NOMINAL and SPEC given");
-        c.nominal = kNotGiven;
-        if (!ParseOptionalReal(v, c.lowerTolerance) ||
-            !ParseOptionalReal(Cell(row, 2), c.upperTolerance))
-          return p.Fail("SPEC limits must be numbers or empty");
-        hasSpec = true;
-      } else if (key == "LIMITS") {
-        if (!ParseOptionalReal(v, c.specLclXbar) ||
-            !ParseOptionalReal(Cell(row, 2), c.specUclXbar) ||
-            !ParseOptionalReal(Cell(row, 3), c.specUclRange))
-          return p.Fail("LIMITS must be numbers or empty");
-      } else if (key == "INDIVIDUAL LIMITS") {
-        if (!ParseOptionalReal(v, c.specLowerLimitInd) ||
-            !ParseOptionalReal(Cell(row, 2), c.specUpperLimitInd))
-          return p.Fail("INDIVIDUAL LIMITS must be numbers or empty");
-      } else if (key == "SIGMA") {
-        std::string s = Upper(v);
-        if (s != "E" && s != "A") return p.Fail("SIGMA must be E or A");
-        c.sigmaMethod = s;
-      } else if (key == "SHOW DELETED") {
-        std::string s = Upper(v);
-        if (s != "T" && s != "F") return p.Fail("SHOW DELETED must be T or F");
-        c.showDeleted = s == "T";
-      } else if (key == "STUDY DATE") {
-        c.studyDate = v;
-      } else if (key == "COMMENT") {
-        c.comment = v;
-      } else if (key == "DATE") {
-        if (!hasKind) return p.Fail("KIND row missing before the header row");
-        for (size_t k = 0; k < 6; ++k) {
-          if (Upper(Cell(row, k)) != kHeaderNames[k])
-            return p.Fail("header row must start DATE,TIME,COMMENT,STATUS,AVG CODE,RNG CODE");
-        }
-        size_t last = row.cells.size();
-        while (last > 6 && row.cells[last - 1].empty()) --last;
-        c.width = static_cast<int>(last) - 6;
-        if (c.width < 1) return p.Fail("header row has no measurement columns X1,...");
-        if (c.kind == "CTL" && c.width > kMaxSubgroup)
-          return p.Fail("subgroup wider than 6 (" + std::to_string(c.width) + " columns)");
-        if (c.kind == "MVG" && c.width != 1)
-          return p.Fail("MVG data take one measurement per sample");
-        hasHeader = true;
-        state = kSampleRows;
-      } else {
-        return p.Fail("unknown row " + Cell(row, 0));
-      }
-      continue;
-    }
-    // A sample row.
-    if (c.samples.size() == static_cast<size_t>(kMaxStudySamples))
-      return p.Fail("more than 32767 samples");
-    StudySample s;
-    s.line = row.line;
-    s.date = Cell(row, 0);
-    s.time = Cell(row, 1);
-    s.comment = Cell(row, 2);
-    std::string status = Upper(Cell(row, 3));
-    if (status.empty()) status = "T";
-    if (status != "T" && status != "F" && status != "S")
-      return p.Fail("STATUS must be T, F, S or empty");
-    s.status = status;
-    s.avgCode = Cell(row, 4);
-    s.rngCode = Cell(row, 5);
-    if (s.avgCode.size() > 2 || s.rngCode.size() > 2)
-      return p.Fail("a corrective-action code has at most 2 characters");
-    for (size_t k = 6; k < row.cells.size(); ++k) {
-      const std::string& cell = row.cells[k];
-      if (k >= 6 + static_cast<size_t>(c.width)) {
-        if (!cell.empty())
-          return p.Fail("more measurements than the header row has columns (" +
-                        std::to_string(c.width) + ")");
-        continue;
-      }
-    }
-    for (int k = 0; k < c.width; ++k) {
-      std::string cell = Cell(row, 6 + static_cast<size_t>(k));
-      float value = kNotGiven;
-      if (!cell.empty() && Upper(cell) != "SKIP" && !ParseReal(cell, value))
-        return p.Fail("measurement " + std::to_string(k + 1) + " is not a number: " + cell);
-      s.values.push_back(value);
-    }
-    if (c.kind == "CAP" && s.status == "T") {
-      for (float v : s.values)
-        if (!IsNotGiven(v)) ++readings;
-      if (readings > kMaxReadings) return p.Fail("more than 1000 readings");
-    }
-    c.samples.push_back(std::move(s));
+    if (!(first ? p.FirstRow(key, row) : p.Row(key, row))) return false;
+    first = false;
   }
   if (first) {
     p.line = 1;
     return p.Fail("the first cell is not STUDY");
   }
-  if (!finishCharacteristic()) return false;
-  p.line = rows.empty() ? 1 : rows.front().line;
-  if (study.volume.empty()) return p.Fail("VOLUME row missing");
-  if (!hasPartFile) return p.Fail("PART FILE row missing");
-  if (study.characteristics.empty()) return p.Fail("no CHARACTERISTIC section");
+  if (!p.Finish(rows)) return false;
   out = std::move(study);
   message.clear();
   return true;

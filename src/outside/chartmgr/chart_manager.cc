@@ -1,5 +1,6 @@
 #include "outside/chartmgr/chart_manager.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -127,12 +128,16 @@ void CharacteristicMenu(Manager& m, const Study& study) {
     for (size_t k = 0; k < study.characteristics.size(); ++k) {
       const Characteristic& c = study.characteristics[k];
       // Capability data are reported reading by reading, whatever the rows hold.
-      const std::string count = c.kind == "CAP"
-                                    ? std::to_string(c.CountedReadings().size()) + " READINGS"
-                                    : std::to_string(c.samples.size()) + " SAMPLES";
+      std::string count = c.kind == "CAP" ? std::to_string(c.CountedReadings().size()) + " READINGS"
+                                          : std::to_string(c.samples.size()) + " SAMPLES";
+      if (c.emptyRows > 0)
+        count += ", " + std::to_string(c.emptyRows) +
+                 (c.emptyRows == 1 ? " EMPTY ROW LEFT OUT" : " EMPTY ROWS LEFT OUT");
+      // The name gives way to the counts on the 72 columns from column 8.
+      const size_t nameRoom = std::min<size_t>(30, 72 - 13 - count.size());
       std::string line = (k + 1 < 10 ? " " : "") + std::to_string(k + 1) + ". " +
-                         c.name.substr(0, 30) + "  " + c.kind + "  " + count;
-      m.t.PrintAt(8 + static_cast<int>(k), 8, line.substr(0, 70));
+                         c.name.substr(0, nameRoom) + "  " + c.kind + "  " + count;
+      m.t.PrintAt(8 + static_cast<int>(k), 8, line.substr(0, 72));
     }
     m.t.PrintAt(23, 50, "<F2> Back");
     ShowMessage(m);
@@ -160,6 +165,13 @@ void CharacteristicMenu(Manager& m, const Study& study) {
   size_t page = 0;
   for (;;) {
     std::vector<std::string> files = FindStudyFiles(".");
+    // A study file that does not load stays in the list, marked, so that picking it shows why.
+    std::vector<bool> faulty(files.size());
+    for (size_t k = page * kMaxListed; k < files.size() && k < (page + 1) * kMaxListed; ++k) {
+      Study study;
+      std::string message;
+      faulty[k] = !ReadStudyFile(files[k], study, message);
+    }
     size_t pages = files.empty() ? 1 : (files.size() + kMaxListed - 1) / kMaxListed;
     if (page >= pages) page = pages - 1;
     DrawMenuFrame(m.t, kTitle);
@@ -175,7 +187,8 @@ void CharacteristicMenu(Manager& m, const Study& study) {
         int col = on < static_cast<size_t>(kListRows) ? 6 : 42;
         std::string number = std::to_string(k + 1);
         m.t.PrintAt(row, col,
-                    std::string(3 - number.size(), ' ') + number + ". " + files[k].substr(0, 30));
+                    std::string(3 - number.size(), ' ') + number + ". " +
+                        (faulty[k] ? files[k].substr(0, 22) + " FAULTY" : files[k].substr(0, 30)));
       }
       if (pages > 1)
         m.t.PrintAt(17, 8,

@@ -3,32 +3,52 @@
 namespace suite::chartmgr {
 namespace {
 
-std::string Trimmed(const std::string& s) {
-  size_t a = s.find_first_not_of(" \t");
-  if (a == std::string::npos) return {};
-  size_t b = s.find_last_not_of(" \t");
+// The cell without the blanks around it (tabs too, unless the tab separates the cells).
+std::string_view Trimmed(std::string_view s, char separator) {
+  const char* blanks = separator == '\t' ? " " : " \t";
+  size_t a = s.find_first_not_of(blanks);
+  if (a == std::string_view::npos) return {};
+  size_t b = s.find_last_not_of(blanks);
   return s.substr(a, b - a + 1);
+}
+
+bool IsBlank(char c, char separator) {
+  return c == ' ' || (c == '\t' && separator != '\t');
 }
 
 }  // namespace
 
-bool ReadCsv(std::string_view text, std::vector<CsvRow>& rows, std::string& message) {
-  rows.clear();
+bool ReadCsv(std::string_view text, char separator, const std::function<bool(const CsvRow&)>& onRow,
+             std::string& message) {
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   size_t i = 0;
   int line = 1;
+  CsvRow row;
+  std::string cell;
   while (i < text.size()) {
-    CsvRow row;
     row.line = line;
-    std::string cell;
-    bool quotedCell = false;
+    size_t used = 0;  // cells of `row` filled so far; the rest are kept for their capacity
+    cell.clear();
+    bool quotedCell = false, blanksOnly = true;
+    auto endCell = [&] {
+      if (used == row.cells.size()) row.cells.emplace_back();
+      std::string& out = row.cells[used++];
+      if (quotedCell)
+        out.swap(cell);
+      else
+        out.assign(Trimmed(cell, separator));
+      cell.clear();
+      quotedCell = false;
+      blanksOnly = true;
+    };
     for (;;) {
       char c = i < text.size() ? text[i] : '\n';
-      if (c == '"' && Trimmed(cell).empty() && !quotedCell) {
+      if (c == '"' && blanksOnly && !quotedCell) {
         // A quoted cell: up to the closing quote; "" is one quote.
         int opened = line;
         cell.clear();
         quotedCell = true;
+        blanksOnly = false;
         ++i;
         for (;;) {
           if (i >= text.size()) {
@@ -53,27 +73,39 @@ bool ReadCsv(std::string_view text, std::vector<CsvRow>& rows, std::string& mess
         }
         continue;
       }
-      if (c == ',' || c == '\n' || c == '\r') {
-        row.cells.push_back(quotedCell ? cell : Trimmed(cell));
-        cell.clear();
-        quotedCell = false;
+      if (c == separator || c == '\n' || c == '\r') {
+        endCell();
         ++i;
-        if (c == ',') continue;
+        if (c == separator) continue;
         if (c == '\r' && i < text.size() && text[i] == '\n') ++i;
         ++line;
         break;
       }
       // Characters after a closing quote are kept with the cell, as spreadsheets do.
       cell += c;
+      if (!IsBlank(c, separator)) blanksOnly = false;
       ++i;
       if (cell.size() > kMaxCsvCell) {
         message = "line " + std::to_string(row.line) + ": cell too long";
         return false;
       }
     }
-    rows.push_back(std::move(row));
+    row.cells.resize(used);
+    if (!onRow(row)) return false;
   }
   return true;
+}
+
+bool ReadCsv(std::string_view text, std::vector<CsvRow>& rows, std::string& message,
+             char separator) {
+  rows.clear();
+  return ReadCsv(
+      text, separator,
+      [&](const CsvRow& row) {
+        rows.push_back(row);
+        return true;
+      },
+      message);
 }
 
 }  // namespace suite::chartmgr

@@ -12,6 +12,7 @@
 
 #include "charts/chart_hand_off.h"
 #include "outside/chartmgr/csv.h"
+#include "outside/chartmgr/study_dates.h"
 #include "platform/error.h"
 
 namespace suite::chartmgr {
@@ -27,25 +28,53 @@ std::string Cell(const CsvRow& row, size_t k) {
   return k < row.cells.size() ? row.cells[k] : "";
 }
 
-bool ParseReal(const std::string& cell, float& value) {
-  std::string_view v = cell;
+// A number as spreadsheets write it; with `decimalComma` (semicolon- and tab-separated files) a
+// comma is the decimal point.
+bool ParseReal(std::string_view v, bool decimalComma, float& value) {
   if (v.size() >= 2 && v[0] == '+' && v[1] != '-' && v[1] != '+') v.remove_prefix(1);
-  if (v.empty()) return false;
-  for (char c : v) {
+  if (v.empty() || v.size() > 64) return false;
+  char buffer[64];
+  for (size_t k = 0; k < v.size(); ++k) {
+    char c = v[k];
+    if (c == ',' && decimalComma) c = '.';
     if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'E' || c == 'e'))
       return false;
+    buffer[k] = c;
   }
-  auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), value);
-  return ec == std::errc() && end == v.data() + v.size();
+  auto [end, ec] = std::from_chars(buffer, buffer + v.size(), value);
+  return ec == std::errc() && end == buffer + v.size();
 }
 
 // A real cell where empty means "not given".
-bool ParseOptionalReal(const std::string& cell, float& value) {
+bool ParseOptionalReal(const std::string& cell, bool decimalComma, float& value) {
   if (cell.empty()) {
     value = kNotGiven;
     return true;
   }
-  return ParseReal(cell, value);
+  return ParseReal(cell, decimalComma, value);
+}
+
+// "SKIP" in any case, compared in place.
+bool IsSkip(std::string_view cell) {
+  if (cell.size() != 4) return false;
+  for (size_t k = 0; k < 4; ++k)
+    if ((cell[k] & ~0x20) != "SKIP"[k]) return false;
+  return true;
+}
+
+// Texts of the study keep no control characters: a line end or tab typed into a cell (Alt+Enter
+// in a spreadsheet) becomes a blank; 0 when the cell is then plain, else the code of the first
+// other control character.
+int PlainText(std::string& cell) {
+  for (char& ch : cell) {
+    unsigned char c = static_cast<unsigned char>(ch);
+    if (c == '\n' || c == '\r' || c == '\t') {
+      ch = ' ';
+    } else if (c < 32 || c == 127) {
+      return c;
+    }
+  }
+  return 0;
 }
 
 bool ParseCount(const std::string& cell, int lo, int hi, int16_t& value) {
@@ -65,6 +94,11 @@ bool IsPlainName(const std::string& name) {
   return true;
 }
 
+// True when neither limit is given, only one is, or the first lies below the second.
+bool Below(float lower, float upper) {
+  return IsNotGiven(lower) || IsNotGiven(upper) || lower < upper;
+}
+
 bool AllEmpty(const CsvRow& row) {
   for (const auto& c : row.cells)
     if (!c.empty()) return false;
@@ -77,10 +111,13 @@ const char* const kHeaderNames[] = {"DATE", "TIME", "COMMENT", "STATUS", "AVG CO
 // the current part has given so far. Each kind of row has its handler; each returns false with
 // the message set.
 struct Parser {
+  Parser(const std::string& f, Study& s, std::string& m) : file(f), study(s), message(m) {}
   const std::string& file;
   Study& study;
   std::string& message;
+  bool decimalComma = false;
   int line = 0;
+  bool dayFirst = false;  // DATE ORDER,DMY
   enum { kStudyRows, kSectionRows, kSampleRows } state = kStudyRows;
   std::set<std::string> given;  // rows of the current part that may appear once
   int headers = 0;
@@ -101,8 +138,17 @@ struct Parser {
   bool CharacteristicRow(const std::string& key, const CsvRow& row);
   bool HeaderRow(const CsvRow& row);
   bool SampleRow(const CsvRow& row);
-  bool Finish(const std::vector<CsvRow>& rows);
+  bool Finish();
+  bool Real(const std::string& cell, float& value) const {
+    return ParseOptionalReal(cell, decimalComma, value);
+  }
+  bool Date(std::string& cell) const;
 };
+
+// A date cell in the form the block keeps (empty stays empty).
+bool Parser::Date(std::string& cell) const {
+  return cell.empty() || ReadStudyDate(cell, dayFirst, cell);
+}
 
 bool Parser::FirstRow(const std::string& key, const CsvRow& row) {
   if (key != "STUDY") return Fail("the first cell is not STUDY");
@@ -182,6 +228,10 @@ bool Parser::StudyRow(const std::string& key, const CsvRow& row) {
   } else if (key == "PERIOD") {
     study.periodFrom = v;
     study.periodTo = Cell(row, 2);
+  } else if (key == "DATE ORDER") {
+    std::string order = Upper(v);
+    if (order != "MDY" && order != "DMY") return Fail("DATE ORDER must be MDY or DMY");
+    dayFirst = order == "DMY";
   } else {
     return Fail("unknown row " + Cell(row, 0));
   }
@@ -205,25 +255,34 @@ bool Parser::CharacteristicRow(const std::string& key, const CsvRow& row) {
     hasDigits = true;
   } else if (key == "NOMINAL") {
     if (hasSpec) return Fail("both NOMINAL and SPEC given");
-    if (!ParseOptionalReal(v, c.nominal) || !ParseOptionalReal(Cell(row, 2), c.upperTolerance) ||
-        !ParseOptionalReal(Cell(row, 3), c.lowerTolerance))
+    if (!Real(v, c.nominal) || !Real(Cell(row, 2), c.upperTolerance) ||
+        !Real(Cell(row, 3), c.lowerTolerance))
       return Fail("NOMINAL values must be numbers or empty");
+    if ((!IsNotGiven(c.upperTolerance) && c.upperTolerance < 0) ||
+        (!IsNotGiven(c.lowerTolerance) && c.lowerTolerance < 0))
+      return Fail("NOMINAL: a tolerance below 0");
     hasNominal = true;
   } else if (key == "SPEC") {
     if (hasNominal) return Fail("both NOMINAL and SPEC given");
     c.nominal = kNotGiven;
-    if (!ParseOptionalReal(v, c.lowerTolerance) ||
-        !ParseOptionalReal(Cell(row, 2), c.upperTolerance))
+    if (!Real(v, c.lowerTolerance) || !Real(Cell(row, 2), c.upperTolerance))
       return Fail("SPEC limits must be numbers or empty");
+    if (!Below(c.lowerTolerance, c.upperTolerance))
+      return Fail("SPEC: the lower limit is not below the upper limit");
     hasSpec = true;
   } else if (key == "LIMITS") {
-    if (!ParseOptionalReal(v, c.specLclXbar) || !ParseOptionalReal(Cell(row, 2), c.specUclXbar) ||
-        !ParseOptionalReal(Cell(row, 3), c.specUclRange))
+    if (!Real(v, c.specLclXbar) || !Real(Cell(row, 2), c.specUclXbar) ||
+        !Real(Cell(row, 3), c.specUclRange))
       return Fail("LIMITS must be numbers or empty");
+    if (!Below(c.specLclXbar, c.specUclXbar))
+      return Fail("LIMITS: the Xbar LCL is not below the Xbar UCL");
+    if (!IsNotGiven(c.specUclRange) && c.specUclRange < 0)
+      return Fail("LIMITS: the R UCL is below 0");
   } else if (key == "INDIVIDUAL LIMITS") {
-    if (!ParseOptionalReal(v, c.specLowerLimitInd) ||
-        !ParseOptionalReal(Cell(row, 2), c.specUpperLimitInd))
+    if (!Real(v, c.specLowerLimitInd) || !Real(Cell(row, 2), c.specUpperLimitInd))
       return Fail("INDIVIDUAL LIMITS must be numbers or empty");
+    if (!Below(c.specLowerLimitInd, c.specUpperLimitInd))
+      return Fail("INDIVIDUAL LIMITS: the lower limit is not below the upper limit");
   } else if (key == "SIGMA") {
     std::string s = Upper(v);
     if (s != "E" && s != "A") return Fail("SIGMA must be E or A");
@@ -234,6 +293,7 @@ bool Parser::CharacteristicRow(const std::string& key, const CsvRow& row) {
     c.showDeleted = s == "T";
   } else if (key == "STUDY DATE") {
     c.studyDate = v;
+    if (!Date(c.studyDate)) return Fail("STUDY DATE cannot be read: " + v);
   } else if (key == "COMMENT") {
     c.comment = v;
   } else if (key == "DATE") {
@@ -266,12 +326,23 @@ bool Parser::HeaderRow(const CsvRow& row) {
 
 bool Parser::SampleRow(const CsvRow& row) {
   Characteristic& c = study.characteristics.back();
+  // A row without any measurement (a sheet filled ahead of the samples) is no sample.
+  bool anyMeasurement = false;
+  for (size_t k = 6; k < row.cells.size() && !anyMeasurement; ++k)
+    anyMeasurement = !row.cells[k].empty();
+  if (!anyMeasurement) {
+    ++c.emptyRows;
+    return true;
+  }
   if (c.samples.size() == static_cast<size_t>(kMaxStudySamples))
     return Fail("more than 32767 samples");
   StudySample s;
   s.line = row.line;
   s.date = Cell(row, 0);
+  if (!Date(s.date)) return Fail("the date cannot be read: " + Cell(row, 0));
   s.time = Cell(row, 1);
+  if (!s.time.empty() && !ReadStudyTime(s.time, s.time))
+    return Fail("the time cannot be read: " + Cell(row, 1));
   s.comment = Cell(row, 2);
   std::string status = Upper(Cell(row, 3));
   if (status.empty()) status = "T";
@@ -290,7 +361,7 @@ bool Parser::SampleRow(const CsvRow& row) {
   for (int k = 0; k < c.width; ++k) {
     std::string cell = Cell(row, 6 + static_cast<size_t>(k));
     float value = kNotGiven;
-    if (!cell.empty() && Upper(cell) != "SKIP" && !ParseReal(cell, value))
+    if (!cell.empty() && !IsSkip(cell) && !ParseReal(cell, decimalComma, value))
       return Fail("measurement " + std::to_string(k + 1) + " is not a number: " + cell);
     s.values.push_back(value);
   }
@@ -304,9 +375,11 @@ bool Parser::SampleRow(const CsvRow& row) {
 }
 
 // The study-wide rows required, checked at the end (the message names the first row).
-bool Parser::Finish(const std::vector<CsvRow>& rows) {
+bool Parser::Finish() {
   if (!FinishCharacteristic()) return false;
-  line = rows.empty() ? 1 : rows.front().line;
+  line = 1;
+  // The period is text, kept in the block's date form when it reads as a date.
+  for (std::string* d : {&study.periodFrom, &study.periodTo}) ReadStudyDate(*d, dayFirst, *d);
   if (study.volume.empty()) return Fail("VOLUME row missing");
   if (!hasPartFile) return Fail("PART FILE row missing");
   if (study.characteristics.empty()) return Fail("no CHARACTERISTIC section");
@@ -341,31 +414,62 @@ bool LooksLikeStudy(std::string_view text) {
   if (text.size() < 5 || Upper(std::string(text.substr(0, 5))) != "STUDY") return false;
   if (text.size() == 5) return true;
   char next = text[5];
-  return next == ',' || next == '"' || next == '\r' || next == '\n' || next == ' ';
+  return next == ',' || next == ';' || next == '\t' || next == '"' || next == '\r' ||
+         next == '\n' || next == ' ';
+}
+
+char StudySeparator(std::string_view text) {
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  size_t a = text.find_first_not_of(" ");
+  if (a == std::string_view::npos) return ',';
+  text.remove_prefix(a);
+  if (!text.empty() && text[0] == '"') text.remove_prefix(1);
+  if (text.size() < 5 || Upper(std::string(text.substr(0, 5))) != "STUDY") return ',';
+  text.remove_prefix(5);
+  if (!text.empty() && text[0] == '"') text.remove_prefix(1);
+  size_t b = text.find_first_not_of(" ");
+  if (b == std::string_view::npos) return ',';
+  char c = text[b];
+  return c == ';' || c == '\t' ? c : ',';
 }
 
 bool ParseStudy(std::string_view text, const std::string& file, Study& out, std::string& message) {
-  std::vector<CsvRow> rows;
-  if (!ReadCsv(text, rows, message)) {
-    message = file + ": " + message;
-    return false;
-  }
   Study study;
   study.file = file;
+  const char separator = StudySeparator(text);
   Parser p{file, study, message};
-  bool first = true;
-  for (const CsvRow& row : rows) {
-    if (AllEmpty(row)) continue;
-    p.line = row.line;
-    std::string key = Upper(Cell(row, 0));
-    if (!(first ? p.FirstRow(key, row) : p.Row(key, row))) return false;
-    first = false;
+  p.decimalComma = separator != ',';
+  bool first = true, stopped = false;
+  CsvRow plain;
+  bool read = ReadCsv(
+      text, separator,
+      [&](const CsvRow& row) {
+        if (AllEmpty(row)) return true;
+        p.line = row.line;
+        plain = row;
+        for (size_t k = 0; k < plain.cells.size(); ++k) {
+          if (int code = PlainText(plain.cells[k])) {
+            stopped = true;
+            return p.Fail("cell " + std::to_string(k + 1) + " holds control character " +
+                          std::to_string(code));
+          }
+        }
+        std::string key = Upper(Cell(plain, 0));
+        bool ok = first ? p.FirstRow(key, plain) : p.Row(key, plain);
+        first = false;
+        stopped = !ok;
+        return ok;
+      },
+      message);
+  if (!read) {
+    if (!stopped) message = file + ": " + message;
+    return false;
   }
   if (first) {
     p.line = 1;
     return p.Fail("the first cell is not STUDY");
   }
-  if (!p.Finish(rows)) return false;
+  if (!p.Finish()) return false;
   out = std::move(study);
   message.clear();
   return true;

@@ -36,6 +36,7 @@ struct Characteristic {
   std::string studyDate, comment;
   int width = 0;  // measurement columns of the header row
   std::vector<StudySample> samples;
+  int emptyRows = 0;  // sample rows without any measurement, left out of `samples`
 
   // The readings of the counted rows in order, given ones only ("CAP" data).
   std::vector<float> CountedReadings() const;
@@ -58,6 +59,10 @@ struct Study {
 inline constexpr size_t kMaxStudyFile = 8u << 20;
 inline constexpr int kMaxStudySamples = 32767;
 
+// The separator of a study's cells: the character after its first cell (a comma, a semicolon or
+// a tab); a comma when there is none of these.
+char StudySeparator(std::string_view text);
+
 // Reads a study from the text of the file named `file`. False with `message` naming the file, the
 // line and what is wrong ("S.CSV: line 14: measurement 3 is not a number").
 bool ParseStudy(std::string_view text, const std::string& file, Study& study, std::string& message);
@@ -65,7 +70,8 @@ bool ParseStudy(std::string_view text, const std::string& file, Study& study, st
 // Reads the study file at `path` (an ordinary file, at most kMaxStudyFile bytes).
 bool ReadStudyFile(const std::string& path, Study& study, std::string& message);
 
-// True when the text's first cell is STUDY (the mark of a study file).
+// True when the text's first cell is STUDY (the mark of a study file), followed by a separator,
+// a line end or the end.
 bool LooksLikeStudy(std::string_view text);
 
 // The study files of a folder: ordinary files whose first cell is STUDY, sorted by name.

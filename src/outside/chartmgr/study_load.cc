@@ -27,32 +27,46 @@ constexpr float kFactors[7][5] = {
     {0, 0.483f, 2.534f, 0, 2.004f},
 };
 
+// The room each text of the study has on the report screens and the plotted page (longer texts
+// run off the screen or make the plotting utility shrink the whole page); docs/study-files.md
+// lists them.
+constexpr size_t kTitleRoom = 60;
+constexpr size_t kPartTextRoom = 20;  // PartNo, Identification, CharMeasured
+constexpr size_t kHeaderItemRoom = 10;
+constexpr size_t kPeriodRoom = 10;
+constexpr size_t kUnitsRoom = 10;
+constexpr size_t kCommentRoom = 50;
+
+std::string Cut(const std::string& text, size_t room) {
+  return text.substr(0, room);
+}
+
 void FillStudyWide(const Study& study, int number, ChartDataSet& d) {
   d.VolumeName = study.volume;
   d.PartFileNo = study.partFileNo;
   d.StudyNo = study.studyNo;
-  d.PartNo = study.partNo;
-  d.Identification = study.identification;
-  d.HeaderLabel1 = study.headerLabel[0];
-  d.HeaderValue1 = study.headerValue[0];
-  d.HeaderLabel2 = study.headerLabel[1];
-  d.HeaderValue2 = study.headerValue[1];
-  d.HeaderLabel3 = study.headerLabel[2];
-  d.HeaderValue3 = study.headerValue[2];
+  d.PartNo = Cut(study.partNo, kPartTextRoom);
+  d.Identification = Cut(study.identification, kPartTextRoom);
+  d.HeaderLabel1 = Cut(study.headerLabel[0], kHeaderItemRoom);
+  d.HeaderValue1 = Cut(study.headerValue[0], kHeaderItemRoom);
+  d.HeaderLabel2 = Cut(study.headerLabel[1], kHeaderItemRoom);
+  d.HeaderValue2 = Cut(study.headerValue[1], kHeaderItemRoom);
+  d.HeaderLabel3 = Cut(study.headerLabel[2], kHeaderItemRoom);
+  d.HeaderValue3 = Cut(study.headerValue[2], kHeaderItemRoom);
   d.CharacteristicNo = static_cast<int16_t>(number);
   d.CharacteristicCount = static_cast<int16_t>(study.characteristics.size());
-  d.PeriodFrom = study.periodFrom;
-  d.PeriodTo = study.periodTo;
+  d.PeriodFrom = Cut(study.periodFrom, kPeriodRoom);
+  d.PeriodTo = Cut(study.periodTo, kPeriodRoom);
   d.DataPath = "";
   d.DisplayType = "C";
   d.PaletteType = "C";
-  d.ReportTitle = study.title;
+  d.ReportTitle = Cut(study.title, kTitleRoom);
 }
 
 void FillCharacteristic(const Study& study, const Characteristic& c, ChartDataSet& d) {
   d.DataKind = c.kind;
-  d.CharMeasured = c.name;
-  d.Units = c.units;
+  d.CharMeasured = Cut(c.name, kPartTextRoom);
+  d.Units = Cut(c.units, kUnitsRoom);
   d.Nominal = c.nominal;
   d.UpperTolerance = c.upperTolerance;
   d.LowerTolerance = c.lowerTolerance;
@@ -102,7 +116,7 @@ void LoadSamples(const Characteristic& c, int first, ChartDataSet& d) {
     const StudySample& in = c.samples[static_cast<size_t>(first - 1 + s - 1)];
     d.SampleDate[s] = in.date;
     d.SampleTime[s] = in.time;
-    d.SampleComment[s] = in.comment;
+    d.SampleComment[s] = Cut(in.comment, kCommentRoom);
     d.SampleStatus[s] = in.status;
     for (int j = 1; j <= d.SubgroupSize && j <= static_cast<int>(in.values.size()); ++j)
       d.Measurement[s][j] = in.values[static_cast<size_t>(j - 1)];
@@ -148,7 +162,7 @@ void LoadReadings(const Characteristic& c, ChartDataSet& d) {
     sum += d.Reading[s];
   }
   d.SampleDate[1] = c.studyDate;
-  d.SampleComment[1] = c.comment;
+  d.SampleComment[1] = Cut(c.comment, kCommentRoom);
   d.GrandAverage = count > 0 ? sum / static_cast<float>(count) : 0.0f;
   d.AverageRange = 0;
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "hpgl/capability/capability_stats.h"
+#include "hpgl/chart_blocks_for_test.h"
 #include "hpgl/page_frame.h"
 #include "hpgl/plot_files_for_test.h"
 
@@ -346,6 +347,36 @@ TEST(ChartRoutinesTest, DispatchedForChoicesTwoAndThreeWithTheirNotices) {
   EXPECT_EQ(nor.screen, (std::vector<std::string>{"      PLEASE WAIT", "PLOTTING NORMAL PROBABILY",
                                                   "PLEASE WAIT", "23,60:UNABLE TO FIT LINE"}));
   EXPECT_EQ(wide.DefaultCells, 12);
+}
+
+// Texts of a hand-edited block holding the label end or other control characters never end a
+// label early: every label of every chart ends once, with nothing but the label end, carriage
+// return and line feed below a blank in the whole plot.
+TEST(ChartRoutinesTest, ControlCharactersInTextsStayInsideTheirLabels) {
+  for (int16_t choice : {1, 2, 3}) {
+    SCOPED_TRACE(choice);
+    ChartDataSet d = choice == 1 ? test::Ctl25Calculated() : CtlNominal();
+    const std::string hostile = "A\x03PD;PA0,0;DF;\x1b.\x7f\tB";
+    for (std::string* text :
+         {&d.ReportTitle, &d.PartNo, &d.Identification, &d.CharMeasured, &d.Units, &d.HeaderLabel1,
+          &d.HeaderValue1, &d.PeriodFrom, &d.PeriodTo, &d.SampleComment[2]})
+      *text = hostile;
+    RoutineRun run = RunRoutine(ChartFor(choice), d);
+    size_t labels = 0, ends = 0;
+    for (size_t at = run.plot.find("LB"); at != std::string::npos; at = run.plot.find("LB", at)) {
+      ++labels;
+      at = run.plot.find(kLabelEnd, at);
+      ASSERT_NE(at, std::string::npos);
+    }
+    for (char c : run.plot) {
+      if (c == kLabelEnd) ++ends;
+      EXPECT_TRUE(static_cast<unsigned char>(c) >= 32 || c == kLabelEnd || c == '\r' || c == '\n')
+          << static_cast<int>(c);
+      EXPECT_NE(static_cast<unsigned char>(c), 127);
+    }
+    EXPECT_EQ(labels, ends);
+    EXPECT_NE(run.plot.find("A PD;PA0,0;DF; .  B"), std::string::npos);
+  }
 }
 
 TEST(ChartRoutinesTest, RefusedBeforeAnythingIsWritten) {

@@ -66,8 +66,8 @@ bool ReadStudyDate(std::string_view text, bool dayFirst, std::string& out) {
     }
   }
   if (year < 1 || month < 1 || month > 12 || day < 1 || day > DaysIn(month, year)) return false;
-  out = TwoDigits(month) + "-" + TwoDigits(day) + "-" + TwoDigits(year / 100) +
-        TwoDigits(year % 100);
+  out =
+      TwoDigits(month) + "-" + TwoDigits(day) + "-" + TwoDigits(year / 100) + TwoDigits(year % 100);
   return true;
 }
 

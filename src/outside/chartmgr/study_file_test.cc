@@ -37,8 +37,10 @@ TEST(StudyFile, RowsAndTheirRefusals) {
       {kHead + "SPEC,,5\n" + kHeader, ""},
       {kHead + "INDIVIDUAL LIMITS,6,5\n" + kHeader,
        "S.CSV: line 7: INDIVIDUAL LIMITS: the lower limit is not below the upper limit"},
-      {kHead + kHeader + "13-01-2026,,,,,,1,2\n", "S.CSV: line 8: the date cannot be read: 13-01-2026"},
-      {kHead + kHeader + "02-30-2026,,,,,,1,2\n", "S.CSV: line 8: the date cannot be read: 02-30-2026"},
+      {kHead + kHeader + "13-01-2026,,,,,,1,2\n",
+       "S.CSV: line 8: the date cannot be read: 13-01-2026"},
+      {kHead + kHeader + "02-30-2026,,,,,,1,2\n",
+       "S.CSV: line 8: the date cannot be read: 02-30-2026"},
       {kHead + kHeader + "JAN 5,,,,,,1,2\n", "S.CSV: line 8: the date cannot be read: JAN 5"},
       {kHead + kHeader + ",24:00,,,,,1,2\n", "S.CSV: line 8: the time cannot be read: 24:00"},
       {kHead + kHeader + ",13:00 PM,,,,,1,2\n", "S.CSV: line 8: the time cannot be read: 13:00 PM"},
@@ -46,7 +48,9 @@ TEST(StudyFile, RowsAndTheirRefusals) {
       {kHead + "STUDY DATE,2026-02-31\n" + kHeader,
        "S.CSV: line 7: STUDY DATE cannot be read: 2026-02-31"},
       {"STUDY,1\nDATE ORDER,YMD\n", "S.CSV: line 2: DATE ORDER must be MDY or DMY"},
-      {"STUDY,1\nTITLE,A\x03" "DF;\n", "S.CSV: line 2: cell 2 holds control character 3"},
+      {"STUDY,1\nTITLE,A\x03"
+       "DF;\n",
+       "S.CSV: line 2: cell 2 holds control character 3"},
       {kHead + "UNITS,\"MM\x1b\"\n", "S.CSV: line 7: cell 2 holds control character 27"},
       {kHead + kHeader + ",,\"ONE\r\nTWO\",,,,1,2\n,,\x7f,,,,1,2\n",
        "S.CSV: line 10: cell 3 holds control character 127"},
@@ -84,16 +88,19 @@ TEST(StudyFile, SeparatorsAndDecimalCommas) {
     const char* name;
     std::string text;
   } cases[] = {
-      {"commas", "STUDY,1\nVOLUME,V\nPART FILE,2\nCHARACTERISTIC,A\nKIND,CTL\nDIGITS,2,3\n"
-                 "NOMINAL,25.0,0.05,0.05\nDATE,TIME,COMMENT,STATUS,AVG CODE,RNG CODE,X1,X2\n"
-                 "01-05-2026,08:14,\"A, B\",,,,25.013,-1.5E-3\n"},
-      {"semicolons", "\xEF\xBB\xBF\"STUDY\";1\r\nVOLUME;V\r\nPART FILE;2\r\nCHARACTERISTIC;A\r\n"
-                     "KIND;CTL\r\nDIGITS;2;3\r\nNOMINAL;25;0,05;0,05\r\n"
-                     "DATE;TIME;COMMENT;STATUS;AVG CODE;RNG CODE;X1;X2\r\n"
-                     "01-05-2026;08:14;A, B;;;;25,013;-1,5E-3\r\n"},
-      {"tabs", "STUDY\t1\nVOLUME\tV\nPART FILE\t2\nCHARACTERISTIC\tA\nKIND\tCTL\nDIGITS\t2\t3\n"
-               "NOMINAL\t25\t0,05\t0.05\nDATE\tTIME\tCOMMENT\tSTATUS\tAVG CODE\tRNG CODE\tX1\tX2\n"
-               "01-05-2026\t08:14\tA, B\t\t\t\t 25,013 \t-1,5E-3\n"},
+      {"commas",
+       "STUDY,1\nVOLUME,V\nPART FILE,2\nCHARACTERISTIC,A\nKIND,CTL\nDIGITS,2,3\n"
+       "NOMINAL,25.0,0.05,0.05\nDATE,TIME,COMMENT,STATUS,AVG CODE,RNG CODE,X1,X2\n"
+       "01-05-2026,08:14,\"A, B\",,,,25.013,-1.5E-3\n"},
+      {"semicolons",
+       "\xEF\xBB\xBF\"STUDY\";1\r\nVOLUME;V\r\nPART FILE;2\r\nCHARACTERISTIC;A\r\n"
+       "KIND;CTL\r\nDIGITS;2;3\r\nNOMINAL;25;0,05;0,05\r\n"
+       "DATE;TIME;COMMENT;STATUS;AVG CODE;RNG CODE;X1;X2\r\n"
+       "01-05-2026;08:14;A, B;;;;25,013;-1,5E-3\r\n"},
+      {"tabs",
+       "STUDY\t1\nVOLUME\tV\nPART FILE\t2\nCHARACTERISTIC\tA\nKIND\tCTL\nDIGITS\t2\t3\n"
+       "NOMINAL\t25\t0,05\t0.05\nDATE\tTIME\tCOMMENT\tSTATUS\tAVG CODE\tRNG CODE\tX1\tX2\n"
+       "01-05-2026\t08:14\tA, B\t\t\t\t 25,013 \t-1,5E-3\n"},
   };
   for (const auto& c : cases) {
     Study study;
@@ -133,10 +140,9 @@ TEST(StudyFile, DatesAndTimesAsSpreadsheetsWriteThem) {
     const char* in;
     const char* out;
   } times[] = {
-      {"8:14", "08:14"},      {"08:14", "08:14"},     {"08:14:59", "08:14"},
-      {"8:14 AM", "08:14"},   {"12:07 PM", "12:07"},  {"12:07 am", "00:07"},
-      {"1:05:00 PM", "13:05"}, {"23:59", "23:59"},    {"8:5", ""},
-      {"0:00 AM", ""},        {"12:60", ""},          {"8", ""},
+      {"8:14", "08:14"},     {"08:14", "08:14"},    {"08:14:59", "08:14"},   {"8:14 AM", "08:14"},
+      {"12:07 PM", "12:07"}, {"12:07 am", "00:07"}, {"1:05:00 PM", "13:05"}, {"23:59", "23:59"},
+      {"8:5", ""},           {"0:00 AM", ""},       {"12:60", ""},           {"8", ""},
   };
   for (const auto& t : times) {
     std::string out;

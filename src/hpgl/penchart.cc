@@ -236,8 +236,13 @@ bool PlotChart(Penchart& p, ChartRoutine routine) {
   } catch (const ChartNotDrawn& e) {
     notDrawn = e.what();
   } catch (const RunError& e) {
-    if (e.code() != kErrDivisionByZero) throw;
-    notDrawn = kNoSpreadText;
+    if (e.code() == kErrDivisionByZero) {
+      notDrawn = kNoSpreadText;
+    } else if (e.code() == kErrOverflow) {
+      notDrawn = kOverflowText;
+    } else {
+      throw;
+    }
   }
   if (!notDrawn.empty()) {
     p.data = before;

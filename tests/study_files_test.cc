@@ -49,7 +49,8 @@ ChartDataSet LoadVia(Workspace& ws, const std::string& file, const std::string& 
 TEST(StudyFiles, SeparatorsDecimalCommasAndDateFormsGiveTheSameBlock) {
   Workspace ws;
   ws.CaptureProgram("SPCVIEW");
-  const ChartDataSet expected = LoadVia(ws, "PLAIN.CSV", SmallStudy(',', '.', "01-05-2026", "08:14"));
+  const ChartDataSet expected =
+      LoadVia(ws, "PLAIN.CSV", SmallStudy(',', '.', "01-05-2026", "08:14"));
   EXPECT_FLOAT_EQ(expected.Measurement[1][1], 25.013f);
   EXPECT_FLOAT_EQ(expected.Measurement[2][2], -0.0015f);
   EXPECT_FLOAT_EQ(expected.UpperTolerance, 0.05f);
@@ -59,9 +60,9 @@ TEST(StudyFiles, SeparatorsDecimalCommasAndDateFormsGiveTheSameBlock) {
     const char* date;
     const char* time;
   } cases[] = {
-      {';', ',', "01-05-2026", "08:14"}, {'\t', ',', "01-05-2026", "08:14"},
-      {';', '.', "01-05-2026", "08:14"}, {',', '.', "01/05/2026", "8:14 AM"},
-      {',', '.', "1/5/26", "08:14:30"},  {',', '.', "2026-01-05", "8:14"},
+      {';', ',', "01-05-2026", "08:14"},    {'\t', ',', "01-05-2026", "08:14"},
+      {';', '.', "01-05-2026", "08:14"},    {',', '.', "01/05/2026", "8:14 AM"},
+      {',', '.', "1/5/26", "08:14:30"},     {',', '.', "2026-01-05", "8:14"},
       {',', '.', "2026/01/05", "08:14 am"},
   };
   for (const auto& c : cases) {
@@ -129,8 +130,8 @@ TEST(StudyFiles, LongTextsAreCutToTheirRoom) {
   ws.CaptureProgram("SPCVIEW");
   std::string text = SmallStudy(',', '.', "01-05-2026", "08:14");
   const std::string longText(150, 'T');
-  text.insert(text.find("VOLUME"), "TITLE," + longText + "\r\nPART NO," + longText +
-                                       "\r\nHEADER," + longText + "," + longText + "\r\n");
+  text.insert(text.find("VOLUME"), "TITLE," + longText + "\r\nPART NO," + longText + "\r\nHEADER," +
+                                       longText + "," + longText + "\r\n");
   ChartDataSet d = LoadVia(ws, "S.CSV", text);
   EXPECT_EQ(d.ReportTitle, std::string(60, 'T'));
   EXPECT_EQ(d.PartNo, std::string(20, 'T'));
@@ -142,8 +143,9 @@ TEST(StudyFiles, LongTextsAreCutToTheirRoom) {
 TEST(StudyFiles, ZeroTolerancesOnEveryReport) {
   std::string text = SmallStudy(',', '.', "01-05-2026", "08:14");
   text.replace(text.find("NOMINAL,25.0,0.05,0.05"), 22, "NOMINAL,25,0,0");
-  for (int k = 0; k < 20; ++k) text += "01-06-2026,08:00,,,,," + std::to_string(25 + k % 7 * 0.01) +
-                                       "," + std::to_string(25 - k % 3 * 0.02) + "\r\n";
+  for (int k = 0; k < 20; ++k)
+    text += "01-06-2026,08:00,,,,," + std::to_string(25 + k % 7 * 0.01) + "," +
+            std::to_string(25 - k % 3 * 0.02) + "\r\n";
   struct Case {
     const char* keys;
     const char* back;  // the programs after the report program, which the report returns to

@@ -139,6 +139,21 @@ TEST(StudyFiles, LongTextsAreCutToTheirRoom) {
   EXPECT_EQ(d.HeaderValue1, std::string(10, 'T'));
 }
 
+// The counts of one characteristic on the individuals chart, the cell options and the histogram
+// each say what they count: every reading place of the samples shown (deleted and skipped ones
+// too), the counted samples times the subgroup size, and the readings actually given.
+TEST(StudyFiles, EachCountSaysWhatItCounts) {
+  Workspace ws;
+  ws.CopyData("STUDY12.CSV");
+  RunResult r = ws.Run("CHARTMGR", "3{Enter}{Enter}{Snap}{F2}4{Enter}{Snap}{Enter}{Enter}{Snap}",
+                       {}, {"STUDY12.CSV", "1"});
+  ASSERT_GE(r.screens.size(), 3u) << ProgramsOf(r);
+  EXPECT_EQ(r.screens[0].Cells(6, 1, 20), "SAMPLES X SIZE:  125");
+  EXPECT_EQ(r.screens[1].Cells(4, 5, 29), "COUNTED SAMPLES X SIZE =  115");
+  EXPECT_EQ(r.screens[2].program, "CPKVIEW");
+  EXPECT_NE(r.screens[2].Row(23).find(" 114 READINGS"), std::string::npos) << r.screens[2].Row(23);
+}
+
 // Tolerances of 0 load; no report ends the suite on the figures they give.
 TEST(StudyFiles, ZeroTolerancesOnEveryReport) {
   std::string text = SmallStudy(',', '.', "01-05-2026", "08:14");

@@ -286,7 +286,7 @@ bool AskCellCount(Penchart& p) {
   t.PrintAt(14, 49, "<ENTER> DEFAULT");
   t.PrintAt(16, 49, "ENTER NO. OF CELLS");
   t.PrintAt(17, 49, "IN LEFT WINDOW");
-  t.PrintAt(5, 2, "NO. OF READINGS = " + PrintedNumber(p.settings.readingTotal));
+  t.PrintAt(5, 2, "COUNTED SAMPLES X SIZE = " + PrintedNumber(p.settings.readingTotal));
   t.PrintAt(8, 2, "DEFAULT NO. OF CELLS = " + PrintedNumber(defaultCells));
   t.PrintAt(9, 2, "ENTER   NO. OF CELLS = ");
   t.PrintAt(10, 2, "(5 - 12)");

@@ -13,10 +13,10 @@
 #include <random>
 #include <string>
 
+#include "capability/capability_stats.h"
 #include "charts/chart_block_text.h"
 #include "charts/chart_data_set.h"
 #include "charts/chart_hand_off.h"
-#include "hpgl/capability/capability_stats.h"
 #include "hpgl/capability_chart.h"
 #include "hpgl/page_frame.h"
 #include "hpgl/plot_settings.h"

@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/cell_rendering.h"
-#include "platform/graphics_screen.h"
-#include "platform/sixel_image.h"
+#include "platform/backends/cell_rendering.h"
+#include "platform/graphics/graphics_screen.h"
+#include "platform/graphics/sixel_image.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/graphics_screen.h"
-#include "platform/png_image.h"
+#include "platform/graphics/graphics_screen.h"
+#include "platform/graphics/png_image.h"
 #include "tests/harness.h"
 
 namespace suite::test {

@@ -5,9 +5,9 @@
 
 #include <string>
 
+#include "capability/capability_study.h"
 #include "charts/chart_block_text.h"
 #include "charts/chart_data_set.h"
-#include "hpgl/capability/capability_study.h"
 #include "hpgl/capability_chart.h"
 #include "hpgl/chart_blocks_for_test.h"
 #include "hpgl/page_frame.h"

@@ -14,8 +14,8 @@
 #include <map>
 #include <string>
 
-#include "platform/fake_backend.h"
-#include "platform/sixel_image.h"
+#include "platform/graphics/sixel_image.h"
+#include "platform/terminal/fake_backend.h"
 #include "tests/graphics/graphics_scene.h"
 #include "tests/harness.h"
 

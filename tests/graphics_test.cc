@@ -4,10 +4,10 @@
 
 #include <filesystem>
 
-#include "platform/cell_rendering.h"
-#include "platform/fake_backend.h"
-#include "platform/png_image.h"
-#include "platform/print_screen.h"
+#include "platform/backends/cell_rendering.h"
+#include "platform/graphics/png_image.h"
+#include "platform/terminal/fake_backend.h"
+#include "platform/terminal/print_screen.h"
 #include "tests/graphics/graphics_scene.h"
 #include "tests/harness.h"
 

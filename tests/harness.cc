@@ -19,8 +19,8 @@
 #include <stdexcept>
 
 #include "charts/chart_block_text.h"
-#include "platform/cp437.h"
-#include "platform/launcher.h"
+#include "platform/core/cp437.h"
+#include "platform/runtime/launcher.h"
 
 extern char** environ;
 

@@ -15,7 +15,7 @@
 
 #include "charts/chart_block_text.h"
 #include "hpgl/chart_blocks_for_test.h"
-#include "platform/png_image.h"
+#include "platform/graphics/png_image.h"
 #include "tests/harness.h"
 
 namespace suite::test {

@@ -12,7 +12,7 @@
 
 #include "charts/chart_block_text.h"
 #include "charts/chart_data_set.h"
-#include "platform/png_image.h"
+#include "platform/graphics/png_image.h"
 #include "tests/harness.h"
 
 namespace suite::test {

@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "platform/error.h"
+#include "platform/core/error.h"
 
 namespace suite {
 namespace {

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "charts/chart_data_set.h"
-#include "platform/files.h"
+#include "platform/files/files.h"
 
 namespace suite {
 

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "charts/chart_screen.h"
-#include "platform/launcher.h"
+#include "platform/runtime/launcher.h"
 
 namespace suite {
 namespace {

@@ -10,7 +10,7 @@
 #include "charts/chart_block_text.h"
 #include "charts/chart_data_set.h"
 #include "charts/chart_hand_off.h"
-#include "platform/terminal.h"
+#include "platform/terminal/terminal.h"
 
 namespace suite {
 

@@ -16,9 +16,9 @@
 #include <string_view>
 
 #include "charts/chart_screen.h"
-#include "platform/error.h"
-#include "platform/runtime.h"
-#include "platform/terminal.h"
+#include "platform/core/error.h"
+#include "platform/runtime/runtime.h"
+#include "platform/terminal/terminal.h"
 
 namespace suite {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/fake_backend.h"
+#include "platform/terminal/fake_backend.h"
 
 namespace suite {
 namespace {

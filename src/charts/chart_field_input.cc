@@ -1,6 +1,6 @@
 #include "charts/chart_field_input.h"
 
-#include "platform/keys.h"
+#include "platform/terminal/keys.h"
 
 namespace suite {
 namespace {

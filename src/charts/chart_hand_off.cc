@@ -7,9 +7,9 @@
 #include <cerrno>
 #include <optional>
 
-#include "platform/error.h"
-#include "platform/file_descriptors.h"
-#include "platform/launcher.h"
+#include "platform/core/error.h"
+#include "platform/files/file_descriptors.h"
+#include "platform/runtime/launcher.h"
 
 namespace suite {
 namespace {

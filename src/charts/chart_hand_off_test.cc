@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/launcher.h"
+#include "platform/runtime/launcher.h"
 
 namespace suite {
 namespace {

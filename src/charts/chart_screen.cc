@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "platform/clock.h"
-#include "platform/menu_frame.h"
-#include "platform/number_text.h"
-#include "platform/print_using.h"
+#include "platform/core/clock.h"
+#include "platform/core/number_text.h"
+#include "platform/core/print_using.h"
+#include "platform/terminal/menu_frame.h"
 
 namespace suite {
 namespace {

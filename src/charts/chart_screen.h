@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "charts/chart_data_set.h"
-#include "platform/terminal.h"
+#include "platform/terminal/terminal.h"
 
 namespace suite {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include "platform/fake_backend.h"
+#include "platform/terminal/fake_backend.h"
 
 namespace suite {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/error.h"
+#include "platform/core/error.h"
 
 namespace suite {
 namespace {

@@ -3,8 +3,8 @@
 // draws a chart on the screen, so that their charts line up with their texts in the same way.
 #pragma once
 
-#include "platform/error.h"
-#include "platform/number_text.h"
+#include "platform/core/error.h"
+#include "platform/core/number_text.h"
 
 namespace suite {
 

@@ -6,20 +6,20 @@
 #include <string>
 #include <vector>
 
+#include "capability/capability_study.h"
 #include "charts/block_refusal.h"
 #include "charts/chart_errors.h"
 #include "charts/chart_hand_off.h"
 #include "charts/chart_screen.h"
 #include "charts/plot_box.h"
 #include "cpkview/histogram_cells.h"
-#include "hpgl/capability/capability_study.h"
-#include "platform/clock.h"
-#include "platform/graphics_screen.h"
-#include "platform/keys.h"
-#include "platform/launcher.h"
-#include "platform/print_screen.h"
-#include "platform/print_using.h"
-#include "platform/printer.h"
+#include "platform/core/clock.h"
+#include "platform/core/print_using.h"
+#include "platform/files/printer.h"
+#include "platform/graphics/graphics_screen.h"
+#include "platform/runtime/launcher.h"
+#include "platform/terminal/keys.h"
+#include "platform/terminal/print_screen.h"
 #include "spcview/screen_charts.h"
 
 namespace suite {

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <optional>
 
-#include "hpgl/capability/capability_stats.h"
-#include "hpgl/capability/capability_study.h"
+#include "capability/capability_stats.h"
+#include "capability/capability_study.h"
 #include "spcview/cell_options.h"
 
 namespace suite::cpk {

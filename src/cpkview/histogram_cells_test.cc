@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "hpgl/capability/capability_stats.h"
+#include "capability/capability_stats.h"
 #include "spcview/cell_options.h"
 
 namespace suite::cpk {

@@ -8,14 +8,15 @@
 #include <system_error>
 
 #include "dif/dif_reader.h"
-#include "platform/error.h"
-#include "platform/files.h"
-#include "platform/keys.h"
-#include "platform/launcher.h"
-#include "platform/line_input.h"
-#include "platform/menu_frame.h"
-#include "platform/number_text.h"
-#include "platform/print_using.h"
+#include "platform/core/error.h"
+#include "platform/core/number_text.h"
+#include "platform/core/print_using.h"
+#include "platform/files/atomic_replace.h"
+#include "platform/files/files.h"
+#include "platform/runtime/launcher.h"
+#include "platform/terminal/keys.h"
+#include "platform/terminal/line_input.h"
+#include "platform/terminal/menu_frame.h"
 
 namespace suite {
 namespace {

@@ -9,8 +9,8 @@
 #include <istream>
 #include <string>
 
-#include "platform/runtime.h"
-#include "platform/terminal.h"
+#include "platform/runtime/runtime.h"
+#include "platform/terminal/terminal.h"
 
 namespace suite {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/fake_backend.h"
-#include "platform/fake_program_starter.h"
-#include "platform/test_support.h"
+#include "platform/core/test_support.h"
+#include "platform/runtime/fake_program_starter.h"
+#include "platform/terminal/fake_backend.h"
 #include "workbench/sample_file.h"
 
 namespace suite {

@@ -2,8 +2,8 @@
 
 #include <cctype>
 
-#include "platform/error.h"
-#include "platform/number_text.h"
+#include "platform/core/error.h"
+#include "platform/core/number_text.h"
 
 namespace suite {
 namespace {

@@ -13,8 +13,8 @@
 
 #include "dif/dif_load.h"
 #include "dif/dif_reader.h"
-#include "platform/error.h"
-#include "platform/fake_backend.h"
+#include "platform/core/error.h"
+#include "platform/terminal/fake_backend.h"
 #include "workbench/sample_file.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "forms/form_engine.h"
-#include "platform/number_text.h"
-#include "platform/runtime.h"
+#include "platform/core/number_text.h"
+#include "platform/runtime/runtime.h"
 
 namespace suite {
 namespace {

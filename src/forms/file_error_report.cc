@@ -1,7 +1,7 @@
 // The error report of the programs with form pages.
 #include "forms/file_error_report.h"
 
-#include "platform/number_text.h"
+#include "platform/core/number_text.h"
 
 namespace suite {
 

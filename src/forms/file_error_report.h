@@ -1,8 +1,8 @@
 // The error handler of every program that contains the form engine.
 #pragma once
 
-#include "platform/error.h"
-#include "platform/runtime.h"
+#include "platform/core/error.h"
+#include "platform/runtime/runtime.h"
 
 namespace suite {
 

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/fake_backend.h"
-#include "platform/terminal.h"
+#include "platform/terminal/fake_backend.h"
+#include "platform/terminal/terminal.h"
 
 namespace suite {
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "forms/form_engine.h"
-#include "platform/number_text.h"
+#include "platform/core/number_text.h"
 
 namespace suite {
 namespace {

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/terminal.h"
+#include "platform/terminal/terminal.h"
 
 namespace suite {
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "forms/form_engine.h"
-#include "platform/fake_backend.h"
-#include "platform/terminal.h"
+#include "platform/terminal/fake_backend.h"
+#include "platform/terminal/terminal.h"
 
 namespace suite::testing_rig {
 

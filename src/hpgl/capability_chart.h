@@ -7,8 +7,8 @@
 
 #include <stdexcept>
 
+#include "capability/capability_study.h"
 #include "charts/chart_data_set.h"
-#include "hpgl/capability/capability_study.h"
 #include "hpgl/information_block.h"
 #include "hpgl/plot_settings.h"
 #include "hpgl/plot_stream.h"

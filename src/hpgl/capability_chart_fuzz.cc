@@ -7,7 +7,7 @@
 #include "charts/chart_block_text.h"
 #include "hpgl/capability_chart.h"
 #include "hpgl/plot_settings.h"
-#include "platform/error.h"
+#include "platform/core/error.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string text(reinterpret_cast<const char*>(data), size);

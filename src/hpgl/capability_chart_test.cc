@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "hpgl/capability/capability_stats.h"
+#include "capability/capability_stats.h"
 #include "hpgl/chart_blocks_for_test.h"
 #include "hpgl/page_frame.h"
 #include "hpgl/plot_files_for_test.h"

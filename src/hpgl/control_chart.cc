@@ -5,7 +5,7 @@
 #include <string>
 
 #include "hpgl/page_frame.h"
-#include "platform/error.h"
+#include "platform/core/error.h"
 
 namespace suite::hpgl {
 namespace {

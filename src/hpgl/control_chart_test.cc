@@ -11,7 +11,7 @@
 #include "hpgl/chart_blocks_for_test.h"
 #include "hpgl/page_frame.h"
 #include "hpgl/plot_render.h"
-#include "platform/error.h"
+#include "platform/core/error.h"
 
 namespace suite::hpgl {
 namespace {

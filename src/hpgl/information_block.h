@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "capability/capability_study.h"
 #include "charts/chart_data_set.h"
-#include "hpgl/capability/capability_study.h"
 #include "hpgl/plot_stream.h"
 
 namespace suite::hpgl {

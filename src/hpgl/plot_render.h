@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/png_image.h"
+#include "platform/graphics/png_image.h"
 
 namespace suite::hpgl {
 

@@ -13,8 +13,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/print_using.h"
-#include "platform/text_output.h"
+#include "platform/core/print_using.h"
+#include "platform/files/text_output.h"
 
 namespace suite::hpgl {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/error.h"
+#include "platform/core/error.h"
 
 namespace suite::hpgl {
 namespace {

@@ -1,7 +1,7 @@
 #include "hypothesis/common.h"
 
-#include "platform/number_text.h"
-#include "platform/print_using.h"
+#include "platform/core/number_text.h"
+#include "platform/core/print_using.h"
 #include "workbench/number_template.h"
 
 namespace suite {

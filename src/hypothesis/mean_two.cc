@@ -4,8 +4,8 @@
 #include <string>
 
 #include "hypothesis/common.h"
-#include "platform/number_text.h"
-#include "platform/print_using.h"
+#include "platform/core/number_text.h"
+#include "platform/core/print_using.h"
 #include "workbench/number_template.h"
 #include "workbench/stat_tables.h"
 

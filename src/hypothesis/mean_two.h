@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/terminal.h"
+#include "platform/terminal/terminal.h"
 #include "workbench/experiment.h"
 #include "workbench/report.h"
 #include "workbench/workbench.h"

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "hypothesis/table_files_for_test.h"
-#include "platform/error.h"
-#include "platform/fake_backend.h"
-#include "platform/number_text.h"
+#include "platform/core/error.h"
+#include "platform/core/number_text.h"
+#include "platform/terminal/fake_backend.h"
 #include "workbench/test_samples.h"
 
 namespace suite {

@@ -10,7 +10,7 @@
 #include "hypothesis/mean_two.h"
 #include "hypothesis/table_files_for_test.h"
 #include "hypothesis/var_two.h"
-#include "platform/fake_backend.h"
+#include "platform/terminal/fake_backend.h"
 #include "workbench/test_samples.h"
 
 namespace suite {

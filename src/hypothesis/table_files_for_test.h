@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/test_support.h"
+#include "platform/core/test_support.h"
 
 namespace suite::testing_tables {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/terminal.h"
+#include "platform/terminal/terminal.h"
 #include "workbench/experiment.h"
 #include "workbench/report.h"
 

@@ -9,10 +9,10 @@
 #include <thread>
 
 #include "hpgl/plot_render.h"
-#include "platform/error.h"
-#include "platform/files.h"
-#include "platform/png_image.h"
-#include "platform/print_screen.h"
+#include "platform/core/error.h"
+#include "platform/files/files.h"
+#include "platform/graphics/png_image.h"
+#include "platform/terminal/print_screen.h"
 
 namespace {
 

@@ -9,13 +9,13 @@
 #include "charts/chart_errors.h"
 #include "charts/chart_hand_off.h"
 #include "hpgl/plot_render.h"
-#include "platform/error.h"
-#include "platform/files.h"
-#include "platform/keys.h"
-#include "platform/launcher.h"
-#include "platform/png_image.h"
-#include "platform/print_screen.h"
-#include "platform/runtime.h"
+#include "platform/core/error.h"
+#include "platform/files/files.h"
+#include "platform/graphics/png_image.h"
+#include "platform/runtime/launcher.h"
+#include "platform/runtime/runtime.h"
+#include "platform/terminal/keys.h"
+#include "platform/terminal/print_screen.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "charts/chart_block_text.h"
-#include "platform/keys.h"
-#include "platform/launcher.h"
-#include "platform/menu_frame.h"
-#include "platform/number_text.h"
-#include "platform/runtime.h"
+#include "platform/core/number_text.h"
+#include "platform/runtime/launcher.h"
+#include "platform/runtime/runtime.h"
+#include "platform/terminal/keys.h"
+#include "platform/terminal/menu_frame.h"
 
 namespace suite::outside {
 

@@ -1,6 +1,6 @@
 // DIFLOAD: the translation of DIF spreadsheet tables into sample files.
 #include "dif/dif_load.h"
-#include "platform/runtime.h"
+#include "platform/runtime/runtime.h"
 
 int main() {
   // A failure the program does not handle itself (a full disk while writing) ends it at once,

@@ -2,7 +2,7 @@
 // This file gives the program's titles and specification page and plugs the test into the
 // workbench.
 #include "hypothesis/mean_one.h"
-#include "platform/number_text.h"
+#include "platform/core/number_text.h"
 #include "workbench/workbench.h"
 
 namespace suite {

@@ -1,7 +1,7 @@
 // MEANTWO: the two-means test (t' with Welch's degrees of freedom) on the test workbench. This
 // file gives the program's titles and specification page and plugs the test into the workbench.
 #include "hypothesis/mean_two.h"
-#include "platform/number_text.h"
+#include "platform/core/number_text.h"
 #include "workbench/workbench.h"
 
 namespace suite {

@@ -1,12 +1,12 @@
 // PENCHART: the plotting program of the control-chart half, started by the report program with
 // the shared block (or with --block FILE).
-#include "hpgl/penchart.h"
+#include "penchart/penchart.h"
 
 #include "charts/block_refusal.h"
 #include "charts/chart_errors.h"
 #include "charts/chart_hand_off.h"
-#include "platform/clock.h"
-#include "platform/runtime.h"
+#include "platform/core/clock.h"
+#include "platform/runtime/runtime.h"
 
 int main(int argc, char** argv) {
   suite::ChartColours colours;

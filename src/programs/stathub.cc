@@ -3,10 +3,10 @@
 // DIFLOAD, or QCHOME on Esc.
 #include <string>
 
-#include "platform/keys.h"
-#include "platform/launcher.h"
-#include "platform/menu_frame.h"
-#include "platform/runtime.h"
+#include "platform/runtime/launcher.h"
+#include "platform/runtime/runtime.h"
+#include "platform/terminal/keys.h"
+#include "platform/terminal/menu_frame.h"
 
 namespace suite {
 namespace {

@@ -5,10 +5,10 @@
 
 #include "forms/file_error_report.h"
 #include "forms/form_engine.h"
-#include "platform/launcher.h"
-#include "platform/menu_frame.h"
-#include "platform/number_text.h"
-#include "platform/runtime.h"
+#include "platform/core/number_text.h"
+#include "platform/runtime/launcher.h"
+#include "platform/runtime/runtime.h"
+#include "platform/terminal/menu_frame.h"
 
 namespace suite {
 namespace {

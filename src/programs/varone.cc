@@ -2,7 +2,7 @@
 // workbench. This file gives the program's titles and specification page and plugs the test into
 // the workbench. A population variance that is not a positive number is refused on page 2.
 #include "hypothesis/var_one.h"
-#include "platform/number_text.h"
+#include "platform/core/number_text.h"
 #include "workbench/workbench.h"
 
 namespace suite {

@@ -1,7 +1,7 @@
 // VARTWO: the two-variances test (F) on the test workbench. This file gives the program's titles
 // and specification page and plugs the test into the workbench.
 #include "hypothesis/var_two.h"
-#include "platform/number_text.h"
+#include "platform/core/number_text.h"
 #include "workbench/workbench.h"
 
 namespace suite {

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/number_text.h"
+#include "platform/core/number_text.h"
 #include "spcview/spcview_field.h"
 #include "spcview/spcview_state.h"
 

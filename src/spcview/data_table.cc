@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/keys.h"
-#include "platform/number_text.h"
-#include "platform/print_using.h"
-#include "platform/report_printer.h"
+#include "platform/core/number_text.h"
+#include "platform/core/print_using.h"
+#include "platform/files/report_printer.h"
+#include "platform/terminal/keys.h"
 
 namespace suite {
 namespace {

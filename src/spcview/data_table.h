@@ -11,7 +11,7 @@
 #include "charts/action_codes.h"
 #include "charts/chart_data_set.h"
 #include "charts/chart_screen.h"
-#include "platform/terminal.h"
+#include "platform/terminal/terminal.h"
 
 namespace suite {
 

@@ -9,12 +9,12 @@
 #include "charts/chart_screen.h"
 #include "charts/control_limits.h"
 #include "charts/plot_box.h"
-#include "platform/clock.h"
-#include "platform/error.h"
-#include "platform/graphics_screen.h"
-#include "platform/keys.h"
-#include "platform/number_text.h"
-#include "platform/print_using.h"
+#include "platform/core/clock.h"
+#include "platform/core/error.h"
+#include "platform/core/number_text.h"
+#include "platform/core/print_using.h"
+#include "platform/graphics/graphics_screen.h"
+#include "platform/terminal/keys.h"
 #include "spcview/spcview_field.h"
 
 namespace suite {

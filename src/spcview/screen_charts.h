@@ -3,7 +3,7 @@
 #pragma once
 
 #include "charts/control_limits.h"
-#include "platform/terminal.h"
+#include "platform/terminal/terminal.h"
 #include "spcview/spcview_state.h"
 
 namespace suite {

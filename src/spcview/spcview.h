@@ -8,7 +8,7 @@
 
 #include "charts/block_refusal.h"
 #include "charts/chart_hand_off.h"
-#include "platform/runtime.h"
+#include "platform/runtime/runtime.h"
 #include "spcview/spcview_state.h"
 
 namespace suite {

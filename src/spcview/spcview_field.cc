@@ -1,7 +1,7 @@
 #include "spcview/spcview_field.h"
 
 #include "charts/chart_field_input.h"
-#include "platform/number_text.h"
+#include "platform/core/number_text.h"
 #include "spcview/data_table.h"
 #include "spcview/spcview_state.h"
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/keys.h"
-#include "platform/terminal.h"
+#include "platform/terminal/keys.h"
+#include "platform/terminal/terminal.h"
 
 namespace suite {
 

@@ -8,8 +8,8 @@
 #include "charts/action_codes.h"
 #include "charts/chart_data_set.h"
 #include "charts/chart_screen.h"
-#include "platform/files.h"
-#include "platform/terminal.h"
+#include "platform/files/files.h"
+#include "platform/terminal/terminal.h"
 #include "spcview/cell_options.h"
 #include "spcview/data_table.h"
 

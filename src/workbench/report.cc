@@ -1,10 +1,10 @@
 #include "workbench/report.h"
 
-#include "platform/clock.h"
-#include "platform/menu_frame.h"
-#include "platform/number_text.h"
-#include "platform/print_using.h"
-#include "platform/printer.h"
+#include "platform/core/clock.h"
+#include "platform/core/number_text.h"
+#include "platform/core/print_using.h"
+#include "platform/files/printer.h"
+#include "platform/terminal/menu_frame.h"
 
 namespace suite {
 

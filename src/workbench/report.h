@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/report_printer.h"
+#include "platform/files/report_printer.h"
 #include "workbench/experiment.h"
 
 namespace suite {

@@ -8,8 +8,8 @@
 #include <optional>
 #include <sstream>
 
-#include "platform/error.h"
-#include "platform/test_support.h"
+#include "platform/core/error.h"
+#include "platform/core/test_support.h"
 
 namespace suite {
 namespace {

@@ -2,10 +2,11 @@
 
 #include <cctype>
 
-#include "platform/error.h"
-#include "platform/files.h"
-#include "platform/line_input.h"
-#include "platform/number_text.h"
+#include "platform/core/error.h"
+#include "platform/core/number_text.h"
+#include "platform/files/atomic_replace.h"
+#include "platform/files/files.h"
+#include "platform/terminal/line_input.h"
 #include "workbench/workbench.h"
 
 namespace suite {

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/error.h"
+#include "platform/core/error.h"
 #include "workbench/sample_file.h"
 
 namespace {

@@ -10,9 +10,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/error.h"
-#include "platform/fake_backend.h"
-#include "platform/test_support.h"
+#include "platform/core/error.h"
+#include "platform/core/test_support.h"
+#include "platform/terminal/fake_backend.h"
 #include "workbench/test_samples.h"
 #include "workbench/workbench.h"
 

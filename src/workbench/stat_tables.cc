@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/error.h"
-#include "platform/files.h"
+#include "platform/core/error.h"
+#include "platform/files/files.h"
 
 namespace suite {
 namespace {

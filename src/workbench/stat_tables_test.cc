@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/error.h"
-#include "platform/files.h"
-#include "platform/test_support.h"
+#include "platform/core/error.h"
+#include "platform/core/test_support.h"
+#include "platform/files/files.h"
 
 namespace suite {
 namespace {

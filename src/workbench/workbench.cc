@@ -3,14 +3,14 @@
 #include <algorithm>
 
 #include "forms/file_error_report.h"
-#include "platform/error.h"
-#include "platform/files.h"
-#include "platform/launcher.h"
-#include "platform/menu_frame.h"
-#include "platform/number_text.h"
-#include "platform/print_using.h"
-#include "platform/printer.h"
-#include "platform/runtime.h"
+#include "platform/core/error.h"
+#include "platform/core/number_text.h"
+#include "platform/core/print_using.h"
+#include "platform/files/files.h"
+#include "platform/files/printer.h"
+#include "platform/runtime/launcher.h"
+#include "platform/runtime/runtime.h"
+#include "platform/terminal/menu_frame.h"
 #include "workbench/sample_file.h"
 
 namespace suite {

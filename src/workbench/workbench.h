@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "forms/form_engine.h"
-#include "platform/runtime.h"
-#include "platform/terminal.h"
+#include "platform/runtime/runtime.h"
+#include "platform/terminal/terminal.h"
 #include "workbench/experiment.h"
 #include "workbench/report.h"
 

@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/fake_backend.h"
-#include "platform/fake_program_starter.h"
-#include "platform/files.h"
-#include "platform/test_support.h"
+#include "platform/core/test_support.h"
+#include "platform/files/files.h"
+#include "platform/runtime/fake_program_starter.h"
+#include "platform/terminal/fake_backend.h"
 
 namespace suite {
 namespace {

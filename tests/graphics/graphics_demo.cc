@@ -5,10 +5,10 @@
 // mode; X hands off to a fresh GRAPHDEMO; Esc ends.
 #include <string>
 
-#include "platform/launcher.h"
-#include "platform/print_screen.h"
-#include "platform/printer.h"
-#include "platform/runtime.h"
+#include "platform/files/printer.h"
+#include "platform/runtime/launcher.h"
+#include "platform/runtime/runtime.h"
+#include "platform/terminal/print_screen.h"
 #include "tests/graphics/graphics_scene.h"
 
 namespace suite {

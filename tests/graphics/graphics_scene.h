@@ -1,8 +1,8 @@
 // The chart-like scene the graphics test program draws, shared with the tests that check it.
 #pragma once
 
-#include "platform/graphics_screen.h"
-#include "platform/terminal.h"
+#include "platform/graphics/graphics_screen.h"
+#include "platform/terminal/terminal.h"
 
 namespace suite::test {
 

@@ -10,10 +10,10 @@
 #include "charts/chart_screen.h"
 #include "outside/chartmgr/study_file.h"
 #include "outside/chartmgr/study_load.h"
-#include "platform/error.h"
-#include "platform/keys.h"
-#include "platform/launcher.h"
-#include "platform/menu_frame.h"
+#include "platform/core/error.h"
+#include "platform/runtime/launcher.h"
+#include "platform/terminal/keys.h"
+#include "platform/terminal/menu_frame.h"
 
 namespace suite::chartmgr {
 namespace {

@@ -5,7 +5,7 @@
 // on with batch reporting.
 #pragma once
 
-#include "platform/runtime.h"
+#include "platform/runtime/runtime.h"
 
 namespace suite::chartmgr {
 

@@ -13,7 +13,7 @@
 #include "charts/chart_hand_off.h"
 #include "outside/chartmgr/csv.h"
 #include "outside/chartmgr/study_dates.h"
-#include "platform/error.h"
+#include "platform/core/error.h"
 
 namespace suite::chartmgr {
 namespace {

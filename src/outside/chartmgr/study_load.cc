@@ -5,8 +5,9 @@
 #include <filesystem>
 
 #include "charts/action_codes.h"
-#include "platform/error.h"
-#include "platform/files.h"
+#include "platform/core/error.h"
+#include "platform/files/atomic_replace.h"
+#include "platform/files/files.h"
 
 namespace suite::chartmgr {
 namespace {

@@ -1,0 +1,279 @@
+// Capability statistics in single precision.
+#include "capability/capability_stats.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "platform/core/number_text.h"
+
+namespace suite::capability {
+namespace {
+
+// The single-precision power of ten, as the run-time's 10^k.
+float Pow10(int k) {
+  return static_cast<float>(std::pow(10.0, k));
+}
+
+// The count of digits before the point in x's number text (0 for values below 1).
+int IntegerDigitCount(float x) {
+  number_detail::DecimalDigits d = number_detail::ExactDecimal(x);
+  number_detail::RoundDigits(d, 7);
+  return d.point > 0 ? d.point : 0;
+}
+
+}  // namespace
+
+float RoundTo(float x, int k) {
+  float scale = Pow10(k);
+  float y = x * scale;
+  y = y + (x >= 0 ? 0.5f : -0.5f);
+  y = std::trunc(y);
+  return y / scale;
+}
+
+float Resolution(int decimalDigits) {
+  return Pow10(-decimalDigits);
+}
+
+std::string ShortNumber(float x, int k) {
+  if (std::fabs(x) < 0.00001f) return "0";
+  std::string text = NumberText(x);
+  bool fixed = text.find('E') == std::string::npos;
+  if (fixed && text.find('.') == std::string::npos) return text;
+
+  // Half a unit of the k-th digit position (of the units when all integer digits are kept), with
+  // the sign of x.
+  int integerDigits = IntegerDigitCount(x);
+  float half = static_cast<float>(0.5 * std::pow(10.0, std::min(integerDigits - k, 0)));
+  float sum = x + (x < 0 ? -half : half);
+
+  // The sum's digits as its number text shows them (7 significant), laid out in fixed notation.
+  number_detail::DecimalDigits d = number_detail::ExactDecimal(sum);
+  number_detail::RoundDigits(d, std::max(7, d.point));
+  auto digitAt = [&](int index) {  // index 0 is the first digit position after the sign
+    int i = d.point > 0 ? index : index + d.point;
+    return i >= 0 && i < static_cast<int>(d.digits.size()) ? d.digits[i] : '0';
+  };
+  std::string out(1, sum < 0 ? '-' : ' ');
+  int sumIntegerDigits = d.point > 0 ? d.point : 0;
+  if (sumIntegerDigits >= k) {
+    for (int i = 0; i < sumIntegerDigits; ++i) out += digitAt(i);
+    return out;
+  }
+  for (int i = 0; i < sumIntegerDigits; ++i) out += digitAt(i);
+  out += '.';
+  for (int i = sumIntegerDigits; i < k; ++i) out += digitAt(i);
+  return out;
+}
+
+float ShortValue(float x, int k) {
+  return ReadNumber(ShortNumber(x, k));
+}
+
+Specification MakeSpecification(std::optional<float> nominal, std::optional<float> upperTolerance,
+                                std::optional<float> lowerTolerance, int decimalDigits) {
+  Specification spec;
+  spec.hasNominal = nominal.has_value();
+  spec.hasLower = lowerTolerance.has_value();
+  spec.hasUpper = upperTolerance.has_value();
+  spec.nominal = nominal.value_or(0);
+  spec.upperTolerance = upperTolerance.value_or(0);
+  spec.lowerTolerance = lowerTolerance.value_or(0);
+  // The rounded values feed the counts; the stored ones the estimates and figures.
+  float roundedNominal = RoundTo(spec.nominal, decimalDigits);
+  float roundedUpper = RoundTo(spec.upperTolerance, decimalDigits);
+  float roundedLower = RoundTo(spec.lowerTolerance, decimalDigits);
+  if (spec.hasNominal) {
+    spec.lowerLimit = spec.nominal - spec.lowerTolerance;
+    spec.upperLimit = spec.nominal + spec.upperTolerance;
+    spec.lowerSpec = RoundTo(roundedNominal - roundedLower, decimalDigits);
+    spec.upperSpec = RoundTo(roundedNominal + roundedUpper, decimalDigits);
+  } else {
+    spec.lowerLimit = spec.lowerTolerance;
+    spec.upperLimit = spec.upperTolerance;
+    spec.lowerSpec = roundedLower;
+    spec.upperSpec = roundedUpper;
+  }
+  return spec;
+}
+
+StatsProblem ComputeMoments(std::span<const float> readings, Moments& out) {
+  if (readings.size() < 2) return StatsProblem::kTooFewReadings;
+  const float x0 = readings[0];
+  float s1 = 0, s2 = 0, s3 = 0, s4 = 0;
+  for (float r : readings) {
+    float d = r - x0;
+    s1 += d;
+    s2 += d * d;
+    s3 += d * d * d;
+    s4 += d * d * d * d;
+  }
+  const float n = static_cast<float>(readings.size());
+  float m1 = s1 / n, m2 = s2 / n, m3 = s3 / n, m4 = s4 / n;
+  float variance = n * (m2 - m1 * m1) / (n - 1);
+  // Sums of nearly equal readings can leave a variance at or just below zero.
+  if (!(variance > 0)) return StatsProblem::kSigmaZero;
+  float s = std::sqrt(variance);
+  Moments m;
+  m.mean = ShortValue(m1 + x0, 5);
+  m.sigma = s;
+  m.skewness = (m3 - 3 * m1 * m2 + 2 * (m1 * m1 * m1)) / (s * s * s);
+  m.kurtosis =
+      (m4 - 4 * m1 * m3 + 6 * (m1 * m1) * m2 - 3 * (m1 * m1 * m1 * m1)) / (s * s * s * s) - 3;
+  out = m;
+  return StatsProblem::kNone;
+}
+
+float SigmaFromAverageRange(float averageRange, float d2) {
+  return averageRange / d2;
+}
+float SigmaFromMovingRange(float averageMovingRange) {
+  return averageMovingRange * 0.887f;
+}
+
+SpecCounts CountAgainstSpec(std::span<const float> readings, const Specification& spec,
+                            int decimalDigits) {
+  SpecCounts c;
+  if (readings.empty()) return c;
+  auto [low, high] = std::minmax_element(readings.begin(), readings.end());
+  c.lowReading = *low;
+  c.highReading = *high;
+  const float n = static_cast<float>(readings.size());
+  if (spec.hasLower) {
+    int below = static_cast<int>(std::count_if(readings.begin(), readings.end(),
+                                               [&](float r) { return r < spec.lowerSpec; }));
+    c.pctBelowAct = ShortValue(100.0f * static_cast<float>(below) / n, 5);
+  }
+  if (spec.hasUpper) {
+    int above = static_cast<int>(std::count_if(readings.begin(), readings.end(),
+                                               [&](float r) { return r > spec.upperSpec; }));
+    c.pctAboveAct = ShortValue(100.0f * static_cast<float>(above) / n, 5);
+  }
+  c.readingRange = RoundTo(c.highReading - c.lowReading, decimalDigits);
+  return c;
+}
+
+Cells MakeCells(float range, float low, int cellCount, int decimalDigits) {
+  const float u = Resolution(decimalDigits);
+  const float k = static_cast<float>(cellCount);
+  float w = range / k;
+  if (w > 0) w = (std::trunc(w / u) + 1) * u;
+  float m = RoundTo((k * w - range) / 2, decimalDigits);
+  while (m < 0.00001f) {
+    float wider = w + u;
+    if (wider == w) break;  // a resolution too fine to widen the cells any further
+    w = wider;
+    m = RoundTo((k * w - range) / 2, decimalDigits);
+  }
+  Cells cells;
+  cells.count = cellCount;
+  cells.width = w;
+  cells.margin = m;
+  cells.boundary.assign(cellCount + 1, 0);
+  cells.midValue.assign(cellCount + 1, 0);
+  cells.countRaw.assign(cellCount + 1, 0);
+  cells.boundary[0] = RoundTo(low - m, decimalDigits) + u / 2;
+  for (int i = 1; i <= cellCount; ++i) {
+    cells.boundary[i] = RoundTo(cells.boundary[i - 1] + w, decimalDigits + 1);
+    cells.midValue[i] = RoundTo((cells.boundary[i - 1] + cells.boundary[i]) / 2, decimalDigits);
+  }
+  return cells;
+}
+
+void CountIntoCells(std::span<const float> readings, Cells& cells) {
+  std::fill(cells.countRaw.begin(), cells.countRaw.end(), 0);
+  cells.largestCount = 0;
+  if (cells.count < 1) return;
+  for (float r : readings) {
+    float c = (r - cells.boundary[0]) / cells.width;
+    // Readings lie inside the margins; the clamp only keeps a stray value inside the table.
+    float cell = std::floor(c + 0.999999f);
+    int i = std::clamp(std::isfinite(cell) ? static_cast<int>(std::clamp(cell, -1.0f, 1e6f)) : 1, 1,
+                       cells.count);
+    cells.largestCount = std::max(cells.largestCount, ++cells.countRaw[i]);
+  }
+}
+
+float CellDensity(int count, int readingTotal, float width, float sigma) {
+  return static_cast<float>(count) / (static_cast<float>(readingTotal) * width) * sigma;
+}
+
+float NormalDensity(float z) {
+  return std::exp(-(z * z) / 2) / 2.506628f;
+}
+
+float NormalIntegral(float a, float b) {
+  int n = 2;
+  float h = (b - a) / 2;
+  float odd = NormalDensity(a + h);
+  float even = 0;
+  const float ends = NormalDensity(a) + NormalDensity(b);
+  float s = h * (4 * odd + ends) / 3;
+  // Single-precision sums settle long before this; the bound only guards against a stall.
+  while (n < (1 << 22)) {
+    n *= 2;
+    float old = s;
+    h = (b - a) / static_cast<float>(n);
+    even = even + odd;
+    odd = 0;
+    for (int i = 1; i <= n / 2; ++i) odd += NormalDensity(a + static_cast<float>(2 * i - 1) * h);
+    s = h * (4 * odd + ends + 2 * even) / 3;
+    if (std::fabs(s - old) <= std::fabs(s) * 0.00001f) break;
+  }
+  return s;
+}
+
+Estimates EstimateBeyondSpec(const Specification& spec, float mean, float sigma) {
+  Estimates e;
+  if (spec.hasLower) {
+    float z1 = ZOf(spec.lowerLimit, mean, sigma);
+    e.pctBelowEst = z1 <= -4 ? 0 : 100 * NormalIntegral(-4, z1);
+  }
+  if (spec.hasUpper) {
+    float z2 = ZOf(spec.upperLimit, mean, sigma);
+    e.pctAboveEst = z2 >= 4 ? 0 : 100 * NormalIntegral(z2, 4);
+  }
+  return e;
+}
+
+CapabilityFigures ComputeCapability(const Specification& spec, float mean, float sigma) {
+  CapabilityFigures f;
+  if (spec.hasLower && spec.hasUpper) {
+    f.hasRatio = true;
+    float width = spec.hasNominal ? spec.lowerTolerance + spec.upperTolerance
+                                  : spec.upperLimit - spec.lowerLimit;
+    f.capRatio = 6 * sigma / width;
+    f.cpIndex = 1 / f.capRatio;
+    if (mean >= spec.lowerLimit && mean <= spec.upperLimit) {
+      f.cpk = std::min(mean - spec.lowerLimit, spec.upperLimit - mean) / (3 * sigma);
+    }
+  } else if (spec.hasLower) {
+    if (mean > spec.lowerLimit) f.cpk = (mean - spec.lowerLimit) / (3 * sigma);
+  } else if (spec.hasUpper) {
+    if (mean < spec.upperLimit) f.cpk = (spec.upperLimit - mean) / (3 * sigma);
+  }
+  f.zMin = 3 * f.cpk;
+  return f;
+}
+
+AxisEnds ComputeAxisEnds(const Cells& cells, const Specification& spec, const SpecCounts& counts,
+                         float mean, float sigma, float tallestDensity) {
+  AxisEnds a;
+  float zFirst = ZOf(cells.boundary.front(), mean, sigma);
+  if (zFirst < -3) a.zLow = zFirst;
+  float zLast = ZOf(cells.boundary.back(), mean, sigma);
+  if (zLast > 4) a.zHigh = zLast;
+  auto widen = [&](float z) {
+    a.zLow = std::min(a.zLow, z);
+    a.zHigh = std::max(a.zHigh, z);
+  };
+  if (spec.hasLower) widen(ZOf(spec.lowerLimit, mean, sigma));
+  if (spec.hasUpper) widen(ZOf(spec.upperLimit, mean, sigma));
+  a.zLow = std::min(a.zLow, ZOf(counts.lowReading, mean, sigma));
+  a.zHigh = std::max(a.zHigh, ZOf(counts.highReading, mean, sigma));
+  a.densityTop = std::max(0.3989423f, tallestDensity);
+  return a;
+}
+
+}  // namespace suite::capability

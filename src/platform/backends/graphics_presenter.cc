@@ -1,0 +1,186 @@
+#include "platform/backends/graphics_presenter.h"
+
+#ifndef NCURSES_WIDECHAR
+#define NCURSES_WIDECHAR 1
+#endif
+
+#include <curses.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/backends/cell_rendering.h"
+#include "platform/files/file_descriptors.h"
+#include "platform/graphics/sixel_image.h"
+
+namespace suite {
+
+bool AttributesHaveSixel(std::string_view answer) {
+  size_t start = answer.find("\x1b[?");
+  if (start == std::string_view::npos || answer.empty() || answer.back() != 'c') return false;
+  std::string_view params = answer.substr(start + 3, answer.size() - start - 4);
+  // The first parameter is the terminal's class; the features follow.
+  size_t at = params.find(';');
+  while (at != std::string_view::npos) {
+    size_t next = params.find(';', at + 1);
+    std::string_view p =
+        params.substr(at + 1, next == std::string_view::npos ? next : next - at - 1);
+    if (p == "4") return true;
+    at = next;
+  }
+  return false;
+}
+
+std::string QueryTerminal(int outFd, ByteReader& reader, std::string_view query, char last,
+                          int timeoutMs) {
+  WriteAll(outFd, query);
+  using Clock = std::chrono::steady_clock;
+  auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  std::string before, answer;
+  for (;;) {
+    auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    int b = reader.Next(left > 0 ? static_cast<int>(left) : 0);
+    if (b < 0) break;
+    if (answer.empty()) {
+      if (b == 0x1b) {
+        answer += static_cast<char>(b);
+      } else {
+        before += static_cast<char>(b);
+      }
+      continue;
+    }
+    if (answer.size() == 1 && b != '[') {  // an Esc of a key, not the answer
+      before += answer;
+      answer.clear();
+      reader.Unread(b);
+      continue;
+    }
+    if (b == 0x1b || answer.size() > 64) {  // not an answer after all: a new start
+      before += answer;
+      answer.clear();
+      reader.Unread(b);
+      continue;
+    }
+    answer += static_cast<char>(b);
+    if (answer.size() > 2 && b >= 0x40 && b <= 0x7e) {
+      if (b == last) break;
+      before += answer;  // another sequence (a key): keep it for the program
+      answer.clear();
+    }
+  }
+  bool complete = !answer.empty() && answer.back() == last;
+  if (!complete) before += answer;
+  for (size_t i = before.size(); i-- > 0;) reader.Unread(static_cast<unsigned char>(before[i]));
+  return complete ? answer : std::string();
+}
+
+void GraphicsPresenter::ChooseWay() {
+  chosen_ = true;
+  const char* setting = std::getenv("SUITE_GRAPHICS");
+  std::string choice = setting ? setting : "";
+  if (choice == "cells") {
+    way_ = GraphicsWay::kCells;
+    return;
+  }
+  const char* tmux = std::getenv("TMUX");
+  if (choice != "sixel" && tmux && *tmux) {
+    way_ = GraphicsWay::kCells;
+    return;
+  }
+  if (choice == "sixel") {
+    way_ = GraphicsWay::kSixel;
+  } else {
+    way_ = AttributesHaveSixel(QueryTerminal(outFd_, reader_, "\x1b[c", 'c')) ? GraphicsWay::kSixel
+                                                                              : GraphicsWay::kCells;
+  }
+  if (way_ == GraphicsWay::kSixel) UpdateCellSize(true);
+}
+
+void GraphicsPresenter::UpdateCellSize(bool ask) {
+  // From the terminal's window size in pixels, else (once) asked for.
+  struct winsize ws {};
+  if (ioctl(outFd_, TIOCGWINSZ, &ws) == 0 && ws.ws_xpixel > 0 && ws.ws_ypixel > 0 &&
+      ws.ws_col > 0 && ws.ws_row > 0) {
+    cellWidth_ = ws.ws_xpixel / ws.ws_col;
+    cellHeight_ = ws.ws_ypixel / ws.ws_row;
+    return;
+  }
+  if (!ask) return;
+  std::string answer = QueryTerminal(outFd_, reader_, "\x1b[16t", 't');
+  int h = 0, w = 0;
+  if (std::sscanf(answer.c_str(), "\x1b[6;%d;%dt", &h, &w) == 2 && h > 0 && w > 0) {
+    cellWidth_ = w;
+    cellHeight_ = h;
+  }
+}
+
+void GraphicsPresenter::Present(const GraphicsScreen& screen, bool full, int top, int left) {
+  if (!chosen_) ChooseWay();
+  if (&screen != shownScreen_ || top != top_ || left != left_) full = true;
+  top_ = top;
+  left_ = left;
+  if (!full && screen.Version() == shownVersion_) return;
+  if (way_ == GraphicsWay::kSixel) {
+    if (full) UpdateCellSize(false);  // the font may have changed with the size
+    DrawSixel(screen);
+  } else {
+    DrawCells(screen, full);
+  }
+  shownScreen_ = &screen;
+  shownVersion_ = screen.Version();
+}
+
+void GraphicsPresenter::DrawCells(const GraphicsScreen& screen, bool full) {
+  constexpr int kCells = GraphicsScreen::kRows * GraphicsScreen::kCols;
+  if (full || shownCells_.size() != kCells) {
+    shownCells_.assign(kCells, 0);
+    attrset(A_NORMAL);
+    erase();
+    clearok(curscr, TRUE);
+  }
+  for (int r = 1; r <= GraphicsScreen::kRows; ++r) {
+    for (int c = 1; c <= GraphicsScreen::kCols; ++c) {
+      char32_t code = CellRendering(screen, r, c);
+      char32_t& shown = shownCells_[(r - 1) * GraphicsScreen::kCols + (c - 1)];
+      if (code == shown) continue;
+      shown = code;
+      if (utf8_) {
+        wchar_t text[2] = {static_cast<wchar_t>(code), L'\0'};
+        cchar_t cc;
+        setcchar(&cc, text, A_NORMAL, 0, nullptr);
+        mvadd_wch(top_ + r - 1, left_ + c - 1, &cc);
+      } else {
+        // Without UTF-8: ASCII characters as they are, anything drawn as a dot.
+        chtype ch = code < 127 ? static_cast<chtype>(code) : static_cast<chtype>('.');
+        mvaddch(top_ + r - 1, left_ + c - 1, ch);
+      }
+    }
+  }
+  refresh();
+}
+
+void GraphicsPresenter::DrawSixel(const GraphicsScreen& screen) {
+  // Curses is told the screen is blank, so that going back to text redraws everything.
+  attrset(A_NORMAL);
+  erase();
+  refresh();
+  shownCells_.clear();
+  // An image down to the terminal's last line would scroll the screen: where the screen's 25 rows
+  // end there, the image covers 24 of them (keeping its shape).
+  int rows =
+      top_ + GraphicsScreen::kRows < LINES ? GraphicsScreen::kRows : GraphicsScreen::kRows - 1;
+  int w = cellWidth_ > 0 ? cellWidth_ * GraphicsScreen::kCols * rows / GraphicsScreen::kRows : 0;
+  int h = cellHeight_ > 0 ? cellHeight_ * rows : 0;
+  // The image goes to the screen's top left cell; the cursor is saved (ESC 7) and restored (ESC 8)
+  // around it, so that curses still knows where it is.
+  std::string out = "\x1b" + std::string("7") + "\x1b[" + std::to_string(top_ + 1) + ";" +
+                    std::to_string(left_ + 1) + "H" + EncodeSixel(screen, w, h) + "\x1b" + "8";
+  WriteAll(outFd_, out);
+}
+
+}  // namespace suite

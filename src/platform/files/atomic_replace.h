@@ -1,0 +1,53 @@
+// Saving a text file so that a failure never leaves it half written.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/files/text_output.h"
+
+namespace suite {
+
+// Writes a file completely before it replaces the old one: the text goes to a temporary file
+// beside the target (".NAME.XXXXXX.tmp" in the same folder), which is flushed to the disk and
+// renamed over it on Commit; nothing appears under the target's name before that. Without Commit
+// (an error, the object going away, or a signal that ends the program) the temporary file is
+// removed and the old file stays as it was; a temporary file left by a killed program is removed
+// by the next save of the same target. A new file gets the mode 0666 less the umask; a replaced
+// file keeps its mode, and its owner and group where the user may set them.
+//
+// Open refuses what writing the file in place would refuse: a file the user may not write (70),
+// a folder (75), anything but a plain file (75: a device or a pipe would be replaced by a plain
+// file). A target that is a symbolic link is replaced where the link points, except a link the
+// system itself would not follow (in a sticky world-writable folder such as /tmp, owned neither
+// by the user nor by the folder's owner): 70.
+class AtomicTextWriter : public TextOutput {
+ public:
+  AtomicTextWriter() = default;
+  AtomicTextWriter(const AtomicTextWriter&) = delete;
+  AtomicTextWriter& operator=(const AtomicTextWriter&) = delete;
+  ~AtomicTextWriter();
+
+  void Open(const std::string& path);
+  bool IsOpen() const { return fd_ >= 0; }
+  void Write(std::string_view text) override;
+  // Bytes written so far can be patched before Commit (DIFLOAD's count). Patching past what was
+  // written raises 5.
+  void Patch(long offset, std::string_view bytes);
+  // Any failure raises, removes the temporary file and leaves the old file untouched.
+  void Commit();
+
+ private:
+  void Discard();
+  std::string path_, temp_;
+  int fd_ = -1;
+  bool guarded_ = false;  // the temporary file is removed by the signal handlers
+  std::string pending_;
+  long written_ = 0;  // bytes handed to the file so far, pending ones included
+};
+
+// The checks of AtomicTextWriter::Open, raising as it would (and 70 when its folder takes no new
+// file), without creating anything.
+void CheckCanReplace(const std::string& path);
+
+}  // namespace suite

@@ -1,0 +1,96 @@
+#include "platform/files/printer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/core/error.h"
+#include "platform/core/test_support.h"
+
+namespace suite {
+namespace {
+
+using test_support::ScopedChdir;
+using test_support::ScopedEnv;
+using test_support::TempFolder;
+
+class PrinterTest : public ::testing::Test {
+ protected:
+  TempFolder dir_{"printer-test"};
+};
+
+TEST_F(PrinterTest, DefaultsToAFileInTheCurrentFolder) {
+  ScopedEnv env("SUITE_PRINTER", std::nullopt);
+  ScopedChdir chdir(dir_.path());
+  for (const char* text : {"page 1\r\n\f", "page 2\r\n\f"}) {
+    Printer printer;
+    printer.Open();
+    printer.Write(text);
+    printer.Close();
+  }
+  EXPECT_EQ(dir_.Read("LPT1.PRN"), "page 1\r\n\fpage 2\r\n\f");
+}
+
+TEST_F(PrinterTest, ToANamedFile) {
+  ScopedEnv env("SUITE_PRINTER", dir_.Path("out.prn"));
+  dir_.Write("out.prn", "earlier\r\n");
+  Printer printer;
+  printer.Open();
+  printer.Write("REPORT\r\n");
+  printer.Close();
+  EXPECT_EQ(dir_.Read("out.prn"), "earlier\r\nREPORT\r\n");
+
+  ScopedEnv missing("SUITE_PRINTER", dir_.Path("nofolder/out.prn"));
+  EXPECT_EQ(Trap([&] { printer.Open(); }), kErrPathNotFound);
+
+  ScopedEnv full("SUITE_PRINTER", "/dev/full");
+  printer.Open();
+  printer.Write("x");
+  EXPECT_EQ(Trap([&] { printer.Close(); }), kErrDiskFull);
+}
+
+TEST_F(PrinterTest, ToACommand) {
+  // The words are split at blanks and no shell sees them: the quote and ';' stay literal. The
+  // command runs in the test's own folder, so its files land there and nowhere else.
+  ScopedChdir chdir(dir_.path());
+  ScopedEnv env("SUITE_PRINTER", "|tee   -a out ;'");
+  const std::string text = "line 1\r\n" + std::string(100000, 'x') + "\f";
+  Printer printer;
+  printer.Open();
+  printer.Write(text.substr(0, 8));
+  printer.Write(text.substr(8));
+  printer.Close();
+  EXPECT_TRUE(dir_.Read("out") == text);
+  EXPECT_TRUE(dir_.Read(";'") == text);
+  EXPECT_EQ(dir_.Names(), (std::vector<std::string>{";'", "out"}));
+}
+
+TEST_F(PrinterTest, CommandFailures) {
+  {
+    ScopedEnv env("SUITE_PRINTER", "|false");
+    Printer printer;
+    EXPECT_EQ(Trap([&] {
+                printer.Open();
+                printer.Write("short\r\n");
+                printer.Close();
+              }),
+              kErrDeviceIo);
+    // A long report to a command that does not read fails without ending the program.
+    EXPECT_EQ(Trap([&] {
+                printer.Open();
+                for (int i = 0; i < 100; ++i) printer.Write(std::string(10000, 'x'));
+                printer.Close();
+              }),
+              kErrDeviceIo);
+  }
+  for (const char* setting : {"|no-such-printer-command-here", "|", "|   "}) {
+    ScopedEnv env("SUITE_PRINTER", setting);
+    Printer printer;
+    EXPECT_EQ(Trap([&] { printer.Open(); }), kErrDeviceUnavailable) << setting;
+    EXPECT_FALSE(printer.IsOpen());
+  }
+}
+
+}  // namespace
+}  // namespace suite

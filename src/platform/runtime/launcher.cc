@@ -1,0 +1,324 @@
+#include "platform/runtime/launcher.h"
+
+#include <dirent.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+#include "platform/core/error.h"
+#include "platform/files/file_descriptors.h"
+#include "platform/terminal/backend.h"
+
+extern char** environ;
+
+namespace suite {
+namespace {
+
+bool IsPlainName(const std::string& name) {
+  if (name.empty() || name.size() > 64) return false;
+  for (char c : name)
+    if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-')) return false;
+  return true;
+}
+
+// Where the folders of shared blocks are made: XDG_RUNTIME_DIR, else TMPDIR, else /tmp.
+std::string BlockFolderBase() {
+  for (const char* variable : {"XDG_RUNTIME_DIR", "TMPDIR"}) {
+    const char* base = std::getenv(variable);
+    if (base != nullptr && *base == '/') return base;
+  }
+  return "/tmp";
+}
+
+std::string BlockFolderPrefix() {
+  return BlockFolderBase() + "/statsuite-" + std::to_string(::geteuid());
+}
+constexpr size_t kFreshFolderRandom = 6;
+
+// A real folder (not a link) of this user that nobody else can enter or read.
+bool IsPrivateFolder(const std::string& dir) {
+  struct stat st {};
+  return ::lstat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
+         (st.st_mode & 077) == 0;
+}
+
+// A folder that holds shared blocks: "statsuite-UID" in the base, or a fresh one beside it
+// ("statsuite-UID-XXXXXX"), private to this user.
+bool IsBlockFolder(const std::string& dir) {
+  const std::string prefix = BlockFolderPrefix();
+  bool named = dir == prefix || (dir.size() == prefix.size() + 1 + kFreshFolderRandom &&
+                                 dir.compare(0, prefix.size() + 1, prefix + "-") == 0);
+  return named && IsPrivateFolder(dir);
+}
+
+// The private folder that holds shared blocks between two programs: owned by this user, mode 0700.
+// When the fixed name is not usable (another user made it first, or it is not private), a fresh
+// folder beside it made under a name nobody can know in advance, or one made so before.
+std::string SharedFolder() {
+  const std::string fixed = BlockFolderPrefix();
+  if (::mkdir(fixed.c_str(), 0700) != 0 && errno != EEXIST && errno != EACCES)
+    RaiseError(ErrorFromErrno(errno), "shared block folder");
+  if (IsPrivateFolder(fixed)) return fixed;
+  const std::string base = BlockFolderBase();
+  const std::string freshPrefix = fixed.substr(base.size() + 1) + "-";
+  if (DIR* folder = ::opendir(base.c_str())) {
+    std::string found;
+    while (struct dirent* entry = ::readdir(folder)) {
+      std::string name = entry->d_name;
+      if (name.size() == freshPrefix.size() + kFreshFolderRandom &&
+          name.compare(0, freshPrefix.size(), freshPrefix) == 0 &&
+          IsPrivateFolder(base + "/" + name)) {
+        found = base + "/" + name;
+        break;
+      }
+    }
+    ::closedir(folder);
+    if (!found.empty()) return found;
+  }
+  std::string fresh = fixed + "-" + std::string(kFreshFolderRandom, 'X');
+  if (::mkdtemp(fresh.data()) == nullptr) RaiseError(ErrorFromErrno(errno), "shared block folder");
+  return fresh;
+}
+
+// The file of the block this program was started with, removed once it is no longer needed.
+std::string gIncomingBlock;
+
+// Checks that the program can be started, raising the error a start would give.
+std::string CheckedProgramPath(const std::string& folder, const std::string& name) {
+  if (!IsPlainName(name)) RaiseError(kErrBadFileName, "start " + name);
+  // Never the working folder: a file planted among the data would run.
+  if (folder.empty()) RaiseError(kErrPathNotFound, "start " + name + ": program folder unknown");
+  std::string path = folder + "/" + name;
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) {
+    int code = ErrorFromErrno(errno);
+    if (errno == ENOENT && ::access(folder.c_str(), F_OK) != 0) code = kErrPathNotFound;
+    RaiseError(code, "start " + name);
+  }
+  if (!S_ISREG(st.st_mode) || ::access(path.c_str(), X_OK) != 0)
+    RaiseError(kErrPermissionDenied, "start " + name);
+  return path;
+}
+
+}  // namespace
+
+std::string WriteSharedBlock(const SharedBlock& block) {
+  std::string dir = SharedFolder();
+  std::string temp = dir + "/.block-XXXXXX";
+  int fd = ::mkstemp(temp.data());
+  if (fd < 0) RaiseError(ErrorFromErrno(errno), "shared block");
+  ::fchmod(fd, 0600);
+  const int writeErr =
+      WriteAll(fd, std::string_view(reinterpret_cast<const char*>(block.data()), block.size()));
+  if (writeErr != 0) {
+    ::close(fd);
+    ::unlink(temp.c_str());
+    RaiseError(ErrorFromErrno(writeErr), "shared block");
+  }
+  ::close(fd);
+  std::string final = dir + "/block-" + std::to_string(::getpid());
+  if (::rename(temp.c_str(), final.c_str()) != 0) {
+    int err = errno;
+    ::unlink(temp.c_str());
+    RaiseError(ErrorFromErrno(err), "shared block");
+  }
+  return final;
+}
+
+std::string ProgramFolderOf(const std::string& executable, const char* argv0) {
+  std::string path = executable;
+  if (path.empty() || path[0] != '/') path = argv0 != nullptr ? argv0 : "";
+  if (path.empty() || path[0] != '/') return "";
+  size_t slash = path.rfind('/');
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string ProgramFolder() {
+  char buf[PATH_MAX];
+  ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+  std::string executable = n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string();
+  return ProgramFolderOf(executable, program_invocation_name);
+}
+
+bool ExecProgramStarter::Exists(const std::string& name) {
+  std::string folder = folder_.empty() ? ProgramFolder() : folder_;
+  return Trap([&] { CheckedProgramPath(folder, name); }) == 0;
+}
+
+void ExecProgramStarter::Start(Backend& backend, const std::string& name,
+                               const std::optional<SharedBlock>& block) {
+  StartProgramIn(folder_.empty() ? ProgramFolder() : folder_, backend, name, block);
+}
+
+namespace {
+ProgramStarter* currentStarter = nullptr;
+}  // namespace
+
+ProgramStarter& CurrentProgramStarter() {
+  static ExecProgramStarter real;
+  return currentStarter != nullptr ? *currentStarter : real;
+}
+
+ScopedProgramStarter::ScopedProgramStarter(ProgramStarter& starter) : previous_(currentStarter) {
+  currentStarter = &starter;
+}
+
+ScopedProgramStarter::~ScopedProgramStarter() {
+  currentStarter = previous_;
+}
+
+bool ProgramExists(const std::string& name) {
+  return CurrentProgramStarter().Exists(name);
+}
+
+void StartProgram(Backend& backend, const std::string& name,
+                  const std::optional<SharedBlock>& block) {
+  CurrentProgramStarter().Start(backend, name, block);
+  std::abort();  // a starter that returned broke its promise
+}
+
+void StartProgramIn(const std::string& folder, Backend& backend, const std::string& name,
+                    const std::optional<SharedBlock>& block) {
+  std::string path = CheckedProgramPath(folder, name);
+  std::string blockPath;
+  if (block) {
+    blockPath = WriteSharedBlock(*block);
+    ::setenv("SUITE_SHARED", blockPath.c_str(), 1);
+  } else {
+    ::unsetenv("SUITE_SHARED");
+  }
+  // The block this program was given goes only now that the one it hands on is written (a
+  // program started by a hand-off has the same process number, so the new block may have
+  // replaced the old one under its name).
+  if (!blockPath.empty() && gIncomingBlock == blockPath) gIncomingBlock.clear();
+  RemoveIncomingBlock();
+  std::fflush(nullptr);
+  backend.HandOff();
+  // The path, so that the started program knows its folder even without /proc.
+  char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
+  ::execv(path.c_str(), argv);
+  int err = errno;
+  if (!blockPath.empty()) ::unlink(blockPath.c_str());
+  backend.Resume();
+  RaiseError(ErrorFromErrno(err), "start " + name);
+}
+
+std::optional<SharedBlock> TakeSharedBlock() {
+  const char* named = std::getenv("SUITE_SHARED");
+  if (!named || !*named) return std::nullopt;
+  const std::string path = named;
+  ::unsetenv("SUITE_SHARED");
+  // Only a block another program of this user left in the private folder: a plain file of this
+  // user, opened without waiting. Anything else is refused and left where it is.
+  const size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash);
+  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  constexpr std::string_view kPlace = "shared block";
+  if (!IsBlockFolder(folder) || base.compare(0, 6, "block-") != 0)
+    RaiseError(kErrPermissionDenied,
+               std::string(kPlace) + " " + path + " (not in the block folder)");
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) RaiseError(ErrorFromErrno(errno), kPlace);
+  if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
+    RaiseError(kErrPermissionDenied,
+               std::string(kPlace) + " " + path + " (not a plain file of this user)");
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) RaiseError(ErrorFromErrno(errno), kPlace);
+  struct stat opened {};
+  if (::fstat(fd, &opened) != 0 || opened.st_dev != st.st_dev || opened.st_ino != st.st_ino) {
+    ::close(fd);
+    RaiseError(kErrPathFileAccess, kPlace);
+  }
+  std::string text;
+  const int err = ReadAll(fd, text, SIZE_MAX);
+  ::close(fd);
+  if (err != 0) RaiseError(ErrorFromErrno(err), kPlace);
+  SharedBlock block(text.begin(), text.end());
+  gIncomingBlock = path;
+  return block;
+}
+
+void RemoveIncomingBlock() {
+  if (!gIncomingBlock.empty()) ::unlink(gIncomingBlock.c_str());
+  gIncomingBlock.clear();
+}
+
+int RunChild(Backend& backend, const std::vector<std::string>& argv, ChildTerminal terminal) {
+  if (argv.empty()) return -1;
+  std::string path = argv[0];
+  if (path.find('/') == std::string::npos) {
+    const std::string folder = ProgramFolder();
+    if (folder.empty()) return -1;
+    path = folder + "/" + path;
+  }
+  std::vector<char*> args;
+  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  std::fflush(nullptr);
+  const bool takesTerminal = terminal == ChildTerminal::kTakesTerminal;
+  if (takesTerminal) backend.Suspend();
+  posix_spawn_file_actions_t actions;
+  ::posix_spawn_file_actions_init(&actions);
+  if (!takesTerminal) {
+    ::posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    ::posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    if (!backend.IsHeadless())
+      ::posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  }
+  // While the child runs, Ctrl-C and Ctrl-\ belong to it: the parent ignores them and the child
+  // gets the default actions back.
+  struct sigaction ignore {
+  }, oldInt{}, oldQuit{};
+  ignore.sa_handler = SIG_IGN;
+  ::sigaction(SIGINT, &ignore, &oldInt);
+  ::sigaction(SIGQUIT, &ignore, &oldQuit);
+  posix_spawnattr_t attr;
+  ::posix_spawnattr_init(&attr);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGINT);
+  sigaddset(&defaults, SIGQUIT);
+  ::posix_spawnattr_setsigdefault(&attr, &defaults);
+  ::posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
+  pid_t pid = -1;
+  int rc = ::posix_spawn(&pid, path.c_str(), &actions, &attr, args.data(), environ);
+  ::posix_spawnattr_destroy(&attr);
+  ::posix_spawn_file_actions_destroy(&actions);
+  int status = -1;
+  if (rc == 0) {
+    int ws = 0;
+    while (::waitpid(pid, &ws, 0) < 0 && errno == EINTR) {
+    }
+    status = WIFEXITED(ws) ? WEXITSTATUS(ws) : -1;
+  }
+  ::sigaction(SIGINT, &oldInt, nullptr);
+  ::sigaction(SIGQUIT, &oldQuit, nullptr);
+  if (takesTerminal) backend.Resume();
+  return status;
+}
+
+void TraceStart(const std::string& name, bool keptBlock) {
+  const char* trace = std::getenv("SUITE_TRACE");
+  if (!trace || !*trace) return;
+  int fd = ::open(trace, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  if (fd < 0) return;
+  std::string line = name + (keptBlock ? " kept\n" : " fresh\n");
+  ssize_t ignored = ::write(fd, line.data(), line.size());
+  (void)ignored;
+  ::close(fd);
+}
+
+}  // namespace suite

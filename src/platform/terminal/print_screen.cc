@@ -1,0 +1,133 @@
+#include "platform/terminal/print_screen.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/core/error.h"
+#include "platform/files/file_descriptors.h"
+#include "platform/files/printer.h"
+#include "platform/graphics/console_font.h"
+
+namespace suite {
+namespace {
+
+constexpr std::string_view kPlace = "printer";
+
+// Rough brightness of the 16 text colours, to tell which of a cell's two colours is lighter.
+constexpr int kBrightness[16] = {0, 2, 5, 6, 3, 4, 5, 9, 6, 8, 11, 12, 8, 10, 13, 15};
+
+std::string PrinterSetting() {
+  const char* setting = std::getenv("SUITE_PRINTER");
+  std::string value = setting ? setting : "";
+  return value.empty() ? "LPT1.PRN" : value;
+}
+
+}  // namespace
+
+Bitmap TextScreenBitmap(const TextScreen& screen) {
+  constexpr int kCellW = 9, kCellH = 14;
+  Bitmap b{TextScreen::kCols * kCellW, TextScreen::kRows * kCellH, {}};
+  b.pixels.assign(static_cast<size_t>(b.width) * b.height, 0);
+  for (int r = 1; r <= TextScreen::kRows; ++r) {
+    for (int c = 1; c <= TextScreen::kCols; ++c) {
+      const Cell& cell = screen.At(r, c);
+      bool inverse = kBrightness[cell.bg & 15] > kBrightness[cell.fg & 15];
+      bool hidden = cell.fg == cell.bg;
+      const uint8_t* glyph = kConsoleFont8x14[cell.ch];
+      for (int y = 0; y < kCellH; ++y) {
+        uint8_t bits = hidden ? 0 : glyph[y];
+        for (int x = 0; x < kCellW; ++x) {
+          bool on = x < 8 ? (bits >> (7 - x)) & 1 : ExtendsIntoNinthColumn(cell.ch) && (bits & 1);
+          b.pixels[static_cast<size_t>((r - 1) * kCellH + y) * b.width + (c - 1) * kCellW + x] =
+              on != inverse ? 1 : 0;
+        }
+      }
+    }
+  }
+  return b;
+}
+
+PrintPage ScreenPage(const Terminal& term) {
+  Bitmap screen =
+      term.graphics() ? ScreenBitmap(*term.graphics()) : TextScreenBitmap(term.screen());
+  PrintPage page;
+  Bitmap& out = page.image;
+  out.width = screen.width * 2;
+  out.height = out.width * 3 / 4;
+  out.pixels.resize(static_cast<size_t>(out.width) * out.height);
+  for (int y = 0; y < out.height; ++y) {
+    int sy = static_cast<int>(static_cast<long>(y) * screen.height / out.height);
+    for (int x = 0; x < out.width; ++x) {
+      out.pixels[static_cast<size_t>(y) * out.width + x] = screen.At(x / 2, sy) ? 1 : 0;
+    }
+  }
+  page.dotsPerInch = out.width / 8;
+  return page;
+}
+
+std::string NextPrinterImagePath(const std::string& printerFile) {
+  size_t slash = printerFile.rfind('/');
+  std::string dir = slash == std::string::npos ? "." : printerFile.substr(0, slash);
+  std::string name = slash == std::string::npos ? printerFile : printerFile.substr(slash + 1);
+  size_t dot = name.rfind('.');
+  std::string stem = dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+  std::string prefix = slash == std::string::npos ? "" : printerFile.substr(0, slash + 1);
+  int next = 1;
+  if (DIR* d = opendir(dir.c_str())) {
+    while (dirent* e = readdir(d)) {
+      std::string n = e->d_name;
+      if (n.size() == stem.size() + 9 && n.compare(0, stem.size(), stem) == 0 &&
+          n[stem.size()] == '-' && n.compare(n.size() - 4, 4, ".png") == 0 &&
+          std::strspn(n.c_str() + stem.size() + 1, "0123456789") == 4) {
+        next = std::max(next, std::atoi(n.c_str() + stem.size() + 1) + 1);
+      }
+    }
+    closedir(d);
+  }
+  char number[16];
+  std::snprintf(number, sizeof number, "-%04d.png", next);
+  return prefix + stem + number;
+}
+
+void PrintScreen(const Terminal& term) {
+  PrintPage page = ScreenPage(term);
+  PrintImagePage(EncodePng(page.image, true, page.dotsPerInch));
+}
+
+void PrintImagePage(const std::string& png) {
+  std::string setting = PrinterSetting();
+  struct stat st {};
+  bool device = setting[0] != '|' && ::stat(setting.c_str(), &st) == 0 && !S_ISREG(st.st_mode) &&
+                !S_ISDIR(st.st_mode);
+  Printer printer;
+  printer.Open();  // the printer's own checks and error numbers, for files and commands alike
+  if (setting[0] == '|' || device) {
+    printer.Write(png);
+    printer.Close();
+    return;
+  }
+  printer.Close();
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string path = NextPrinterImagePath(setting);
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno == EEXIST) continue;  // taken meanwhile: the next number
+    if (fd < 0) RaiseError(ErrorFromErrno(errno), kPlace);
+    int err = WriteAll(fd, png);
+    int closeErr = CloseFd(fd);
+    if (err == 0) err = closeErr;
+    if (err == 0) return;
+    ::unlink(path.c_str());  // no half page left behind
+    int code = ErrorFromErrno(err);
+    RaiseError(code == kErrDiskFull ? code : kErrDeviceIo, kPlace);
+  }
+  RaiseError(kErrDeviceIo, kPlace);
+}
+
+}  // namespace suite

@@ -1,0 +1,40 @@
+// The print-screen service: the screen as it shows (the graphics screen, or the text screen drawn
+// in the 8 x 14 font) goes to the printer as one image page.
+#pragma once
+
+#include <string>
+
+#include "platform/graphics/png_image.h"
+#include "platform/terminal/terminal.h"
+
+namespace suite {
+
+// The page of a screen: dark on white paper, each screen pixel a block of square dots with the
+// 4:3 shape of the screen kept (640 x 200 becomes 1280 x 960, 720 x 348 and the 720 x 350 text
+// screen 1440 x 1080), at a resolution that makes it 8 inches wide.
+struct PrintPage {
+  Bitmap image;  // a set pixel is ink
+  int dotsPerInch = 0;
+};
+PrintPage ScreenPage(const Terminal& term);
+
+// The text screen as pixels: 9 x 14 cells, each glyph in its foreground over its background; a
+// cell prints its glyph as ink unless its background is the lighter colour (then the cell is
+// inked around a blank glyph).
+Bitmap TextScreenBitmap(const TextScreen& screen);
+
+// Sends the page to the printer (SUITE_PRINTER, as the Printer takes it): to "|command" as a PNG
+// image on its standard input; with a printer file the image goes beside it as the next numbered
+// PNG (LPT1.PRN: LPT1-0001.png, LPT1-0002.png, ...) and nothing goes into the file itself; a
+// printer device takes the PNG directly. Failures raise the printer's error numbers (68 for a
+// command that cannot start, 57 for a failed write or command, 61 for a full disk, and the file
+// errors of the printer file).
+void PrintScreen(const Terminal& term);
+
+// Sends a page already encoded as PNG to the printer, as PrintScreen sends its page.
+void PrintImagePage(const std::string& png);
+
+// Where the next image of a printer file goes: NAME-NNNN.png beside it, NNNN the next free number.
+std::string NextPrinterImagePath(const std::string& printerFile);
+
+}  // namespace suite

@@ -1,0 +1,108 @@
+#include "platform/terminal/terminal.h"
+
+#include <algorithm>
+
+namespace suite {
+
+void Terminal::Print(std::string_view text) {
+  if (!graphics_) {
+    screen_.Print(text);
+    return;
+  }
+  // Character by character, so that each lands in the cell the text screen's rules put it in.
+  for (char ch : text) {
+    int row = screen_.CursorRow(), col = screen_.CursorCol();
+    screen_.Print(std::string_view(&ch, 1));
+    graphics_->PutChar(row, col, static_cast<uint8_t>(ch));
+  }
+}
+
+void Terminal::PrintLine(std::string_view text) {
+  if (!graphics_) {
+    screen_.PrintLine(text);
+    return;
+  }
+  int startRow = screen_.CursorRow();
+  Print(text);
+  // The line end of the text screen: a write that wrapped exactly onto the next row has ended it.
+  bool wrapped = screen_.CursorRow() > startRow && screen_.CursorCol() == 1 && !text.empty();
+  if (!wrapped) screen_.PrintLine("");
+}
+
+void Terminal::Cls() {
+  screen_.Cls();
+  if (graphics_) graphics_->Clear();
+}
+
+void Terminal::SetGraphicsMode(GraphicsMode mode) {
+  if (mode == GraphicsMode::kText) {
+    graphics_.reset();
+  } else {
+    graphics_ = std::make_unique<GraphicsScreen>(mode);
+  }
+  backend_.ShowGraphics(graphics_.get());
+  screen_.Cls();
+}
+
+int Terminal::MessageColumn(int length) {
+  const int twice = 81 - length;
+  int column = twice / 2;
+  if (twice % 2 != 0 && column % 2 != 0) ++column;
+  return std::max(column, 1);
+}
+
+void Terminal::ShowNote(std::string_view text, bool failure) {
+  if (noteShown_) TakeDownNote();
+  note_ = std::string(text.substr(0, TextScreen::kCols - 1));
+  noteTone_ = failure;
+}
+
+void Terminal::PutUpNote() {
+  if (note_.empty() || noteShown_) return;
+  for (int c = 1; c <= TextScreen::kCols; ++c) underNote_[c - 1] = screen_.At(TextScreen::kRows, c);
+  const int row = screen_.CursorRow(), col = screen_.CursorCol();
+  const int fg = screen_.Foreground(), bg = screen_.Background();
+  screen_.Colour(0, 7);
+  PrintAt(TextScreen::kRows, MessageColumn(static_cast<int>(note_.size())), note_);
+  screen_.Colour(fg, bg);
+  screen_.Locate(row, col);
+  noteShown_ = true;
+  if (noteTone_) backend_.Tone(500, 55);
+}
+
+void Terminal::TakeDownNote() {
+  const int row = screen_.CursorRow(), col = screen_.CursorCol();
+  const int fg = screen_.Foreground(), bg = screen_.Background();
+  for (int c = 1; c <= TextScreen::kCols; ++c) {
+    const Cell& cell = underNote_[c - 1];
+    screen_.Colour(cell.fg, cell.bg);
+    PrintAt(TextScreen::kRows, c, std::string(1, static_cast<char>(cell.ch)));
+  }
+  screen_.Colour(fg, bg);
+  screen_.Locate(row, col);
+  noteShown_ = false;
+  note_.clear();
+}
+
+Key Terminal::InKey() {
+  PutUpNote();
+  Key k = backend_.PollKey(screen_);
+  if (noteShown_ && !k.empty()) TakeDownNote();
+  return k;
+}
+
+Key Terminal::WaitKey() {
+  PutUpNote();
+  Key k = backend_.WaitKey(screen_);
+  if (noteShown_) TakeDownNote();
+  return k;
+}
+
+Key Terminal::WaitKeyFor(int ms) {
+  PutUpNote();
+  Key k = backend_.WaitKeyFor(screen_, ms);
+  if (noteShown_ && !k.empty()) TakeDownNote();
+  return k;
+}
+
+}  // namespace suite

@@ -133,7 +133,7 @@ TEST(StudyFiles, LongTextsAreCutToTheirRoom) {
   text.insert(text.find("VOLUME"), "TITLE," + longText + "\r\nPART NO," + longText + "\r\nHEADER," +
                                        longText + "," + longText + "\r\n");
   ChartDataSet d = LoadVia(ws, "S.CSV", text);
-  EXPECT_EQ(d.ReportTitle, std::string(60, 'T'));
+  EXPECT_EQ(d.ReportTitle, std::string(52, 'T'));
   EXPECT_EQ(d.PartNo, std::string(20, 'T'));
   EXPECT_EQ(d.HeaderLabel1, std::string(10, 'T'));
   EXPECT_EQ(d.HeaderValue1, std::string(10, 'T'));

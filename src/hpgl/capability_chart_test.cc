@@ -379,6 +379,41 @@ TEST(ChartRoutinesTest, ControlCharactersInTextsStayInsideTheirLabels) {
   }
 }
 
+// The texts the data manager puts in the block, each as long as its room (title 52, part texts
+// 20, header items and period ends 10, units 10, comments 50), keep every chart inside the page:
+// hp2xx draws it at the size of a chart with short texts. A character more of title shrinks it.
+TEST(ChartRoutinesTest, TextsAtTheirRoomDoNotShrinkThePage) {
+  auto dir =
+      std::filesystem::temp_directory_path() / ("text_room_test." + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  auto pageHeight = [&](ChartRoutine routine, int16_t choice, size_t title, bool full) {
+    ChartDataSet d = choice == 1 ? test::Ctl25Calculated() : CtlNominal();
+    const std::string w(60, 'W');
+    d.ReportTitle = w.substr(0, title);
+    if (full) {
+      for (std::string* text : {&d.PartNo, &d.Identification, &d.CharMeasured})
+        *text = w.substr(0, 20);
+      for (std::string* text :
+           {&d.HeaderLabel1, &d.HeaderValue1, &d.PeriodFrom, &d.PeriodTo, &d.Units})
+        *text = w.substr(0, 10);
+      d.SampleComment[3] = w.substr(0, 50);
+    }
+    const std::string plot = (dir / "p.plt").string(), png = (dir / "p.png").string();
+    std::ofstream(plot, std::ios::binary) << RunRoutine(routine, d).plot << "SP0;\r\n";
+    std::string messages;
+    EXPECT_EQ(RenderWithHp2xx(plot, png, messages), 0) << messages;
+    const std::string head = ReadFile(png).substr(0, 24);  // the PNG header: height at 20
+    return (static_cast<unsigned char>(head[22]) << 8) | static_cast<unsigned char>(head[23]);
+  };
+  for (int16_t choice : {1, 2, 3}) {
+    SCOPED_TRACE(choice);
+    const int plain = pageHeight(ChartFor(choice), choice, 5, false);
+    EXPECT_EQ(pageHeight(ChartFor(choice), choice, 52, true), plain);
+    if (choice == 1) EXPECT_LT(pageHeight(ChartFor(choice), choice, 53, false), plain);
+  }
+  std::filesystem::remove_all(dir);
+}
+
 TEST(ChartRoutinesTest, RefusedBeforeAnythingIsWritten) {
   struct Case {
     const char* what;

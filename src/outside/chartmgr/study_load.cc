@@ -31,7 +31,7 @@ constexpr float kFactors[7][5] = {
 // The room each text of the study has on the report screens and the plotted page (longer texts
 // run off the screen or make the plotting utility shrink the whole page); docs/study-files.md
 // lists them.
-constexpr size_t kTitleRoom = 60;
+constexpr size_t kTitleRoom = 52;     // the plotted title; the screens have room for more
 constexpr size_t kPartTextRoom = 20;  // PartNo, Identification, CharMeasured
 constexpr size_t kHeaderItemRoom = 10;
 constexpr size_t kPeriodRoom = 10;

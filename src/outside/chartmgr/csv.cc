@@ -18,7 +18,7 @@ bool IsBlank(char c, char separator) {
 
 }  // namespace
 
-bool ReadCsv(std::string_view text, char separator, const std::function<bool(const CsvRow&)>& onRow,
+bool ReadCsv(std::string_view text, char separator, const std::function<bool(CsvRow&)>& onRow,
              std::string& message) {
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   size_t i = 0;
@@ -81,10 +81,16 @@ bool ReadCsv(std::string_view text, char separator, const std::function<bool(con
         ++line;
         break;
       }
-      // Characters after a closing quote are kept with the cell, as spreadsheets do.
-      cell += c;
-      if (!IsBlank(c, separator)) blanksOnly = false;
-      ++i;
+      // Characters after a closing quote are kept with the cell, as spreadsheets do. The run up
+      // to the next separator, line end or quote goes in at once.
+      size_t end = i + 1;
+      while (end < text.size() && text[end] != separator && text[end] != '\n' &&
+             text[end] != '\r' && text[end] != '"')
+        ++end;
+      for (size_t k = i; k < end && blanksOnly; ++k)
+        if (!IsBlank(text[k], separator)) blanksOnly = false;
+      cell.append(text.substr(i, end - i));
+      i = end;
       if (cell.size() > kMaxCsvCell) {
         message = "line " + std::to_string(row.line) + ": cell too long";
         return false;
@@ -101,7 +107,7 @@ bool ReadCsv(std::string_view text, std::vector<CsvRow>& rows, std::string& mess
   rows.clear();
   return ReadCsv(
       text, separator,
-      [&](const CsvRow& row) {
+      [&](CsvRow& row) {
         rows.push_back(row);
         return true;
       },

@@ -17,10 +17,10 @@ struct CsvRow {
 };
 
 // Splits `text` into rows and hands each to `onRow` in order (the row is reused for the next
-// one). Stops when `onRow` returns false (and returns false, leaving `message` as `onRow` set
-// it). False with `message` ("line N: what") for a quote left open or a cell longer than
-// kMaxCsvCell.
-bool ReadCsv(std::string_view text, char separator, const std::function<bool(const CsvRow&)>& onRow,
+// one, and `onRow` may change its cells). Stops when `onRow` returns false (and returns false,
+// leaving `message` as `onRow` set it). False with `message` ("line N: what") for a quote left open
+// or a cell longer than kMaxCsvCell.
+bool ReadCsv(std::string_view text, char separator, const std::function<bool(CsvRow&)>& onRow,
              std::string& message);
 
 // All rows at once; on a failure `rows` holds the rows before it.

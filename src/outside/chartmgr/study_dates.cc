@@ -1,5 +1,6 @@
 #include "outside/chartmgr/study_dates.h"
 
+#include <cctype>
 #include <vector>
 
 namespace suite::chartmgr {
@@ -37,9 +38,24 @@ std::string TwoDigits(int n) {
   return std::string(1, static_cast<char>('0' + n / 10)) + static_cast<char>('0' + n % 10);
 }
 
+// MM-DD-YYYY, the form the block keeps, taken as it stands.
+bool IsKeptDateForm(std::string_view t) {
+  if (t.size() != 10 || t[2] != '-' || t[5] != '-') return false;
+  for (size_t k : {0, 1, 3, 4, 6, 7, 8, 9})
+    if (t[k] < '0' || t[k] > '9') return false;
+  return true;
+}
+
 }  // namespace
 
 bool ReadStudyDate(std::string_view text, bool dayFirst, std::string& out) {
+  if (!dayFirst && IsKeptDateForm(text)) {
+    const int month = Number(text.substr(0, 2)), day = Number(text.substr(3, 2));
+    const int year = Number(text.substr(6, 4));
+    if (year < 1 || month < 1 || month > 12 || day < 1 || day > DaysIn(month, year)) return false;
+    if (out.data() != text.data()) out.assign(text);
+    return true;
+  }
   char separator = 0;
   for (char c : {'-', '/', '.'})
     if (text.find(c) != std::string_view::npos) separator = c;
@@ -72,6 +88,15 @@ bool ReadStudyDate(std::string_view text, bool dayFirst, std::string& out) {
 }
 
 bool ReadStudyTime(std::string_view text, std::string& out) {
+  // HH:MM, the form the block keeps, taken as it stands.
+  if (text.size() == 5 && text[2] == ':' && std::isdigit(static_cast<unsigned char>(text[0])) &&
+      std::isdigit(static_cast<unsigned char>(text[1])) &&
+      std::isdigit(static_cast<unsigned char>(text[3])) &&
+      std::isdigit(static_cast<unsigned char>(text[4]))) {
+    if (Number(text.substr(0, 2)) > 23 || Number(text.substr(3, 2)) > 59) return false;
+    if (out.data() != text.data()) out.assign(text);
+    return true;
+  }
   int half = 0;  // 1 AM, 2 PM
   size_t end = text.size();
   if (end >= 2) {

@@ -99,6 +99,17 @@ bool Below(float lower, float upper) {
   return IsNotGiven(lower) || IsNotGiven(upper) || lower < upper;
 }
 
+// The cell in upper case equals `upper`, compared in place.
+bool IsKey(std::string_view cell, std::string_view upper) {
+  if (cell.size() != upper.size()) return false;
+  for (size_t k = 0; k < cell.size(); ++k) {
+    char c = cell[k];
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (c != upper[k]) return false;
+  }
+  return true;
+}
+
 bool AllEmpty(const CsvRow& row) {
   for (const auto& c : row.cells)
     if (!c.empty()) return false;
@@ -111,17 +122,20 @@ const char* const kHeaderNames[] = {"DATE", "TIME", "COMMENT", "STATUS", "AVG CO
 // the current part has given so far. Each kind of row has its handler; each returns false with
 // the message set.
 struct Parser {
-  Parser(const std::string& f, Study& s, std::string& m) : file(f), study(s), message(m) {}
+  Parser(const std::string& f, Study& s, std::string& m, int k)
+      : file(f), study(s), message(m), keep(k) {}
   const std::string& file;
   Study& study;
   std::string& message;
+  int keep;            // kKeepAllSamples, kKeepNoSamples or a characteristic's number
+  StudySample sample;  // the sample row being read (reused, so that rows not kept cost no
+                       // allocations)
   bool decimalComma = false;
   int line = 0;
   bool dayFirst = false;  // DATE ORDER,DMY
   enum { kStudyRows, kSectionRows, kSampleRows } state = kStudyRows;
   std::set<std::string> given;  // rows of the current part that may appear once
   int headers = 0;
-  int readings = 0;  // counted readings of the current "CAP" characteristic
   bool hasPartFile = false;
   bool hasKind = false, hasDigits = false, hasHeader = false, hasNominal = false, hasSpec = false;
 
@@ -131,7 +145,7 @@ struct Parser {
   }
 
   bool FirstRow(const std::string& key, const CsvRow& row);
-  bool Row(const std::string& key, const CsvRow& row);
+  bool Row(const CsvRow& row);
   bool StartCharacteristic(const CsvRow& row);
   bool FinishCharacteristic();
   bool StudyRow(const std::string& key, const CsvRow& row);
@@ -159,9 +173,11 @@ bool Parser::FirstRow(const std::string& key, const CsvRow& row) {
 }
 
 // Any row after the first: a new section, or a row of the part the reader is in.
-bool Parser::Row(const std::string& key, const CsvRow& row) {
-  if (key == "CHARACTERISTIC") return StartCharacteristic(row);
+bool Parser::Row(const CsvRow& row) {
+  const std::string_view first = row.cells.empty() ? std::string_view() : row.cells[0];
+  if (IsKey(first, "CHARACTERISTIC")) return StartCharacteristic(row);
   if (state == kSampleRows) return SampleRow(row);
+  const std::string key = Upper(std::string(first));
   bool once = key != "HEADER";
   if (once && given.count(key)) return Fail(key + " given twice");
   given.insert(key);
@@ -175,12 +191,13 @@ bool Parser::StartCharacteristic(const CsvRow& row) {
   Characteristic c;
   c.line = row.line;
   c.name = Cell(row, 1);
+  const int number = static_cast<int>(study.characteristics.size()) + 1;
+  c.samplesKept = keep == kKeepAllSamples || keep == number;
   if (c.name.empty()) return Fail("CHARACTERISTIC without a name");
   study.characteristics.push_back(std::move(c));
   state = kSectionRows;
   given.clear();
   hasKind = hasDigits = hasHeader = hasNominal = hasSpec = false;
-  readings = 0;
   return true;
 }
 
@@ -334,23 +351,32 @@ bool Parser::SampleRow(const CsvRow& row) {
     ++c.emptyRows;
     return true;
   }
-  if (c.samples.size() == static_cast<size_t>(kMaxStudySamples))
-    return Fail("more than 32767 samples");
-  StudySample s;
+  // Refused at the first row beyond the limit, before the rest of the file is read.
+  if (c.sampleCount == kMaxStudySamples) return Fail("more than 32767 samples");
+  static const std::string kEmpty;
+  auto cell = [&](size_t k) -> const std::string& {
+    return k < row.cells.size() ? row.cells[k] : kEmpty;
+  };
+  StudySample& s = sample;
   s.line = row.line;
-  s.date = Cell(row, 0);
-  if (!Date(s.date)) return Fail("the date cannot be read: " + Cell(row, 0));
-  s.time = Cell(row, 1);
+  s.date = cell(0);
+  if (!Date(s.date)) return Fail("the date cannot be read: " + cell(0));
+  s.time = cell(1);
   if (!s.time.empty() && !ReadStudyTime(s.time, s.time))
-    return Fail("the time cannot be read: " + Cell(row, 1));
-  s.comment = Cell(row, 2);
-  std::string status = Upper(Cell(row, 3));
-  if (status.empty()) status = "T";
-  if (status != "T" && status != "F" && status != "S")
+    return Fail("the time cannot be read: " + cell(1));
+  s.comment = cell(2);
+  const std::string& status = cell(3);
+  if (status.empty() || IsKey(status, "T")) {
+    s.status = "T";
+  } else if (IsKey(status, "F")) {
+    s.status = "F";
+  } else if (IsKey(status, "S")) {
+    s.status = "S";
+  } else {
     return Fail("STATUS must be T, F, S or empty");
-  s.status = status;
-  s.avgCode = Cell(row, 4);
-  s.rngCode = Cell(row, 5);
+  }
+  s.avgCode = cell(4);
+  s.rngCode = cell(5);
   if (s.avgCode.size() > 2 || s.rngCode.size() > 2)
     return Fail("a corrective-action code has at most 2 characters");
   for (size_t k = 6 + static_cast<size_t>(c.width); k < row.cells.size(); ++k) {
@@ -358,19 +384,26 @@ bool Parser::SampleRow(const CsvRow& row) {
       return Fail("more measurements than the header row has columns (" + std::to_string(c.width) +
                   ")");
   }
+  s.values.clear();
   for (int k = 0; k < c.width; ++k) {
-    std::string cell = Cell(row, 6 + static_cast<size_t>(k));
+    const std::string& m = cell(6 + static_cast<size_t>(k));
     float value = kNotGiven;
-    if (!cell.empty() && !IsSkip(cell) && !ParseReal(cell, decimalComma, value))
-      return Fail("measurement " + std::to_string(k + 1) + " is not a number: " + cell);
+    if (!m.empty() && !IsSkip(m) && !ParseReal(m, decimalComma, value))
+      return Fail("measurement " + std::to_string(k + 1) + " is not a number: " + m);
     s.values.push_back(value);
   }
-  if (c.kind == "CAP" && s.status == "T") {
+  if (s.status == "T") {
     for (float v : s.values)
-      if (!IsNotGiven(v)) ++readings;
-    if (readings > kMaxReadings) return Fail("more than 1000 readings");
+      if (!IsNotGiven(v)) ++c.countedReadings;
+    if (c.kind == "CAP" && c.countedReadings > kMaxReadings) return Fail("more than 1000 readings");
   }
-  c.samples.push_back(std::move(s));
+  if (!s.avgCode.empty() || !s.rngCode.empty()) {
+    c.codes.resize(4 * static_cast<size_t>(c.sampleCount), '\0');
+    c.codes.append(s.avgCode).append(2 - s.avgCode.size(), '\0');
+    c.codes.append(s.rngCode).append(2 - s.rngCode.size(), '\0');
+  }
+  ++c.sampleCount;
+  if (c.samplesKept) c.samples.push_back(s);
   return true;
 }
 
@@ -398,10 +431,28 @@ std::vector<float> Characteristic::CountedReadings() const {
   return readings;
 }
 
+namespace {
+
+std::string CodeAt(const std::string& codes, size_t at) {
+  if (at + 2 > codes.size()) return {};
+  std::string code = codes.substr(at, 2);
+  code.erase(code.find_last_not_of('\0') + 1);
+  return code;
+}
+
+}  // namespace
+
+std::string Characteristic::AverageCode(size_t s) const {
+  return CodeAt(codes, 4 * s);
+}
+
+std::string Characteristic::RangeCode(size_t s) const {
+  return CodeAt(codes, 4 * s + 2);
+}
+
 bool Study::HasCodes() const {
   for (const auto& c : characteristics)
-    for (const auto& s : c.samples)
-      if (!s.avgCode.empty() || !s.rngCode.empty()) return true;
+    if (!c.codes.empty()) return true;
   return false;
 }
 
@@ -433,29 +484,27 @@ char StudySeparator(std::string_view text) {
   return c == ';' || c == '\t' ? c : ',';
 }
 
-bool ParseStudy(std::string_view text, const std::string& file, Study& out, std::string& message) {
+bool ParseStudy(std::string_view text, const std::string& file, Study& out, std::string& message,
+                int keep) {
   Study study;
   study.file = file;
   const char separator = StudySeparator(text);
-  Parser p{file, study, message};
+  Parser p{file, study, message, keep};
   p.decimalComma = separator != ',';
   bool first = true, stopped = false;
-  CsvRow plain;
   bool read = ReadCsv(
       text, separator,
-      [&](const CsvRow& row) {
+      [&](CsvRow& row) {
         if (AllEmpty(row)) return true;
         p.line = row.line;
-        plain = row;
-        for (size_t k = 0; k < plain.cells.size(); ++k) {
-          if (int code = PlainText(plain.cells[k])) {
+        for (size_t k = 0; k < row.cells.size(); ++k) {
+          if (int code = PlainText(row.cells[k])) {
             stopped = true;
             return p.Fail("cell " + std::to_string(k + 1) + " holds control character " +
                           std::to_string(code));
           }
         }
-        std::string key = Upper(Cell(plain, 0));
-        bool ok = first ? p.FirstRow(key, plain) : p.Row(key, plain);
+        bool ok = first ? p.FirstRow(Upper(Cell(row, 0)), row) : p.Row(row);
         first = false;
         stopped = !ok;
         return ok;
@@ -475,10 +524,10 @@ bool ParseStudy(std::string_view text, const std::string& file, Study& out, std:
   return true;
 }
 
-bool ReadStudyFile(const std::string& path, Study& study, std::string& message) {
+bool ReadStudyFile(const std::string& path, Study& study, std::string& message, int keep) {
   std::string text;
   if (!ReadOrdinaryFile(path, kMaxStudyFile, text, message)) return false;
-  return ParseStudy(text, path, study, message);
+  return ParseStudy(text, path, study, message, keep);
 }
 
 std::vector<std::string> FindStudyFiles(const std::string& folder) {

@@ -38,6 +38,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!read && message.empty()) std::abort();
   // A file that reads as a study is one the study list shows.
   if (read && !suite::chartmgr::LooksLikeStudy(text)) std::abort();
+  // Read for the lists (no sample rows kept), it gives the same outcome, message and counts.
+  suite::chartmgr::Study counted;
+  std::string countedMessage;
+  if (suite::chartmgr::ParseStudy(text, file, counted, countedMessage,
+                                  suite::chartmgr::kKeepNoSamples) != read ||
+      countedMessage != message)
+    std::abort();
+  for (size_t c = 0; read && c < study.characteristics.size(); ++c) {
+    const auto& a = study.characteristics[c];
+    const auto& b = counted.characteristics[c];
+    if (a.sampleCount != static_cast<int>(a.samples.size()) || b.sampleCount != a.sampleCount ||
+        !b.samples.empty() || b.codes != a.codes || b.countedReadings != a.countedReadings)
+      std::abort();
+  }
 
   if (FILE* f = std::fopen(file.c_str(), "wb")) {
     std::fwrite(data, 1, size, f);

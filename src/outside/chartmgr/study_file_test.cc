@@ -11,9 +11,9 @@ const std::string kHead =
     "STUDY,1\nVOLUME,V\nPART FILE,2\nCHARACTERISTIC,A\nKIND,CTL\nDIGITS,1,1\n";
 const std::string kHeader = "DATE,TIME,COMMENT,STATUS,AVG CODE,RNG CODE,X1,X2\n";
 
-std::string Parse(const std::string& text, Study& study) {
+std::string Parse(const std::string& text, Study& study, int keep = kKeepAllSamples) {
   std::string message;
-  if (!ParseStudy(text, "S.CSV", study, message)) return message;
+  if (!ParseStudy(text, "S.CSV", study, message, keep)) return message;
   EXPECT_EQ(message, "");
   return "";
 }
@@ -58,8 +58,43 @@ TEST(StudyFile, RowsAndTheirRefusals) {
        "S.CSV: line 8: measurement 1 is not a number: 1;5"},
   };
   for (const auto& c : cases) {
+    for (int keep : {kKeepAllSamples, kKeepNoSamples}) {
+      Study study;
+      EXPECT_EQ(Parse(c.text, study, keep), c.message) << c.text;
+    }
+  }
+}
+
+// Read for its lists, a study keeps no sample rows but their counts and codes; read for one
+// characteristic, only that one keeps its rows. Either way the rows are checked alike.
+TEST(StudyFile, SamplesKeptForTheCharacteristicAskedFor) {
+  const std::string text = kHead + kHeader +
+                           "01-05-2026,08:00,,,A1,,1,2\n"
+                           "01-06-2026,08:00,,F,,,3,\n"
+                           "01-07-2026,08:00,,,,R,,\n"
+                           "CHARACTERISTIC,B\nKIND,CAP\nDIGITS,1,1\n" +
+                           kHeader + ",,,,,,1,2\n,,,S,,,3,4\n,,,,B2,R3,5,\n";
+  for (int keep : {kKeepAllSamples, kKeepNoSamples, 1, 2}) {
+    SCOPED_TRACE(keep);
     Study study;
-    EXPECT_EQ(Parse(c.text, study), c.message) << c.text;
+    ASSERT_EQ(Parse(text, study, keep), "");
+    const Characteristic& a = study.characteristics[0];
+    const Characteristic& b = study.characteristics[1];
+    EXPECT_EQ(a.samplesKept, keep == kKeepAllSamples || keep == 1);
+    EXPECT_EQ(b.samplesKept, keep == kKeepAllSamples || keep == 2);
+    EXPECT_EQ(a.samples.size(), a.samplesKept ? 2u : 0u);
+    EXPECT_EQ(b.samples.size(), b.samplesKept ? 3u : 0u);
+    EXPECT_EQ(a.sampleCount, 2);
+    EXPECT_EQ(a.emptyRows, 1);
+    EXPECT_EQ(b.sampleCount, 3);
+    EXPECT_EQ(b.countedReadings, 3);  // the skipped row's readings do not count
+    EXPECT_EQ(a.AverageCode(0), "A1");
+    EXPECT_EQ(a.RangeCode(0), "");
+    EXPECT_EQ(a.AverageCode(1), "");
+    EXPECT_EQ(b.AverageCode(0), "");
+    EXPECT_EQ(b.AverageCode(2), "B2");
+    EXPECT_EQ(b.RangeCode(2), "R3");
+    EXPECT_TRUE(study.HasCodes());
   }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <stdexcept>
 
 #include "charts/action_codes.h"
 #include "platform/core/error.h"
@@ -176,11 +177,11 @@ void FillFactorTable(ChartDataSet& set) {
 }
 
 bool NeedsFirstSample(const Characteristic& c) {
-  return c.kind != "CAP" && c.samples.size() > static_cast<size_t>(kMaxSamples);
+  return c.kind != "CAP" && c.sampleCount > kMaxSamples;
 }
 
 int DefaultFirstSample(const Characteristic& c) {
-  return NeedsFirstSample(c) ? static_cast<int>(c.samples.size()) - kMaxSamples + 1 : 1;
+  return NeedsFirstSample(c) ? c.sampleCount - kMaxSamples + 1 : 1;
 }
 
 int LastFirstSample(const Characteristic& c) {
@@ -190,6 +191,7 @@ int LastFirstSample(const Characteristic& c) {
 ChartDataSet LoadCharacteristic(const Study& study, int number, int firstSample) {
   ChartDataSet d;
   const Characteristic& c = study.characteristics.at(static_cast<size_t>(number - 1));
+  if (!c.samplesKept) throw std::logic_error("the study was read without the samples loaded");
   FillStudyWide(study, number, d);
   FillCharacteristic(study, c, d);
   FillFactorTable(d);
@@ -210,7 +212,8 @@ bool WriteActionCodeFile(const Study& study, const ChartDataSet& set, std::strin
   std::string path = ActionCodeFileName(set, message);
   if (path.empty()) return false;
   size_t records = 0;
-  for (const auto& c : study.characteristics) records = std::max(records, c.samples.size());
+  for (const auto& c : study.characteristics)
+    records = std::max(records, static_cast<size_t>(c.sampleCount));
   std::error_code ec;
   std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
   if (ec) {
@@ -223,11 +226,9 @@ bool WriteActionCodeFile(const Study& study, const ChartDataSet& set, std::strin
     for (size_t r = 0; r < records; ++r) {
       ActionCodeRecord rec;
       for (size_t c = 0; c < study.characteristics.size(); ++c) {
-        const auto& samples = study.characteristics[c].samples;
-        if (r < samples.size()) {
-          rec.avg[c + 1] = samples[r].avgCode;
-          rec.rng[c + 1] = samples[r].rngCode;
-        }
+        const Characteristic& ch = study.characteristics[c];
+        rec.avg[c + 1] = ch.AverageCode(r);
+        rec.rng[c + 1] = ch.RangeCode(r);
       }
       out.Write(ActionCodeRecordBytes(rec));
     }

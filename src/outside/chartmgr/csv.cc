@@ -3,17 +3,16 @@
 namespace suite::chartmgr {
 namespace {
 
-// The cell without the blanks around it (tabs too, unless the tab separates the cells).
-std::string_view Trimmed(std::string_view s, char separator) {
-  const char* blanks = separator == '\t' ? " " : " \t";
-  size_t a = s.find_first_not_of(blanks);
-  if (a == std::string_view::npos) return {};
-  size_t b = s.find_last_not_of(blanks);
-  return s.substr(a, b - a + 1);
-}
-
 bool IsBlank(char c, char separator) {
   return c == ' ' || (c == '\t' && separator != '\t');
+}
+
+// The cell without the blanks around it (tabs too, unless the tab separates the cells).
+std::string_view Trimmed(std::string_view s, char separator) {
+  size_t a = 0, b = s.size();
+  while (a < b && IsBlank(s[a], separator)) ++a;
+  while (b > a && IsBlank(s[b - 1], separator)) --b;
+  return s.substr(a, b - a);
 }
 
 }  // namespace

@@ -52,6 +52,7 @@ const char kStudy[] =
     "KIND,MVG\r\n"
     "DIGITS,2,1\r\n"
     "SPEC,4,6\r\n"
+    "RULES,nelson\r\n"
     "DATE,TIME,COMMENT,STATUS,AVG CODE,RNG CODE,X1\r\n"
     "01-02-2026,08:00,,,,,5\r\n"
     "01-03-2026,08:00,,F,,,9\r\n"
@@ -171,6 +172,7 @@ TEST(ChartManager, MovingRangeDataGoToMrviewWithTheirMovingRanges) {
   EXPECT_EQ(d.CharacteristicNo, 2);
   EXPECT_EQ(d.SubgroupSize, 1);
   EXPECT_EQ(d.ActiveCount, 3);
+  EXPECT_EQ(d.RuleSet, "NELSON");
   EXPECT_TRUE(IsNotGiven(d.Nominal));
   EXPECT_EQ(d.LowerTolerance, 4);
   EXPECT_EQ(d.UpperTolerance, 6);
@@ -384,6 +386,7 @@ TEST(ChartManager, RefusesBadStudyFilesNamingFileAndLine) {
       {"STUDY,1\nVOLUME,../X\n",
        "S.CSV: line 2: volume name must be a plain name (no \"/\", \"\\\", \"..\")"},
       {head + header + ",,\"open\n", "S.CSV: line 8: quote not closed"},
+      {head + "RULES,AIAG\n" + header, "S.CSV: line 7: RULES must be SUITE, WECO or NELSON"},
   };
   for (const auto& c : cases) {
     Workspace ws;

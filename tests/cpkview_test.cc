@@ -6,7 +6,9 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <map>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -89,11 +91,12 @@ TEST(CpkviewE2e, FiguresOnTheScreenAreThoseOfThePlottedChart) {
       d.ReportCode = c.report;
       d.DisplayType = "H";
       Module m;
-      RunResult shown = m.Run(d, "{Snap}{F2}");
+      // The capability report's figures run on to a second page (F3).
+      RunResult shown = m.Run(d, "{Snap}{F3}{Snap}{F2}");
       ASSERT_EQ(ProgramsOf(shown), "CPKVIEW; SPCVIEW; ") << shown.errors;
-      ASSERT_GE(shown.screens.size(), 1u);
+      ASSERT_GE(shown.screens.size(), 2u);
       EXPECT_EQ(shown.screens[0].graphics, "720x348");
-      const std::string screen = shown.screens[0].Text();
+      const std::string screen = shown.screens[0].Text() + shown.screens[1].Text();
 
       RunResult plotted =
           m.ws.Run("PENCHART", "{Enter}{Enter}1{Enter}2{Enter}" + std::string(c.chart) + "{Enter}",
@@ -296,6 +299,158 @@ TEST(CpkviewE2e, AFailingPrinterIsRetriedAfterF10) {
 }
 
 // Data the reports cannot be drawn from get a message in the chart's place and the way back.
+// Four samples of two, (9, 11), (10, 12), (8, 10), (11, 13), tolerances 4 to 16 about a nominal
+// of 10. Within sigma R-bar / d2 = 2 / 1.128, overall sigma sqrt(18 / 7), mean 10.5, worked out
+// by hand: Cp 1.128, Cpk 5.5 / (3 x 1.77305) = 1.034, Pp 1.247219, Ppk 1.143284; Bissell's
+// interval of Cpk for n = 8: 1.034 -+ 1.96 sqrt(1/72 + 1.034^2/14), 0.445160 to 1.622840.
+ChartDataSet PairsStudy() {
+  ChartDataSet d = hpgl::test::SubgroupBlock(4, 2);
+  const float values[4][2] = {{9, 11}, {10, 12}, {8, 10}, {11, 13}};
+  for (int s = 1; s <= 4; ++s)
+    for (int j = 1; j <= 2; ++j) d.Measurement[s][j] = values[s - 1][j - 1];
+  hpgl::test::ComputeSampleStatistics(d);
+  d.Nominal = 10;
+  d.UpperTolerance = 6;
+  d.LowerTolerance = 6;
+  d.ReportCode = "CAP";
+  d.HandOffCode = 2;
+  d.CellOptions = " 1/ 0/ 0/ 0/ 0/ 0/";
+  SetDefaultCells(d);
+  return d;
+}
+
+std::map<std::string, std::string> FiguresOf(const std::string& output) {
+  std::map<std::string, std::string> figures;
+  std::istringstream in(output);
+  for (std::string line; std::getline(in, line);) {
+    const size_t comma = line.find(',');
+    figures[line.substr(0, comma)] = comma == std::string::npos ? "?" : line.substr(comma + 1);
+  }
+  return figures;
+}
+
+TEST(CpkviewFigures, EveryFigureForScriptsAgainstHandWorkedValues) {
+  Module m;
+  m.ws.Write("block.txt", WriteChartBlock(PairsStudy()));
+  RunResult r = m.ws.Run("CPKVIEW", "", {}, {"--block", "block.txt", "--figures"});
+  EXPECT_EQ(r.status, 0) << r.errors;
+  EXPECT_TRUE(r.screens.empty());
+  auto f = FiguresOf(r.output);
+  const char* names[] = {"CP",
+                         "CPK",
+                         "PP",
+                         "PPK",
+                         "CPK_LOW",
+                         "CPK_HIGH",
+                         "SIGMA_WITHIN",
+                         "SIGMA_OVERALL",
+                         "MEAN",
+                         "LOW",
+                         "HIGH",
+                         "PCT_BELOW_ACT",
+                         "PCT_ABOVE_ACT",
+                         "PCT_BELOW_EST",
+                         "PCT_ABOVE_EST",
+                         "ZMIN",
+                         "SKEWNESS",
+                         "KURTOSIS",
+                         "N"};
+  EXPECT_EQ(f.size(), std::size(names)) << r.output;
+  for (const char* name : names) EXPECT_TRUE(f.count(name)) << name;
+  const std::pair<const char*, double> expected[] = {{"CP", 1.128},
+                                                     {"CPK", 1.034},
+                                                     {"PP", 1.247219},
+                                                     {"PPK", 1.143284},
+                                                     {"CPK_LOW", 0.445160},
+                                                     {"CPK_HIGH", 1.622840},
+                                                     {"SIGMA_WITHIN", 1.773050},
+                                                     {"SIGMA_OVERALL", 1.603567},
+                                                     {"MEAN", 10.5},
+                                                     {"LOW", 8},
+                                                     {"HIGH", 13},
+                                                     {"PCT_BELOW_ACT", 0},
+                                                     {"ZMIN", 3.102},
+                                                     {"N", 8}};
+  for (const auto& [name, value] : expected)
+    EXPECT_NEAR(std::stod(f[name]), value, 2e-5 * std::max(1.0, value)) << name;
+}
+
+TEST(CpkviewFigures, OneSidedAndReadingsOwnSigma) {
+  // "CAP" readings: sigma is theirs, so Pp is Cp; one tolerance only leaves Cp empty.
+  ChartDataSet d = Readings({4.1f, 4.5f, 3.9f, 4.4f, 4.0f, 4.2f, 4.3f, 4.6f}, "CAP");
+  d.Nominal = 4.25f;
+  d.UpperTolerance = 0.75f;
+  d.LowerTolerance = 0.75f;
+  Module m;
+  m.ws.Write("block.txt", WriteChartBlock(d));
+  RunResult r = m.ws.Run("CPKVIEW", "", {}, {"--block", "block.txt", "--figures"});
+  auto f = FiguresOf(r.output);
+  EXPECT_EQ(f["PP"], f["CP"]);
+  EXPECT_EQ(f["PPK"], f["CPK"]);
+  EXPECT_EQ(f["SIGMA_WITHIN"], f["SIGMA_OVERALL"]);
+  d.Nominal = kNotGiven;
+  d.UpperTolerance = 5;
+  d.LowerTolerance = kNotGiven;
+  m.ws.Write("block.txt", WriteChartBlock(d));
+  r = m.ws.Run("CPKVIEW", "", {}, {"--block", "block.txt", "--figures"});
+  f = FiguresOf(r.output);
+  EXPECT_EQ(f["CP"], "");
+  EXPECT_EQ(f["PCT_BELOW_ACT"], "");
+  EXPECT_NE(f["CPK"], "");
+  // Refused: a block that does not read, readings whose figures cannot be worked out.
+  m.ws.Write("bad.txt", "CHARTDATASET 1\nStudyNo x\n");
+  r = m.ws.Run("CPKVIEW", "", {}, {"--block", "bad.txt", "--figures"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.errors, "bad.txt: line 2: StudyNo: not an integer\n");
+  m.ws.Write("block.txt", WriteChartBlock(Readings({5, 5, 5, 5}, "CAP")));
+  r = m.ws.Run("CPKVIEW", "", {}, {"--block", "block.txt", "--figures"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.errors, "block.txt: ALL READINGS EQUAL: SIGMA IS 0\n");
+  EXPECT_EQ(r.output, "");
+}
+
+TEST(CpkviewFigures, TheReportShowsPpPpkAndTheIntervalWithASecondPage) {
+  for (const char* display : {"C", "H"}) {
+    SCOPED_TRACE(display);
+    ChartDataSet d = PairsStudy();
+    d.DisplayType = display;
+    Module m;
+    RunResult r = m.Run(d, "{Snap}{F3}{Snap}P{F3}{Snap}{F2}");
+    ASSERT_EQ(r.screens.size(), 3u) << r.errors;
+    const Snapshot &first = r.screens[0], &second = r.screens[1];
+    EXPECT_EQ(first.Cells(17, 43, 18), "CAP.RATIO :  0.887");
+    EXPECT_EQ(first.Cells(18, 43, 18), "CP. INDEX :  1.128");
+    EXPECT_EQ(first.Cells(19, 43, 18), "PP. INDEX :  1.247");
+    EXPECT_EQ(first.Cells(20, 43, 18), "Cpk       :  1.034");
+    EXPECT_EQ(first.Cells(21, 43, 18), "Ppk       :  1.143");
+    EXPECT_EQ(first.Cells(22, 43, 28), "Cpk 95%   :  0.445 TO  1.623");
+    EXPECT_EQ(first.Cells(23, 43, 10), "SIGMA EST.");
+    EXPECT_EQ(first.Cells(25, 29, 11), "<F3> PAGE 2");
+    // The rest on the second page, from row 7.
+    EXPECT_EQ(second.Cells(7, 43, 10), "SIGMA ACT.");
+    EXPECT_EQ(second.Cells(8, 43, 10), "Z MIN.    ");
+    EXPECT_EQ(second.Cells(10, 43, 10), "KURTOSIS  ");
+    EXPECT_EQ(second.Cells(11, 43, 10), std::string(10, ' '));
+    EXPECT_EQ(second.Cells(25, 29, 11), "<F3> PAGE 1");
+    EXPECT_EQ(r.screens[2].Text(), first.Text());
+    // P printed the page that showed: the second one.
+    EXPECT_TRUE(m.ws.Exists("LPT1.PRN"));
+  }
+}
+
+TEST(CpkviewFigures, CapabilityReadingsSigmaIsTheirOwn) {
+  ChartDataSet d = Readings({4.1f, 4.5f, 3.9f, 4.4f, 4.0f, 4.2f, 4.3f, 4.6f}, "CAP");
+  d.SigmaMethod = "E";
+  Module m;
+  RunResult r = m.Run(d, "{Snap}{F2}");
+  ASSERT_EQ(r.screens.size(), 1u) << r.errors;
+  const std::string text = r.screens[0].Text();
+  EXPECT_NE(text.find("SIGMA ACT.:"), std::string::npos) << text;
+  EXPECT_EQ(text.find("SIGMA EST."), std::string::npos);
+  EXPECT_EQ(text.find("PP. INDEX"), std::string::npos);
+  EXPECT_EQ(text.find("Ppk"), std::string::npos);
+}
+
 TEST(CpkviewE2e, DegenerateDataGetAMessage) {
   struct Case {
     const char* name;
@@ -325,6 +480,22 @@ TEST(CpkviewE2e, DegenerateDataGetAMessage) {
     EXPECT_EQ(text.find("nan"), std::string::npos);
     EXPECT_EQ(r.status, 0);
   }
+}
+
+// Counts outside the block's arrays are refused at the door, as the other chart programs refuse
+// them, and the block goes back to the data manager as it came.
+TEST(CpkviewE2e, CountsOutsideTheArraysAreRefused) {
+  Module m;
+  ChartDataSet d = Study("CAP");
+  d.SubgroupSize = 9;
+  RunResult r = m.Run(d, "{Snap} ");
+  EXPECT_EQ(ProgramsOf(r), "CPKVIEW; CHARTMGR; ") << r.errors;
+  ASSERT_GE(r.screens.size(), 1u);
+  const Snapshot& s = r.screens[0];
+  EXPECT_EQ(s.Cells(10, 3, 57), "THE CAPABILITY REPORTING MODULE CANNOT USE THIS DATA SET:");
+  EXPECT_NE(s.Row(12).find("THE SAMPLE SIZE IS OUTSIDE 1 TO 6."), std::string::npos) << s.Row(12);
+  EXPECT_EQ(WriteChartBlock(m.Received("CHARTMGR")), WriteChartBlock(d));
+  EXPECT_EQ(r.status, 0);
 }
 
 // Batch reporting: the histogram, the capability report and the normal chart go to the printer

@@ -238,6 +238,8 @@ RunResult Workspace::Run(const std::string& program, const std::string& keys,
   std::string screens = dir_ + "/.screens";
   std::string trace = dir_ + "/.trace";
   std::string errors = dir_ + "/.stderr";
+  std::string output = dir_ + "/.stdout";
+  fs::remove(output);
   fs::remove(screens);
   fs::remove(trace);
   fs::remove(errors);
@@ -302,7 +304,8 @@ RunResult Workspace::Run(const std::string& program, const std::string& keys,
     if (::chdir(dir_.c_str()) != 0) _exit(126);
     int in = ::open(keysFile.c_str(), O_RDONLY);
     int err = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int out = screensByPipe ? screenPipe[1] : ::open("/dev/null", O_WRONLY);
+    int out =
+        screensByPipe ? screenPipe[1] : ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (in < 0 || err < 0 || out < 0) _exit(126);
     ::dup2(in, 0);
     ::dup2(out, 1);
@@ -345,6 +348,7 @@ RunResult Workspace::Run(const std::string& program, const std::string& keys,
   std::istringstream t(Slurp(trace));
   for (std::string line; std::getline(t, line);) r.trace.push_back(line);
   r.errors = Slurp(errors);
+  if (!screensByPipe) r.output = Slurp(output);
   // A fault a sanitizer found in any program of the run fails the test, whatever the program's
   // status was (a handler may have ended it with the status the test expects).
   if (std::string report = SanitizerReport(r.errors); !report.empty()) {

@@ -37,6 +37,7 @@ struct RunResult {
   std::vector<Snapshot> screens;
   std::vector<std::string> trace;  // "NAME fresh" / "NAME kept" per program start
   std::string errors;              // what the programs wrote to standard error
+  std::string output;              // what they wrote to standard output (screens go elsewhere)
   const Snapshot& Last() const;
 };
 

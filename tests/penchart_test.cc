@@ -6,15 +6,18 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <thread>
 
 #include "charts/chart_block_text.h"
 #include "hpgl/chart_blocks_for_test.h"
+#include "hpgl/plot_render.h"
 #include "platform/graphics/png_image.h"
 #include "tests/harness.h"
 
@@ -39,10 +42,6 @@ RunResult RunPenchart(const Workspace& ws, const ChartDataSet& block, const std:
   return ws.Run("PENCHART", keys, env);
 }
 
-bool Shows(const Snapshot& s, const std::string& text) {
-  return s.Text().find(text) != std::string::npos;
-}
-
 // The block a capture program received.
 ChartDataSet Received(const Workspace& ws, const std::string& program) {
   return CapturedBlock(ws, program);
@@ -65,8 +64,12 @@ TEST(Penchart, HandOffRequestPrintsTheChartAndReturnsWithCode2) {
     ChartDataSet back = Received(ws, "MRVIEW");
     EXPECT_EQ(back.HandOffCode, 2);
     EXPECT_EQ(back.CellOptions, d.CellOptions);
-    if (code == 201) EXPECT_FLOAT_EQ(back.GrandAverage, 5.425f);  // individuals statistics
-    if (code == 202) EXPECT_EQ(back.DefaultCells, 5);  // 8 readings: the least cell count
+    if (code == 201) {
+      EXPECT_FLOAT_EQ(back.GrandAverage, 5.425f);  // individuals statistics
+    }
+    if (code == 202) {
+      EXPECT_EQ(back.DefaultCells, 5);  // 8 readings: the least cell count
+    }
     EXPECT_FALSE(ws.Exists("PLOT.PLT"));
     EXPECT_TRUE(ws.Exists("PLOT.GX"));        // the drawing GX keeps
     EXPECT_TRUE(ws.Exists("LPT1-0001.png"));  // the page that went to the printer
@@ -331,7 +334,9 @@ TEST(Penchart, AFailedPrintoutIsShownAndRetried) {
       EXPECT_EQ(r.screens[1].Cells(25, 2, 39), "NOT PRINTED.  PRESS ANY KEY TO CONTINUE");
     }
     EXPECT_EQ(ws.Exists("printed.png"), c.printed);
-    if (c.printed) EXPECT_EQ(ws.Read("printed.png").substr(1, 3), "PNG");
+    if (c.printed) {
+      EXPECT_EQ(ws.Read("printed.png").substr(1, 3), "PNG");
+    }
     if (c.backToReport) {
       ASSERT_FALSE(r.trace.empty());
       EXPECT_EQ(r.trace.back(), "SPCVIEW kept");
@@ -395,6 +400,35 @@ TEST(Penchart, GxPrintsThePageAndKeepsADrawing) {
     ASSERT_TRUE(DecodePng(ws.Read(piped ? "piped.png" : "LPT1-0001.png"), page));
     EXPECT_GT(page.width, 1400);  // 150 dots an inch across the 10-inch page
     EXPECT_GT(page.width, page.height);
+    if (!piped) {
+      // Dot for dot the page hp2xx draws of the plot (ink 1 in its bitmap, dark on the page).
+      ws.Write("prepared.plt", hpgl::PrepareForRenderer(ws.Read("PLOT.PLT")));
+      ASSERT_EQ(std::system(("hp2xx -q -m pbm -d 150 -D 150 -w 253 -f " + ws.PathOf("page.pbm") +
+                             " " + ws.PathOf("prepared.plt"))
+                                .c_str()),
+                0);
+      std::istringstream pbm(ws.Read("page.pbm"));
+      std::string magic;
+      int w = 0, h = 0;
+      pbm >> magic >> w >> h;
+      pbm.get();
+      ASSERT_EQ(magic, "P4");
+      ASSERT_EQ(w, page.width);
+      ASSERT_EQ(h, page.height);
+      std::string bits((std::istreambuf_iterator<char>(pbm)), std::istreambuf_iterator<char>());
+      const size_t rowBytes = (static_cast<size_t>(w) + 7) / 8;
+      ASSERT_GE(bits.size(), rowBytes * h);
+      int differ = 0, ink = 0;
+      for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+          bool inked = (static_cast<unsigned char>(bits[y * rowBytes + x / 8]) >> (7 - x % 8)) & 1;
+          ink += inked;
+          differ += page.At(x, y) == inked;  // a decoded pixel is set where the paper is light
+        }
+      }
+      EXPECT_GT(ink, 1000);
+      EXPECT_EQ(differ, 0);
+    }
     EXPECT_EQ(ws.Read("PLOT.GX").substr(0, 5), "<?xml");
     EXPECT_NE(ws.Read("PLOT.GX").find("<svg"), std::string::npos);
     EXPECT_TRUE(ws.Exists("PLOT.PLT"));  // GX leaves the plot file to its caller
@@ -500,7 +534,9 @@ TEST(Penchart, UnusableBlockIsRefusedOnTheScreen) {
       ASSERT_TRUE(ReadChartBlock(shared, given, message));
       EXPECT_EQ(WriteChartBlock(Received(ws, "CHARTMGR")), WriteChartBlock(given));
     }
-    if (!c.blockFile.empty() && c.blockFile != "-") EXPECT_EQ(ws.Read("block.txt"), c.blockFile);
+    if (!c.blockFile.empty() && c.blockFile != "-") {
+      EXPECT_EQ(ws.Read("block.txt"), c.blockFile);
+    }
     EXPECT_FALSE(ws.Exists("PLOT.PLT"));
   }
 }

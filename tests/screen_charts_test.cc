@@ -116,7 +116,7 @@ struct Chart {
   Snapshot screen;
 };
 
-Chart Draw(const Geometry& g, const ChartDataSet& b, const std::string& keys) {
+Chart Draw(const ChartDataSet& b, const std::string& keys) {
   Workspace ws;
   ws.CaptureProgram("CHARTMGR");
   ws.Write("block.txt", WriteChartBlock(b));
@@ -162,9 +162,12 @@ void ExpectDashed(const Bitmap& p, int y, int x0, int x1, uint16_t pattern,
     bool on = (pattern >> (15 - (x - x0) % 16)) & 1;
     bool nearPoint =
         std::any_of(pointXs.begin(), pointXs.end(), [&](int px) { return std::abs(px - x) <= 2; });
-    if (on) EXPECT_TRUE(p.At(x, y)) << what << " x=" << x;
-    if (!on && !nearPoint && !p.At(x, y - 1) && !p.At(x, y + 1))
+    if (on) {
+      EXPECT_TRUE(p.At(x, y)) << what << " x=" << x;
+    }
+    if (!on && !nearPoint && !p.At(x, y - 1) && !p.At(x, y + 1)) {
       EXPECT_FALSE(p.At(x, y)) << what << " x=" << x;
+    }
   }
 }
 
@@ -172,7 +175,7 @@ TEST(ScreenCharts, XbarAndRChartsInBothGeometries) {
   for (const Geometry& g : kGeometries) {
     SCOPED_TRACE(g.size);
     const ChartDataSet b = ChartBlock(g.displayType);
-    Chart c = Draw(g, b, "2{Enter}{Enter}");
+    Chart c = Draw(b, "2{Enter}{Enter}");
     ASSERT_EQ(c.png.width, g.width);
     ASSERT_EQ(c.png.height, g.height);
     EXPECT_EQ(c.screen.graphics, g.size);
@@ -275,7 +278,7 @@ TEST(ScreenCharts, SpecifiedLimitsAreMarkedAndPointsBeyondTheBoxAreClamped) {
   b.SpecLclXbar = 19.9f;
   b.SpecUclXbar = 20.1f;
   b.SpecUclRange = 0.5f;
-  Chart c = Draw(g, b, "2{Enter}2{Enter}19.9{Enter}0.1{Enter}0.25{Enter}");
+  Chart c = Draw(b, "2{Enter}2{Enter}19.9{Enter}0.1{Enter}0.25{Enter}");
   // User scale: minimum 19.9, increment 0.1 -> 20.0 to 20.3; ranges 0 to 1.
   const Box xb(g, 10, 40, 4, 10, 20.0f, 20.3f);
   auto sampleX = [&](int s) { return Round(xb.x0 + (xb.x1 - xb.x0) * s / 25.0f); };
@@ -360,7 +363,7 @@ TEST(ScreenCharts, TwentySixSamplesRunTheAxisToFiftyWithoutCodes) {
     b.SampleAverage[s] = b.GrandAverage;
     b.SampleRange[s] = b.AverageRange;
   }
-  Chart c = Draw(kGeometries[0], b, "2{Enter}{Enter}");
+  Chart c = Draw(b, "2{Enter}{Enter}");
   const Geometry& g = kGeometries[0];
   const Box xb(g, 10, 40, 4, 10, 0, 1);
   for (int label : {10, 20, 30, 40, 50}) {
@@ -374,7 +377,7 @@ TEST(ScreenCharts, IndividualsChartInBothGeometries) {
   for (const Geometry& g : kGeometries) {
     SCOPED_TRACE(g.size);
     const ChartDataSet b = ChartBlock(g.displayType);
-    Chart c = Draw(g, b, "3{Enter}");
+    Chart c = Draw(b, "3{Enter}");
     ASSERT_EQ(c.png.width, g.width);
     const float spread = (3.0f / kD2) * b.AverageRange;
     const float ul = b.GrandAverage + spread, ll = b.GrandAverage - spread;
@@ -423,6 +426,28 @@ TEST(ScreenCharts, IndividualsChartInBothGeometries) {
     EXPECT_EQ(c.screen.Cells(10, 20, 27), "(CONTROL LIMITS CALCULATED)");
     EXPECT_EQ(c.screen.Cells(6, 1, 20), "SAMPLES X SIZE:  30 ");
   }
+}
+
+// A free header item whose label is blank (empty, or the data manager's ten blanks) is left out
+// of the chart screens and of the frame's header block: no lone ":" where it would stand.
+TEST(ScreenCharts, HeaderItemsWithABlankLabelAreLeftOut) {
+  ChartDataSet b = ChartBlock("C");
+  b.HeaderLabel2 = std::string(10, ' ');
+  b.HeaderValue2 = "NOT SHOWN";
+  Chart xbarR = Draw(b, "2{Enter}{Enter}");
+  EXPECT_EQ(xbarR.screen.Cells(8, 59, 22), "MACHINE   : MILL 2    ");
+  EXPECT_EQ(xbarR.screen.Cells(9, 59, 22), std::string(22, ' '));
+  EXPECT_EQ(xbarR.screen.Cells(10, 59, 22), std::string(22, ' '));
+  Chart individuals = Draw(b, "3{Enter}");
+  EXPECT_EQ(individuals.screen.Cells(4, 27, 22), "MACHINE   : MILL 2    ");
+  EXPECT_EQ(individuals.screen.Cells(5, 27, 22), std::string(22, ' '));
+  b.HeaderLabel1 = "";
+  Workspace ws;
+  ws.CaptureProgram("CHARTMGR");
+  ws.Write("block.txt", WriteChartBlock(b));
+  RunResult r = ws.Run("SPCVIEW", "{Snap}{F2}", {}, {"--block", "block.txt"});
+  ASSERT_FALSE(r.screens.empty()) << r.errors;
+  EXPECT_EQ(r.screens[0].Cells(6, 49, 24), std::string(24, ' '));
 }
 
 TEST(ScreenCharts, AScaleWithoutHeightIsADivisionByZero) {

@@ -257,6 +257,12 @@ CapabilityFigures ComputeCapability(const Specification& spec, float mean, float
   return f;
 }
 
+CpkInterval BissellCpkInterval(float cpk, int n) {
+  const float half = 1.96f * std::sqrt(1.0f / (9.0f * static_cast<float>(n)) +
+                                       cpk * cpk / (2.0f * static_cast<float>(n - 1)));
+  return {cpk - half, cpk + half};
+}
+
 AxisEnds ComputeAxisEnds(const Cells& cells, const Specification& spec, const SpecCounts& counts,
                          float mean, float sigma, float tallestDensity) {
   AxisEnds a;

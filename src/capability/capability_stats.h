@@ -131,6 +131,16 @@ struct CapabilityFigures {
   float zMin = 0;
 };
 CapabilityFigures ComputeCapability(const Specification& spec, float mean, float sigma);
+// Pp and Ppk are the index and Cpk of ComputeCapability with the overall sigma (the standard
+// deviation of all readings, divisor N - 1) in place of the within sigma.
+
+// The approximate 95 % interval of Cpk from n readings (Bissell 1990):
+// Cpk -+ 1.96 sqrt(1 / (9n) + Cpk^2 / (2(n - 1))). Needs n of at least 2.
+struct CpkInterval {
+  float low = 0;
+  float high = 0;
+};
+CpkInterval BissellCpkInterval(float cpk, int n);
 
 // The ends of the capability chart's axes: the horizontal in sigma units from the mean, the
 // vertical as a density.

@@ -258,6 +258,17 @@ TEST(CapabilityTest, ShapesAndAMeanOutside) {
   }
 }
 
+TEST(CpkIntervalTest, BissellApproximationOfThePublishedExample) {
+  // Montgomery, Introduction to Statistical Quality Control, the interval on Cpk from Bissell's
+  // approximation: n = 20 and an estimate of 1.33 give 0.88 <= Cpk <= 1.78 (to two places).
+  const CpkInterval i = BissellCpkInterval(1.33f, 20);
+  EXPECT_NEAR(i.low, 0.88f, 0.005f);
+  EXPECT_NEAR(i.high, 1.78f, 0.005f);
+  // The half-width from the formula itself, 1.96 sqrt(1/180 + 1.33^2/38) = 0.44740.
+  EXPECT_NEAR(i.high - 1.33f, 0.44740f, 1e-5f);
+  EXPECT_NEAR(1.33f - i.low, 0.44740f, 1e-5f);
+}
+
 TEST(AxisEndsTest, FirstBoundaryAndLimitsMoveTheEnds) {
   Cells cells;
   cells.count = 1;

@@ -10,9 +10,6 @@ namespace {
 int SampleCountOf(const ChartDataSet& set) {
   return std::clamp<int>(set.SampleCount, 0, kMaxSamples);
 }
-int SubgroupSizeOf(const ChartDataSet& set) {
-  return std::clamp<int>(set.SubgroupSize, 0, kMaxSubgroup);
-}
 bool Counted(const ChartDataSet& set, int s) {
   return set.SampleStatus[s] != "F" && set.SampleStatus[s] != "S";
 }
@@ -42,7 +39,7 @@ StatsProblem StudyMoments(ChartDataSet& set, StudyCore& core) {
 
 std::vector<float> GatherSampleReadings(const ChartDataSet& set) {
   std::vector<float> readings;
-  const int n = SubgroupSizeOf(set);
+  const int n = set.SubgroupSize;
   for (int s = 1; s <= SampleCountOf(set); ++s) {
     if (!Counted(set, s)) continue;
     for (int j = 1; j <= n; ++j) {
@@ -75,7 +72,7 @@ Specification SpecificationOf(const ChartDataSet& set) {
 std::optional<float> EstimateSigmaFromRanges(ChartDataSet& set, int readingTotal) {
   const int samples = SampleCountOf(set);
   if (set.DataKind == "CTL") {
-    const int n = SubgroupSizeOf(set);
+    const int n = set.SubgroupSize;
     float sum = 0;
     int counted = 0;
     for (int s = 1; s <= samples; ++s) {
@@ -95,7 +92,7 @@ std::optional<float> EstimateSigmaFromRanges(ChartDataSet& set, int readingTotal
       }
     }
     set.AverageRange = sum / static_cast<float>(counted);
-    float d2 = n >= 1 ? set.FactorTable[n][2] : 0;
+    float d2 = set.FactorTable[n][2];
     return SigmaFromAverageRange(set.AverageRange, d2);
   }
   if (set.DataKind == "MVG") {
@@ -146,6 +143,8 @@ StatsProblem StudyCoreFigures(ChartDataSet& set, StudyCore& core) {
   if (problem != StatsProblem::kNone) return problem;
   core.counts = CountAgainstSpec(core.readings, core.spec, set.DecimalDigits);
   core.figures = ComputeCapability(core.spec, core.moments.mean, core.sigma);
+  core.overall = ComputeCapability(core.spec, core.moments.mean, core.moments.sigma);
+  core.cpkInterval = BissellCpkInterval(core.figures.cpk, core.readingTotal);
   return StatsProblem::kNone;
 }
 

@@ -44,6 +44,9 @@ struct StudyCore {
   bool sigmaEstimated = false;
   SpecCounts counts;
   CapabilityFigures figures;
+  // The same figures with the overall sigma (moments.sigma): Pp, Ppk. The interval of Cpk.
+  CapabilityFigures overall;
+  CpkInterval cpkInterval;
 };
 
 // Everything the capability chart shows.

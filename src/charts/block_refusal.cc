@@ -35,9 +35,15 @@ std::vector<std::string> WrapReason(const std::string& reason) {
 
 std::string ChartBlockProblem(const ChartDataSet& b) {
   if (b.DataKind.empty()) return "NO CHARACTERISTIC IS LOADED IN THE DATA SET.";
+  return ChartBlockCountsProblem(b);
+}
+
+std::string ChartBlockCountsProblem(const ChartDataSet& b) {
   if (b.SampleCount < 0 || b.SampleCount > kMaxSamples)
     return "THE SAMPLE COUNT IS OUTSIDE 0 TO 100.";
-  if (b.SubgroupSize < 1 || b.SubgroupSize > kMaxSubgroup)
+  // A block with no characteristic loaded has measured nothing: its subgroup size may be 0.
+  const int smallestSubgroup = b.DataKind.empty() ? 0 : 1;
+  if (b.SubgroupSize < smallestSubgroup || b.SubgroupSize > kMaxSubgroup)
     return "THE SAMPLE SIZE IS OUTSIDE 1 TO 6.";
   const int maxActive = b.DataKind == "CAP" ? kMaxReadings : b.SampleCount;
   if (b.ActiveCount < 0 || b.ActiveCount > maxActive)

@@ -18,6 +18,13 @@ namespace suite {
 // must be loaded (a data kind) and its counts must lie inside the block's arrays.
 std::string ChartBlockProblem(const ChartDataSet& block);
 
+// The counts alone: the sample count 0 to 100, the subgroup size 1 to 6 (0 too when no
+// characteristic is loaded), the count of counted samples (of measurements, for "CAP" data)
+// inside its array. This is the one check of the
+// counts: every chart program refuses a block that fails it as it comes in, and everything
+// after trusts them (the limits take the factor row of the subgroup size unchecked).
+std::string ChartBlockCountsProblem(const ChartDataSet& block);
+
 // The refusal screen: "THE <program> CANNOT USE THIS DATA SET:" (program being, for example,
 // "REPORT PROGRAM"), the reason word-wrapped below it, "PRESS ANY KEY TO RETURN TO THE DATA
 // MANAGER."; after a key the loading notice and CHARTMGR, started with `block` (in `view`, as

@@ -2,45 +2,24 @@
 
 #include <algorithm>
 
+#include "charts/run_rules.h"
 #include "platform/core/error.h"
 
 namespace suite {
 
 namespace {
 
-// The factor row for the block's subgroup size; a size outside the table is a bad block.
+// The factor table has a row for every subgroup size the block door lets in.
+static_assert(kFactorRows == kMaxSubgroup);
+
+// The factor row for the block's subgroup size (1 to 6, checked where the block came in).
 const std::array<float, kFactorColumns + 1>& FactorRow(const ChartDataSet& block) {
-  if (block.SubgroupSize < 1 || block.SubgroupSize > kFactorRows) {
-    RaiseError(kErrIllegalFunctionCall, "control-chart constants of the subgroup size");
-  }
   return block.FactorTable[block.SubgroupSize];
 }
 
 constexpr int kA2 = 1;
 constexpr int kD2 = 2;
 constexpr int kD4 = 4;
-
-// The seven points from position m (counted from 1) all below, or all above, the centre.
-bool AllBelow(const std::vector<float>& v, int m, int count, float centre) {
-  for (int k = m; k < m + count; ++k)
-    if (!(v[k - 1] < centre)) return false;
-  return true;
-}
-bool AllAbove(const std::vector<float>& v, int m, int count, float centre) {
-  for (int k = m; k < m + count; ++k)
-    if (!(v[k - 1] > centre)) return false;
-  return true;
-}
-bool Rising(const std::vector<float>& v, int m, int count) {
-  for (int k = m + 1; k < m + count; ++k)
-    if (!(v[k - 1] > v[k - 2])) return false;
-  return true;
-}
-bool Falling(const std::vector<float>& v, int m, int count) {
-  for (int k = m + 1; k < m + count; ++k)
-    if (!(v[k - 1] < v[k - 2])) return false;
-  return true;
-}
 
 }  // namespace
 
@@ -59,22 +38,40 @@ CountedSamples BuildCountedLists(const ChartDataSet& block) {
   return counted;
 }
 
-XbarRLimits ComputeXbarRLimits(const ChartDataSet& block) {
-  const auto& factors = FactorRow(block);
+XbarRFactors XbarRFactorsOf(const ChartDataSet& block) {
+  if (block.DataKind == "MVG") return kMovingRangeFactors;
+  const auto& row = FactorRow(block);
+  return {row[kA2], row[kD4]};
+}
+
+XbarRLimits ComputeXbarRLimits(const ChartDataSet& block, XbarRFactors factors) {
   XbarRLimits limits;
   if (IsNotGiven(block.SpecLclXbar)) {
     limits.CentreXbar = block.GrandAverage;
     limits.CentreRange = block.AverageRange;
-    limits.UclXbar = block.GrandAverage + factors[kA2] * block.AverageRange;
-    limits.LclXbar = block.GrandAverage - factors[kA2] * block.AverageRange;
-    limits.UclRange = factors[kD4] * block.AverageRange;
+    limits.UclXbar = block.GrandAverage + factors.A2 * block.AverageRange;
+    limits.LclXbar = block.GrandAverage - factors.A2 * block.AverageRange;
+    limits.UclRange = factors.D4 * block.AverageRange;
   } else {
     limits.LimitsSpecified = true;
     limits.UclXbar = block.SpecUclXbar;
     limits.LclXbar = block.SpecLclXbar;
     limits.CentreXbar = (limits.UclXbar + limits.LclXbar) / 2;
     limits.UclRange = block.SpecUclRange;
-    limits.CentreRange = CheckedDivide(block.SpecUclRange, factors[kD4]);
+    limits.CentreRange = CheckedDivide(block.SpecUclRange, factors.D4);
+  }
+  return limits;
+}
+
+XbarRLimits ComputeXbarRLimits(const ChartDataSet& block) {
+  return ComputeXbarRLimits(block, XbarRFactorsOf(block));
+}
+
+XbarRLimits ApplyXbarRLimits(ChartDataSet& block) {
+  const XbarRLimits limits = ComputeXbarRLimits(block);
+  if (limits.LimitsSpecified) {
+    block.GrandAverage = limits.CentreXbar;
+    block.AverageRange = limits.CentreRange;
   }
   return limits;
 }
@@ -97,43 +94,15 @@ IndividualLimits ComputeIndividualLimits(const ChartDataSet& block) {
 }
 
 std::string RunTests(const XbarRLimits& limits, const CountedSamples& counted) {
-  const std::vector<float>& xb = counted.CountedAverages;
-  const std::vector<float>& r = counted.CountedRanges;
-  const int n = static_cast<int>(std::min(xb.size(), r.size()));
-  if (n == 0) return limits.LimitsSpecified ? std::string() : kInsufficientData;
-
-  // The test window: every point with calculated limits, the last eight with specified ones.
-  const int first = limits.LimitsSpecified ? std::max(1, n - 7) : 1;
-  const int last = n;
-
-  if (!limits.LimitsSpecified && n < 8) return kInsufficientData;
-
-  if (limits.LimitsSpecified) {
-    if (xb[n - 1] > limits.UclXbar || xb[n - 1] < limits.LclXbar) return kXbarBeyondLimit;
-    if (r[n - 1] > limits.UclRange) return kRangeBeyondLimit;
-  } else {
-    for (int k = 1; k <= n; ++k) {
-      if (xb[k - 1] < limits.LclXbar || xb[k - 1] > limits.UclXbar) return kXbarBeyondLimit;
-      if (r[k - 1] > limits.UclRange) return kRangeBeyondLimit;
-    }
+  const size_t n = std::min(counted.CountedAverages.size(), counted.CountedRanges.size());
+  RuleChart xbar, range;
+  for (size_t k = 0; k < n; ++k) {
+    const int position = static_cast<int>(k) + 1;
+    xbar.points.push_back({counted.CountedAverages[k], position});
+    range.points.push_back({counted.CountedRanges[k], position});
   }
-
-  // Runs of seven, starting one position after the start of the window.
-  for (int m = first + 1; m <= last - 6; ++m) {
-    if (AllBelow(xb, m, 7, limits.CentreXbar)) return kRunBelowCentre;
-    if (AllBelow(r, m, 7, limits.CentreRange)) return kRunBelowRbar;
-    if (AllAbove(xb, m, 7, limits.CentreXbar)) return kRunAboveCentre;
-    if (AllAbove(r, m, 7, limits.CentreRange)) return kRunAboveRbar;
-  }
-
-  // Trends of eight: seven strict steps in one direction.
-  for (int m = first; m <= last - 7; ++m) {
-    if (Rising(xb, m, 8)) return kUpwardTrend;
-    if (Rising(r, m, 8)) return kUpwardTrend;
-    if (Falling(xb, m, 8)) return kDownwardTrend;
-    if (Falling(r, m, 8)) return kDownwardTrend;
-  }
-  return {};
+  return FirstFindingMessage(RuleSet::kSuite, limits, static_cast<int>(n),
+                             SuiteFindings(limits, xbar, range));
 }
 
 }  // namespace suite

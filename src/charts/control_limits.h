@@ -39,10 +39,33 @@ bool IsCountedStatus(const std::string& status);
 // Walks samples 1 to SampleCount in order.
 CountedSamples BuildCountedLists(const ChartDataSet& block);
 
-// Calculated limits (A2 and D4 of the subgroup size) when SpecLclXbar is not given, else the
-// specified ones, the centres taken halfway between them and from the specified range limit.
-// A specified range limit with a D4 of 0 divides by zero (error 11).
+// The factors of the Xbar and R limits: A2 (the Xbar limits' distance from the grand average, in
+// average ranges) and D4 (the R chart's upper limit, in average ranges).
+struct XbarRFactors {
+  float A2 = 0;
+  float D4 = 0;
+};
+
+// Individual measurements ("MVG") and their moving ranges of two: 3 / d2 = 2.66 and D4 = 3.27, as
+// published for subgroups of two.
+inline constexpr XbarRFactors kMovingRangeFactors{2.66f, 3.27f};
+
+// The factors for the block: kMovingRangeFactors for "MVG" data, otherwise A2 and D4 of the
+// subgroup size from the block's factor table. The subgroup size is trusted: a block reaches a
+// chart program only past ChartBlockProblem, which refuses a size outside 1 to 6.
+XbarRFactors XbarRFactorsOf(const ChartDataSet& block);
+
+// The one formula of the Xbar and R limits, on the screen and on the plot: calculated limits
+// (GrandAverage plus and minus A2 average ranges, D4 average ranges) when SpecLclXbar is not
+// given, else the specified ones, the centres taken halfway between them and from the specified
+// range limit over D4. A specified range limit with a D4 of 0 divides by zero (error 11).
+XbarRLimits ComputeXbarRLimits(const ChartDataSet& block, XbarRFactors factors);
+// With the block's own factors (XbarRFactorsOf).
 XbarRLimits ComputeXbarRLimits(const ChartDataSet& block);
+// As the plot and the moving-range screens take them: the limits with the block's own factors,
+// and with specified limits their centre line and average range written into the block's
+// GrandAverage and AverageRange (the charts and the information block show those).
+XbarRLimits ApplyXbarRLimits(ChartDataSet& block);
 
 // Calculated limits (3 / d2 of the subgroup size times the average range) when SpecLowerLimitInd
 // is not given, else the specified ones. A calculated limit with a d2 of 0 divides by zero.

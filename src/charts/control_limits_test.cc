@@ -56,15 +56,47 @@ TEST(ComputeXbarRLimits, SpecifiedLimitsSetTheCentresHalfwayAndFromD4) {
   EXPECT_TRUE(ComputeXbarRLimits(b).LimitsSpecified);
 }
 
-TEST(ComputeXbarRLimits, BadConstantsRaiseErrors) {
+TEST(ComputeXbarRLimits, ASpecifiedRangeLimitOverAZeroD4DividesByZero) {
   ChartDataSet b = BlockOfFive(1, 1);
   b.SpecLclXbar = 0;
-  b.FactorTable[5][4] = 0;  // a specified range limit over a D4 of 0
+  b.FactorTable[5][4] = 0;
   EXPECT_EQ(Trap([&] { ComputeXbarRLimits(b); }), kErrDivisionByZero);
-  b.SubgroupSize = 7;
-  EXPECT_NE(Trap([&] { ComputeXbarRLimits(b); }), 0);
-  b.SubgroupSize = 0;
-  EXPECT_NE(Trap([&] { ComputeXbarRLimits(b); }), 0);
+}
+
+// Individual measurements take the factors of moving ranges of two whatever the factor table
+// holds; subgrouped data take the row of their subgroup size.
+TEST(ComputeXbarRLimits, FactorsFollowTheDataKind) {
+  ChartDataSet b = BlockOfFive(10, 2);
+  b.FactorTable[5] = {0, 0.5f, 0, 0, 2.5f};
+  b.FactorTable[1] = {0, 9, 9, 9, 9};
+  b.DataKind = "CTL";
+  XbarRLimits l = ComputeXbarRLimits(b);
+  EXPECT_EQ(l.UclXbar, 10 + 0.5f * 2);
+  EXPECT_EQ(l.UclRange, 2.5f * 2);
+  b.DataKind = "MVG";
+  b.SubgroupSize = 1;
+  l = ComputeXbarRLimits(b);
+  EXPECT_EQ(l.UclXbar, 10 + 2.66f * 2);
+  EXPECT_EQ(l.LclXbar, 10 - 2.66f * 2);
+  EXPECT_EQ(l.UclRange, 3.27f * 2);
+}
+
+// What the plot and the moving-range screens keep: with specified limits the centres go into the
+// block, with calculated ones the block stays as it was.
+TEST(ApplyXbarRLimits, WritesTheCentresOfSpecifiedLimitsIntoTheBlock) {
+  ChartDataSet b = BlockOfFive(1.5056f, 0.32521f);
+  ChartDataSet before = b;
+  XbarRLimits l = ApplyXbarRLimits(b);
+  EXPECT_FALSE(l.LimitsSpecified);
+  EXPECT_TRUE(SameBits(b, before));
+  b.SpecLclXbar = 10;
+  b.SpecUclXbar = 14;
+  b.SpecUclRange = 4.228f;
+  l = ApplyXbarRLimits(b);
+  EXPECT_EQ(b.GrandAverage, 12);
+  EXPECT_EQ(b.AverageRange, 4.228f / 2.114f);
+  EXPECT_EQ(l.CentreXbar, b.GrandAverage);
+  EXPECT_EQ(l.CentreRange, b.AverageRange);
 }
 
 TEST(ComputeIndividualLimits, CalculatedFromD2OrSpecified) {
@@ -229,6 +261,9 @@ const RunCase kRunCases[] = {
      {10, 11, 9, 10},
      {2, 2, 2, 6},
      "RANGE BEYOND CONTROL LIMIT"},
+    {"SpecifiedNewestRangeOnTheLimitPasses", true, {10, 11, 9, 10}, {2, 2, 2, 5}, ""},
+    {"SpecifiedNewestAverageOnTheUpperLimitPasses", true, {10, 11, 9, 13}, {}, ""},
+    {"SpecifiedNewestAverageOnTheLowerLimitPasses", true, {10, 11, 9, 7}, {}, ""},
     {"SpecifiedFewPointsNeedNoMinimum", true, {10, 11}, {}, ""},
     // Twelve points: runs only in points 6 to 12, trends only in points 5 to 12.
     {"SpecifiedRunInPointsSixToTwelve",

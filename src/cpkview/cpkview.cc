@@ -2,18 +2,23 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <iostream>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "capability/capability_study.h"
 #include "charts/block_refusal.h"
+#include "charts/chart_block_text.h"
 #include "charts/chart_errors.h"
 #include "charts/chart_hand_off.h"
 #include "charts/chart_screen.h"
 #include "charts/plot_box.h"
 #include "cpkview/histogram_cells.h"
 #include "platform/core/clock.h"
+#include "platform/core/error.h"
 #include "platform/core/print_using.h"
 #include "platform/files/printer.h"
 #include "platform/graphics/graphics_screen.h"
@@ -36,6 +41,10 @@ struct CpkviewState {
   ChartColours colours;
   CellGeometry cells{8, 8};
   std::string valueTemplate, fineTemplate;
+  // The capability report's pages of figures (a second one when the first has no room) and
+  // the one showing.
+  int capabilityPages = 1;
+  int capabilityPage = 0;
 };
 
 Report ReportOf(const std::string& code) {
@@ -83,8 +92,11 @@ void DrawPageTexts(Terminal& t, const CpkviewState& s, Report r) {
   t.PrintAt(6, 43, "UNITS: " + b.Units);
 }
 
-void DrawKeys(Terminal& t, bool batch) {
-  if (!batch) t.PrintAt(25, 43, "<P> PRINT SCREEN   <F2> EXIT");
+// The keys of the interactive pages; F3 when the capability report has a second page.
+void DrawKeys(Terminal& t, const CpkviewState& s) {
+  t.PrintAt(25, 43, "<P> PRINT SCREEN   <F2> EXIT");
+  if (s.capabilityPages > 1)
+    t.PrintAt(25, 29, s.capabilityPage == 0 ? "<F3> PAGE 2" : "<F3> PAGE 1");
 }
 
 void StartPage(Terminal& t, const CpkviewState& s, Report r) {
@@ -197,48 +209,60 @@ void DrawHistogram(Terminal& t, const CpkviewState& s, const std::vector<float>&
   }
 }
 
-// The tolerance lines at column 43 from `row`, as the capability chart's information block
-// writes them.
-int DrawSpecification(Terminal& t, const CpkviewState& s, const capability::Specification& spec,
-                      int row) {
+// The lines of figures at column 43, as the capability chart's information block writes them.
+using FigureLines = std::vector<std::string>;
+
+void DrawLines(Terminal& t, const FigureLines& lines, size_t from, size_t to, int row) {
+  for (size_t k = from; k < to && k < lines.size(); ++k) t.PrintAt(row++, 43, lines[k]);
+}
+
+// The tolerance lines.
+void AddSpecification(FigureLines& out, const CpkviewState& s,
+                      const capability::Specification& spec) {
   const ChartDataSet& b = s.block;
   const std::string& vt = s.valueTemplate;
   if (spec.hasNominal) {
-    t.PrintAt(row++, 43, Using("SPECIFIED VALUE: " + vt, {b.Nominal}));
-    if (spec.hasUpper) t.PrintAt(row++, 43, Using("TOLERANCE +:     " + vt, {b.UpperTolerance}));
-    if (spec.hasLower) t.PrintAt(row++, 43, Using("TOLERANCE -:     " + vt, {b.LowerTolerance}));
+    out.push_back(Using("SPECIFIED VALUE: " + vt, {b.Nominal}));
+    if (spec.hasUpper) out.push_back(Using("TOLERANCE +:     " + vt, {b.UpperTolerance}));
+    if (spec.hasLower) out.push_back(Using("TOLERANCE -:     " + vt, {b.LowerTolerance}));
   } else {
-    if (spec.hasUpper) t.PrintAt(row++, 43, Using("MAXIMUM: " + vt, {b.UpperTolerance}));
-    if (spec.hasLower) t.PrintAt(row++, 43, Using("MINIMUM: " + vt, {b.LowerTolerance}));
+    if (spec.hasUpper) out.push_back(Using("MAXIMUM: " + vt, {b.UpperTolerance}));
+    if (spec.hasLower) out.push_back(Using("MINIMUM: " + vt, {b.LowerTolerance}));
   }
-  return row;
 }
 
-// The figures the capability chart and the normal chart share, from `row` on: the extremes,
-// then (after `between`) the capability figures, sigma and the shape.
-int DrawExtremes(Terminal& t, const CpkviewState& s, const capability::StudyCore& st, int row) {
+// The extremes of the readings, shared by the capability chart and the normal chart.
+void AddExtremes(FigureLines& out, const CpkviewState& s, const capability::StudyCore& st) {
   const std::string& vt = s.valueTemplate;
-  t.PrintAt(row++, 43, Using("LOW MEAS. : " + vt, {st.counts.lowReading}));
-  t.PrintAt(row++, 43, Using("HIGH MEAS.: " + vt, {st.counts.highReading}));
-  t.PrintAt(row++, 43, Using("RANGE     : " + vt, {st.counts.readingRange}));
-  return row;
+  out.push_back(Using("LOW MEAS. : " + vt, {st.counts.lowReading}));
+  out.push_back(Using("HIGH MEAS.: " + vt, {st.counts.highReading}));
+  out.push_back(Using("RANGE     : " + vt, {st.counts.readingRange}));
 }
 
-int DrawCapabilityFigures(Terminal& t, const CpkviewState& s, const capability::StudyCore& st,
-                          int row) {
+// The capability figures, sigma and the shape. With `performance`, and sigma estimated from the
+// ranges, Pp and Ppk (from the readings' own sigma) stand beside Cp and Cpk, with that sigma
+// after the estimate; the interval of Cpk follows Cpk. With the readings' own sigma Pp and Ppk
+// equal Cp and Cpk and are not shown twice.
+void AddCapabilityFigures(FigureLines& out, const capability::StudyCore& st, bool performance) {
   const capability::CapabilityFigures& f = st.figures;
+  const bool twoSigmas = performance && st.sigmaEstimated;
   if (f.hasRatio) {
-    t.PrintAt(row++, 43, Using("CAP.RATIO : ##.###", {f.capRatio}));
-    t.PrintAt(row++, 43, Using("CP. INDEX : ##.###", {f.cpIndex}));
+    out.push_back(Using("CAP.RATIO : ##.###", {f.capRatio}));
+    out.push_back(Using("CP. INDEX : ##.###", {f.cpIndex}));
+    if (twoSigmas) out.push_back(Using("PP. INDEX : ##.###", {st.overall.cpIndex}));
   }
-  t.PrintAt(row++, 43, Using("Cpk       : ##.###", {f.cpk}));
-  t.PrintAt(row++, 43,
-            Using("SIGMA &: &", {std::string(s.block.SigmaMethod == "E" ? "EST." : "ACT."),
-                                 capability::ShortNumber(st.sigma, 7)}));
-  t.PrintAt(row++, 43, Using("Z MIN.    : ##.## ", {f.zMin}));
-  t.PrintAt(row++, 43, Using("SKEWNESS  : ##.## ", {st.moments.skewness}));
-  t.PrintAt(row++, 43, Using("KURTOSIS  : ##.## ", {st.moments.kurtosis}));
-  return row;
+  out.push_back(Using("Cpk       : ##.###", {f.cpk}));
+  if (twoSigmas) out.push_back(Using("Ppk       : ##.###", {st.overall.cpk}));
+  if (performance)
+    out.push_back(Using("Cpk 95%   : ##.### TO ##.###", {st.cpkInterval.low, st.cpkInterval.high}));
+  out.push_back(Using("SIGMA &: &", {std::string(st.sigmaEstimated ? "EST." : "ACT."),
+                                     capability::ShortNumber(st.sigma, 7)}));
+  if (twoSigmas)
+    out.push_back(
+        Using("SIGMA &: &", {std::string("ACT."), capability::ShortNumber(st.moments.sigma, 7)}));
+  out.push_back(Using("Z MIN.    : ##.## ", {f.zMin}));
+  out.push_back(Using("SKEWNESS  : ##.## ", {st.moments.skewness}));
+  out.push_back(Using("KURTOSIS  : ##.## ", {st.moments.kurtosis}));
 }
 
 // The normal curve as expected frequencies over the cells' width: N w / sigma times the
@@ -310,17 +334,21 @@ void DrawCapability(Terminal& t, CpkviewState& s, const std::vector<float>& read
   if (spec.hasUpper) SpecLine(t, s, box, at, spec.upperLimit, "US");
   DrawCellNotes(t, h, n);
 
-  int row = DrawSpecification(t, s, spec, 7);
-  row = DrawExtremes(t, s, st, row);
-  if (spec.hasLower)
-    t.PrintAt(row++, 43, Using("% < SPEC. : ##.## ACT. ", {st.counts.pctBelowAct}));
-  if (spec.hasUpper)
-    t.PrintAt(row++, 43, Using("% > SPEC. : ##.## ACT. ", {st.counts.pctAboveAct}));
-  if (spec.hasLower)
-    t.PrintAt(row++, 43, Using("% < SPEC. : ##.## EST. ", {st.estimates.pctBelowEst}));
-  if (spec.hasUpper)
-    t.PrintAt(row++, 43, Using("% > SPEC. : ##.## EST. ", {st.estimates.pctAboveEst}));
-  DrawCapabilityFigures(t, s, st, row);
+  FigureLines lines;
+  AddSpecification(lines, s, spec);
+  AddExtremes(lines, s, st);
+  if (spec.hasLower) lines.push_back(Using("% < SPEC. : ##.## ACT. ", {st.counts.pctBelowAct}));
+  if (spec.hasUpper) lines.push_back(Using("% > SPEC. : ##.## ACT. ", {st.counts.pctAboveAct}));
+  if (spec.hasLower) lines.push_back(Using("% < SPEC. : ##.## EST. ", {st.estimates.pctBelowEst}));
+  if (spec.hasUpper) lines.push_back(Using("% > SPEC. : ##.## EST. ", {st.estimates.pctAboveEst}));
+  AddCapabilityFigures(lines, st, true);
+  // The figures run from row 7 to row 23, or to row 22 when the cell note on row 23 reaches
+  // column 42; what does not fit goes on the second page of figures (F3).
+  const size_t perPage = t.screen().At(23, 42).ch != ' ' ? 16 : 17;
+  s.capabilityPages = lines.size() > perPage ? 2 : 1;
+  if (s.capabilityPage >= s.capabilityPages) s.capabilityPage = 0;
+  const size_t from = s.capabilityPage == 0 ? 0 : perPage;
+  DrawLines(t, lines, from, s.capabilityPage == 0 ? perPage : lines.size(), 7);
 }
 
 void DrawNormal(Terminal& t, CpkviewState& s) {
@@ -380,13 +408,15 @@ void DrawNormal(Terminal& t, CpkviewState& s) {
   if (spec.hasLower) specLine(spec.lowerSpec, "LS");
   if (spec.hasUpper) specLine(spec.upperSpec, "US");
 
-  int row = DrawSpecification(t, s, spec, 8);
-  row = DrawExtremes(t, s, st, row);
+  FigureLines lines;
+  AddSpecification(lines, s, spec);
+  AddExtremes(lines, s, st);
   if (line.fitted)
-    t.PrintAt(row++, 43, Using("CORRELATION: ##.##", {static_cast<float>(line.correlation)}));
+    lines.push_back(Using("CORRELATION: ##.##", {static_cast<float>(line.correlation)}));
   else
-    t.PrintAt(row++, 43, "CORRELATION:    --");
-  row = DrawCapabilityFigures(t, s, st, row);
+    lines.push_back("CORRELATION:    --");
+  AddCapabilityFigures(lines, st, false);
+  DrawLines(t, lines, 0, lines.size(), 8);
   if (!line.fitted) t.PrintAt(24, 2, "UNABLE TO FIT LINE");
 }
 
@@ -403,6 +433,7 @@ std::string OverflowProblem(const ChartDataSet& b) {
 
 // Draws one report, or what keeps it from being drawn.
 void DrawReport(Terminal& t, CpkviewState& s, Report r) {
+  s.capabilityPages = 1;
   const std::vector<float> readings = ReadingsOf(s.block);
   if (readings.size() < 2) {
     DrawProblemPage(t, s, r,
@@ -456,6 +487,8 @@ void PrintPage(Terminal& t, CpkviewState& s) {
 
 [[noreturn]] void RunBatch(Terminal& t, CpkviewState& s) {
   for (Report r : {Report::kHistogram, Report::kCapability, Report::kNormal}) {
+    // One printed page per report: the capability report's first page of figures.
+    s.capabilityPage = 0;
     DrawReport(t, s, r);
     t.Present();
     PrintPage(t, s);
@@ -465,13 +498,18 @@ void PrintPage(Terminal& t, CpkviewState& s) {
 }
 
 [[noreturn]] void RunInteractive(Terminal& t, CpkviewState& s) {
-  DrawReport(t, s, ReportOf(s.block.ReportCode));
-  DrawKeys(t, false);
+  const Report report = ReportOf(s.block.ReportCode);
+  DrawReport(t, s, report);
+  DrawKeys(t, s);
   for (;;) {
     Key k = t.WaitKey();
     if (k == "P" || k == "p") {
       PrintPage(t, s);
-      DrawKeys(t, false);  // row 25 may have carried a printer's error
+      DrawKeys(t, s);  // row 25 may have carried a printer's error
+    } else if (IsExtended(k) && k[1] == scan::kF3 && s.capabilityPages > 1) {
+      s.capabilityPage = 1 - s.capabilityPage;
+      DrawReport(t, s, report);
+      DrawKeys(t, s);
     } else if ((k.size() == 1 && k[0] == kEsc) || (IsExtended(k) && k[1] == scan::kF2)) {
       s.block.HandOffCode = 2;
       ShowLoadingNotice(t);
@@ -480,9 +518,70 @@ void PrintPage(Terminal& t, CpkviewState& s) {
   }
 }
 
+// `CPKVIEW --block FILE --figures`: every figure of the capability report as "name,value" lines,
+// unrounded (the shortest text that reads back to the same single-precision value); a figure that
+// the tolerances do not allow (Cp without both sides) has an empty value. Status 2 with a message
+// on standard error for a block that cannot be read or whose figures cannot be worked out.
+std::optional<int> WriteFiguresIfAsked(int argc, char** argv) {
+  std::vector<char*> rest;
+  bool asked = false;
+  for (int k = 0; k < argc; ++k) {
+    if (k > 0 && std::string(argv[k]) == "--figures")
+      asked = true;
+    else
+      rest.push_back(argv[k]);
+  }
+  if (!asked) return std::nullopt;
+  auto refuse = [](const std::string& why) {
+    std::cerr << why << "\n";
+    return 2;
+  };
+  IncomingChartBlock in = LoadIncomingChartBlock(static_cast<int>(rest.size()), rest.data());
+  if (in.state == IncomingChartBlock::State::kNone)
+    return refuse("--figures needs a block (--block FILE)");
+  if (!in.Loaded()) return refuse(in.message);
+  ChartDataSet work = in.set;
+  capability::CapabilityStudy st;
+  StatsProblem problem = StatsProblem::kNone;
+  const int error =
+      Trap([&] { problem = capability::StudyCapability(work, cpk::CellCountOf(work), st); });
+  if (error != 0) return refuse(in.source + ": " + std::string(ErrorText(error)));
+  if (problem != StatsProblem::kNone)
+    return refuse(in.source + ": " + std::string(capability::StatsProblemMessage(problem)));
+  const capability::Specification& spec = st.spec;
+  const bool both = spec.hasLower && spec.hasUpper, any = spec.hasLower || spec.hasUpper;
+  std::string out;
+  auto put = [&](const char* name, bool given, float value) {
+    out += std::string(name) + "," + (given ? BlockRealText(value) : std::string()) + "\n";
+  };
+  put("CP", both, st.figures.cpIndex);
+  put("CPK", any, st.figures.cpk);
+  put("PP", both, st.overall.cpIndex);
+  put("PPK", any, st.overall.cpk);
+  put("CPK_LOW", any, st.cpkInterval.low);
+  put("CPK_HIGH", any, st.cpkInterval.high);
+  put("SIGMA_WITHIN", true, st.sigma);
+  put("SIGMA_OVERALL", true, st.moments.sigma);
+  put("MEAN", true, st.moments.mean);
+  put("LOW", true, st.counts.lowReading);
+  put("HIGH", true, st.counts.highReading);
+  put("PCT_BELOW_ACT", spec.hasLower, st.counts.pctBelowAct);
+  put("PCT_ABOVE_ACT", spec.hasUpper, st.counts.pctAboveAct);
+  put("PCT_BELOW_EST", spec.hasLower, st.estimates.pctBelowEst);
+  put("PCT_ABOVE_EST", spec.hasUpper, st.estimates.pctAboveEst);
+  put("ZMIN", any, st.figures.zMin);
+  put("SKEWNESS", true, st.moments.skewness);
+  put("KURTOSIS", true, st.moments.kurtosis);
+  out += "N," + std::to_string(st.readingTotal) + "\n";
+  std::fwrite(out.data(), 1, out.size(), stdout);
+  std::fflush(stdout);
+  return 0;
+}
+
 }  // namespace
 
 int CpkviewMain(int argc, char** argv) {
+  if (std::optional<int> status = WriteFiguresIfAsked(argc, argv)) return *status;
   CpkviewState s;
   return RunProgram(
       "CPKVIEW",
@@ -495,6 +594,8 @@ int CpkviewMain(int argc, char** argv) {
                            "NO DATA SET WAS HANDED OVER. START THE REPORTS FROM THE DATA MANAGER.",
                            nullptr);
         if (!in.Loaded()) RefuseChartBlock(t, kModule, in.message, nullptr);
+        if (std::string counts = ChartBlockCountsProblem(in.set); !counts.empty())
+          RefuseChartBlock(t, kModule, counts, &in.set);
         s.block = in.set;
         s.colours = ChartColoursFor(s.block);
         if (s.block.DisplayType == "C") {

@@ -236,7 +236,7 @@ TEST_F(Translate, MissingFolderRaisesAndWritesNothing) {
   std::string text = Fixture("four_characteristics.dif");
   ASSERT_EQ(ReadTable(text, table), "");
   std::istringstream in(text);
-  EXPECT_NE(Trap([&] { TranslateCharacteristic(term_, in, table, 1, save_); }), 0);
+  EXPECT_EQ(Trap([&] { TranslateCharacteristic(term_, in, table, 1, save_); }), kErrPathNotFound);
   EXPECT_EQ(FilesInFolder(), 0u);
 }
 

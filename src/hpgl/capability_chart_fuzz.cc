@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "charts/block_refusal.h"
 #include "charts/chart_block_text.h"
 #include "hpgl/capability_chart.h"
 #include "hpgl/plot_settings.h"
@@ -14,6 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   suite::ChartDataSet block;
   std::string message;
   if (!suite::ReadChartBlock(text, block, message, suite::BlockView::kPlot)) return 0;
+  // The plot program takes only what its door lets in.
+  if (!suite::ChartBlockProblem(block).empty()) return 0;
   for (suite::hpgl::ChartRoutine routine :
        {&suite::hpgl::PlotCapabilityChart, &suite::hpgl::PlotNormalChart}) {
     suite::ChartDataSet d = block;

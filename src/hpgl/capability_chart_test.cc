@@ -409,7 +409,9 @@ TEST(ChartRoutinesTest, TextsAtTheirRoomDoNotShrinkThePage) {
     SCOPED_TRACE(choice);
     const int plain = pageHeight(ChartFor(choice), choice, 5, false);
     EXPECT_EQ(pageHeight(ChartFor(choice), choice, 52, true), plain);
-    if (choice == 1) EXPECT_LT(pageHeight(ChartFor(choice), choice, 53, false), plain);
+    if (choice == 1) {
+      EXPECT_LT(pageHeight(ChartFor(choice), choice, 53, false), plain);
+    }
   }
   std::filesystem::remove_all(dir);
 }

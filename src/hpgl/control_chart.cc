@@ -3,16 +3,15 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
+#include "charts/control_limits.h"
+#include "charts/run_rules.h"
 #include "hpgl/page_frame.h"
 #include "platform/core/error.h"
 
 namespace suite::hpgl {
 namespace {
-
-// The published factors for moving ranges of two.
-constexpr float kIndividualsFactor = 2.66f;
-constexpr float kMovingRangeFactor = 3.27f;
 
 // The samples of the block; a count beyond the block's arrays goes no further than they do.
 int Samples(const ChartDataSet& d) {
@@ -164,12 +163,27 @@ void WriteOutOfLimitMarks(ChartContext& c, const ChartPart& p) {
   c.out.Step("SM;");
 }
 
-void WriteChart(ChartContext& c, const ChartPart& p) {
+// The rule number of each finding beside the point that ends it (the lowest number where
+// several end at one point), under a rule set other than the suite's own.
+void WriteRuleMarks(ChartContext& c, const ChartPart& p, const std::vector<int>& marks) {
+  bool any = false;
+  for (int s = 1; s <= Samples(c.data) && s < static_cast<int>(marks.size()); ++s) {
+    if (marks[static_cast<size_t>(s)] == 0) continue;
+    if (!any) c.out.Step("SI.13,.30;SP3;PU;");
+    any = true;
+    WritePoint(c, p, s);
+    c.out.Step(";CP.5,-.25;LB" + std::to_string(marks[static_cast<size_t>(s)] % 10) + kLabelEndText,
+               LineEnd::kNo);
+  }
+}
+
+void WriteChart(ChartContext& c, const ChartPart& p, const std::vector<int>& marks) {
   WriteFrameAndAxis(c, p);
   WriteLimitLines(c, p);
   WritePoints(c, p);
   WriteDeletedPoints(c, p);
   WriteOutOfLimitMarks(c, p);
+  WriteRuleMarks(c, p, marks);
 }
 
 // A header label or sample remark that says nothing: the data manager pads them with blanks (10
@@ -293,22 +307,11 @@ void ComputeIndividualsStatistics(ChartDataSet& d) {
 }
 
 ControlChartValues ComputeControlChartValues(ChartDataSet& d) {
+  const XbarRLimits limits = ApplyXbarRLimits(d);
   ControlChartValues v;
-  const bool mvg = IsMvg(d);
-  const int n = d.SubgroupSize >= 1 && d.SubgroupSize <= kFactorRows ? d.SubgroupSize : 0;
-  const float a2 = mvg ? kIndividualsFactor : d.FactorTable[n][1];
-  const float d4 = mvg ? kMovingRangeFactor : d.FactorTable[n][4];
-  if (!IsNotGiven(d.SpecLclXbar)) {
-    v.XbarUcl = d.SpecUclXbar;
-    v.XbarLcl = d.SpecLclXbar;
-    v.RangeUcl = d.SpecUclRange;
-    d.GrandAverage = (v.XbarUcl + v.XbarLcl) / 2.f;
-    d.AverageRange = CheckedDivide(v.RangeUcl, d4);
-  } else {
-    v.XbarUcl = d.GrandAverage + a2 * d.AverageRange;
-    v.XbarLcl = d.GrandAverage - a2 * d.AverageRange;
-    v.RangeUcl = d4 * d.AverageRange;
-  }
+  v.XbarUcl = limits.UclXbar;
+  v.XbarLcl = limits.LclXbar;
+  v.RangeUcl = limits.UclRange;
   v.XbarBottom = 1E11f;
   v.XbarTop = -1E11f;
   v.RangeTop = -1E11f;
@@ -350,7 +353,21 @@ void PlotControlChart(ChartContext& c) {
                   first,
                   2,
                   true};
-  WriteChart(c, upper);
+  // The findings of the block's rule set, marked beside their points; none under the suite's own.
+  std::vector<RuleFinding> findings;
+  if (RuleSetOf(d) != RuleSet::kSuite) {
+    XbarRLimits limits;
+    limits.UclXbar = v.XbarUcl;
+    limits.LclXbar = v.XbarLcl;
+    limits.CentreXbar = d.GrandAverage;
+    limits.UclRange = v.RangeUcl;
+    limits.CentreRange = d.AverageRange;
+    limits.LimitsSpecified = !IsNotGiven(d.SpecLclXbar);
+    const RuleChart upperRules = UpperRuleChart(d, limits, mvg);
+    const RuleChart lowerRules = LowerRuleChart(d, limits, mvg);
+    findings = PairedFindings(RuleSetOf(d), limits, upperRules, &lowerRules);
+  }
+  WriteChart(c, upper, FindingMarks(findings, mvg ? "IND" : "XBAR"));
   ChartPart lower{d.SampleRange,
                   0.f,
                   v.RangeTop,
@@ -366,7 +383,7 @@ void PlotControlChart(ChartContext& c) {
                   1,
                   true};
   lower.upper = false;
-  WriteChart(c, lower);
+  WriteChart(c, lower, FindingMarks(findings, mvg ? "MR" : "R"));
   WriteSampleAxis(c);
   WriteInformationBlock(c);
 }

@@ -23,9 +23,8 @@ struct ControlChartValues {
 // there are too few counted samples to divide by.
 void ComputeIndividualsStatistics(ChartDataSet& d);
 
-// The limits from the specified ones (SpecLclXbar given) or from GrandAverage and AverageRange,
-// and the scales that hold every plotted value and both limits. With specified limits the centre
-// line and the average range follow from them and are written into the block.
+// The limits (ApplyXbarRLimits: with specified limits the centre line and the average range are
+// written into the block) and the scales that hold every plotted value and both limits.
 ControlChartValues ComputeControlChartValues(ChartDataSet& d);
 
 // Writes the whole control chart; the statistics it computes stay in the block. A chart with no

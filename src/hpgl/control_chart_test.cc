@@ -40,11 +40,19 @@ struct Fixture {
   PlotSettings settings;
 };
 
+PlotSettings Settings(const char* comment1, const char* comment2, float penSpeed) {
+  PlotSettings s;
+  s.comment1 = comment1;
+  s.comment2 = comment2;
+  s.penSpeed = penSpeed;
+  return s;
+}
+
 const Fixture kFixtures[] = {
     {"ctl25_calculated_shown.plt", test::Ctl25Calculated,
-     PlotSettings{"FIRST SHIFT", "NEW INSERT AT SAMPLE 10", 24.f}},
-    {"ctl26_specified_hidden.plt", test::Ctl26Specified, PlotSettings{"", "", 0.f}},
-    {"mvg_deleted_skipped.plt", test::MvgDeletedSkipped, PlotSettings{"BORE 2", "", 38.1f}},
+     Settings("FIRST SHIFT", "NEW INSERT AT SAMPLE 10", 24.f)},
+    {"ctl26_specified_hidden.plt", test::Ctl26Specified, Settings("", "", 0.f)},
+    {"mvg_deleted_skipped.plt", test::MvgDeletedSkipped, Settings("BORE 2", "", 38.1f)},
 };
 
 std::string FixturePath(const char* name) {
@@ -71,12 +79,12 @@ TEST(ControlChartTest, FixturesByteForByteAndRenderable) {
     } else {
       EXPECT_EQ(plot, ReadFile(FixturePath(f.file)));
     }
-    Bitmap page;
+    PackedBitmap page;
     RenderResult drawn = RenderPage(ReadFile(FixturePath(f.file)), 50, page);
     EXPECT_TRUE(drawn.ok);
     EXPECT_EQ(drawn.messages, "");
     EXPECT_GT(page.width, 400);
-    EXPECT_NE(std::count(page.pixels.begin(), page.pixels.end(), 1), 0);
+    EXPECT_TRUE(page.AnySet());
   }
 }
 

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "charts/block_refusal.h"
 #include "charts/chart_errors.h"
@@ -14,6 +15,7 @@
 #include "platform/core/number_text.h"
 #include "platform/terminal/keys.h"
 #include "spcview/data_table.h"
+#include "spcview/findings.h"
 #include "spcview/screen_charts.h"
 #include "spcview/spcview.h"
 #include "spcview/spcview_field.h"
@@ -54,20 +56,30 @@ void ShowTable(Terminal& t, SpcviewState& s) {
 // The individuals and moving-range charts: the statistics and limits as the plotting program
 // works them out (written into the block, as it writes them), then the charts; N or P prints the
 // screen, F2 goes back to the menu.
+// The limits of both charts, from the statistics the plotting program writes into the block.
+XbarRLimits MovingRangeLimits(ChartDataSet& block) {
+  hpgl::ComputeIndividualsStatistics(block);
+  return ApplyXbarRLimits(block);
+}
+
+// The findings of both charts, as the charts show them.
+std::vector<RuleFinding> MovingRangeFindings(const ChartDataSet& received) {
+  ChartDataSet block = received;
+  const XbarRLimits limits = MovingRangeLimits(block);
+  const RuleChart upper = UpperRuleChart(block, limits, true);
+  const RuleChart lower = LowerRuleChart(block, limits, true);
+  return PairedFindings(RuleSetOf(block), limits, upper, &lower);
+}
+
 void ShowCharts(Terminal& t, SpcviewState& s) {
-  hpgl::ComputeIndividualsStatistics(s.block);
-  const hpgl::ControlChartValues v = hpgl::ComputeControlChartValues(s.block);
-  XbarRLimits limits;
-  limits.UclXbar = v.XbarUcl;
-  limits.LclXbar = v.XbarLcl;
-  limits.CentreXbar = s.block.GrandAverage;
-  limits.UclRange = v.RangeUcl;
-  limits.CentreRange = s.block.AverageRange;
-  limits.LimitsSpecified = !IsNotGiven(s.block.SpecLclXbar);
-  ShowMovingRangeCharts(t, s, limits);
+  ShowMovingRangeCharts(t, s, MovingRangeLimits(s.block));
   for (;;) {
     Key k = t.WaitKey();
     if (k.size() == 1) k[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(k[0])));
+    if (k == "F") {
+      ShowFindingsPage(t, s);
+      continue;
+    }
     if (k == "N" || k == "P") {
       DumpScreen(t, s);
       PrintText(t, s, "\r\n\f");
@@ -81,8 +93,8 @@ void ShowCharts(Terminal& t, SpcviewState& s) {
 [[noreturn]] void RunMenu(Terminal& t, SpcviewState& s) {
   for (;;) {
     ShowMenu(t, s);
-    if (s.lastScan == kScanF2) BackToDataManager(t, s, 2);
-    if (s.lastScan == kScanF10) QuickExit(t, s);
+    if (s.lastScan == scan::kF2) BackToDataManager(t, s, 2);
+    if (s.lastScan == scan::kF10) QuickExit(t, s);
     if (!EnoughCounted(t, s)) continue;
     ClearMessageArea(t);
     switch (s.selection) {
@@ -104,6 +116,8 @@ void ShowCharts(Terminal& t, SpcviewState& s) {
 }  // namespace
 
 int MrviewMain(int argc, char** argv) {
+  if (auto status = WriteFindingsIfAsked(argc, argv, MovingRangeBlockProblem, MovingRangeFindings))
+    return *status;
   return RunReportProgram("MRVIEW", argc, argv, MovingRangeBlockProblem, RunMenu);
 }
 

@@ -39,9 +39,6 @@ bool HasCodes(const DataTableContext& c, int i) {
 int SampleLimit(const ChartDataSet& b) {
   return std::clamp<int>(b.SampleCount, 0, kMaxSamples);
 }
-int SubgroupLimit(const ChartDataSet& b) {
-  return std::clamp<int>(b.SubgroupSize, 0, kMaxSubgroup);
-}
 int ReadingLimit(const ChartDataSet& b) {
   return std::clamp<int>(b.ActiveCount, 0, kMaxReadings);
 }
@@ -118,7 +115,7 @@ std::string SampleTableText(const DataTableContext& c, std::string_view date) {
   out.Write(118, "RANGE");
   out.EndLine();
   out.Write(30, "");
-  for (int j = 1; j <= SubgroupLimit(b); ++j)
+  for (int j = 1; j <= b.SubgroupSize; ++j)
     out.Write("X" + PrintedNumber(static_cast<int16_t>(j)) + std::string(6, ' '));
   out.EndLine();
   out.Line(1, rule);
@@ -126,7 +123,7 @@ std::string SampleTableText(const DataTableContext& c, std::string_view date) {
   for (int i = 1; i <= SampleLimit(b); ++i) {
     out.Write(1, Fields("###  \\         \\  \\   \\",
                         {static_cast<float>(i), b.SampleDate[i], b.SampleTime[i]}));
-    for (int j = 1; j <= SubgroupLimit(b); ++j)
+    for (int j = 1; j <= b.SubgroupSize; ++j)
       out.Write(10 * j + 20, Measurement(c, b.Measurement[i][j]));
     const std::string& status = b.SampleStatus[i];
     if (status == "F" && ShowsDeleted(b)) {
@@ -205,7 +202,7 @@ void DrawSamplePage(Terminal& t, const DataTableContext& c, int page) {
       t.PrintAt(
           row, 54,
           "COR. CODE: AVG: " + c.codes.AvgActionCode[i] + " RNG: " + c.codes.RngActionCode[i]);
-    for (int j = 1; j <= SubgroupLimit(b); ++j)
+    for (int j = 1; j <= b.SubgroupSize; ++j)
       t.PrintAt(row + 1, 9 * j - 4, Measurement(c, b.Measurement[i][j]));
     const std::string& status = b.SampleStatus[i];
     if (ShowsDeleted(b) && status == "F") {
@@ -261,7 +258,7 @@ int ShowSampleTable(Terminal& t, const DataTableContext& c, const std::function<
     DrawSamplePage(t, c, page);
     TableKey k = WaitTableKey(t, scan::kF3);
     if (k == TableKey::kPrint) print();
-    if (k != TableKey::kNext) return kScanF2;
+    if (k != TableKey::kNext) return scan::kF2;
   }
 }
 
@@ -270,8 +267,8 @@ int ShowReadingTable(Terminal& t, const DataTableContext& c, const std::function
     DrawReadingPage(t, c, page);
     TableKey k = WaitTableKey(t, scan::kF1);
     if (k == TableKey::kPrint) print();
-    if (k != TableKey::kNext) return kScanF2;
-    if (page >= ReadingPageCount(c.block)) return kScanF1;
+    if (k != TableKey::kNext) return scan::kF2;
+    if (page >= ReadingPageCount(c.block)) return scan::kF1;
   }
 }
 

@@ -9,12 +9,14 @@
 #include "charts/chart_screen.h"
 #include "charts/control_limits.h"
 #include "charts/plot_box.h"
+#include "charts/run_rules.h"
 #include "platform/core/clock.h"
 #include "platform/core/error.h"
 #include "platform/core/number_text.h"
 #include "platform/core/print_using.h"
 #include "platform/graphics/graphics_screen.h"
 #include "platform/terminal/keys.h"
+#include "spcview/findings.h"
 #include "spcview/spcview_field.h"
 
 namespace suite {
@@ -179,6 +181,8 @@ void DrawHeaderItems(Terminal& t, const ChartDataSet& b, int firstRow, int col) 
   const std::string* labels[] = {&b.HeaderLabel1, &b.HeaderLabel2, &b.HeaderLabel3};
   const std::string* values[] = {&b.HeaderValue1, &b.HeaderValue2, &b.HeaderValue3};
   for (int i = 0; i < 3; ++i) {
+    // An item whose label is blank says nothing: it is left out, not shown as a lone ":".
+    if (labels[i]->find_first_not_of(' ') == std::string::npos) continue;
     TemplateValue v[] = {*labels[i], *values[i]};
     t.PrintAt(firstRow + i, col, FormatUsing(tmpl, v));
   }
@@ -206,7 +210,7 @@ void LimitLine(GraphicsScreen& g, Terminal& t, const CellGeometry& c, const Plot
 void PlotSamples(GraphicsScreen& g, Terminal& t, const SpcviewState& s, const CellGeometry& c,
                  const PlotBox& box, const SampleReals& value,
                  const std::array<std::string, kMaxSamples + 1>& codes,
-                 bool skipFirstCounted = false) {
+                 const std::vector<int>& marks, bool skipFirstCounted = false) {
   const ChartDataSet& b = s.block;
   const int n = SampleCountOf(b);
   const int top = SampleAxisMaximum(b);
@@ -232,7 +236,8 @@ void PlotSamples(GraphicsScreen& g, Terminal& t, const SpcviewState& s, const Ce
     for (int i = 1; i <= n; ++i)
       if (IsDeleted(b.SampleStatus[i])) g.Cross(sampleX(i), box.ClampedY(value[i]));
   }
-  if (n <= 25 && s.KeepsCodes()) {
+  const bool codesShown = n <= 25 && s.KeepsCodes();
+  if (codesShown) {
     for (int i = 1; i <= n; ++i) {
       const std::string& status = b.SampleStatus[i];
       const bool drawn = IsCountedStatus(status) || (IsDeleted(status) && ShowsDeleted(b));
@@ -243,6 +248,14 @@ void PlotSamples(GraphicsScreen& g, Terminal& t, const SpcviewState& s, const Ce
       t.PrintAt(row, col, code.substr(0, 1));
       t.PrintAt(row + 1, col, code.substr(1, 1));
     }
+  }
+  // The rule number of a finding beside the point that ends it, one column right of the point
+  // (codes stand one column left), unless the sample's code is shown there.
+  for (int i = 1; i <= n && i < static_cast<int>(marks.size()); ++i) {
+    if (marks[static_cast<size_t>(i)] == 0) continue;
+    if (codesShown && Code(codes[i]) != "  ") continue;
+    const int x = sampleX(i), y = box.ClampedY(value[i]);
+    t.PrintAt(c.RowOf(y), c.ColumnOf(x) + 1, std::to_string(marks[static_cast<size_t>(i)] % 10));
   }
 }
 
@@ -269,7 +282,8 @@ void ValueAxisLabels(GraphicsScreen& g, Terminal& t, const CellGeometry& c, cons
 }
 
 void DrawXbarChart(Terminal& t, const SpcviewState& s, const CellGeometry& c, const XbarRLimits& l,
-                   const XbarRScales& sc, const PairedChartLabels& labels) {
+                   const XbarRScales& sc, const PairedChartLabels& labels,
+                   const std::vector<int>& marks) {
   GraphicsScreen& g = *t.graphics();
   const PlotBox box(c, 10, 40, 4, 10, sc.xbarLow, sc.xbarHigh);
   t.PrintAt(2, 6, labels.upperCaption);
@@ -279,7 +293,7 @@ void DrawXbarChart(Terminal& t, const SpcviewState& s, const CellGeometry& c, co
   g.Line(box.x0, axisY, box.x1 + 2 * c.w, axisY);
   ValueAxisLabels(g, t, c, box, s.valueTemplate, -1, 3, 3);
   SampleAxisLabels(g, t, c, box, axisY, 13, SampleAxisMaximum(s.block));
-  PlotSamples(g, t, s, c, box, s.block.SampleAverage, s.codes.AvgActionCode);
+  PlotSamples(g, t, s, c, box, s.block.SampleAverage, s.codes.AvgActionCode, marks);
   const bool spec = l.LimitsSpecified;
   LimitLine(g, t, c, box, l.UclXbar, "UCL =", s.valueTemplate, spec, 45);
   LimitLine(g, t, c, box, l.CentreXbar, labels.upperCentre, s.fineTemplate, spec, 45);
@@ -287,7 +301,8 @@ void DrawXbarChart(Terminal& t, const SpcviewState& s, const CellGeometry& c, co
 }
 
 void DrawRangeChart(Terminal& t, const SpcviewState& s, const CellGeometry& c, const XbarRLimits& l,
-                    const XbarRScales& sc, const PairedChartLabels& labels) {
+                    const XbarRScales& sc, const PairedChartLabels& labels,
+                    const std::vector<int>& marks) {
   GraphicsScreen& g = *t.graphics();
   const PlotBox box(c, 10, 40, 16, 24, sc.rangeLow, sc.rangeHigh);
   t.PrintAt(14, 6, labels.lowerCaption);
@@ -296,7 +311,8 @@ void DrawRangeChart(Terminal& t, const SpcviewState& s, const CellGeometry& c, c
   g.Line(box.x0, box.y1, box.x1 + 2 * c.w, box.y1);
   ValueAxisLabels(g, t, c, box, s.valueTemplate, 0, 4, 4);
   SampleAxisLabels(g, t, c, box, box.y1, 25, SampleAxisMaximum(s.block));
-  PlotSamples(g, t, s, c, box, s.block.SampleRange, s.codes.RngActionCode, labels.movingRanges);
+  PlotSamples(g, t, s, c, box, s.block.SampleRange, s.codes.RngActionCode, marks,
+              labels.movingRanges);
   const bool spec = l.LimitsSpecified;
   LimitLine(g, t, c, box, l.UclRange, "UCL =", s.valueTemplate, spec, 45);
   LimitLine(g, t, c, box, l.CentreRange, labels.lowerCentre, s.fineTemplate, spec, 44);
@@ -328,23 +344,40 @@ std::vector<std::pair<float, const char*>> SpecificationLines(const ChartDataSet
   return lines;
 }
 
-// Both charts, the right-hand texts and the run tests' finding on row 13.
+// Both charts, the right-hand texts and the run tests' finding on row 13. Under the suite's own
+// rule set the message is the run tests' first finding; under another set it is the set's first
+// finding, and every point that ends a finding carries its rule number.
 void DrawPairedCharts(Terminal& t, SpcviewState& s, const XbarRLimits& limits,
                       const XbarRScales& scales, const PairedChartLabels& labels) {
   const CellGeometry cells{s.cellWidth, s.cellHeight};
-  DrawXbarChart(t, s, cells, limits, scales, labels);
-  DrawRangeChart(t, s, cells, limits, scales, labels);
+  const RuleSet set = RuleSetOf(s.block);
+  const RuleChart upper = UpperRuleChart(s.block, limits, labels.movingRanges);
+  const RuleChart lower = LowerRuleChart(s.block, limits, labels.movingRanges);
+  s.findings = PairedFindings(set, limits, upper, &lower);
+  const bool marked = set != RuleSet::kSuite;
+  const std::vector<int> none;
+  DrawXbarChart(t, s, cells, limits, scales, labels,
+                marked ? FindingMarks(s.findings, upper.chart) : none);
+  DrawRangeChart(t, s, cells, limits, scales, labels,
+                 marked ? FindingMarks(s.findings, lower.chart) : none);
   DrawXbarRTexts(t, s.block, limits);
 
   t.PrintAt(13, 50, ">> PLEASE WAIT <<");
   t.Present();
-  CountedSamples counted = BuildCountedLists(s.block);
-  // The first counted reading has no moving range: its place in the list holds the centre line,
-  // which no test counts (not beyond the limit, and a tie ends every run and trend).
-  if (labels.movingRanges && !counted.CountedRanges.empty())
-    counted.CountedRanges.front() = limits.CentreRange;
-  const std::string message = RunTests(limits, counted);
-  t.PrintAt(13, 50, Blanks(20));
+  std::string message;
+  if (set == RuleSet::kSuite) {
+    CountedSamples counted = BuildCountedLists(s.block);
+    // The first counted reading has no moving range: its place in the list holds the centre line,
+    // which no test counts (not beyond the limit, and a tie ends every run and trend).
+    if (labels.movingRanges && !counted.CountedRanges.empty())
+      counted.CountedRanges.front() = limits.CentreRange;
+    message = RunTests(limits, counted);
+  } else {
+    message = FirstFindingMessage(set, limits, static_cast<int>(upper.points.size()), s.findings);
+  }
+  s.findingsNote = s.findings.empty() ? message : std::string();
+  // The other sets' messages run to column 80.
+  t.PrintAt(13, 50, Blanks(set == RuleSet::kSuite ? 20 : 31));
   t.PrintAt(13, 50, message);
 }
 
@@ -385,7 +418,7 @@ int ShowXbarRCharts(Terminal& t, SpcviewState& s) {
   XbarRScales scales = AutomaticScales(b, limits);
   if (b.HandOffCode < 200) {
     XbarRScales chosen = scales;
-    if (!SelectScales(t, s, limits, chosen)) return kScanF2;
+    if (!SelectScales(t, s, limits, chosen)) return scan::kF2;
     if (s.scaleOption == 2) scales = chosen;
   }
 
@@ -409,7 +442,7 @@ int ShowIndividualsChart(Terminal& t, SpcviewState& s) {
   SwitchToChartScreen(t, s);
 
   const int samples = SampleCountOf(b);
-  const int size = std::clamp<int>(b.SubgroupSize, 0, kMaxSubgroup);
+  const int size = b.SubgroupSize;
   const int total = size * samples;
   const auto specLines = SpecificationLines(b);
 
@@ -452,10 +485,25 @@ int ShowIndividualsChart(Terminal& t, SpcviewState& s) {
     t.PrintAt((y - 1) / c.h + 1, 1, FormatUsing(s.valueTemplate, v));
   }
 
+  // The findings of the rule set; under a set other than the suite's own each point that ends
+  // one carries the lowest rule number of those ending there, one column right of it.
+  const RuleSet set = RuleSetOf(b);
+  s.findings = IndividualsFindings(b, limits);
+  s.findingsNote.clear();
+  std::vector<int> pointMarks;
+  if (set != RuleSet::kSuite) {
+    for (const RuleFinding& f : s.findings) {
+      if (f.lastPoint >= static_cast<int>(pointMarks.size()))
+        pointMarks.resize(static_cast<size_t>(f.lastPoint) + 1, 0);
+      int& m = pointMarks[static_cast<size_t>(f.lastPoint)];
+      if (m == 0 || f.rule < m) m = f.rule;
+    }
+  }
+
   // Every reading in order: counted samples as squares, deleted ones as crosses, skipped samples
   // and skipped measurements keep their places undrawn.
   if (total > 0) {
-    int reading = 0;
+    int reading = 0, point = 0;
     for (int i = 1; i <= samples; ++i) {
       for (int j = 1; j <= size; ++j) {
         ++reading;
@@ -464,10 +512,15 @@ int ShowIndividualsChart(Terminal& t, SpcviewState& s) {
         if (IsSkipped(status) || IsNotGiven(v)) continue;
         const int x = RoundToInt(box.x0 + reading * (box.x1 - box.x0) / float(total));
         const int y = box.ValueY(v);
-        if (IsDeleted(status))
+        if (IsDeleted(status)) {
           g.Cross(x, y);
-        else
-          g.Square(x, y);
+          continue;
+        }
+        g.Square(x, y);
+        if (point < static_cast<int>(pointMarks.size()) && pointMarks[static_cast<size_t>(point)])
+          t.PrintAt(c.RowOf(y), c.ColumnOf(x) + 1,
+                    std::to_string(pointMarks[static_cast<size_t>(point)] % 10));
+        ++point;
       }
     }
   }

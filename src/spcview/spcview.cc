@@ -8,6 +8,7 @@
 #include "charts/action_codes.h"
 #include "charts/block_refusal.h"
 #include "charts/chart_errors.h"
+#include "charts/run_rules.h"
 #include "platform/core/clock.h"
 #include "platform/core/number_text.h"
 #include "platform/files/printer.h"
@@ -17,6 +18,7 @@
 #include "platform/terminal/print_screen.h"
 #include "spcview/cell_options.h"
 #include "spcview/data_table.h"
+#include "spcview/findings.h"
 #include "spcview/screen_charts.h"
 #include "spcview/spcview_field.h"
 
@@ -130,6 +132,10 @@ void AfterReport(Terminal& t, SpcviewState& s, int report) {
       if (IsExtended(k) && k[1] == scan::kF2) continue;
     }
     if (IsExtended(k) && k[1] == scan::kF2) return;
+    if (k == "F" && report != kDataTable) {
+      ShowFindingsPage(t, s);
+      continue;
+    }
     if (k == "N") {
       DumpScreen(t, s);
       PrintText(t, s, "\r\n\f");
@@ -206,7 +212,7 @@ void RunReport(Terminal& t, SpcviewState& s) {
     scanCode = ShowIndividualsChart(t, s);
   }
   s.lastScan = scanCode;
-  if (scanCode != kScanF2) AfterReport(t, s, s.selection);
+  if (scanCode != scan::kF2) AfterReport(t, s, s.selection);
   if (s.selection != kDataTable) LeaveChart(t, s);
 }
 
@@ -287,6 +293,7 @@ namespace {
 std::string ReportBlockProblem(const ChartDataSet& b) {
   std::string problem = ChartBlockProblem(b);
   if (!problem.empty()) return problem;
+  if (!ParseRuleSet(b.RuleSet)) return "THE RULE SET IS NONE OF SUITE, WECO AND NELSON.";
   if (CodeFlagsOf(b) != "N") {
     std::string message;
     if (ActionCodeFileName(b, message).empty()) return message;
@@ -336,12 +343,12 @@ void RunReports(Terminal& t, SpcviewState& s) {
   if (s.block.HandOffCode == 200) BatchContinuation(t, s);
   for (;;) {
     ShowMenu(t, s);
-    if (s.lastScan == kScanF1) {
+    if (s.lastScan == scan::kF1) {
       if (s.block.CharacteristicNo < s.block.CharacteristicCount) BackToDataManager(t, s, 22);
       continue;
     }
-    if (s.lastScan == kScanF2) BackToDataManager(t, s, 2);
-    if (s.lastScan == kScanF10) QuickExit(t, s);
+    if (s.lastScan == scan::kF2) BackToDataManager(t, s, 2);
+    if (s.lastScan == scan::kF10) QuickExit(t, s);
     if (!EnoughCounted(t, s)) continue;
     switch (s.selection) {
       case kBatch:
@@ -354,7 +361,7 @@ void RunReports(Terminal& t, SpcviewState& s) {
         int scanCode =
             AskCellOptions(t, s, histogram ? CellReport::kHistogram : CellReport::kCapability);
         BuildCellOptions(s.block, s.cells);
-        if (scanCode == kScanF2) break;
+        if (scanCode == scan::kF2) break;
         StartCapabilityModule(t, s, histogram ? "HIS" : "CAP");
       }
       case kNormal:
@@ -396,6 +403,7 @@ int RunReportProgram(const std::string& name, int argc, char** argv, ChartBlockC
 }
 
 int SpcviewMain(int argc, char** argv) {
+  if (auto status = WriteFindingsIfAsked(argc, argv, BlockProblem, ReportFindings)) return *status;
   return RunReportProgram("SPCVIEW", argc, argv, BlockProblem, RunReports);
 }
 

@@ -4,19 +4,18 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "charts/action_codes.h"
 #include "charts/chart_data_set.h"
 #include "charts/chart_screen.h"
+#include "charts/run_rules.h"
 #include "platform/files/files.h"
 #include "platform/terminal/terminal.h"
 #include "spcview/cell_options.h"
 #include "spcview/data_table.h"
 
 namespace suite {
-
-// Scan characters the reports and the menu return in lastScan (0 for an ordinary key).
-inline constexpr int kScanF3 = 61, kScanF10 = 68;
 
 struct SpcviewState {
   ChartDataSet block;
@@ -32,7 +31,7 @@ struct SpcviewState {
   std::string sampleLabel;
 
   int selection = 0;
-  int lastScan = 0;
+  int lastScan = 0;  // the scan character (scan::kF2, ...) of the key that ended a screen, or 0
   bool enhancedUnavailable = false;
 
   ActionCodes codes;
@@ -41,6 +40,10 @@ struct SpcviewState {
   CellSettings cells;
   // The chart scales: 0 (as automatic) until the user picks 1 automatic or 2 user selected.
   int scaleOption = 0;
+  // The findings of the rule set on the chart last drawn, for its FINDINGS page, and what the
+  // page says when there are none (the run tests' message, when they did not run).
+  std::vector<RuleFinding> findings;
+  std::string findingsNote;
 
   bool ColourAdapter() const { return colours.colourAdapter; }
   // The corrective-action codes are loaded unless the flags say the study keeps none.

@@ -161,7 +161,7 @@ TEST(Report, PrintReportAppendsToThePrinterAndFailuresRaise) {
   EXPECT_EQ(s.str(), ReportText(c) + ReportText(c));
   printer.reset();
   test_support::ScopedEnv missing("SUITE_PRINTER", dir + "/NOSUCH/PRN");
-  EXPECT_NE(Trap([&] { PrintReport(c); }), 0);
+  EXPECT_EQ(Trap([&] { PrintReport(c); }), kErrPathNotFound);
 }
 
 }  // namespace

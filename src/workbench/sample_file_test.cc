@@ -133,8 +133,8 @@ TEST_F(SampleFileTest, AFailedWriteLeavesTheOldFileAsItWas) {
   }
   EXPECT_EQ(Get("OLD.DAT"), before);
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
-  EXPECT_NE(Trap([&] { WriteSampleFile("/dev/full/S.DAT", big); }), 0);
-  EXPECT_NE(Trap([&] { WriteSampleFile(Path("NOSUCH/S.DAT"), big); }), 0);
+  EXPECT_EQ(Trap([&] { WriteSampleFile("/dev/full/S.DAT", big); }), kErrPathNotFound);
+  EXPECT_EQ(Trap([&] { WriteSampleFile(Path("NOSUCH/S.DAT"), big); }), kErrPathNotFound);
 }
 
 // The Save dialogue on a fake keyboard.

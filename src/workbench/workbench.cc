@@ -16,7 +16,7 @@
 namespace suite {
 namespace {
 
-constexpr int kText = 15, kBackground = 9, kBar = 0, kFrame = 10;
+constexpr int kText = 15, kBackground = 9, kBar = 0;
 const std::string kBlankLine(78, ' ');
 
 // Page 1: column, row, width of the ten text fields.

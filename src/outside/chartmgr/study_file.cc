@@ -11,9 +11,12 @@
 #include <set>
 
 #include "charts/chart_hand_off.h"
+#include "charts/run_rules.h"
 #include "outside/chartmgr/csv.h"
 #include "outside/chartmgr/study_dates.h"
 #include "platform/core/error.h"
+#include "platform/core/number_text.h"
+#include "platform/files/file_names.h"
 
 namespace suite::chartmgr {
 namespace {
@@ -31,7 +34,7 @@ std::string Cell(const CsvRow& row, size_t k) {
 // A number as spreadsheets write it; with `decimalComma` (semicolon- and tab-separated files) a
 // comma is the decimal point.
 bool ParseReal(std::string_view v, bool decimalComma, float& value) {
-  if (v.size() >= 2 && v[0] == '+' && v[1] != '-' && v[1] != '+') v.remove_prefix(1);
+  v = WithoutLeadingPlus(v);
   if (v.empty() || v.size() > 64) return false;
   char buffer[64];
   for (size_t k = 0; k < v.size(); ++k) {
@@ -87,11 +90,9 @@ bool ParseCount(const std::string& cell, int lo, int hi, int16_t& value) {
   return true;
 }
 
-bool IsPlainName(const std::string& name) {
-  if (name.empty() || name.size() > 32 || name.find("..") != std::string::npos) return false;
-  for (unsigned char c : name)
-    if (c < 32 || c == 127 || c == '/' || c == '\\') return false;
-  return true;
+// A volume name: a plain file name of at most 32 characters.
+bool IsVolumeName(const std::string& name) {
+  return name.size() <= 32 && IsPlainFileName(name);
 }
 
 // True when neither limit is given, only one is, or the first lies below the second.
@@ -225,7 +226,8 @@ bool Parser::StudyRow(const std::string& key, const CsvRow& row) {
   if (key == "STUDY") {
     return Fail("STUDY given twice");
   } else if (key == "VOLUME") {
-    if (!IsPlainName(v)) return Fail("volume name must be a plain name (no \"/\", \"\\\", \"..\")");
+    if (!IsVolumeName(v))
+      return Fail("volume name must be a plain name (no \"/\", \"\\\", \"..\")");
     study.volume = v;
   } else if (key == "PART FILE") {
     if (!ParseCount(v, 0, 32767, study.partFileNo))
@@ -304,6 +306,10 @@ bool Parser::CharacteristicRow(const std::string& key, const CsvRow& row) {
     std::string s = Upper(v);
     if (s != "E" && s != "A") return Fail("SIGMA must be E or A");
     c.sigmaMethod = s;
+  } else if (key == "RULES") {
+    std::string s = Upper(v);
+    if (!ParseRuleSet(s) || s.empty()) return Fail("RULES must be SUITE, WECO or NELSON");
+    c.ruleSet = s;
   } else if (key == "SHOW DELETED") {
     std::string s = Upper(v);
     if (s != "T" && s != "F") return Fail("SHOW DELETED must be T or F");

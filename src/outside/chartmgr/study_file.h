@@ -32,6 +32,7 @@ struct Characteristic {
   float specLclXbar = kNotGiven, specUclXbar = kNotGiven, specUclRange = kNotGiven;
   float specLowerLimitInd = kNotGiven, specUpperLimitInd = kNotGiven;
   std::string sigmaMethod = "E";
+  std::string ruleSet;  // the run tests' rule set: empty (the suite's own), "WECO" or "NELSON"
   bool showDeleted = true;
   std::string studyDate, comment;
   int width = 0;  // measurement columns of the header row

@@ -80,6 +80,7 @@ void FillCharacteristic(const Study& study, const Characteristic& c, ChartDataSe
   d.SpecLowerLimitInd = c.specLowerLimitInd;
   d.SpecUpperLimitInd = c.specUpperLimitInd;
   d.SigmaMethod = c.sigmaMethod;
+  d.RuleSet = c.ruleSet == "SUITE" ? std::string() : c.ruleSet;
   d.DisplayFlags = std::string(c.showDeleted ? "T" : "F") + (study.HasCodes() ? "" : "N");
   d.PlotMinimum1 = 2;
   d.PlotMinimum2 = 2;

@@ -1,0 +1,164 @@
+#include "spcview/findings.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <iostream>
+
+#include "charts/chart_hand_off.h"
+#include "platform/core/error.h"
+#include "platform/core/print_using.h"
+#include "platform/terminal/keys.h"
+#include "spcview/spcview.h"
+
+namespace suite {
+namespace {
+
+constexpr int kLinesPerPage = 18;
+constexpr int kFirstLineRow = 5;
+
+const char* SetName(RuleSet set) {
+  switch (set) {
+    case RuleSet::kWeco:
+      return "WECO";
+    case RuleSet::kNelson:
+      return "NELSON";
+    case RuleSet::kSuite:
+      break;
+  }
+  return "SUITE";
+}
+
+std::string Padded(std::string text, size_t width) {
+  text.resize(std::max(text.size(), width), ' ');
+  return text;
+}
+
+std::string RightAligned(int value, int width) {
+  std::string text = std::to_string(value);
+  return std::string(static_cast<size_t>(std::max<int>(0, width - int(text.size()))), ' ') + text;
+}
+
+std::string Heading(const SpcviewState& s) {
+  return std::string("FINDINGS  -  RULE SET: ") + SetName(RuleSetOf(s.block));
+}
+
+// The column heads over the lines of FindingLine.
+const std::string kColumns =
+    "CHART " + std::string("RULE") + std::string(28, ' ') + "  FIRST" + "    LAST" + "   VALUE";
+
+int PageCount(const SpcviewState& s) {
+  const int n = static_cast<int>(s.findings.size());
+  return std::max(1, (n + kLinesPerPage - 1) / kLinesPerPage);
+}
+
+void DrawPage(Terminal& t, const SpcviewState& s, int page) {
+  t.Cls();
+  t.PrintAt(1, 2, Heading(s));
+  t.PrintAt(1, 66, "PAGE " + std::to_string(page + 1) + " OF " + std::to_string(PageCount(s)));
+  t.PrintAt(3, 2, kColumns);
+  if (s.findings.empty()) {
+    t.PrintAt(kFirstLineRow, 2, s.findingsNote.empty() ? "NO FINDINGS" : s.findingsNote);
+  }
+  const size_t first = static_cast<size_t>(page) * kLinesPerPage;
+  for (size_t k = first; k < s.findings.size() && k < first + kLinesPerPage; ++k)
+    t.PrintAt(kFirstLineRow + static_cast<int>(k - first), 2, FindingLine(s, s.findings[k]));
+  t.PrintAt(24, 2, "<PGDN> NEXT PAGE  <PGUP> PREVIOUS PAGE  <P> PRINT  <F2> BACK TO THE CHART");
+  t.Present();
+}
+
+}  // namespace
+
+std::vector<RuleFinding> XbarRFindings(const ChartDataSet& b, const XbarRLimits& limits) {
+  const RuleChart upper = UpperRuleChart(b, limits), lower = LowerRuleChart(b, limits);
+  return PairedFindings(RuleSetOf(b), limits, upper, &lower);
+}
+
+std::vector<RuleFinding> IndividualsFindings(const ChartDataSet& b,
+                                             const IndividualLimits& limits) {
+  return ChartFindings(RuleSetOf(b), IndividualsRuleChart(b, limits));
+}
+
+std::vector<RuleFinding> ReportFindings(const ChartDataSet& b) {
+  std::vector<RuleFinding> all = XbarRFindings(b, ComputeXbarRLimits(b));
+  std::vector<RuleFinding> individuals = IndividualsFindings(b, ComputeIndividualLimits(b));
+  all.insert(all.end(), individuals.begin(), individuals.end());
+  return all;
+}
+
+std::string FindingLine(const SpcviewState& s, const RuleFinding& f) {
+  return Padded(f.chart, 6) + Padded(f.text, 32) +
+         RightAligned(StudySampleNumber(s.block, f.first), 7) +
+         RightAligned(StudySampleNumber(s.block, f.last), 8) + "   " +
+         FormatUsing(s.valueTemplate, f.value);
+}
+
+std::string FindingsText(const SpcviewState& s) {
+  std::string out = Heading(s) + "\r\n";
+  if (!s.block.ReportTitle.empty()) out += s.block.ReportTitle + "\r\n";
+  out += "\r\n" + kColumns + "\r\n";
+  if (s.findings.empty()) out += (s.findingsNote.empty() ? "NO FINDINGS" : s.findingsNote) + "\r\n";
+  for (const RuleFinding& f : s.findings) out += FindingLine(s, f) + "\r\n";
+  return out + "\f";
+}
+
+void ShowFindingsPage(Terminal& t, SpcviewState& s) {
+  // The chart as it shows, text and pixels, to put back on F2.
+  const TextScreen savedText = t.screen();
+  std::optional<GraphicsScreen::SavedRect> savedPixels;
+  if (GraphicsScreen* g = t.graphics())
+    savedPixels = g->Save(0, 0, g->Width() - 1, g->Height() - 1);
+  int page = 0;
+  const int pages = PageCount(s);
+  DrawPage(t, s, page);
+  for (;;) {
+    Key k = t.WaitKey();
+    if (k.size() == 1) k[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(k[0])));
+    if (k == "P") {
+      PrintText(t, s, FindingsText(s));
+      DrawPage(t, s, page);
+    } else if (IsExtended(k) && k[1] == scan::kPgDn && page + 1 < pages) {
+      DrawPage(t, s, ++page);
+    } else if (IsExtended(k) && k[1] == scan::kPgUp && page > 0) {
+      DrawPage(t, s, --page);
+    } else if (IsExtended(k) && k[1] == scan::kF2) {
+      break;
+    }
+  }
+  t.Cls();
+  t.screen() = savedText;
+  if (savedPixels) t.graphics()->Restore(*savedPixels);
+  t.Present();
+}
+
+std::optional<int> WriteFindingsIfAsked(int argc, char** argv, ChartBlockCheck problem,
+                                        FindingsOf findings) {
+  std::vector<char*> rest;
+  bool asked = false;
+  for (int k = 0; k < argc; ++k) {
+    if (k > 0 && std::string(argv[k]) == "--findings") {
+      asked = true;
+    } else {
+      rest.push_back(argv[k]);
+    }
+  }
+  if (!asked) return std::nullopt;
+  auto refuse = [&](const std::string& why) {
+    std::cerr << why << "\n";
+    return 2;
+  };
+  IncomingChartBlock in = LoadIncomingChartBlock(static_cast<int>(rest.size()), rest.data());
+  if (in.state == IncomingChartBlock::State::kNone)
+    return refuse("--findings needs a block (--block FILE)");
+  if (!in.Loaded()) return refuse(in.message);
+  const std::string why = problem(in.set);
+  if (!why.empty()) return refuse(in.source + ": " + why);
+  std::string csv;
+  const int error = Trap([&] { csv = FindingsCsv(in.set, RuleSetOf(in.set), findings(in.set)); });
+  if (error != 0) return refuse(in.source + ": " + std::string(ErrorText(error)));
+  std::fwrite(csv.data(), 1, csv.size(), stdout);
+  std::fflush(stdout);
+  return 0;
+}
+
+}  // namespace suite

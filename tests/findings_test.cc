@@ -1,0 +1,281 @@
+// The run tests' rule sets end to end: the findings as CSV for scripts (SPCVIEW and MRVIEW with
+// --findings), the message and the rule numbers beside the points on the chart screens (both
+// display geometries, in the PNG dump), and the FINDINGS page with its pages, printout and the
+// way back to the chart.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "charts/chart_block_text.h"
+#include "charts/chart_data_set.h"
+#include "hpgl/chart_blocks_for_test.h"
+#include "platform/graphics/png_image.h"
+#include "tests/harness.h"
+
+namespace suite::test {
+namespace {
+
+// 20 samples of 5 numbered from 31, grand average 10 and average range 1 (Xbar limits 10 +-
+// 0.577, one sigma 0.1923): the averages lie on the centre but sample 5 (study number 35) at 11,
+// beyond the limit, and samples 13 to 20 (43 to 50) at 10.1, above the centre within 1 sigma.
+// The ranges are on their centre line and the measurements of each sample are 10.5, 9.5, 10,
+// 10.2 and 9.8, so no other chart has a finding.
+ChartDataSet ShiftedStudy(const std::string& rules, int samples = 20) {
+  ChartDataSet d = hpgl::test::SubgroupBlock(samples, 5);
+  d.FirstSampleNo = 31;
+  d.LastSampleNo = static_cast<int16_t>(30 + samples);
+  d.DisplayFlags = "TN";
+  for (int s = 1; s <= samples; ++s) {
+    const float measured[] = {10.5f, 9.5f, 10, 10.2f, 9.8f};
+    for (int j = 1; j <= 5; ++j) d.Measurement[s][j] = measured[j - 1];
+    d.SampleAverage[s] = s == 5 ? 11 : (s >= 13 ? 10.1f : 10);
+    d.SampleRange[s] = 1;
+  }
+  d.ActiveCount = static_cast<int16_t>(samples);
+  d.GrandAverage = 10;
+  d.AverageRange = 1;
+  d.RuleSet = rules;
+  return d;
+}
+
+RunResult RunWithBlock(Workspace& ws, const std::string& program, const ChartDataSet& d,
+                       const std::string& keys, const std::vector<std::string>& more = {},
+                       const std::map<std::string, std::string>& env = {}) {
+  ws.Write("block.txt", WriteChartBlock(d));
+  std::vector<std::string> args = {"--block", "block.txt"};
+  args.insert(args.end(), more.begin(), more.end());
+  return ws.Run(program, keys, env, args);
+}
+
+TEST(FindingsOutput, EveryFindingOfTheBlocksRuleSetAsCsv) {
+  struct Case {
+    const char* rules;
+    std::string csv;
+  } cases[] = {
+      {"",
+       "chart,rule,first,last\n"
+       "XBAR,XBAR BEYOND CONTROL LIMIT,35,35\n"
+       "XBAR,RUN ABOVE CENTRE LINE,43,49\n"
+       "XBAR,RUN ABOVE CENTRE LINE,44,50\n"},
+      {"WECO", "chart,rule,first,last\nXBAR,WECO 1,35,35\nXBAR,WECO 4,43,50\n"},
+      {"NELSON", "chart,rule,first,last\nXBAR,NELSON 1,35,35\nXBAR,NELSON 7,36,50\n"},
+  };
+  for (const Case& c : cases) {
+    Workspace ws;
+    RunResult r = RunWithBlock(ws, "SPCVIEW", ShiftedStudy(c.rules), "", {"--findings"});
+    EXPECT_EQ(r.status, 0) << c.rules << r.errors;
+    EXPECT_EQ(r.output, c.csv) << c.rules;
+    EXPECT_TRUE(r.screens.empty()) << c.rules;
+    EXPECT_TRUE(r.trace.empty());  // nothing started
+  }
+}
+
+TEST(FindingsOutput, MovingRangeProgramWritesItsChartsFindings) {
+  // Sixteen readings alternating 10, 12: mean 11, moving ranges 2, one sigma 1.77. Fourteen
+  // alternate at readings 14, 15 and 16; fifteen lie within one sigma at 15 and 16.
+  std::vector<float> readings;
+  for (int k = 0; k < 16; ++k) readings.push_back(k % 2 ? 12 : 10);
+  ChartDataSet d = hpgl::test::IndividualsBlock(readings, std::string(16, 'T'));
+  d.RuleSet = "NELSON";
+  Workspace ws;
+  RunResult r = RunWithBlock(ws, "MRVIEW", d, "", {"--findings"});
+  EXPECT_EQ(r.status, 0) << r.errors;
+  EXPECT_EQ(r.output,
+            "chart,rule,first,last\n"
+            "IND,NELSON 4,1,14\n"
+            "IND,NELSON 4,2,15\n"
+            "IND,NELSON 7,1,15\n"
+            "IND,NELSON 4,3,16\n"
+            "IND,NELSON 7,2,16\n");
+}
+
+TEST(FindingsOutput, RefusedBlocksEndWithStatusTwo) {
+  ChartDataSet unknown = ShiftedStudy("AIAG");
+  ChartDataSet moving = hpgl::test::IndividualsBlock({1, 2, 3}, "TTT");
+  struct Case {
+    const char* program;
+    ChartDataSet block;
+    std::string message;
+  } cases[] = {
+      {"SPCVIEW", unknown, "block.txt: THE RULE SET IS NONE OF SUITE, WECO AND NELSON.\n"},
+      {"SPCVIEW", moving, "block.txt: MOVING-RANGE DATA BELONG TO THE MOVING-RANGE PROGRAM.\n"},
+      {"MRVIEW", ShiftedStudy(""),
+       "block.txt: ONLY MOVING-RANGE (MVG) DATA BELONG TO THIS PROGRAM.\n"},
+  };
+  for (const Case& c : cases) {
+    Workspace ws;
+    RunResult r = RunWithBlock(ws, c.program, c.block, "", {"--findings"});
+    EXPECT_EQ(r.status, 2) << c.program;
+    EXPECT_EQ(r.errors, c.message);
+    EXPECT_EQ(r.output, "");
+    EXPECT_TRUE(r.screens.empty());
+  }
+  Workspace ws;
+  RunResult r = ws.Run("SPCVIEW", "", {}, {"--findings"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.errors, "--findings needs a block (--block FILE)\n");
+}
+
+struct Drawn {
+  Snapshot screen;
+  Bitmap png;
+};
+
+Drawn DrawXbarR(const ChartDataSet& d) {
+  Workspace ws;
+  ws.CaptureProgram("CHARTMGR");
+  RunResult r =
+      RunWithBlock(ws, "SPCVIEW", d, "2{Enter}{Enter}{Snap}", {}, {{"SUITE_SCREEN_PNG", ws.dir()}});
+  Drawn out;
+  EXPECT_FALSE(r.screens.empty()) << r.errors;
+  if (r.screens.empty()) return out;
+  out.screen = r.screens[0];
+  EXPECT_TRUE(DecodePng(ws.Read("0001-SPCVIEW.png"), out.png));
+  return out;
+}
+
+// The cells of the chart area (rows 2 to 25, columns 1 to 48) where the two screens differ.
+std::vector<std::pair<int, int>> DifferentCells(const Snapshot& a, const Snapshot& b) {
+  std::vector<std::pair<int, int>> cells;
+  for (int row = 2; row <= 25; ++row)
+    for (int col = 1; col <= 48; ++col)
+      if (a.Cells(row, col, 1) != b.Cells(row, col, 1)) cells.push_back({row, col});
+  return cells;
+}
+
+TEST(FindingsOnTheChart, MessageAndRuleNumbersBesideThePointsOnBothGeometries) {
+  for (const char* display : {"C", "H"}) {
+    SCOPED_TRACE(display);
+    ChartDataSet suite = ShiftedStudy(""), weco = ShiftedStudy("WECO");
+    suite.DisplayType = weco.DisplayType = display;
+    const Drawn plain = DrawXbarR(suite), marked = DrawXbarR(weco);
+    EXPECT_EQ(plain.screen.Cells(13, 50, 26), "XBAR BEYOND CONTROL LIMIT ");
+    EXPECT_EQ(marked.screen.Cells(13, 50, 31), "WECO 1: BEYOND CONTROL LIMIT   ");
+    // Two marks on the Xbar chart: 1 beside sample 5, 4 beside sample 20, one column right of
+    // the point's column; nothing else in the chart area changes.
+    const auto cells = DifferentCells(plain.screen, marked.screen);
+    ASSERT_EQ(cells.size(), 2u);
+    const auto [row1, col1] = cells[0];
+    const auto [row4, col4] = cells[1];
+    EXPECT_EQ(marked.screen.Cells(row1, col1, 1), "1");
+    EXPECT_EQ(marked.screen.Cells(row4, col4, 1), "4");
+    const int w = std::string(display) == "C" ? 8 : 9, h = std::string(display) == "C" ? 8 : 14;
+    auto pointColumn = [&](int sample) {
+      const int x0 = static_cast<int>(w * 9.5f), x1 = static_cast<int>(w * 39.5f);
+      return static_cast<int>(x0 + (x1 - x0) * sample / 25.0f + 0.5f) / w + 1;
+    };
+    EXPECT_EQ(col1, pointColumn(5) + 1);
+    EXPECT_EQ(col4, pointColumn(20) + 1);
+    EXPECT_LT(row1, row4);  // the beyond-limit point stands higher
+    // In the PNG dump the pixels differ from the plain chart only inside the two cells and on
+    // the message row.
+    ASSERT_EQ(plain.png.width, marked.png.width);
+    int inMarks = 0, elsewhere = 0;
+    for (int y = 0; y < plain.png.height; ++y) {
+      for (int x = 0; x < plain.png.width; ++x) {
+        if (plain.png.At(x, y) == marked.png.At(x, y)) continue;
+        const int row = y / h + 1, col = x / w + 1;
+        if ((row == row1 && col == col1) || (row == row4 && col == col4)) {
+          ++inMarks;
+        } else if (row != 13) {
+          ++elsewhere;
+        }
+      }
+    }
+    EXPECT_GT(inMarks, 4);
+    EXPECT_EQ(elsewhere, 0);
+  }
+}
+
+TEST(FindingsPage, EveryFindingPagedPrintedAndBackToTheChart) {
+  // Forty samples at 10.1: a run of eight ends at every sample from the eighth on, 33 findings
+  // (study numbers 38 to 70), over two pages of 18.
+  ChartDataSet d = ShiftedStudy("WECO", 40);
+  for (int s = 1; s <= 40; ++s) d.SampleAverage[s] = 10.1f;
+  Workspace ws;
+  ws.CaptureProgram("CHARTMGR");
+  const std::string printer = ws.PathOf("printed.prn");
+  RunResult r = RunWithBlock(ws, "SPCVIEW", d,
+                             "2{Enter}{Enter}{Snap}F{Snap}{PgDn}{Snap}{PgDn}{Snap}{PgUp}{Snap}P{F2}"
+                             "{Snap}{F2}{F2}",
+                             {}, {{"SUITE_PRINTER", printer}});
+  EXPECT_EQ(ProgramsOf(r), "SPCVIEW; CHARTMGR; ") << r.errors;
+  ASSERT_EQ(r.screens.size(), 6u);
+  const Snapshot &chart = r.screens[0], &page1 = r.screens[1], &page2 = r.screens[2];
+  EXPECT_EQ(page1.Cells(1, 2, 29), "FINDINGS  -  RULE SET: WECO  ");
+  EXPECT_EQ(page1.Cells(1, 66, 11), "PAGE 1 OF 2");
+  EXPECT_EQ(page1.Cells(3, 2, 61), "CHART RULE                              FIRST    LAST   VALUE");
+  EXPECT_EQ(page1.Cells(5, 2, 62),
+            "XBAR  WECO 4: 8 ON ONE SIDE                31      38    10.10");
+  EXPECT_EQ(page1.Cells(22, 2, 53), "XBAR  WECO 4: 8 ON ONE SIDE                48      55");
+  EXPECT_EQ(page2.Cells(1, 66, 11), "PAGE 2 OF 2");
+  EXPECT_EQ(page2.Cells(5, 2, 53), "XBAR  WECO 4: 8 ON ONE SIDE                49      56");
+  EXPECT_EQ(page2.Cells(19, 2, 53), "XBAR  WECO 4: 8 ON ONE SIDE                63      70");
+  EXPECT_EQ(page2.Cells(20, 2, 20), std::string(20, ' '));
+  EXPECT_EQ(r.screens[3].Text(), page2.Text());  // PgDn on the last page stays
+  EXPECT_EQ(r.screens[4].Text(), page1.Text());
+  // F2 puts the chart back as it was.
+  EXPECT_EQ(r.screens[5].Text(), chart.Text());
+  const std::string printed = ws.Read("printed.prn");
+  EXPECT_EQ(printed.find("FINDINGS  -  RULE SET: WECO\r\n"), 0u);
+  EXPECT_NE(printed.find("XBAR  WECO 4: 8 ON ONE SIDE                63      70    10.10  \r\n"),
+            std::string::npos);
+}
+
+TEST(FindingsPage, MovingRangeChartsAndTheIndividualsChartHaveTheirPage) {
+  {
+    std::vector<float> readings;
+    for (int k = 0; k < 16; ++k) readings.push_back(k % 2 ? 12 : 10);
+    ChartDataSet d = hpgl::test::IndividualsBlock(readings, std::string(16, 'T'));
+    d.RuleSet = "NELSON";
+    Workspace ws;
+    ws.CaptureProgram("CHARTMGR");
+    RunResult r = RunWithBlock(ws, "MRVIEW", d, "2{Enter}{Snap}F{Snap}{F2}{F2}{F2}");
+    ASSERT_EQ(r.screens.size(), 2u) << r.errors;
+    EXPECT_EQ(r.screens[0].Cells(13, 50, 26), "NELSON 4: 14 ALTERNATING  ");
+    EXPECT_EQ(r.screens[1].Cells(5, 2, 53),
+              "IND   NELSON 4: 14 ALTERNATING              1      14");
+    EXPECT_EQ(r.screens[1].Cells(9, 2, 53),
+              "IND   NELSON 7: 15 WITHIN 1 SIGMA           2      16");
+  }
+  {
+    // The suite's own rules have no test on the individuals chart.
+    Workspace ws;
+    ws.CaptureProgram("CHARTMGR");
+    RunResult r = RunWithBlock(ws, "SPCVIEW", ShiftedStudy(""), "3{Enter}F{Snap}{F2}{F2}{F2}");
+    ASSERT_EQ(r.screens.size(), 1u) << r.errors;
+    EXPECT_EQ(r.screens[0].Cells(1, 2, 28), "FINDINGS  -  RULE SET: SUITE");
+    EXPECT_EQ(r.screens[0].Cells(5, 2, 11), "NO FINDINGS");
+  }
+}
+
+// PENCHART's control chart under WECO: the plot of the suite's own rules with the rule numbers
+// written beside the two points that end a finding, and nothing else changed.
+TEST(FindingsOnThePlot, RuleNumbersBesideThePlottedPoints) {
+  auto plot = [](const std::string& rules) {
+    Workspace ws;
+    ws.CaptureProgram("GXMONO");
+    ChartDataSet d = ShiftedStudy(rules);
+    d.DisplayType = "H";
+    d.HandOffCode = 201;
+    RunResult r = ws.Run("PENCHART", "", {{"SUITE_SHARED", ws.PutSharedBlock(WriteChartBlock(d))}});
+    EXPECT_EQ(ProgramsOf(r), "PENCHART; GXMONO; ") << r.errors;
+    return ws.Read("PLOT.PLT");
+  };
+  const std::string plain = plot(""), marked = plot("WECO");
+  ASSERT_GT(marked.size(), plain.size());
+  size_t head = 0;
+  while (plain[head] == marked[head]) ++head;
+  const size_t extra = marked.size() - plain.size();
+  EXPECT_EQ(marked.substr(0, head) + marked.substr(head + extra), plain);
+  const std::string inserted = marked.substr(head > 20 ? head - 20 : 0, extra + 40);
+  const size_t one = inserted.find("PA 5,"), four = inserted.find("PA20,");
+  ASSERT_NE(one, std::string::npos) << inserted;
+  ASSERT_NE(four, std::string::npos) << inserted;
+  EXPECT_NE(inserted.find("LB1\x03", one), std::string::npos) << inserted;
+  EXPECT_NE(inserted.find("LB4\x03", four), std::string::npos) << inserted;
+}
+
+}  // namespace
+}  // namespace suite::test

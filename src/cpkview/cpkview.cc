@@ -420,6 +420,17 @@ void DrawNormal(Terminal& t, CpkviewState& s) {
   if (!line.fitted) t.PrintAt(24, 2, "UNABLE TO FIT LINE");
 }
 
+// What makes a figure of the report overflow, as far as the block shows it.
+std::string OverflowProblem(const ChartDataSet& b) {
+  if (!IsNotGiven(b.Nominal) && !IsNotGiven(b.UpperTolerance) && !IsNotGiven(b.LowerTolerance) &&
+      b.UpperTolerance + b.LowerTolerance == 0)
+    return "TOLERANCES OF 0: THE CAPABILITY FIGURES CANNOT BE COMPUTED.";
+  if (IsNotGiven(b.Nominal) && !IsNotGiven(b.UpperTolerance) && !IsNotGiven(b.LowerTolerance) &&
+      b.UpperTolerance <= b.LowerTolerance)
+    return "THE TOLERANCE LIMITS LEAVE NO ROOM: THE CAPABILITY FIGURES CANNOT BE COMPUTED.";
+  return "A FIGURE IS TOO LARGE TO COMPUTE WITH: CHECK THE READINGS AND THE DIGITS.";
+}
+
 // Draws one report, or what keeps it from being drawn.
 void DrawReport(Terminal& t, CpkviewState& s, Report r) {
   s.capabilityPages = 1;
@@ -429,18 +440,27 @@ void DrawReport(Terminal& t, CpkviewState& s, Report r) {
                     std::string(capability::StatsProblemMessage(StatsProblem::kTooFewReadings)));
     return;
   }
-  switch (r) {
-    case Report::kHistogram:
-      DrawHistogram(t, s, readings);
-      return;
-    case Report::kCapability:
-      DrawCapability(t, s, readings);
-      return;
-    case Report::kNormal:
-      DrawNormal(t, s);
-      return;
-    case Report::kNone:
-      break;
+  // Figures that overflow single precision or divide by 0 (tolerance limits that coincide,
+  // readings near the limits of the range, more digits than a value can show) leave the page
+  // with what is wrong in place of the chart; the block stays as it came.
+  try {
+    switch (r) {
+      case Report::kHistogram:
+        DrawHistogram(t, s, readings);
+        return;
+      case Report::kCapability:
+        DrawCapability(t, s, readings);
+        return;
+      case Report::kNormal:
+        DrawNormal(t, s);
+        return;
+      case Report::kNone:
+        break;
+    }
+  } catch (const RunError& e) {
+    if (!IsDivisionError(e.code())) throw;
+    DrawProblemPage(t, s, r, OverflowProblem(s.block));
+    return;
   }
   DrawProblemPage(
       t, s, r,

@@ -66,7 +66,7 @@ void WriteFrameAndAxis(ChartContext& c, const ChartPart& p) {
   }
   const std::string top = std::to_string(p.height + 1);
   out.Step(std::string("SI.15,.40;PA-3,") + top + ";LB" + p.caption + kLabelEndText, LineEnd::kNo);
-  out.Step("SI.13,.30;LB" + c.data.Units + kLabelEndText, LineEnd::kNo);
+  out.Step("SI.13,.30;LB" + LabelText(c.data.Units) + kLabelEndText, LineEnd::kNo);
   out.Step(
       std::string("SI.15,.40;PA7,") + std::to_string(p.height) + ".5;LB" + p.title + kLabelEndText,
       LineEnd::kNo);
@@ -201,16 +201,16 @@ void WriteInformationBlock(ChartContext& c) {
   const bool mvg = IsMvg(d);
   out.Step("SP5;SI.15,.35;IP;SC250,10250,596,7796;PA3700,7375;");
   out.Step("CP" + Plain((static_cast<float>(d.ReportTitle.size()) - 40.f) / 2.f) + ",0;LB" +
-               d.ReportTitle + kLabelEndText,
+               LabelText(d.ReportTitle) + kLabelEndText,
            LineEnd::kNo);
   out.Step("IP7500,500,10000,7300;SC0,1,31,1;");
   out.Step("SP1;SI.13,.30;");
-  out.Step("PA0,1;LBDATE: " + c.settings.today + kLabelEndText, LineEnd::kNo);
-  out.Step(std::string(mvg ? "PA0,4;LBPRODUCT    : " : "PA0,4;LBPART NUMBER: ") + d.PartNo +
-               kLabelEndText,
+  out.Step("PA0,1;LBDATE: " + LabelText(c.settings.today) + kLabelEndText, LineEnd::kNo);
+  out.Step(std::string(mvg ? "PA0,4;LBPRODUCT    : " : "PA0,4;LBPART NUMBER: ") +
+               LabelText(d.PartNo) + kLabelEndText,
            LineEnd::kNo);
-  out.Step("PA0,5;LBIDENTIFICATION: " + d.Identification + kLabelEndText, LineEnd::kNo);
-  out.Step("PA0,6;LBCHAR. MEASURED: " + d.CharMeasured + kLabelEndText, LineEnd::kNo);
+  out.Step("PA0,5;LBIDENTIFICATION: " + LabelText(d.Identification) + kLabelEndText, LineEnd::kNo);
+  out.Step("PA0,6;LBCHAR. MEASURED: " + LabelText(d.CharMeasured) + kLabelEndText, LineEnd::kNo);
   const struct {
     const char* line;
     const std::string& label;
@@ -221,7 +221,7 @@ void WriteInformationBlock(ChartContext& c) {
   for (const auto& h : headers) {
     if (IsBlank(h.label)) continue;
     out.StepUsing(std::string(h.line) + "LB\\        \\:  \\        \\ &",
-                  {h.label, h.value, kLabelEndText});
+                  {LabelText(h.label), LabelText(h.value), kLabelEndText});
   }
   auto spec = [&](const char* text, float value) {
     out.StepUsing(std::string(text) + vt + "&", {value, kLabelEndText});
@@ -242,13 +242,14 @@ void WriteInformationBlock(ChartContext& c) {
   out.StepUsing(
       "PA0,18;LBSAMPLE NO. ##### TO ##### &",
       {static_cast<float>(d.FirstSampleNo), static_cast<float>(d.LastSampleNo), kLabelEndText});
-  out.Step("PA0,23;LB" + c.settings.comment1 + kLabelEndText, LineEnd::kNo);
-  out.Step("PA0,24;LB" + c.settings.comment2 + kLabelEndText, LineEnd::kNo);
+  out.Step("PA0,23;LB" + LabelText(c.settings.comment1) + kLabelEndText, LineEnd::kNo);
+  out.Step("PA0,24;LB" + LabelText(c.settings.comment2) + kLabelEndText, LineEnd::kNo);
   out.Step("PA0,26;LBCOMMENTS:" + kLabelEndText + "CP;");
   int remarks = 0;
   for (int s = 1; s <= SampleCountOf(d) && remarks < 5; ++s) {
     if (IsBlank(d.SampleComment[s])) continue;
-    out.StepUsing("LB##    & & CP;", {static_cast<float>(s), d.SampleComment[s], kLabelEndText});
+    out.StepUsing("LB##    & & CP;",
+                  {static_cast<float>(s), LabelText(d.SampleComment[s]), kLabelEndText});
     ++remarks;
   }
 }

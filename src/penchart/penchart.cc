@@ -236,8 +236,13 @@ bool PlotChart(Penchart& p, ChartRoutine routine) {
   } catch (const ChartNotDrawn& e) {
     notDrawn = e.what();
   } catch (const RunError& e) {
-    if (e.code() != kErrDivisionByZero) throw;
-    notDrawn = kNoSpreadText;
+    if (e.code() == kErrDivisionByZero) {
+      notDrawn = kNoSpreadText;
+    } else if (e.code() == kErrOverflow) {
+      notDrawn = kOverflowText;
+    } else {
+      throw;
+    }
   }
   if (!notDrawn.empty()) {
     p.data = before;
@@ -283,7 +288,7 @@ bool AskCellCount(Penchart& p) {
   t.PrintAt(14, 49, "<ENTER> DEFAULT");
   t.PrintAt(16, 49, "ENTER NO. OF CELLS");
   t.PrintAt(17, 49, "IN LEFT WINDOW");
-  t.PrintAt(5, 2, "NO. OF READINGS = " + PrintedNumber(p.settings.readingTotal));
+  t.PrintAt(5, 2, "COUNTED SAMPLES X SIZE = " + PrintedNumber(p.settings.readingTotal));
   t.PrintAt(8, 2, "DEFAULT NO. OF CELLS = " + PrintedNumber(defaultCells));
   t.PrintAt(9, 2, "ENTER   NO. OF CELLS = ");
   t.PrintAt(10, 2, "(5 - 12)");

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "capability/capability_study.h"
+#include "charts/batch_log.h"
 #include "charts/block_refusal.h"
 #include "charts/chart_block_text.h"
 #include "charts/chart_errors.h"
@@ -467,16 +468,13 @@ void DrawReport(Terminal& t, CpkviewState& s, Report r) {
       "NO REPORT WAS ASKED FOR (REPORT CODE \"" + s.block.ReportCode.substr(0, 8) + "\").");
 }
 
-// The screen to the printer, then a line end and a form feed; a printer that fails is shown on
-// row 25 and the page goes again after F10.
-void PrintPage(Terminal& t, CpkviewState& s) {
-  RetryStep(t, s.colours, kReportErrorStyle, [&] {
-    PrintScreen(t);
-    Printer printer;
-    printer.Open();
-    printer.Write("\r\n\f");
-    printer.Close();
-  });
+// The screen to the printer as one page ended by a line end and a form feed; a printer that
+// fails is shown on row 25, F10 sends the page again and F2 gives it up (the note after it says
+// where the page went, or that it was not printed). True when it was printed; `where` then
+// holds where it went.
+bool PrintPage(Terminal& t, CpkviewState& s, std::string* where = nullptr) {
+  return PrintWithNote(
+      t, s.colours, [&] { return PrintScreen(t, "\r\n\f"); }, where);
 }
 
 [[noreturn]] void HandOn(Terminal& t, CpkviewState& s, const std::string& program) {
@@ -491,7 +489,8 @@ void PrintPage(Terminal& t, CpkviewState& s) {
     s.capabilityPage = 0;
     DrawReport(t, s, r);
     t.Present();
-    PrintPage(t, s);
+    std::string where;
+    if (PrintPage(t, s, &where)) LogBatchPage(where);
   }
   s.block.HandOffCode = 200;
   HandOn(t, s, "CHARTMGR");

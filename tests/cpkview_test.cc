@@ -325,6 +325,23 @@ TEST(CpkviewE2e, PercentagesAndAxisValuesStandWhereTheirLinesAre) {
   }
 }
 
+// A cell note that reaches column 42 on row 23 keeps the figures off that row: what would have
+// stood there, against the note's last word, goes to the second page.
+TEST(CpkviewE2e, FiguresKeepClearOfALongCellNote) {
+  ChartDataSet d = Study("CAP");
+  d.SigmaMethod = "A";
+  d.CellOptions = " 3/ 10/ .1/ 0/ 0/ 0/";
+  Module m;
+  RunResult r = m.Run(d, "{Snap}{F3}{Snap}{F2}");
+  ASSERT_EQ(r.screens.size(), 2u) << r.errors;
+  const Snapshot& s = r.screens[0];
+  EXPECT_EQ(s.Cells(23, 2, 41), "10 CELLS, BOUNDARIES GIVEN,  120 READINGS");
+  EXPECT_EQ(s.Cells(23, 43, 20), std::string(20, ' '));
+  EXPECT_EQ(s.Cells(22, 43, 9), "Z MIN.   ");
+  EXPECT_EQ(r.screens[1].Cells(7, 43, 9), "SKEWNESS ");
+  EXPECT_EQ(r.screens[1].Cells(8, 43, 9), "KURTOSIS ");
+}
+
 // Cell options that can be used but lie far from the readings still give a page: bars off the
 // axis stay at its ends, the curve keeps to the box.
 TEST(CpkviewE2e, FarAwayCellsStillDraw) {

@@ -39,6 +39,16 @@ ChartDataSet ShiftedStudy(const std::string& rules, int samples = 20) {
   return d;
 }
 
+// Sixteen readings alternating 10, 12 under Nelson's rules: mean 11, moving ranges 2, one sigma
+// 1.77.
+ChartDataSet Alternating() {
+  std::vector<float> readings;
+  for (int k = 0; k < 16; ++k) readings.push_back(k % 2 ? 12 : 10);
+  ChartDataSet d = hpgl::test::IndividualsBlock(readings, std::string(16, 'T'));
+  d.RuleSet = "NELSON";
+  return d;
+}
+
 RunResult RunWithBlock(Workspace& ws, const std::string& program, const ChartDataSet& d,
                        const std::string& keys, const std::vector<std::string>& more = {},
                        const std::map<std::string, std::string>& env = {}) {
@@ -72,12 +82,8 @@ TEST(FindingsOutput, EveryFindingOfTheBlocksRuleSetAsCsv) {
 }
 
 TEST(FindingsOutput, MovingRangeProgramWritesItsChartsFindings) {
-  // Sixteen readings alternating 10, 12: mean 11, moving ranges 2, one sigma 1.77. Fourteen
-  // alternate at readings 14, 15 and 16; fifteen lie within one sigma at 15 and 16.
-  std::vector<float> readings;
-  for (int k = 0; k < 16; ++k) readings.push_back(k % 2 ? 12 : 10);
-  ChartDataSet d = hpgl::test::IndividualsBlock(readings, std::string(16, 'T'));
-  d.RuleSet = "NELSON";
+  // Fourteen alternate at readings 14, 15 and 16; fifteen lie within one sigma at 15 and 16.
+  ChartDataSet d = Alternating();
   Workspace ws;
   RunResult r = RunWithBlock(ws, "MRVIEW", d, "", {"--findings"});
   EXPECT_EQ(r.status, 0) << r.errors;
@@ -225,10 +231,7 @@ TEST(FindingsPage, EveryFindingPagedPrintedAndBackToTheChart) {
 
 TEST(FindingsPage, MovingRangeChartsAndTheIndividualsChartHaveTheirPage) {
   {
-    std::vector<float> readings;
-    for (int k = 0; k < 16; ++k) readings.push_back(k % 2 ? 12 : 10);
-    ChartDataSet d = hpgl::test::IndividualsBlock(readings, std::string(16, 'T'));
-    d.RuleSet = "NELSON";
+    ChartDataSet d = Alternating();
     Workspace ws;
     ws.CaptureProgram("CHARTMGR");
     RunResult r = RunWithBlock(ws, "MRVIEW", d, "2{Enter}{Snap}F{Snap}{F2}{F2}{F2}");

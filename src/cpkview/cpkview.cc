@@ -529,39 +529,20 @@ void PrintPage(Terminal& t, CpkviewState& s) {
   }
 }
 
-// `CPKVIEW --block FILE --figures`: every figure of the capability report as "name,value" lines,
-// unrounded (the shortest text that reads back to the same single-precision value); a figure that
-// the tolerances do not allow (Cp without both sides) has an empty value. Status 2 with a message
-// on standard error for a block that cannot be read or whose figures cannot be worked out.
-std::optional<int> WriteFiguresIfAsked(int argc, char** argv) {
-  std::vector<char*> rest;
-  bool asked = false;
-  for (int k = 0; k < argc; ++k) {
-    if (k > 0 && std::string(argv[k]) == "--figures")
-      asked = true;
-    else
-      rest.push_back(argv[k]);
-  }
-  if (!asked) return std::nullopt;
-  auto refuse = [](const std::string& why) {
-    std::cerr << why << "\n";
-    return 2;
-  };
-  IncomingChartBlock in = LoadIncomingChartBlock(static_cast<int>(rest.size()), rest.data());
-  if (in.state == IncomingChartBlock::State::kNone)
-    return refuse("--figures needs a block (--block FILE)");
-  if (!in.Loaded()) return refuse(in.message);
-  ChartDataSet work = in.set;
+// What `CPKVIEW --block FILE --figures` writes: every figure of the capability report as
+// "name,value" lines, unrounded (the shortest text that reads back to the same single-precision
+// value); a figure that the tolerances do not allow (Cp without both sides) has an empty value.
+// False, with the reason, when the figures cannot be worked out.
+bool FiguresText(const ChartDataSet& block, std::string& out, std::string& why) {
+  ChartDataSet work = block;
   capability::CapabilityStudy st;
-  StatsProblem problem = StatsProblem::kNone;
-  const int error =
-      Trap([&] { problem = capability::StudyCapability(work, cpk::CellCountOf(work), st); });
-  if (error != 0) return refuse(in.source + ": " + std::string(ErrorText(error)));
-  if (problem != StatsProblem::kNone)
-    return refuse(in.source + ": " + std::string(capability::StatsProblemMessage(problem)));
+  const StatsProblem problem = capability::StudyCapability(work, cpk::CellCountOf(work), st);
+  if (problem != StatsProblem::kNone) {
+    why = capability::StatsProblemMessage(problem);
+    return false;
+  }
   const capability::Specification& spec = st.spec;
   const bool both = spec.hasLower && spec.hasUpper, any = spec.hasLower || spec.hasUpper;
-  std::string out;
   auto put = [&](const char* name, bool given, float value) {
     out += std::string(name) + "," + (given ? BlockRealText(value) : std::string()) + "\n";
   };
@@ -584,15 +565,15 @@ std::optional<int> WriteFiguresIfAsked(int argc, char** argv) {
   put("SKEWNESS", true, st.moments.skewness);
   put("KURTOSIS", true, st.moments.kurtosis);
   out += "N," + std::to_string(st.readingTotal) + "\n";
-  std::fwrite(out.data(), 1, out.size(), stdout);
-  std::fflush(stdout);
-  return 0;
+  return true;
 }
 
 }  // namespace
 
 int CpkviewMain(int argc, char** argv) {
-  if (std::optional<int> status = WriteFiguresIfAsked(argc, argv)) return *status;
+  if (std::optional<int> status =
+          RunScriptOption(argc, argv, "--figures", ChartBlockCountsProblem, FiguresText))
+    return *status;
   CpkviewState s;
   return RunProgram(
       "CPKVIEW",

@@ -355,13 +355,8 @@ void PlotControlChart(ChartContext& c) {
   // The findings of the block's rule set, marked beside their points; none under the suite's own.
   std::vector<RuleFinding> findings;
   if (RuleSetOf(d) != RuleSet::kSuite) {
-    XbarRLimits limits;
-    limits.UclXbar = v.XbarUcl;
-    limits.LclXbar = v.XbarLcl;
-    limits.CentreXbar = d.GrandAverage;
-    limits.UclRange = v.RangeUcl;
-    limits.CentreRange = d.AverageRange;
-    limits.LimitsSpecified = !IsNotGiven(d.SpecLclXbar);
+    // The limits in force, as ComputeControlChartValues applied them to the block.
+    const XbarRLimits limits = ComputeXbarRLimits(d);
     const RuleChart upperRules = UpperRuleChart(d, limits, mvg);
     const RuleChart lowerRules = LowerRuleChart(d, limits, mvg);
     findings = PairedFindings(RuleSetOf(d), limits, upperRules, &lowerRules);

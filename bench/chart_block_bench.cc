@@ -3,12 +3,12 @@
 //   chart_block_bench copy FILE OUT    reads FILE and writes it again to OUT (one round trip)
 //   chart_block_bench calls FILE       per-call times of writing and reading, in one process
 // Not a test: run_bench.sh times the copies as whole processes.
-#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "bench/median_time.h"
 #include "charts/chart_block_text.h"
 
 namespace {
@@ -68,18 +68,11 @@ int main(int argc, char** argv) {
     suite::ChartDataSet d;
     std::string message;
     const int n = 200;
-    using Clock = std::chrono::steady_clock;
-    auto t0 = Clock::now();
-    for (int i = 0; i < n; ++i) suite::ReadChartBlock(text, d, message);
-    auto t1 = Clock::now();
+    double read = suite::bench::MedianMs(n, [&](int) { suite::ReadChartBlock(text, d, message); });
     size_t size = 0;
-    for (int i = 0; i < n; ++i) size += suite::WriteChartBlock(d).size();
-    auto t2 = Clock::now();
-    auto ms = [&](auto a, auto b) {
-      return std::chrono::duration<double, std::milli>(b - a).count() / n;
-    };
-    std::printf("block of %zu bytes: read %.3f ms, write %.3f ms per call (mean of %d)\n", size / n,
-                ms(t0, t1), ms(t1, t2), n);
+    double write = suite::bench::MedianMs(n, [&](int) { size = suite::WriteChartBlock(d).size(); });
+    std::printf("block of %zu bytes: read %.3f ms, write %.3f ms per call (median of %d)\n", size,
+                read, write, n);
     return 0;
   }
   std::fprintf(stderr, "usage: chart_block_bench make FILE | copy FILE OUT | calls FILE\n");

@@ -1,12 +1,14 @@
 // Per-call timings of the graphics screen: drawing a full chart screen (two plot boxes, 100
 // points joined by lines, dashed limit lines, 40 labels) and showing it (sixel at the screen's
-// size and scaled to 80 x 25 cells of 10 x 20 pixels, and the cell rendering).
+// size and scaled to 80 x 25 cells of 10 x 20 pixels, one cell of that, and the cell rendering);
+// medians of the calls timed one by one.
 //   graphics_bench [ROUNDS]
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "bench/median_time.h"
 #include "platform/backends/cell_rendering.h"
 #include "platform/graphics/graphics_screen.h"
 #include "platform/graphics/sixel_image.h"
@@ -15,6 +17,7 @@ namespace {
 
 using suite::GraphicsMode;
 using suite::GraphicsScreen;
+using suite::bench::MedianMs;
 
 void DrawChartScreen(GraphicsScreen& g, int round) {
   g.Clear();
@@ -47,13 +50,6 @@ void DrawChartScreen(GraphicsScreen& g, int round) {
   for (; label < 40; ++label) g.PrintAt(1 + label % 25, 56 + (label / 25) * 12, "LABEL TEXT");
 }
 
-double MsSince(std::chrono::steady_clock::time_point t0, int rounds) {
-  auto ns =
-      std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - t0)
-          .count();
-  return static_cast<double>(ns) / rounds / 1e6;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -62,24 +58,23 @@ int main(int argc, char** argv) {
   for (GraphicsMode mode : {GraphicsMode::k640x200, GraphicsMode::k720x348}) {
     GraphicsScreen g(mode);
     size_t bytes = 0;
-    auto t0 = std::chrono::steady_clock::now();
-    for (int r = 0; r < rounds; ++r) DrawChartScreen(g, r);
-    double draw = MsSince(t0, rounds);
-    t0 = std::chrono::steady_clock::now();
-    for (int r = 0; r < rounds; ++r) bytes += suite::EncodeSixel(g).size();
-    double sixel = MsSince(t0, rounds);
-    t0 = std::chrono::steady_clock::now();
-    for (int r = 0; r < rounds; ++r) bytes += suite::EncodeSixel(g, 800, 500).size();
-    double scaled = MsSince(t0, rounds);
-    t0 = std::chrono::steady_clock::now();
-    for (int r = 0; r < rounds; ++r) {
+    double draw = MedianMs(rounds, [&](int r) { DrawChartScreen(g, r); });
+    double sixel = MedianMs(rounds, [&](int) { bytes += suite::EncodeSixel(g).size(); });
+    double scaled = MedianMs(rounds, [&](int) { bytes += suite::EncodeSixel(g, 800, 500).size(); });
+    // One cell of the scaled image: what a blink of the cursor sends.
+    std::string cell = suite::EncodeSixelPart(g, 800, 500, 290, 380, 299, 403);
+    double part = MedianMs(rounds, [&](int) {
+      bytes += suite::EncodeSixelPart(g, 800, 500, 290, 380, 299, 403).size();
+    });
+    double cells = MedianMs(rounds, [&](int) {
       for (int row = 1; row <= 25; ++row) bytes += suite::CellRenderingRow(g, row).size();
-    }
-    double cells = MsSince(t0, rounds);
+    });
     std::printf(
         "graphics %dx%d: draw a chart screen %.3f ms, sixel %.3f ms (%zu bytes), sixel scaled to "
-        "800x500 %.3f ms, cell rendering %.3f ms (mean of %d)\n",
-        g.Width(), g.Height(), draw, sixel, suite::EncodeSixel(g).size(), scaled, cells, rounds);
+        "800x500 %.3f ms, one cell of it %.3f ms (%zu bytes), cell rendering %.3f ms (median of "
+        "%d)\n",
+        g.Width(), g.Height(), draw, sixel, suite::EncodeSixel(g).size(), scaled, part, cell.size(),
+        cells, rounds);
     if (bytes == 0) return 1;
   }
   return 0;

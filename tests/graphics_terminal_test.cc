@@ -203,6 +203,37 @@ TEST(GraphicsTerminal, SixelTerminalGetsTheScreenAsOneScaledImage) {
   EXPECT_NE(term.output.rfind("\x1b[?1049l"), std::string::npos);
 }
 
+// A field with the blinking block cursor on a chart: each blink sends the one cell as a small
+// image over its place, not the whole screen again; an idle screen sends nothing.
+TEST(GraphicsTerminal, ABlinkingCursorSendsOnlyItsCell) {
+  Workspace ws;
+  FakeTerminal term(ws, "\x1b[?62;4;22c", {});
+  ASSERT_TRUE(term.ReadUntil("GRAPHDEMO text screen"));
+  term.Send("H");
+  ASSERT_TRUE(term.ReadUntil("\x1b\\"));
+  size_t mark = term.output.size();
+  term.ReadUntil("\x01never\x01", mark, 600);
+  EXPECT_EQ(term.output.size(), mark);  // idle: nothing at all
+  term.Send("B");
+  term.ReadUntil("\x01never\x01", mark, 1300);  // about five halves of a blink
+  std::vector<std::string> images = term.Images(mark);
+  EXPECT_GE(images.size(), 3u);
+  EXPECT_LT(term.output.size() - mark, 2000u);
+  for (size_t k = 0; k < images.size(); ++k) {
+    SCOPED_TRACE(k);
+    Bitmap part;
+    ASSERT_TRUE(DecodeSixel(images[k], part));
+    // First the empty field of six cells, then the one cell of each blink (the terminal's cells
+    // are 10 x 20 pixels), four bands of six pixel rows high.
+    EXPECT_EQ(part.width, k == 0 ? 60 : 10);
+    EXPECT_EQ(part.height, 24);
+  }
+  // Placed at the field's first cell (row 20, column 30 of the screen centred in 30 lines).
+  EXPECT_NE(term.output.find("\x1b[22;30H\x1bP", mark), std::string::npos);
+  term.Send("\r\x1b");
+  EXPECT_EQ(term.Wait(), 0);
+}
+
 // On a terminal of only 25 lines an image down to the last one would scroll the screen.
 TEST(GraphicsTerminal, SixelImageKeepsOffTheLastLineOfA25LineTerminal) {
   Workspace ws;
@@ -237,6 +268,37 @@ TEST(GraphicsTerminal, HandOffFromAGraphicsScreenClearsIt) {
     term.Send("\x1b");
     EXPECT_EQ(term.Wait(), 0);
     EXPECT_NE(term.output.rfind("\x1b[?1049l"), std::string::npos);
+  }
+}
+
+// What the terminal said is carried across a hand-off: the next program does not ask again (a
+// terminal that never answers would cost each program a quarter second).
+TEST(GraphicsTerminal, TheTerminalIsAskedOncePerSuite) {
+  struct Case {
+    const char* name;
+    std::string answer;
+    bool sixel;
+  } cases[] = {{"sixel", "\x1b[?62;4;22c", true}, {"no answer", "", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Workspace ws;
+    FakeTerminal term(ws, c.answer, {});
+    ASSERT_TRUE(term.ReadUntil("GRAPHDEMO text screen"));
+    term.Send("C");
+    ASSERT_TRUE(term.ReadUntil(c.sixel ? "\x1b\\" : "NO.     1"));
+    size_t mark = term.output.size();
+    term.Send("X");
+    ASSERT_TRUE(term.ReadUntil("GRAPHDEMO text screen", mark));
+    mark = term.output.size();
+    term.Send("C");
+    ASSERT_TRUE(term.ReadUntil(c.sixel ? "\x1b\\" : "NO.     1", mark));
+    EXPECT_EQ(term.Images(mark).size(), c.sixel ? 1u : 0u);
+    if (!c.sixel) {
+      EXPECT_TRUE(HasBraille(term.output.substr(mark)));
+    }
+    EXPECT_EQ(term.queries, 1);
+    term.Send("\x1b");
+    EXPECT_EQ(term.Wait(), 0);
   }
 }
 

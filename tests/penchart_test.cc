@@ -6,15 +6,18 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <thread>
 
 #include "charts/chart_block_text.h"
 #include "hpgl/chart_blocks_for_test.h"
+#include "hpgl/plot_render.h"
 #include "platform/graphics/png_image.h"
 #include "tests/harness.h"
 
@@ -397,6 +400,35 @@ TEST(Penchart, GxPrintsThePageAndKeepsADrawing) {
     ASSERT_TRUE(DecodePng(ws.Read(piped ? "piped.png" : "LPT1-0001.png"), page));
     EXPECT_GT(page.width, 1400);  // 150 dots an inch across the 10-inch page
     EXPECT_GT(page.width, page.height);
+    if (!piped) {
+      // Dot for dot the page hp2xx draws of the plot (ink 1 in its bitmap, dark on the page).
+      ws.Write("prepared.plt", hpgl::PrepareForRenderer(ws.Read("PLOT.PLT")));
+      ASSERT_EQ(std::system(("hp2xx -q -m pbm -d 150 -D 150 -w 253 -f " + ws.PathOf("page.pbm") +
+                             " " + ws.PathOf("prepared.plt"))
+                                .c_str()),
+                0);
+      std::istringstream pbm(ws.Read("page.pbm"));
+      std::string magic;
+      int w = 0, h = 0;
+      pbm >> magic >> w >> h;
+      pbm.get();
+      ASSERT_EQ(magic, "P4");
+      ASSERT_EQ(w, page.width);
+      ASSERT_EQ(h, page.height);
+      std::string bits((std::istreambuf_iterator<char>(pbm)), std::istreambuf_iterator<char>());
+      const size_t rowBytes = (static_cast<size_t>(w) + 7) / 8;
+      ASSERT_GE(bits.size(), rowBytes * h);
+      int differ = 0, ink = 0;
+      for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+          bool inked = (static_cast<unsigned char>(bits[y * rowBytes + x / 8]) >> (7 - x % 8)) & 1;
+          ink += inked;
+          differ += page.At(x, y) == inked;  // a decoded pixel is set where the paper is light
+        }
+      }
+      EXPECT_GT(ink, 1000);
+      EXPECT_EQ(differ, 0);
+    }
     EXPECT_EQ(ws.Read("PLOT.GX").substr(0, 5), "<?xml");
     EXPECT_NE(ws.Read("PLOT.GX").find("<svg"), std::string::npos);
     EXPECT_TRUE(ws.Exists("PLOT.PLT"));  // GX leaves the plot file to its caller

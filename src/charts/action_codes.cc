@@ -5,18 +5,10 @@
 #include <cstdlib>
 
 #include "platform/core/error.h"
+#include "platform/files/file_names.h"
 
 namespace suite {
 namespace {
-
-bool IsPlainName(const std::string& name) {
-  if (name.empty() || name == "." || name == ".." || name.find("..") != std::string::npos)
-    return false;
-  for (unsigned char c : name) {
-    if (c < 32 || c == 127 || c == '/' || c == '\\') return false;
-  }
-  return true;
-}
 
 std::string Digits(int16_t n) {
   return std::to_string(std::abs(static_cast<int>(n)));
@@ -31,11 +23,11 @@ std::string Code(const std::string& text) {
 }  // namespace
 
 std::string ActionCodeFileName(const ChartDataSet& set, std::string& message) {
-  if (!IsPlainName(set.VolumeName)) {
+  if (!IsPlainFileName(set.VolumeName)) {
     message = "VOLUME NAME IS NOT A PLAIN NAME: CODE FILE NOT READ";
     return {};
   }
-  if (!IsPlainName(set.DataKind)) {
+  if (!IsPlainFileName(set.DataKind)) {
     message = "DATA KIND IS NOT A PLAIN NAME: CODE FILE NOT READ";
     return {};
   }

@@ -7,6 +7,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/number_text.h"
+
 namespace suite {
 namespace {
 
@@ -168,14 +170,87 @@ void AppendText(std::string& out, const std::string& text) {
   out += '"';
 }
 
+// The longest real text: a sign, 9 digits, the point, "E-45".
+constexpr size_t kRealChars = 24;
+
+// The real as "%.PG" writes it for the first P of 6 to 9 whose text reads back to the same bits,
+// into buf; its length. A normal float is written from the shortest digits that read back
+// (std::to_chars), which are the digits "%.PG" gives for that P: the reals that read back to it
+// span less than a unit in the sixth digit, so a text of up to 6 digits that does is the value
+// rounded to 6 digits, and of more digits the shortest is the value rounded to them. That holds
+// where the span is even around the value: not at a power of two (the neighbour below is nearer
+// than the one above), and not for zero and the subnormal numbers (too few bits for 6 digits).
+// Those, the infinities and NANs are given to "%.PG" for P from 6 up.
+size_t RealChars(float value, char* buf) {
+  if (IsNotGiven(value)) {
+    std::memcpy(buf, "4.99999986E-10", 14);
+    return 14;
+  }
+  const uint32_t bits = std::bit_cast<uint32_t>(value);
+  const uint32_t biased = (bits >> 23) & 0xFFu;
+  if ((bits & 0x7FFFFFu) == 0 || biased == 0 || biased == 0xFFu) {
+    for (int digits = 6;; ++digits) {
+      int n = std::snprintf(buf, kRealChars, "%.*G", digits, static_cast<double>(value));
+      float back = 0;
+      auto [end, ec] = std::from_chars(buf, buf + n, back);
+      if (digits == 9 ||
+          (ec == std::errc() && std::bit_cast<uint32_t>(back) == std::bit_cast<uint32_t>(value)))
+        return static_cast<size_t>(n);
+    }
+  }
+  // "[-]d[.ddd]e[+-]XX": the significant digits and the decimal exponent.
+  char sci[kRealChars];
+  char* end = std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific).ptr;
+  const char* at = sci;
+  char* out = buf;
+  if (*at == '-') *out++ = *at++;
+  char digits[9];
+  int n = 0;
+  for (; *at != 'e'; ++at)
+    if (*at != '.') digits[n++] = *at;
+  int exponent = 0;
+  std::from_chars(at + (at[1] == '+' ? 2 : 1), end, exponent);
+  const int precision = n < 6 ? 6 : n;
+  if (exponent >= -4 && exponent < precision) {
+    if (exponent >= 0) {
+      for (int k = 0; k <= exponent; ++k) *out++ = k < n ? digits[k] : '0';
+      if (n > exponent + 1) {
+        *out++ = '.';
+        for (int k = exponent + 1; k < n; ++k) *out++ = digits[k];
+      }
+    } else {
+      *out++ = '0';
+      *out++ = '.';
+      for (int k = -1; k > exponent; --k) *out++ = '0';
+      for (int k = 0; k < n; ++k) *out++ = digits[k];
+    }
+  } else {
+    *out++ = digits[0];
+    if (n > 1) {
+      *out++ = '.';
+      for (int k = 1; k < n; ++k) *out++ = digits[k];
+    }
+    *out++ = 'E';
+    *out++ = exponent < 0 ? '-' : '+';
+    const int magnitude = exponent < 0 ? -exponent : exponent;
+    if (magnitude < 10) *out++ = '0';
+    out = std::to_chars(out, buf + kRealChars, magnitude).ptr;
+  }
+  return static_cast<size_t>(out - buf);
+}
+
 void AppendValue(std::string& out, const Field& f, void* p) {
   switch (f.kind) {
-    case Kind::kInt:
-      out += std::to_string(*static_cast<int16_t*>(p));
+    case Kind::kInt: {
+      char buf[8];
+      out.append(buf, std::to_chars(buf, buf + sizeof buf, *static_cast<int16_t*>(p)).ptr);
       break;
-    case Kind::kReal:
-      out += BlockRealText(*static_cast<float*>(p));
+    }
+    case Kind::kReal: {
+      char buf[kRealChars];
+      out.append(buf, RealChars(*static_cast<float*>(p), buf));
       break;
+    }
     case Kind::kText:
       AppendText(out, *static_cast<std::string*>(p));
       break;
@@ -192,10 +267,19 @@ void AppendValue(std::string& out, const Field& f, void* p) {
 
 void AppendLine(std::string& out, const Field& f, int i, int j, void* p) {
   out += f.name;
-  if (f.dims == 1) {
-    out += '(' + std::to_string(i) + ')';
-  } else if (f.dims == 2) {
-    out += '(' + std::to_string(i) + ',' + std::to_string(j) + ')';
+  if (f.dims > 0) {
+    // Each number stops short of the end, so the ',' and ')' after it always have room.
+    char buf[32];
+    char* const last = buf + sizeof buf - 1;
+    char* at = buf;
+    *at++ = '(';
+    at = std::to_chars(at, last - 1, i).ptr;
+    if (f.dims == 2) {
+      *at++ = ',';
+      at = std::to_chars(at, last, j).ptr;
+    }
+    *at++ = ')';
+    out.append(buf, at);
   }
   out += ' ';
   AppendValue(out, f, p);
@@ -230,11 +314,6 @@ int HexDigit(char c) {
 }
 
 // A leading "+" is taken before a digit or point only ("+-1" is no number).
-std::string_view WithoutPlus(std::string_view v) {
-  if (v.size() >= 2 && v[0] == '+' && v[1] != '-' && v[1] != '+') v.remove_prefix(1);
-  return v;
-}
-
 // What the message shows of the input: printable characters, others as "?".
 std::string Shown(std::string_view v) {
   std::string s(v.substr(0, 24));
@@ -247,7 +326,7 @@ std::string Shown(std::string_view v) {
 std::string ParseValue(std::string_view v, const Field& f, void* p) {
   switch (f.kind) {
     case Kind::kInt: {
-      std::string_view digits = WithoutPlus(v);
+      std::string_view digits = WithoutLeadingPlus(v);
       int value = 0;
       auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
       if (digits.empty() || (ec != std::errc() && ec != std::errc::result_out_of_range) ||
@@ -263,7 +342,7 @@ std::string ParseValue(std::string_view v, const Field& f, void* p) {
         *static_cast<float*>(p) = kNotGiven;
         return {};
       }
-      std::string_view digits = WithoutPlus(v);
+      std::string_view digits = WithoutLeadingPlus(v);
       // Decimal numbers and INF / NAN; no hexadecimal forms.
       for (char c : digits) {
         if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'E' || c == 'e' ||
@@ -347,18 +426,8 @@ std::string Bounds(const Field& f) {
 }  // namespace
 
 std::string BlockRealText(float value) {
-  if (IsNotGiven(value)) return "4.99999986E-10";
-  char buf[32];
-  // %.9G reads back to the same bits for every finite float; the shortest of 6 to 9 digits that
-  // still does is written, so 0.1 stays "0.1".
-  for (int digits = 6; digits <= 9; ++digits) {
-    std::snprintf(buf, sizeof buf, "%.*G", digits, static_cast<double>(value));
-    float back = 0;
-    std::string_view s = buf;
-    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), back);
-    if (ec == std::errc() && std::bit_cast<uint32_t>(back) == std::bit_cast<uint32_t>(value)) break;
-  }
-  return buf;
+  char buf[kRealChars];
+  return std::string(buf, RealChars(value, buf));
 }
 
 std::string WriteChartBlock(const ChartDataSet& set, BlockView view) {

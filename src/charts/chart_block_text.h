@@ -35,7 +35,8 @@ std::string WriteChartBlock(const ChartDataSet& set, BlockView view = BlockView:
 bool ReadChartBlock(std::string_view text, ChartDataSet& set, std::string& message,
                     BlockView view = BlockView::kWhole);
 
-// The real as the block writes it: 9 significant digits that read back to the same bits.
+// The real as the block writes it: the fewest of 6 to 9 significant digits that read back to the
+// same bits ("%.PG" for that P), the not-given marker as "4.99999986E-10".
 std::string BlockRealText(float value);
 
 // Blocks longer than this are refused unread (a full block is well under a tenth of it).

@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <limits>
 #include <random>
+#include <vector>
 
 namespace suite {
 namespace {
@@ -224,11 +229,72 @@ TEST(ChartBlockText, PlotViewLeavesCellOptionsAlone) {
 }
 
 TEST(ChartBlockText, RealTextIsShortAndExact) {
-  EXPECT_EQ(BlockRealText(kNotGiven), "4.99999986E-10");
-  EXPECT_EQ(BlockRealText(0.1f), "0.1");
-  EXPECT_EQ(BlockRealText(16777217.0f), "16777216");
-  EXPECT_EQ(BlockRealText(std::nextafter(1.0f, 2.0f)), "1.0000001");
-  EXPECT_EQ(BlockRealText(std::numeric_limits<float>::infinity()), "INF");
+  struct Case {
+    float value;
+    const char* text;
+  } cases[] = {
+      {kNotGiven, "4.99999986E-10"},
+      {0.1f, "0.1"},
+      {16777217.0f, "16777216"},
+      {std::nextafter(1.0f, 2.0f), "1.0000001"},
+      {std::numeric_limits<float>::infinity(), "INF"},
+      {-std::numeric_limits<float>::infinity(), "-INF"},
+      {0.0f, "0"},
+      {-0.0f, "-0"},
+      {100.0f, "100"},
+      {-2.5f, "-2.5"},
+      {123456.0f, "123456"},
+      {1234567.0f, "1234567"},
+      {1e8f, "1E+08"},
+      {123456792.0f, "1.2345679E+08"},
+      {123456784.0f, "1.2345678E+08"},
+      {12345678.0f, "12345678"},
+      {0.0001f, "0.0001"},
+      {-0.00012345f, "-0.00012345"},
+      {0.00001f, "1E-05"},
+      {3.4028235e38f, "3.4028235E+38"},
+      {std::numeric_limits<float>::min(), "1.1754944E-38"},
+      {std::numeric_limits<float>::denorm_min(), "1.4013E-45"},
+      {0.5f, "0.5"},
+      {1024.0f, "1024"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(BlockRealText(c.value), c.text) << c.text;
+}
+
+// "%.PG" for the first P from 6 that reads back to the same bits: the text the block has always
+// had, which every real written must match.
+std::string PrintedReal(float value) {
+  char buf[32];
+  for (int digits = 6; digits <= 9; ++digits) {
+    std::snprintf(buf, sizeof buf, "%.*G", digits, static_cast<double>(value));
+    float back = 0;
+    auto [end, ec] = std::from_chars(buf, buf + std::strlen(buf), back);
+    if (ec == std::errc() && std::bit_cast<uint32_t>(back) == std::bit_cast<uint32_t>(value)) break;
+  }
+  return buf;
+}
+
+TEST(ChartBlockText, RealTextAsPrintedAcrossEveryKindOfFloat) {
+  std::vector<uint32_t> patterns;
+  for (uint64_t bits = 0; bits < (uint64_t{1} << 32); bits += 65521) patterns.push_back(bits);
+  for (uint32_t exponent = 0; exponent < 255; ++exponent) {  // powers of two and their neighbours
+    for (uint32_t sign : {0u, 0x80000000u}) {
+      uint32_t power = sign | exponent << 23;
+      patterns.insert(patterns.end(), {power, power + 1, power - 1, power | 0x7FFFFF});
+    }
+  }
+  int differ = 0;
+  for (uint32_t bits : patterns) {
+    float value = std::bit_cast<float>(bits);
+    if (std::isnan(value) || IsNotGiven(value)) continue;
+    std::string text = BlockRealText(value);
+    if (text != PrintedReal(value) && ++differ < 10)
+      ADD_FAILURE() << std::hex << bits << ": " << text << " against " << PrintedReal(value);
+    float back = 0;
+    std::from_chars(text.data(), text.data() + text.size(), back);
+    ASSERT_EQ(std::bit_cast<uint32_t>(back), bits) << text;
+  }
+  EXPECT_EQ(differ, 0);
 }
 
 }  // namespace

@@ -44,8 +44,8 @@ std::string FineTemplate(const ChartDataSet& set) {
 }
 
 void SetDefaultCells(ChartDataSet& set) {
-  // The product of two 16-bit numbers fits in 32 bits; a negative count gives the least cells.
-  int32_t readings = int32_t{set.SubgroupSize} * int32_t{set.ActiveCount};
+  // A negative count gives the least cells.
+  const int readings = ReadingTotal(set);
   float root = readings > 0 ? std::sqrt(static_cast<float>(readings)) : 0.0f;
   int cells = static_cast<int>(root);
   set.DefaultCells = static_cast<int16_t>(cells < 5 ? 5 : (cells > 12 ? 12 : cells));

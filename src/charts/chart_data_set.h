@@ -113,8 +113,13 @@ struct ChartDataSet {
 std::string ValueTemplate(const ChartDataSet& set);
 std::string FineTemplate(const ChartDataSet& set);
 
-// DefaultCells from the number of readings SubgroupSize x ActiveCount: the integer part of its
-// square root, at least 5 and at most 12.
+// The number of readings as the block counts them: SubgroupSize x ActiveCount (a product of two
+// 16-bit numbers, so it always fits).
+inline int ReadingTotal(const ChartDataSet& set) {
+  return int{set.SubgroupSize} * int{set.ActiveCount};
+}
+
+// DefaultCells from ReadingTotal: the integer part of its square root, at least 5 and at most 12.
 void SetDefaultCells(ChartDataSet& set);
 
 // Bitwise equality of two blocks: like ==, but reals compare by their bits (so a NaN equals

@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "platform/core/blanks.h"
 #include "platform/core/error.h"
 #include "platform/core/number_text.h"
 
@@ -9,17 +10,6 @@ namespace suite {
 namespace {
 
 constexpr int kEndOfFileMark = 26;  // Ctrl-Z
-
-bool IsBlank(char c) {
-  return c == ' ' || c == '\t';
-}
-
-std::string Trimmed(const std::string& s) {
-  size_t b = 0, e = s.size();
-  while (b < e && IsBlank(s[b])) ++b;
-  while (e > b && IsBlank(s[e - 1])) --e;
-  return s.substr(b, e - b);
-}
 
 // Reads one line without its line end, keeping at most kMaxKeptLine characters of it. A missing
 // line is `missing`; a line beyond kMaxLineLength is no DIF line (a file that is not text).

@@ -226,7 +226,7 @@ void CheckDigits(const ChartDataSet& d) {
 void BeginPlot(ChartContext& c, const char* kind, const char* wait, const char* plotting) {
   c.settings.plotKind = kind;
   CheckDigits(c.data);
-  c.settings.readingTotal = static_cast<int16_t>(c.data.SubgroupSize * c.data.ActiveCount);
+  c.settings.readingTotal = static_cast<int16_t>(ReadingTotal(c.data));
   if (c.notice) {
     c.notice(wait);
     c.notice(plotting);

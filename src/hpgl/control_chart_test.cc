@@ -79,12 +79,12 @@ TEST(ControlChartTest, FixturesByteForByteAndRenderable) {
     } else {
       EXPECT_EQ(plot, ReadFile(FixturePath(f.file)));
     }
-    Bitmap page;
+    PackedBitmap page;
     RenderResult drawn = RenderPage(ReadFile(FixturePath(f.file)), 50, page);
     EXPECT_TRUE(drawn.ok);
     EXPECT_EQ(drawn.messages, "");
     EXPECT_GT(page.width, 400);
-    EXPECT_NE(std::count(page.pixels.begin(), page.pixels.end(), 1), 0);
+    EXPECT_TRUE(page.AnySet());
   }
 }
 

@@ -164,8 +164,8 @@ RenderResult RunHp2xx(std::string_view plot, std::vector<std::string> args) {
   return result;
 }
 
-// Reads a binary portable bitmap ("P4"): 1 is ink.
-bool ReadPbm(const std::string& data, Bitmap& image) {
+// Reads a binary portable bitmap ("P4"): 1 is ink. Its rows are kept packed as they stand.
+bool ReadPbm(const std::string& data, PackedBitmap& image) {
   size_t pos = 0;
   auto token = [&]() -> std::string {
     while (pos < data.size()) {
@@ -188,14 +188,8 @@ bool ReadPbm(const std::string& data, Bitmap& image) {
   if (w <= 0 || h <= 0 || data.size() < pos + rowBytes * static_cast<size_t>(h)) return false;
   image.width = w;
   image.height = h;
-  image.pixels.assign(static_cast<size_t>(w) * h, 0);
-  for (int y = 0; y < h; ++y) {
-    const unsigned char* row =
-        reinterpret_cast<const unsigned char*>(data.data() + pos + rowBytes * y);
-    for (int x = 0; x < w; ++x) {
-      image.pixels[static_cast<size_t>(y) * w + x] = (row[x / 8] >> (7 - x % 8)) & 1;
-    }
-  }
+  image.rows.resize(rowBytes * static_cast<size_t>(h));
+  std::memcpy(image.rows.data(), data.data() + pos, image.rows.size());
   return true;
 }
 
@@ -216,11 +210,11 @@ std::string ReadAll(const std::string& path) {
 
 }  // namespace
 
-RenderResult RenderPage(std::string_view plot, int dotsPerInch, Bitmap& page) {
+RenderResult RenderPage(std::string_view plot, int dotsPerInch, PackedBitmap& page) {
   return RenderPage(plot, dotsPerInch, dotsPerInch, page);
 }
 
-RenderResult RenderPage(std::string_view plot, int dotsAcross, int dotsDown, Bitmap& page) {
+RenderResult RenderPage(std::string_view plot, int dotsAcross, int dotsDown, PackedBitmap& page) {
   // hp2xx writes its bitmap to a file; a private one in the temporary folder.
   const char* tmp = std::getenv("TMPDIR");
   std::string path = std::string(tmp && *tmp ? tmp : "/tmp") + "/gx-page.XXXXXX";

@@ -27,8 +27,8 @@ struct RenderResult {
 
 // Draws the plot text as a one-bit page (ink set) at the given resolution, across and down (the
 // screen of the monochrome adapter has dots taller than wide).
-RenderResult RenderPage(std::string_view plot, int dotsPerInch, Bitmap& page);
-RenderResult RenderPage(std::string_view plot, int dotsAcross, int dotsDown, Bitmap& page);
+RenderResult RenderPage(std::string_view plot, int dotsPerInch, PackedBitmap& page);
+RenderResult RenderPage(std::string_view plot, int dotsAcross, int dotsDown, PackedBitmap& page);
 // Draws the plot text as an SVG file at `path`.
 RenderResult RenderSvg(std::string_view plot, const std::string& path);
 

@@ -28,7 +28,7 @@ TEST(PlotRenderTest, PreparedForTheRendererAsThePlotterDraws) {
 }
 
 TEST(PlotRenderTest, PageAndDrawingOfASmallPlot) {
-  Bitmap page;
+  PackedBitmap page;
   RenderResult r = RenderPage("IN;SP1;PU;PA0,0;PD;PA4000,0,4000,3000,0,3000,0,0;SP0;", 50, page);
   ASSERT_TRUE(r.ok) << r.messages;
   EXPECT_GT(page.width, page.height);  // the box is wider than high

@@ -18,7 +18,7 @@ struct PlotSettings {
   int16_t outputDevice = 0;   // 1 plotter, 2 printer (the plot file)
   int16_t chartChoice = 0;    // 1 control chart, 2 capability/histogram, 3 normal chart, 0 none
   std::string plotKind;       // "XBAR", "CAP" or "NOR" while a chart is drawn
-  int16_t readingTotal = 0;   // SubgroupSize x ActiveCount
+  int16_t readingTotal = 0;   // ReadingTotal of the block
   std::string valueTemplate;  // ValueTemplate of the block
   std::string today;          // the date printed in the information block, "MM-DD-YYYY"
 };

@@ -93,8 +93,8 @@ void ShowCharts(Terminal& t, SpcviewState& s) {
 [[noreturn]] void RunMenu(Terminal& t, SpcviewState& s) {
   for (;;) {
     ShowMenu(t, s);
-    if (s.lastScan == kScanF2) BackToDataManager(t, s, 2);
-    if (s.lastScan == kScanF10) QuickExit(t, s);
+    if (s.lastScan == scan::kF2) BackToDataManager(t, s, 2);
+    if (s.lastScan == scan::kF10) QuickExit(t, s);
     if (!EnoughCounted(t, s)) continue;
     ClearMessageArea(t);
     switch (s.selection) {

@@ -43,16 +43,16 @@ int main(int argc, char** argv) {
   suite::hpgl::RenderResult svg{true, {}};
   std::thread drawing;
   if (argc == 3) drawing = std::thread([&] { svg = suite::hpgl::RenderSvg(plot, argv[2]); });
-  suite::Bitmap page;
+  suite::PackedBitmap page;
   suite::hpgl::RenderResult drawn = suite::hpgl::RenderPage(plot, kPageDotsPerInch, page);
+  // The page is encoded while the drawing may still be under way.
+  const bool ink = drawn.ok && page.AnySet();
+  const std::string png = ink ? suite::EncodePng(page, true, kPageDotsPerInch) : std::string();
   if (drawing.joinable()) drawing.join();
   if (!drawn.ok) return Fail(drawn.messages);
-  bool ink = false;
-  for (uint8_t p : page.pixels) ink = ink || p != 0;
   if (!ink) return Fail("GX: " + plotFile + ": no drawing in the plot\n" + drawn.messages);
   if (!svg.ok) return Fail(svg.messages);
-  int code =
-      suite::Trap([&] { suite::PrintImagePage(suite::EncodePng(page, true, kPageDotsPerInch)); });
+  int code = suite::Trap([&] { suite::PrintImagePage(png); });
   if (code != 0) {
     // The run-time's error number is the status, so that the caller can tell the printer's
     // failure (which the user can put right) from a plot that cannot be drawn.

@@ -38,7 +38,7 @@ std::string ReadPlot() {
   return plot;
 }
 
-void ShowPage(suite::Terminal& t, const suite::Bitmap& page) {
+void ShowPage(suite::Terminal& t, const suite::PackedBitmap& page) {
   t.SetGraphicsMode(suite::GraphicsMode::k720x348);
   suite::GraphicsScreen& g = *t.graphics();
   const int left = std::max(0, (g.Width() - page.width) / 2);
@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
     suite::IncomingChartBlock in = suite::LoadIncomingChartBlock(argc, argv);
     suite::Terminal& t = p.term;
     std::string plot = ReadPlot();
-    suite::Bitmap screenPage, printPage;
+    suite::PackedBitmap screenPage, printPage;
     suite::hpgl::RenderResult shown =
         suite::hpgl::RenderPage(plot, kScreenDotsAcross, kScreenDotsDown, screenPage);
     if (shown.ok) {

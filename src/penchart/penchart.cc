@@ -268,7 +268,7 @@ void StartUp(Penchart& p) {
 }  // namespace
 
 int16_t DefaultCellCount(Penchart& p) {
-  p.settings.readingTotal = static_cast<int16_t>(p.data.SubgroupSize * p.data.ActiveCount);
+  p.settings.readingTotal = static_cast<int16_t>(ReadingTotal(p.data));
   SetDefaultCells(p.data);
   return p.data.DefaultCells;
 }

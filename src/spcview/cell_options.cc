@@ -91,7 +91,7 @@ struct OptionScreen {
     t.PrintAt(14, 49, "<ENTER> DEFAULT");
     t.PrintAt(16, 49, "MAKE SELECTIONS IN LEFT WINDOW");
     if (capability) t.PrintAt(20, 49, "<F1> SPECIFY PLOT RANGE");
-    const int16_t readings = static_cast<int16_t>(s.block.SubgroupSize * s.block.ActiveCount);
+    const int16_t readings = static_cast<int16_t>(ReadingTotal(s.block));
     t.PrintAt(4, 5, "NO. OF READINGS = " + PrintedNumber(readings));
     t.PrintAt(6, 2, "ENTER NO. OF CELLS (5 to 12): ");
     t.PrintAt(7, 5, "DEFAULT NO. OF CELLS = " + PrintedNumber(s.block.DefaultCells));
@@ -107,7 +107,7 @@ struct OptionScreen {
     // The number of cells.
     for (;;) {
       Outcome o = Ask(6, 32, 2, std::to_string(s.block.DefaultCells), a);
-      if (o == Outcome::kExit) return kScanF2;
+      if (o == Outcome::kExit) return scan::kF2;
       if (o == Outcome::kRepeat) continue;
       if (a.text.empty()) break;
       const float n = ReadNumber(a.text);
@@ -119,7 +119,7 @@ struct OptionScreen {
     int method = 0;
     for (;;) {
       Outcome o = Ask(11, 40, 1, "1", a);
-      if (o == Outcome::kExit) return kScanF2;
+      if (o == Outcome::kExit) return scan::kF2;
       if (o == Outcome::kRepeat) continue;
       const float m = ReadNumber(a.text);
       if (m == 1 || m == 2 || m == 3) {
@@ -137,14 +137,14 @@ struct OptionScreen {
     t.PrintAt(21, 5, "boundary (but not the lower boundary).");
     for (;;) {
       Outcome o = Ask(16, 33, 7, "0", a);
-      if (o == Outcome::kExit) return kScanF2;
+      if (o == Outcome::kExit) return scan::kF2;
       if (o == Outcome::kRepeat) continue;
       s.cells.FirstCellValue = ReadNumber(a.text);
       break;
     }
     for (;;) {
       Outcome o = Ask(18, 21, 7, "0", a);
-      if (o == Outcome::kExit) return kScanF2;
+      if (o == Outcome::kExit) return scan::kF2;
       if (o == Outcome::kRepeat) continue;
       s.cells.HistCellWidth = ReadNumber(a.text);
       break;

@@ -258,7 +258,7 @@ int ShowSampleTable(Terminal& t, const DataTableContext& c, const std::function<
     DrawSamplePage(t, c, page);
     TableKey k = WaitTableKey(t, scan::kF3);
     if (k == TableKey::kPrint) print();
-    if (k != TableKey::kNext) return kScanF2;
+    if (k != TableKey::kNext) return scan::kF2;
   }
 }
 
@@ -267,8 +267,8 @@ int ShowReadingTable(Terminal& t, const DataTableContext& c, const std::function
     DrawReadingPage(t, c, page);
     TableKey k = WaitTableKey(t, scan::kF1);
     if (k == TableKey::kPrint) print();
-    if (k != TableKey::kNext) return kScanF2;
-    if (page >= ReadingPageCount(c.block)) return kScanF1;
+    if (k != TableKey::kNext) return scan::kF2;
+    if (page >= ReadingPageCount(c.block)) return scan::kF1;
   }
 }
 

@@ -29,14 +29,13 @@ struct DataTableContext {
 std::string SampleTableText(const DataTableContext& c, std::string_view date);
 std::string ReadingTableText(const DataTableContext& c, std::string_view date);
 
-// Scan character results of the screens.
-inline constexpr int kScanF1 = 59, kScanF2 = 60;
-
-// Pages through the samples until F2 (returns kScanF2) or P, which prints the table through
-// `print` and returns kScanF2. F3 shows the next page, the first again after the last.
+// The screens return the scan character of the key that ended them (scan::kF1, ...).
+// Pages through the samples until F2 (returns scan::kF2) or P, which prints the table through
+// `print` and returns scan::kF2. F3 shows the next page, the first again after the last.
 int ShowSampleTable(Terminal& t, const DataTableContext& c, const std::function<void()>& print);
-// Pages through the readings: F2 returns kScanF2; P prints through `print` and returns kScanF2;
-// F1 shows the next page, and on the last page returns kScanF1 with that page still on the screen.
+// Pages through the readings: F2 returns scan::kF2; P prints through `print` and returns scan::kF2;
+// F1 shows the next page, and on the last page returns scan::kF1 with that page still on the
+// screen.
 int ShowReadingTable(Terminal& t, const DataTableContext& c, const std::function<void()>& print);
 
 // One page of each table as the screen shows it; pages count from 1.

@@ -418,7 +418,7 @@ int ShowXbarRCharts(Terminal& t, SpcviewState& s) {
   XbarRScales scales = AutomaticScales(b, limits);
   if (b.HandOffCode < 200) {
     XbarRScales chosen = scales;
-    if (!SelectScales(t, s, limits, chosen)) return kScanF2;
+    if (!SelectScales(t, s, limits, chosen)) return scan::kF2;
     if (s.scaleOption == 2) scales = chosen;
   }
 

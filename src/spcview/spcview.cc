@@ -212,7 +212,7 @@ void RunReport(Terminal& t, SpcviewState& s) {
     scanCode = ShowIndividualsChart(t, s);
   }
   s.lastScan = scanCode;
-  if (scanCode != kScanF2) AfterReport(t, s, s.selection);
+  if (scanCode != scan::kF2) AfterReport(t, s, s.selection);
   if (s.selection != kDataTable) LeaveChart(t, s);
 }
 
@@ -343,12 +343,12 @@ void RunReports(Terminal& t, SpcviewState& s) {
   if (s.block.HandOffCode == 200) BatchContinuation(t, s);
   for (;;) {
     ShowMenu(t, s);
-    if (s.lastScan == kScanF1) {
+    if (s.lastScan == scan::kF1) {
       if (s.block.CharacteristicNo < s.block.CharacteristicCount) BackToDataManager(t, s, 22);
       continue;
     }
-    if (s.lastScan == kScanF2) BackToDataManager(t, s, 2);
-    if (s.lastScan == kScanF10) QuickExit(t, s);
+    if (s.lastScan == scan::kF2) BackToDataManager(t, s, 2);
+    if (s.lastScan == scan::kF10) QuickExit(t, s);
     if (!EnoughCounted(t, s)) continue;
     switch (s.selection) {
       case kBatch:
@@ -361,7 +361,7 @@ void RunReports(Terminal& t, SpcviewState& s) {
         int scanCode =
             AskCellOptions(t, s, histogram ? CellReport::kHistogram : CellReport::kCapability);
         BuildCellOptions(s.block, s.cells);
-        if (scanCode == kScanF2) break;
+        if (scanCode == scan::kF2) break;
         StartCapabilityModule(t, s, histogram ? "HIS" : "CAP");
       }
       case kNormal:

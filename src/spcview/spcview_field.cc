@@ -19,8 +19,6 @@ FieldAnswer AskField(Terminal& t, const SpcviewState& s, int row, int column, in
 
 std::optional<int> AskMenuSelection(Terminal& t, SpcviewState& s, std::string_view endKeys,
                                     const std::function<bool(int)>& accept) {
-  static_assert(kScanF1 == scan::kF1 && kScanF2 == scan::kF2 && kScanF10 == scan::kF10,
-                "lastScan holds the scan character's code");
   for (;;) {
     FieldAnswer a = AskField(t, s, 16, 68, 1, "", endKeys);
     if (a.Scan() != 0) {

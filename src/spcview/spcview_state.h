@@ -17,9 +17,6 @@
 
 namespace suite {
 
-// Scan characters the reports and the menu return in lastScan (0 for an ordinary key).
-inline constexpr int kScanF3 = 61, kScanF10 = 68;
-
 struct SpcviewState {
   ChartDataSet block;
   ChartColours colours;
@@ -34,7 +31,7 @@ struct SpcviewState {
   std::string sampleLabel;
 
   int selection = 0;
-  int lastScan = 0;
+  int lastScan = 0;  // the scan character (scan::kF2, ...) of the key that ended a screen, or 0
   bool enhancedUnavailable = false;
 
   ActionCodes codes;

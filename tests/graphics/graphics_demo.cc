@@ -1,10 +1,12 @@
 // GRAPHDEMO: a test-only program that drives the graphics screen through the real backends.
 // Keys: C or H draw the scene in the 640 x 200 or 720 x 348 mode; M opens a pop-up over it (the
-// next key closes it, putting the pixels back); P prints the screen (a line end and form feed
+// next key closes it, putting the pixels back); B types into a field with the blinking block cursor
+// on row 20 (Enter or Esc ends it); P prints the screen (a line end and form feed
 // follow on the printer, and a printer error shows its number on row 25); T goes back to text
 // mode; X hands off to a fresh GRAPHDEMO; Esc ends.
 #include <string>
 
+#include "charts/chart_field_input.h"
 #include "platform/files/printer.h"
 #include "platform/runtime/launcher.h"
 #include "platform/runtime/runtime.h"
@@ -57,6 +59,12 @@ void Run(Program& p) {
       case 'M':
         if (term.graphics()) PopUp(term);
         break;
+      case 'B': {
+        std::string text, end;
+        float abort = 0;
+        ChartFieldInput(term, 20, 30, text, 6, "", "C", end, "H", "N", abort);
+        break;
+      }
       case 'P':
         Print(term);
         break;

@@ -1,16 +1,8 @@
 #include "outside/chartmgr/csv.h"
 
+#include "platform/core/blanks.h"
+
 namespace suite::chartmgr {
-namespace {
-
-std::string Trimmed(const std::string& s) {
-  size_t a = s.find_first_not_of(" \t");
-  if (a == std::string::npos) return {};
-  size_t b = s.find_last_not_of(" \t");
-  return s.substr(a, b - a + 1);
-}
-
-}  // namespace
 
 bool ReadCsv(std::string_view text, std::vector<CsvRow>& rows, std::string& message) {
   rows.clear();

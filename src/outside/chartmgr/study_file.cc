@@ -14,6 +14,8 @@
 #include "charts/run_rules.h"
 #include "outside/chartmgr/csv.h"
 #include "platform/core/error.h"
+#include "platform/core/number_text.h"
+#include "platform/files/file_names.h"
 
 namespace suite::chartmgr {
 namespace {
@@ -29,8 +31,7 @@ std::string Cell(const CsvRow& row, size_t k) {
 }
 
 bool ParseReal(const std::string& cell, float& value) {
-  std::string_view v = cell;
-  if (v.size() >= 2 && v[0] == '+' && v[1] != '-' && v[1] != '+') v.remove_prefix(1);
+  std::string_view v = WithoutLeadingPlus(cell);
   if (v.empty()) return false;
   for (char c : v) {
     if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'E' || c == 'e'))
@@ -59,11 +60,9 @@ bool ParseCount(const std::string& cell, int lo, int hi, int16_t& value) {
   return true;
 }
 
-bool IsPlainName(const std::string& name) {
-  if (name.empty() || name.size() > 32 || name.find("..") != std::string::npos) return false;
-  for (unsigned char c : name)
-    if (c < 32 || c == 127 || c == '/' || c == '\\') return false;
-  return true;
+// A volume name: a plain file name of at most 32 characters.
+bool IsVolumeName(const std::string& name) {
+  return name.size() <= 32 && IsPlainFileName(name);
 }
 
 bool AllEmpty(const CsvRow& row) {
@@ -188,7 +187,7 @@ bool ParseStudy(std::string_view text, const std::string& file, Study& out, std:
       if (key == "STUDY") {
         return p.Fail("STUDY given twice");
       } else if (key == "VOLUME") {
-        if (!IsPlainName(v))
+        if (!IsVolumeName(v))
           return p.Fail("volume name must be a plain name (no \"/\", \"\\\", \"..\")");
         study.volume = v;
       } else if (key == "PART FILE") {

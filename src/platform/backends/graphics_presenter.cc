@@ -8,6 +8,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -94,11 +95,49 @@ void GraphicsPresenter::ChooseWay() {
   }
   if (choice == "sixel") {
     way_ = GraphicsWay::kSixel;
+  } else if (adopted_) {
+    way_ = adoptedWay_;
+    learned_ = true;
   } else {
     way_ = AttributesHaveSixel(QueryTerminal(outFd_, reader_, "\x1b[c", 'c')) ? GraphicsWay::kSixel
                                                                               : GraphicsWay::kCells;
+    learned_ = true;
   }
-  if (way_ == GraphicsWay::kSixel) UpdateCellSize(true);
+  // A terminal asked for its cell size before has answered (or not) already.
+  if (way_ == GraphicsWay::kSixel) UpdateCellSize(!adopted_);
+}
+
+std::string GraphicsPresenter::Learned() const {
+  if (!learned_) return {};
+  if (way_ == GraphicsWay::kCells) return "cells";
+  if (toldWidth_ > 0 && toldHeight_ > 0)
+    return "sixel " + std::to_string(toldWidth_) + "x" + std::to_string(toldHeight_);
+  return "sixel";
+}
+
+void GraphicsPresenter::Adopt(std::string_view learned) {
+  auto number = [](std::string_view digits, int& value) {
+    if (digits.empty() || digits.size() > 4) return false;
+    value = 0;
+    for (char c : digits) {
+      if (c < '0' || c > '9') return false;
+      value = value * 10 + (c - '0');
+    }
+    return value > 0;
+  };
+  int w = 0, h = 0;
+  if (learned == "cells" || learned == "sixel") {
+    adoptedWay_ = learned == "cells" ? GraphicsWay::kCells : GraphicsWay::kSixel;
+  } else if (learned.starts_with("sixel ") && learned.find('x') != std::string_view::npos &&
+             number(learned.substr(6, learned.find('x') - 6), w) &&
+             number(learned.substr(learned.find('x') + 1), h)) {
+    adoptedWay_ = GraphicsWay::kSixel;
+    toldWidth_ = cellWidth_ = w;
+    toldHeight_ = cellHeight_ = h;
+  } else {
+    return;
+  }
+  adopted_ = true;
 }
 
 void GraphicsPresenter::UpdateCellSize(bool ask) {
@@ -113,9 +152,10 @@ void GraphicsPresenter::UpdateCellSize(bool ask) {
   if (!ask) return;
   std::string answer = QueryTerminal(outFd_, reader_, "\x1b[16t", 't');
   int h = 0, w = 0;
-  if (std::sscanf(answer.c_str(), "\x1b[6;%d;%dt", &h, &w) == 2 && h > 0 && w > 0) {
-    cellWidth_ = w;
-    cellHeight_ = h;
+  if (std::sscanf(answer.c_str(), "\x1b[6;%d;%dt", &h, &w) == 2 && h > 0 && w > 0 && w < 10000 &&
+      h < 10000) {
+    toldWidth_ = cellWidth_ = w;
+    toldHeight_ = cellHeight_ = h;
   }
 }
 
@@ -127,7 +167,7 @@ void GraphicsPresenter::Present(const GraphicsScreen& screen, bool full, int top
   if (!full && screen.Version() == shownVersion_) return;
   if (way_ == GraphicsWay::kSixel) {
     if (full) UpdateCellSize(false);  // the font may have changed with the size
-    DrawSixel(screen);
+    if (full || !DrawSixelChanges(screen)) DrawSixel(screen);
   } else {
     DrawCells(screen, full);
   }
@@ -164,6 +204,13 @@ void GraphicsPresenter::DrawCells(const GraphicsScreen& screen, bool full) {
   refresh();
 }
 
+// The image goes to the terminal cell (line, column, from 0) of its top left corner; the cursor
+// is saved (ESC 7) and restored (ESC 8) around it, so that curses still knows where it is.
+void GraphicsPresenter::SendImageAt(int line, int column, const std::string& image) {
+  WriteAll(outFd_, "\x1b" + std::string("7") + "\x1b[" + std::to_string(line + 1) + ";" +
+                       std::to_string(column + 1) + "H" + image + "\x1b" + "8");
+}
+
 void GraphicsPresenter::DrawSixel(const GraphicsScreen& screen) {
   // Curses is told the screen is blank, so that going back to text redraws everything.
   attrset(A_NORMAL);
@@ -176,11 +223,51 @@ void GraphicsPresenter::DrawSixel(const GraphicsScreen& screen) {
       top_ + GraphicsScreen::kRows < LINES ? GraphicsScreen::kRows : GraphicsScreen::kRows - 1;
   int w = cellWidth_ > 0 ? cellWidth_ * GraphicsScreen::kCols * rows / GraphicsScreen::kRows : 0;
   int h = cellHeight_ > 0 ? cellHeight_ * rows : 0;
-  // The image goes to the screen's top left cell; the cursor is saved (ESC 7) and restored (ESC 8)
-  // around it, so that curses still knows where it is.
-  std::string out = "\x1b" + std::string("7") + "\x1b[" + std::to_string(top_ + 1) + ";" +
-                    std::to_string(left_ + 1) + "H" + EncodeSixel(screen, w, h) + "\x1b" + "8";
-  WriteAll(outFd_, out);
+  SendImageAt(top_, left_, EncodeSixel(screen, w, h));
+  sixelPixels_ = screen.Pixels();
+  sixelRows_ = rows;
+  sixelWidth_ = w > 0 ? w : screen.Width();
+  sixelHeight_ = h > 0 ? h : screen.Height();
+}
+
+// Where the image shown is scaled to whole terminal cells (the cell size known, all 25 rows
+// covered), only the cells that changed since are sent, as one small image over their place: a
+// blinking cursor costs a cell's image at each blink instead of the whole screen. False when
+// the whole image is to be sent instead: its cells are not the terminal's, or much changed.
+bool GraphicsPresenter::DrawSixelChanges(const GraphicsScreen& screen) {
+  const std::vector<uint8_t>& now = screen.Pixels();
+  if (sixelPixels_.size() != now.size() || sixelRows_ != GraphicsScreen::kRows || cellWidth_ <= 0 ||
+      cellHeight_ <= 0 || sixelWidth_ != cellWidth_ * GraphicsScreen::kCols ||
+      sixelHeight_ != cellHeight_ * GraphicsScreen::kRows)
+    return false;
+  // The changed cells' bounds, from 0.
+  const int width = screen.Width();
+  int r0 = GraphicsScreen::kRows, r1 = -1, c0 = GraphicsScreen::kCols, c1 = -1;
+  for (int y = 0; y < screen.Height(); ++y) {
+    const uint8_t* a = now.data() + static_cast<size_t>(y) * width;
+    const uint8_t* b = sixelPixels_.data() + static_cast<size_t>(y) * width;
+    if (std::memcmp(a, b, static_cast<size_t>(width)) == 0) continue;
+    int first = 0, last = width - 1;
+    while (a[first] == b[first]) ++first;
+    while (a[last] == b[last]) --last;
+    r0 = std::min(r0, y / screen.CellHeight());
+    r1 = std::max(r1, y / screen.CellHeight());
+    c0 = std::min(c0, first / screen.CellWidth());
+    c1 = std::max(c1, last / screen.CellWidth());
+  }
+  if (r1 < 0) return true;  // drawn again as it was: nothing to send
+  if ((r1 - r0 + 1) * (c1 - c0 + 1) * 4 > GraphicsScreen::kRows * GraphicsScreen::kCols)
+    return false;
+  // Sixel images are drawn in bands of six pixel rows: the part is made whole bands high (with
+  // the unchanged pixels below it), so that a last short band cannot blank what lies beneath.
+  const int x0 = c0 * cellWidth_, x1 = (c1 + 1) * cellWidth_ - 1;
+  const int y0 = r0 * cellHeight_;
+  const int y1 = std::min(sixelHeight_ - 1, y0 + ((r1 - r0 + 1) * cellHeight_ + 5) / 6 * 6 - 1);
+  std::string image = EncodeSixelPart(screen, sixelWidth_, sixelHeight_, x0, y0, x1, y1);
+  if (image.empty()) return false;
+  SendImageAt(top_ + r0, left_ + c0, image);
+  sixelPixels_ = now;
+  return true;
 }
 
 }  // namespace suite

@@ -38,22 +38,40 @@ class GraphicsPresenter {
   // `top` and column `left` (from 0). Curses must be active.
   void Present(const GraphicsScreen& screen, bool full, int top = 0, int left = 0);
 
+  // What was learned by asking the terminal, for the next program of a hand-off: "cells",
+  // "sixel", or "sixel WxH" with the cell size in pixels the terminal told; "" when nothing was
+  // asked (no graphics shown yet, or the way was set by SUITE_GRAPHICS or tmux).
+  std::string Learned() const;
+  // Takes what an earlier program learned (its Learned()), so that this terminal is not asked
+  // again: the device attributes question costs a quarter second on a terminal that never
+  // answers it. Text of any other form is ignored. SUITE_GRAPHICS and tmux still come first.
+  void Adopt(std::string_view learned);
+
  private:
   void ChooseWay();
   void UpdateCellSize(bool ask);
   void DrawCells(const GraphicsScreen& screen, bool full);
   void DrawSixel(const GraphicsScreen& screen);
+  bool DrawSixelChanges(const GraphicsScreen& screen);
+  void SendImageAt(int line, int column, const std::string& image);
 
   int outFd_;
   ByteReader& reader_;
   bool utf8_;
   bool chosen_ = false;
+  bool learned_ = false;  // way_ (and a told cell size) came from asking, here or earlier
+  bool adopted_ = false;  // handed over by an earlier program: nothing to ask
+  GraphicsWay adoptedWay_ = GraphicsWay::kCells;
+  int toldWidth_ = 0, toldHeight_ = 0;  // the cell size the terminal told when asked
   GraphicsWay way_ = GraphicsWay::kCells;
   int cellWidth_ = 0, cellHeight_ = 0;  // pixels of one terminal cell, 0 when not reported
   int top_ = 0, left_ = 0;
   const GraphicsScreen* shownScreen_ = nullptr;
   uint64_t shownVersion_ = 0;
   std::vector<char32_t> shownCells_;
+  // The pixels of the last sixel image and its place: the screen's rows it covers and its size.
+  std::vector<uint8_t> sixelPixels_;
+  int sixelRows_ = 0, sixelWidth_ = 0, sixelHeight_ = 0;
 };
 
 }  // namespace suite

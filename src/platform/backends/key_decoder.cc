@@ -1,5 +1,6 @@
 #include "platform/backends/key_decoder.h"
 
+#include <cstring>
 #include <string>
 
 #include "platform/core/cp437.h"
@@ -157,6 +158,16 @@ Key DecodeKey(ByteReader& in, int firstWaitMs, int escapeWaitMs, bool* refused) 
     return {};
   }
   return CharKey(static_cast<char>(ch));
+}
+
+int EscapeWaitFromSetting(const char* setting) {
+  if (!setting || !*setting || std::strlen(setting) > 4) return kEscapeWaitMs;
+  int ms = 0;
+  for (const char* c = setting; *c; ++c) {
+    if (*c < '0' || *c > '9') return kEscapeWaitMs;
+    ms = ms * 10 + (*c - '0');
+  }
+  return ms >= 1 && ms <= 1000 ? ms : kEscapeWaitMs;
 }
 
 }  // namespace suite

@@ -18,6 +18,11 @@ class ByteReader {
 // How long a lone Esc waits for the rest of an escape sequence.
 constexpr int kEscapeWaitMs = 25;
 
+// The wait the ESCDELAY setting asks for: a whole number of milliseconds from 1 to 1000 (digits
+// only). Anything else (unset, empty, 0, a fraction, a word, a number past 1000) leaves
+// kEscapeWaitMs.
+int EscapeWaitFromSetting(const char* setting);
+
 // Reads one key's bytes and decodes them. The first byte is waited for up to firstWaitMs; the
 // bytes after an Esc up to escapeWaitMs each. Returns "" when no byte came, and also when the
 // bytes made nothing the programs know (an unknown escape sequence, which is read whole, an Alt

@@ -242,5 +242,29 @@ TEST(KeyDecoder, Waits) {
   EXPECT_EQ(esc.waits, (std::vector<int>{0, 30}));
 }
 
+TEST(KeyDecoder, EscapeWaitSetting) {
+  struct Case {
+    const char* setting;  // nullptr: unset
+    int ms;
+  } cases[] = {
+      {nullptr, kEscapeWaitMs},
+      {"", kEscapeWaitMs},
+      {"1", 1},
+      {"100", 100},
+      {"1000", 1000},
+      {"0", kEscapeWaitMs},
+      {"abc", kEscapeWaitMs},
+      {"10ms", kEscapeWaitMs},
+      {"-5", kEscapeWaitMs},
+      {"+5", kEscapeWaitMs},
+      {"2.5", kEscapeWaitMs},
+      {" 50", kEscapeWaitMs},
+      {"1001", kEscapeWaitMs},
+      {"99999999999", kEscapeWaitMs},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(EscapeWaitFromSetting(c.setting), c.ms) << (c.setting ? c.setting : "unset");
+}
+
 }  // namespace
 }  // namespace suite

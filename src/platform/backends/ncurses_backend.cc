@@ -384,16 +384,16 @@ bool UseUtf8Locale() {
 }
 
 int EscapeWaitMs() {
-  const char* delay = std::getenv("ESCDELAY");
-  if (!delay || !*delay) return kEscapeWaitMs;
-  int ms = std::atoi(delay);
-  return ms < 1 ? 1 : ms > 1000 ? 1000 : ms;
+  return EscapeWaitFromSetting(std::getenv("ESCDELAY"));
 }
 
 // Set in the environment of a program that a hand-off starts: the terminal is already on the
 // program screen, and the value holds the terminal's modes from before the suite took it (the
 // bytes of a struct termios in hex), which are the ones to give back at the end.
 constexpr char kKeptVariable[] = "SUITE_TERMINAL_KEPT";
+// Beside it, what a program learned by asking the terminal how to show graphics
+// (GraphicsPresenter::Learned), so that the suite asks once.
+constexpr char kGraphicsVariable[] = "SUITE_TERMINAL_GRAPHICS";
 
 std::string ModesText(const struct termios& modes) {
   static const char kHex[] = "0123456789abcdef";
@@ -441,6 +441,9 @@ class NcursesBackend : public Backend {
     struct termios handedModes;
     bool handedOver = ModesFromText(keptModes, handedModes) && isatty(gOutFd);
     unsetenv(kKeptVariable);
+    if (const char* learned = std::getenv(kGraphicsVariable); learned && handedOver)
+      handedGraphics_ = learned;
+    unsetenv(kGraphicsVariable);
     if (handedOver) {
       gShellModes = handedModes;
       gHaveShellModes = true;
@@ -581,6 +584,9 @@ class NcursesBackend : public Backend {
     }
     refresh();
     setenv(kKeptVariable, ModesText(gShellModes).c_str(), 1);
+    std::string learned = presenter_ ? presenter_->Learned() : std::string();
+    if (learned.empty()) learned = handedGraphics_;  // no graphics here: what came in goes on
+    if (!learned.empty()) setenv(kGraphicsVariable, learned.c_str(), 1);
     handedOff_ = true;
   }
 
@@ -631,6 +637,7 @@ class NcursesBackend : public Backend {
   void CancelHandOff() {
     if (!handedOff_) return;
     unsetenv(kKeptVariable);
+    unsetenv(kGraphicsVariable);
     handedOff_ = false;
   }
 
@@ -732,7 +739,10 @@ class NcursesBackend : public Backend {
     if (wanted != showingGraphics_) shownValid_ = false;
     showingGraphics_ = wanted;
     if (!wanted) return false;
-    if (!presenter_) presenter_ = std::make_unique<GraphicsPresenter>(gOutFd, reader_, utf8_);
+    if (!presenter_) {
+      presenter_ = std::make_unique<GraphicsPresenter>(gOutFd, reader_, utf8_);
+      presenter_->Adopt(handedGraphics_);
+    }
     if (cursorMode_ != 0) {
       curs_set(0);
       cursorMode_ = 0;
@@ -779,6 +789,7 @@ class NcursesBackend : public Backend {
   int escapeWaitMs_;
   bool utf8_ = true;
   bool handedOff_ = false;
+  std::string handedGraphics_;  // what the program before learned of graphics, "" if nothing
   int top_ = 0, left_ = 0;
   std::array<Look, 256> looks_{};
   std::array<Cell, TextScreen::kRows * TextScreen::kCols> shown_{};

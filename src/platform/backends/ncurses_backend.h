@@ -20,10 +20,10 @@ namespace suite {
 // The screen is centred in a larger terminal. A smaller one is asked to grow at start and shows a
 // notice, with keys dropped, until it does. Only changed cells are sent, and a waiting program
 // sleeps in poll(2). Keys are read a byte at a time, so keys typed ahead stay for the next
-// program. Esc alone counts once nothing follows it within ESCDELAY milliseconds
-// (kEscapeWaitMs when unset); Alt+1 .. Alt+0 stand in for F1 .. F10 (see key_decoder.h). On
-// 8-colour terminals bright backgrounds show as their dark counterparts and the dark colours blue
-// to brown in reverse video, so that fields stay apart from the screen.
+// program. Esc alone counts once nothing follows it within ESCDELAY milliseconds (1 to 1000;
+// kEscapeWaitMs when unset or anything else); Alt+1 .. Alt+0 stand in for F1 .. F10 (see
+// key_decoder.h). On 8-colour terminals bright backgrounds show as their dark counterparts and the
+// dark colours blue to brown in reverse video, so that fields stay apart from the screen.
 std::unique_ptr<Backend> MakeNcursesBackend(const std::string& programName);
 
 }  // namespace suite

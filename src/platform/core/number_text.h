@@ -54,4 +54,11 @@ void RoundDigits(DecimalDigits& d, int keep);
 
 }  // namespace number_detail
 
+// The number text without a leading "+" (which std::from_chars does not take), unless a second
+// sign follows it ("+-1" and "++1" stay wrong).
+inline std::string_view WithoutLeadingPlus(std::string_view v) {
+  if (v.size() >= 2 && v[0] == '+' && v[1] != '-' && v[1] != '+') v.remove_prefix(1);
+  return v;
+}
+
 }  // namespace suite

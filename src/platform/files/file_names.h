@@ -1,4 +1,5 @@
-// The name-level pieces the plain files and the atomic saves share (files.cc, atomic_replace.cc).
+// The name-level pieces of files: what the plain files and the atomic saves share
+// (files.cc, atomic_replace.cc), and the test of a name that stays in its folder.
 #pragma once
 
 #include <string>
@@ -17,5 +18,10 @@ bool IsFolder(const std::string& path);
 // folder it should be in is missing too.
 int PathErrorNumber(int err, const std::string& path);
 [[noreturn]] void RaisePathError(int err, const std::string& path, std::string_view place);
+
+// A name that names something inside one folder and nothing else: not empty, not ".", no ".."
+// anywhere, no slash or backslash, no control character (below 32, or 127). The names of
+// volumes and data kinds are such names before they become parts of paths.
+bool IsPlainFileName(std::string_view name);
 
 }  // namespace suite

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/core/blanks.h"
 #include "platform/core/error.h"
 #include "platform/files/file_descriptors.h"
 #include "platform/files/file_names.h"
@@ -27,9 +28,6 @@ constexpr size_t kReadChunk = 8192;
 constexpr size_t kWriteChunk = 8192;
 constexpr char kEndOfFileMark = 26;
 
-bool IsBlank(int c) {
-  return c == ' ' || c == '\t';
-}
 bool IsLineEnd(int c) {
   return c == '\r' || c == '\n';
 }
@@ -68,6 +66,14 @@ int PathErrorNumber(int err, const std::string& path) {
 
 [[noreturn]] void RaisePathError(int err, const std::string& path, std::string_view place) {
   RaiseError(PathErrorNumber(err, path), place);
+}
+
+bool IsPlainFileName(std::string_view name) {
+  if (name.empty() || name == "." || name.find("..") != std::string_view::npos) return false;
+  for (unsigned char c : name) {
+    if (c < 32 || c == 127 || c == '/' || c == '\\') return false;
+  }
+  return true;
 }
 
 int OpenFile(const std::string& path, int flags, mode_t mode, std::string_view place) {

@@ -5,6 +5,7 @@
 #include <png.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -32,37 +33,78 @@ void ReadData(png_structp png, png_bytep data, png_size_t length) {
   r->at += length;
 }
 
-}  // namespace
+// Deflate level 1, the fastest of zlib's levels: one-bit pages of charts and screens are mostly
+// long runs of blank paper, which it packs in a fifth of the default level's time into a file
+// about a third larger (16 KB against 12 KB for a page of a control chart).
+constexpr int kDeflateLevel = 1;
 
-std::string EncodePng(const Bitmap& image, bool inkIsBlack, int dotsPerInch) {
+// Writes a one-bit grey PNG whose packed rows (a set bit white) `row(y, bytes)` fills.
+template <typename FillRow>
+std::string WritePng(int width, int height, int dotsPerInch, FillRow row) {
   std::string out;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   if (!png) return out;
   png_infop info = png_create_info_struct(png);
-  std::vector<png_byte> row((image.width + 7) / 8);
+  std::vector<png_byte> bytes((static_cast<size_t>(width) + 7) / 8);
   if (!info || setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, info ? &info : nullptr);
     return {};
   }
   png_set_write_fn(png, &out, AppendData, nullptr);
-  png_set_IHDR(png, info, image.width, image.height, 1, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
+  png_set_compression_level(png, kDeflateLevel);
+  png_set_IHDR(png, info, width, height, 1, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   if (dotsPerInch > 0) {
     auto perMetre = static_cast<png_uint_32>(dotsPerInch / 0.0254 + 0.5);
     png_set_pHYs(png, info, perMetre, perMetre, PNG_RESOLUTION_METER);
   }
   png_write_info(png, info);
-  for (int y = 0; y < image.height; ++y) {
-    std::fill(row.begin(), row.end(), 0);
-    for (int x = 0; x < image.width; ++x) {
-      bool white = image.At(x, y) != inkIsBlack;
-      if (white) row[x / 8] |= static_cast<png_byte>(0x80 >> (x % 8));
-    }
-    png_write_row(png, row.data());
+  for (int y = 0; y < height; ++y) {
+    row(y, bytes.data());
+    png_write_row(png, bytes.data());
   }
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
   return out;
+}
+
+}  // namespace
+
+bool PackedBitmap::AnySet() const {
+  const size_t rowBytes = RowBytes();
+  if (rowBytes == 0) return false;
+  // The last byte of a row holds only the bits that are pixels.
+  const auto lastMask = static_cast<uint8_t>(0xFF << (rowBytes * 8 - static_cast<size_t>(width)));
+  for (int y = 0; y < height; ++y) {
+    const uint8_t* row = rows.data() + static_cast<size_t>(y) * rowBytes;
+    uint8_t any = row[rowBytes - 1] & lastMask;
+    for (size_t i = 0; i + 1 < rowBytes; ++i) any |= row[i];
+    if (any) return true;
+  }
+  return false;
+}
+
+std::string EncodePng(const Bitmap& image, bool inkIsBlack, int dotsPerInch) {
+  const size_t rowBytes = (static_cast<size_t>(image.width) + 7) / 8;
+  return WritePng(image.width, image.height, dotsPerInch, [&](int y, png_byte* row) {
+    std::fill(row, row + rowBytes, 0);
+    const uint8_t* pixels = image.pixels.data() + static_cast<size_t>(y) * image.width;
+    for (int x = 0; x < image.width; ++x) {
+      bool white = (pixels[x] != 0) != inkIsBlack;
+      if (white) row[x / 8] |= static_cast<png_byte>(0x80 >> (x % 8));
+    }
+  });
+}
+
+std::string EncodePng(const PackedBitmap& image, bool inkIsBlack, int dotsPerInch) {
+  const size_t rowBytes = image.RowBytes();
+  return WritePng(image.width, image.height, dotsPerInch, [&](int y, png_byte* row) {
+    const uint8_t* from = image.rows.data() + static_cast<size_t>(y) * rowBytes;
+    std::memcpy(row, from, rowBytes);
+    if (inkIsBlack) {
+      for (size_t i = 0; i < rowBytes; ++i) row[i] = static_cast<png_byte>(~row[i]);
+    }
+  });
 }
 
 bool DecodePng(const std::string& data, Bitmap& image) {

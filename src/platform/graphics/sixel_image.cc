@@ -18,17 +18,28 @@ int AppendSixel(char* data, int size, void* priv) {
 std::string EncodeSixel(const GraphicsScreen& screen, int width, int height) {
   int w = width > 0 ? width : screen.Width();
   int h = height > 0 ? height : screen.Height();
-  // Palette indices, 0 black and 1 white: the pixels themselves when the size is kept.
+  return EncodeSixelPart(screen, w, h, 0, 0, w - 1, h - 1);
+}
+
+std::string EncodeSixelPart(const GraphicsScreen& screen, int width, int height, int x0, int y0,
+                            int x1, int y1) {
+  const int w = x1 - x0 + 1, h = y1 - y0 + 1;
+  if (width <= 0 || height <= 0 || x0 < 0 || y0 < 0 || x1 >= width || y1 >= height || w <= 0 ||
+      h <= 0)
+    return {};
+  // Palette indices, 0 black and 1 white, each pixel the nearest of the screen: the pixels
+  // themselves when the whole screen is wanted at its own size.
   std::vector<unsigned char> indices;
   const unsigned char* pixels = screen.Pixels().data();
-  if (w != screen.Width() || h != screen.Height()) {
+  if (width != screen.Width() || height != screen.Height() || w != width || h != height) {
     indices.resize(static_cast<size_t>(w) * h);
     std::vector<int> fromX(w);
     for (int x = 0; x < w; ++x)
-      fromX[x] = static_cast<int>(static_cast<long>(x) * screen.Width() / w);
+      fromX[x] = static_cast<int>(static_cast<long>(x0 + x) * screen.Width() / width);
     for (int y = 0; y < h; ++y) {
-      const unsigned char* src =
-          screen.Pixels().data() + static_cast<long>(y) * screen.Height() / h * screen.Width();
+      const unsigned char* src = screen.Pixels().data() + static_cast<long>(y0 + y) *
+                                                              screen.Height() / height *
+                                                              screen.Width();
       unsigned char* dst = indices.data() + static_cast<size_t>(y) * w;
       for (int x = 0; x < w; ++x) dst[x] = src[fromX[x]];
     }

@@ -24,10 +24,30 @@
 
 extern char** environ;
 
+#ifdef SUITE_COVERAGE
+extern "C" void __gcov_dump(void);
+extern "C" void __gcov_reset(void);
+#endif
+
 namespace suite {
 namespace {
 
-bool IsPlainName(const std::string& name) {
+// In a coverage build the counts so far are written before exec replaces the process (which runs
+// no exit handlers); after a failed exec they start again from zero, so that the end of the
+// program adds only what came after. Nothing in other builds.
+void WriteCoverageCounts() {
+#ifdef SUITE_COVERAGE
+  __gcov_dump();
+#endif
+}
+void RestartCoverageCounts() {
+#ifdef SUITE_COVERAGE
+  __gcov_reset();
+#endif
+}
+
+// A program name: letters, digits, "_" and "-", at most 64 of them.
+bool IsProgramName(const std::string& name) {
   if (name.empty() || name.size() > 64) return false;
   for (char c : name)
     if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-')) return false;
@@ -98,7 +118,7 @@ std::string gIncomingBlock;
 
 // Checks that the program can be started, raising the error a start would give.
 std::string CheckedProgramPath(const std::string& folder, const std::string& name) {
-  if (!IsPlainName(name)) RaiseError(kErrBadFileName, "start " + name);
+  if (!IsProgramName(name)) RaiseError(kErrBadFileName, "start " + name);
   // Never the working folder: a file planted among the data would run.
   if (folder.empty()) RaiseError(kErrPathNotFound, "start " + name + ": program folder unknown");
   std::string path = folder + "/" + name;
@@ -209,8 +229,10 @@ void StartProgramIn(const std::string& folder, Backend& backend, const std::stri
   backend.HandOff();
   // The path, so that the started program knows its folder even without /proc.
   char* argv[] = {const_cast<char*>(path.c_str()), nullptr};
+  WriteCoverageCounts();
   ::execv(path.c_str(), argv);
   int err = errno;
+  RestartCoverageCounts();
   if (!blockPath.empty()) ::unlink(blockPath.c_str());
   backend.Resume();
   RaiseError(ErrorFromErrno(err), "start " + name);

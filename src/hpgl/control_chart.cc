@@ -186,12 +186,6 @@ void WriteChart(ChartContext& c, const ChartPart& p, const std::vector<int>& mar
   WriteRuleMarks(c, p, marks);
 }
 
-// A header label or sample remark that says nothing: the data manager pads them with blanks (10
-// and 20), a block written by hand may leave them empty; either way there is nothing to write.
-bool IsBlank(const std::string& text) {
-  return text.find_first_not_of(' ') == std::string::npos;
-}
-
 std::string Left(const std::string& s, size_t n) {
   return s.substr(0, std::min(n, s.size()));
 }
@@ -242,7 +236,7 @@ void WriteInformationBlock(ChartContext& c) {
                  {"PA0,9;", d.HeaderLabel2, d.HeaderValue2},
                  {"PA0,10;", d.HeaderLabel3, d.HeaderValue3}};
   for (const auto& h : headers) {
-    if (IsBlank(h.label)) continue;
+    if (IsBlankField(h.label)) continue;
     out.StepUsing(std::string(h.line) + "LB\\        \\:  \\        \\ &",
                   {h.label, h.value, kLabelEndText});
   }
@@ -270,7 +264,7 @@ void WriteInformationBlock(ChartContext& c) {
   out.Step("PA0,26;LBCOMMENTS:" + kLabelEndText + "CP;");
   int remarks = 0;
   for (int s = 1; s <= Samples(d) && remarks < 5; ++s) {
-    if (IsBlank(d.SampleComment[s])) continue;
+    if (IsBlankField(d.SampleComment[s])) continue;
     out.StepUsing("LB##    & & CP;", {static_cast<float>(s), d.SampleComment[s], kLabelEndText});
     ++remarks;
   }

@@ -204,7 +204,7 @@ TEST(Penchart, CellPromptBeforeACapabilityChartOnThePlotter) {
   ASSERT_GE(r.screens.size(), 4u) << r.errors;
   const Snapshot& s = r.screens[0];
   EXPECT_EQ(s.Cells(1, 16, 9), "HISTOGRAM");
-  EXPECT_EQ(s.Cells(5, 2, 22), "NO. OF READINGS =  50 ");
+  EXPECT_EQ(s.Cells(5, 2, 29), "COUNTED SAMPLES X SIZE =  50 ");
   EXPECT_EQ(s.Cells(8, 2, 26), "DEFAULT NO. OF CELLS =  7 ");
   EXPECT_EQ(s.Cells(9, 2, 23), "ENTER   NO. OF CELLS = ");
   EXPECT_EQ(s.Cells(10, 2, 8), "(5 - 12)");

@@ -610,7 +610,7 @@ TEST(SpcviewCellOptions, TheOptionScreen) {
   EXPECT_EQ(o.Cells(14, 49, 15), "<ENTER> DEFAULT");
   EXPECT_EQ(o.Cells(16, 49, 30), "MAKE SELECTIONS IN LEFT WINDOW");
   EXPECT_EQ(o.Cells(20, 49, 23), "<F1> SPECIFY PLOT RANGE");
-  EXPECT_EQ(o.Cells(4, 5, 22), "NO. OF READINGS =  50 ");
+  EXPECT_EQ(o.Cells(4, 5, 29), "COUNTED SAMPLES X SIZE =  50 ");
   EXPECT_EQ(o.Cells(6, 2, 32), "ENTER NO. OF CELLS (5 to 12): 7\xE2\x96\xA0");
   EXPECT_EQ(o.Cells(7, 5, 26), "DEFAULT NO. OF CELLS =  7 ");
   EXPECT_EQ(o.Cells(11, 2, 37), "SELECT OPTION FOR CELL DETERMINATION:");

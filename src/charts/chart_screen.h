@@ -18,9 +18,9 @@ namespace suite {
 // (DisplayType "C"); on the monochrome graphics adapter the screen keeps its own colours.
 struct ChartColours {
   bool colourAdapter = true;
-  int normalFg = 15, normalBg = 9;  // text, menus and inputs
-  int frameFg = 10, frameBg = 0;    // frame lines and the frame's own texts
-  // PaletteType "C" exactly: the data table writes its headings and statuses in 3 on 1.
+  int normalFg = colour::kBrightWhite, normalBg = colour::kLightBlue;  // text, menus and inputs
+  int frameFg = colour::kLightGreen, frameBg = colour::kBlack;  // frame lines, the frame's texts
+  // PaletteType "C" exactly: the data table writes its headings and statuses in cyan on blue.
   bool highlight = true;
 };
 

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "charts/control_limits.h"
 #include "hpgl/chart_blocks_for_test.h"
 #include "hpgl/page_frame.h"
 #include "hpgl/plot_render.h"

@@ -38,8 +38,8 @@ Answer Ask(Penchart& p, int row, int column, int length, std::string_view endKey
            std::string_view mode) {
   Answer a;
   float abort = 0;
-  ChartFieldInput(p.t, row, column, a.text, length, endKeys, mode, a.endKey, p.data.DisplayType,
-                  "N", abort);
+  ChartFieldInput(p.t, row, column, a.text, length, endKeys, mode, a.endKey,
+                  DisplayAdapterOf(p.data), "N", abort);
   return a;
 }
 
@@ -67,7 +67,7 @@ void Row25Message(Penchart& p, std::string_view text) {
   p.t.PrintAt(12, 35, "PLEASE WAIT");
   p.t.PrintAt(14, 30, "LOADING PROGRAM");
   StartWithChartBlock(p.t.backend(), p.data.DataKind == "MVG" ? "MRVIEW" : "SPCVIEW", p.data,
-                      BlockView::kPlot);
+                      BlockView::kPlot, p.carriedCellOptions);
 }
 
 // The PLOT ROUTINES screen. False when the user left with F2.
@@ -293,8 +293,13 @@ bool PlotChart(Penchart& p, ChartRoutine routine) {
   } catch (const ChartNotDrawn& e) {
     notDrawn = e.what();
   } catch (const RunError& e) {
-    if (e.code() != kErrDivisionByZero) throw;
-    notDrawn = kNoSpreadText;
+    if (e.code() == kErrDivisionByZero) {
+      notDrawn = kNoSpreadText;
+    } else if (e.code() == kErrOverflow) {
+      notDrawn = kOverflowText;
+    } else {
+      throw;
+    }
   }
   if (!notDrawn.empty()) {
     p.data = before;
@@ -319,9 +324,11 @@ bool PlotChart(Penchart& p, ChartRoutine routine) {
 // graphics mode throughout on the monochrome graphics adapter (the screens drawn on it).
 void StartUp(Penchart& p) {
   p.colours = ChartColoursFor(p.data);
-  p.t.SetGraphicsMode(p.data.DisplayType == "C" ? GraphicsMode::kText : GraphicsMode::k720x348);
+  const DisplayAdapter display = DisplayAdapterOf(p.data);
+  p.t.SetGraphicsMode(display == DisplayAdapter::kColour ? GraphicsMode::kText
+                                                         : GraphicsMode::k720x348);
   p.t.ShowCursor(false);
-  if (p.data.DisplayType == "C" || p.data.DisplayType == "H") {
+  if (display != DisplayAdapter::kOther) {
     p.t.CursorShape(0, 7);
     p.t.ShowCursor(true);
   }
@@ -343,7 +350,7 @@ bool AskCellCount(Penchart& p) {
   t.PrintAt(14, 49, "<ENTER> DEFAULT");
   t.PrintAt(16, 49, "ENTER NO. OF CELLS");
   t.PrintAt(17, 49, "IN LEFT WINDOW");
-  t.PrintAt(5, 2, "NO. OF READINGS = " + PrintedNumber(p.settings.readingTotal));
+  t.PrintAt(5, 2, "COUNTED SAMPLES X SIZE = " + PrintedNumber(p.settings.readingTotal));
   t.PrintAt(8, 2, "DEFAULT NO. OF CELLS = " + PrintedNumber(defaultCells));
   t.PrintAt(9, 2, "ENTER   NO. OF CELLS = ");
   t.PrintAt(10, 2, "(5 - 12)");
@@ -403,12 +410,13 @@ void RunPenchart(Penchart& p) {
       continue;
     }
     if (p.settings.outputDevice == 2) {
-      if (p.data.DisplayType == "H") {
+      if (DisplayAdapterOf(p.data) == DisplayAdapter::kMonochromeGraphics) {
         // The monochrome utility takes the plot file over, with the turn over it, and goes back
         // to the report program itself, so it needs the block.
         p.plotTurn.HandOn();
         try {
-          StartWithChartBlock(p.t.backend(), "GXMONO", p.data, BlockView::kPlot);
+          StartWithChartBlock(p.t.backend(), "GXMONO", p.data, BlockView::kPlot,
+                              p.carriedCellOptions);
         } catch (...) {
           p.plotTurn.Release();
           throw;

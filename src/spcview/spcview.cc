@@ -313,8 +313,8 @@ std::string MovingRangeBlockProblem(const ChartDataSet& b) {
 }
 
 void StartUp(Terminal& t, SpcviewState& s) {
-  const std::string& display = s.block.DisplayType;
-  if (display == "C") {
+  const DisplayAdapter display = DisplayAdapterOf(s.block);
+  if (display == DisplayAdapter::kColour) {
     t.SetGraphicsMode(GraphicsMode::kText);
     s.cellWidth = 8;
     s.cellHeight = 8;
@@ -324,7 +324,7 @@ void StartUp(Terminal& t, SpcviewState& s) {
     s.cellHeight = 14;
   }
   t.ShowCursor(false);
-  if (display == "C" || display == "H") {
+  if (display != DisplayAdapter::kOther) {
     t.ShowCursor(true);
     t.CursorShape(0, 7);
   }
@@ -387,7 +387,7 @@ int RunReportProgram(const std::string& name, int argc, char** argv, ChartBlockC
       name,
       [&](Program& p) {
         // Taken inside the program, so that the run-time has seen the block arrive.
-        s.block = TakeUsableChartBlock(p.term, argc, argv, "REPORT PROGRAM", problem);
+        s.block = TakeUsableChartBlock(p.term, argc, argv, "REPORT PROGRAM", problem).set;
         StartUp(p.term, s);
         reports(p.term, s);
       },

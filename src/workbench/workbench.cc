@@ -16,7 +16,7 @@
 namespace suite {
 namespace {
 
-constexpr int kText = 15, kBackground = 9, kBar = 0;
+constexpr int kText = colour::kBrightWhite, kBackground = colour::kLightBlue, kBar = colour::kBlack;
 const std::string kBlankLine(78, ' ');
 
 // Page 1: column, row, width of the ten text fields.
@@ -57,7 +57,7 @@ Sample& SampleOfPage(WorkbenchState& state, int16_t page) {
 void ShowProcessName(WorkbenchState& state) {
   std::string name = state.experiment.process.substr(0, 10);
   name.resize(10, ' ');
-  state.term.Colour(kText, 1);
+  state.term.Colour(kText, colour::kBlue);
   state.term.PrintAt(7, 56, name);
 }
 
@@ -159,7 +159,7 @@ bool EnterReportPage(WorkbenchState& state) {
   EnterDataPage(state);
   const std::string& exitKeys = state.pages[state.currentPage].exitKeys;
   Terminal& t = state.term;
-  t.Colour(7, 0);
+  t.Colour(colour::kWhite, colour::kBlack);
   t.PrintAt(25, 15, "              Press a key to continue   ");
   for (;;) {
     Key k = t.WaitKey();
@@ -347,7 +347,7 @@ void NewExperiment(WorkbenchState& state) {
 
 void ConfirmExit(WorkbenchState& state) {
   Terminal& t = state.term;
-  t.Colour(7, 0);
+  t.Colour(colour::kWhite, colour::kBlack);
   t.PrintAt(25, 15, "               Confirm Exit (Y/N) ?                ");
   t.Locate(25, 51);
   for (;;) {
@@ -413,7 +413,7 @@ void DispatchKey(WorkbenchState& state) {
       break;
   }
   Terminal& t = state.term;
-  t.Colour(7, 0);
+  t.Colour(colour::kWhite, colour::kBlack);
   t.PrintAt(25, 1, kBlankLine);
   t.PrintAt(25, 26, "... Please WAIT A Moment ...");
   state.engine.lastKey = ' ';
@@ -424,7 +424,7 @@ void PrintExperimentReport(WorkbenchState& state) {
   const ExperimentRecord& e = state.experiment;
   Terminal& t = state.term;
   // A slow printer command keeps the screen as it is until it is done: say what is going on.
-  t.Colour(7, 0);
+  t.Colour(colour::kWhite, colour::kBlack);
   t.PrintAt(25, 1, kBlankLine);
   t.PrintAt(25, 34, "Printing ...");
   t.Present();

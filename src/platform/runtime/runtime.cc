@@ -36,7 +36,7 @@ void StandardErrorReport(Program& program, const RunError& error) {
   if (line.size() > 79) line.resize(79);
   int row = t.CursorRow();
   if (t.CursorCol() != 1 && row < TextScreen::kRows) ++row;
-  t.Colour(7, 0);
+  t.Colour(colour::kWhite, colour::kBlack);
   t.Locate(row, 1);
   t.Print(line);
   if (!t.backend().IsHeadless()) {

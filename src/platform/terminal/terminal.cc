@@ -62,7 +62,7 @@ void Terminal::PutUpNote() {
   for (int c = 1; c <= TextScreen::kCols; ++c) underNote_[c - 1] = screen_.At(TextScreen::kRows, c);
   const int row = screen_.CursorRow(), col = screen_.CursorCol();
   const int fg = screen_.Foreground(), bg = screen_.Background();
-  screen_.Colour(0, 7);
+  screen_.Colour(colour::kBlack, colour::kWhite);
   PrintAt(TextScreen::kRows, MessageColumn(static_cast<int>(note_.size())), note_);
   screen_.Colour(fg, bg);
   screen_.Locate(row, col);

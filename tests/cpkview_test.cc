@@ -281,21 +281,24 @@ TEST(CpkviewE2e, FarAwayCellsStillDraw) {
   }
 }
 
-// A printer that fails is named on row 25; F10 prints the whole page again and the keys come back.
+// A printer that fails is named on row 25; F10 prints the whole page again (the page alone, one
+// job), the note says where it went and the next key brings the keys back.
 TEST(CpkviewE2e, AFailingPrinterIsRetriedAfterF10) {
   Module m;
   WriteFlakyPrinter(m.ws);
-  RunResult r = m.Run(Study("NORM"), "P{Snap}x{F10}{Snap}{F2}",
+  RunResult r = m.Run(Study("NORM"), "P{Snap}x{F10}{Snap}x{Snap}{F2}",
                       {{"SUITE_PRINTER", "|flakyprinter"},
                        {"PATH", m.ws.dir() + ":" + std::string(std::getenv("PATH"))}});
   EXPECT_EQ(ProgramsOf(r), "CPKVIEW; SPCVIEW; ") << r.errors;
-  ASSERT_GE(r.screens.size(), 2u);
-  EXPECT_EQ(r.screens[0].Cells(25, 1, 37), "DEVICE ERROR, CORRECT AND PRESS <F10>");
-  EXPECT_EQ(r.screens[1].Cells(25, 43, 28), "<P> PRINT SCREEN   <F2> EXIT");
+  ASSERT_GE(r.screens.size(), 3u);
+  EXPECT_EQ(r.screens[0].Cells(25, 1, 63),
+            "DEVICE ERROR, CORRECT AND PRESS <F10> RETRY  <F2> NOT PRINTED  ");
+  EXPECT_NE(r.screens[1].Row(25).find("PRINTED: |flakyprinter"), std::string::npos);
+  EXPECT_EQ(r.screens[2].Cells(25, 43, 28), "<P> PRINT SCREEN   <F2> EXIT");
   const std::string printed = m.ws.Read("printed.prn");
-  ASSERT_GT(printed.size(), 4u);
+  ASSERT_GT(printed.size(), 12u);
   EXPECT_EQ(printed.substr(1, 3), "PNG");
-  EXPECT_EQ(printed.substr(printed.size() - 3), "\r\n\f");
+  EXPECT_EQ(printed.substr(printed.size() - 8, 4), "IEND");
 }
 
 // Data the reports cannot be drawn from get a message in the chart's place and the way back.

@@ -63,7 +63,8 @@ void ShowReportNotice(Terminal& t);
 void ShowPlainNotice(Terminal& t);
 
 // The minimum-count message in the lower right pane, after three bells: the count of counted
-// samples ("CTL") or readings (any other kind), the minimum and "PRESS <F1> AND RE-ENTER".
-void ShowCountMessage(Terminal& t, const ChartDataSet& block, int minimum);
+// samples ("CTL") or readings (any other kind), written whole, the minimum (the maximum, when
+// one is given and the count is above it) and "PRESS <F1> AND RE-ENTER".
+void ShowCountMessage(Terminal& t, const ChartDataSet& block, int minimum, int maximum = 0);
 
 }  // namespace suite

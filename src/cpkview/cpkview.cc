@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "capability/capability_study.h"
+#include "charts/batch_log.h"
 #include "charts/block_refusal.h"
 #include "charts/chart_block_text.h"
 #include "charts/chart_errors.h"
@@ -420,6 +421,17 @@ void DrawNormal(Terminal& t, CpkviewState& s) {
   if (!line.fitted) t.PrintAt(24, 2, "UNABLE TO FIT LINE");
 }
 
+// What makes a figure of the report overflow, as far as the block shows it.
+std::string OverflowProblem(const ChartDataSet& b) {
+  if (!IsNotGiven(b.Nominal) && !IsNotGiven(b.UpperTolerance) && !IsNotGiven(b.LowerTolerance) &&
+      b.UpperTolerance + b.LowerTolerance == 0)
+    return "TOLERANCES OF 0: THE CAPABILITY FIGURES CANNOT BE COMPUTED.";
+  if (IsNotGiven(b.Nominal) && !IsNotGiven(b.UpperTolerance) && !IsNotGiven(b.LowerTolerance) &&
+      b.UpperTolerance <= b.LowerTolerance)
+    return "THE TOLERANCE LIMITS LEAVE NO ROOM: THE CAPABILITY FIGURES CANNOT BE COMPUTED.";
+  return "A FIGURE IS TOO LARGE TO COMPUTE WITH: CHECK THE READINGS AND THE DIGITS.";
+}
+
 // Draws one report, or what keeps it from being drawn.
 void DrawReport(Terminal& t, CpkviewState& s, Report r) {
   s.capabilityPages = 1;
@@ -429,34 +441,40 @@ void DrawReport(Terminal& t, CpkviewState& s, Report r) {
                     std::string(capability::StatsProblemMessage(StatsProblem::kTooFewReadings)));
     return;
   }
-  switch (r) {
-    case Report::kHistogram:
-      DrawHistogram(t, s, readings);
-      return;
-    case Report::kCapability:
-      DrawCapability(t, s, readings);
-      return;
-    case Report::kNormal:
-      DrawNormal(t, s);
-      return;
-    case Report::kNone:
-      break;
+  // Figures that overflow single precision or divide by 0 (tolerance limits that coincide,
+  // readings near the limits of the range, more digits than a value can show) leave the page
+  // with what is wrong in place of the chart; the block stays as it came.
+  try {
+    switch (r) {
+      case Report::kHistogram:
+        DrawHistogram(t, s, readings);
+        return;
+      case Report::kCapability:
+        DrawCapability(t, s, readings);
+        return;
+      case Report::kNormal:
+        DrawNormal(t, s);
+        return;
+      case Report::kNone:
+        break;
+    }
+  } catch (const RunError& e) {
+    if (!IsDivisionError(e.code())) throw;
+    DrawProblemPage(t, s, r, OverflowProblem(s.block));
+    return;
   }
   DrawProblemPage(
       t, s, r,
       "NO REPORT WAS ASKED FOR (REPORT CODE \"" + s.block.ReportCode.substr(0, 8) + "\").");
 }
 
-// The screen to the printer, then a line end and a form feed; a printer that fails is shown on
-// row 25 and the page goes again after F10.
-void PrintPage(Terminal& t, CpkviewState& s) {
-  RetryStep(t, s.colours, kReportErrorStyle, [&] {
-    PrintScreen(t);
-    Printer printer;
-    printer.Open();
-    printer.Write("\r\n\f");
-    printer.Close();
-  });
+// The screen to the printer as one page ended by a line end and a form feed; a printer that
+// fails is shown on row 25, F10 sends the page again and F2 gives it up (the note after it says
+// where the page went, or that it was not printed). True when it was printed; `where` then
+// holds where it went.
+bool PrintPage(Terminal& t, CpkviewState& s, std::string* where = nullptr) {
+  return PrintWithNote(
+      t, s.colours, [&] { return PrintScreen(t, "\r\n\f"); }, where);
 }
 
 [[noreturn]] void HandOn(Terminal& t, CpkviewState& s, const std::string& program) {
@@ -471,7 +489,8 @@ void PrintPage(Terminal& t, CpkviewState& s) {
     s.capabilityPage = 0;
     DrawReport(t, s, r);
     t.Present();
-    PrintPage(t, s);
+    std::string where;
+    if (PrintPage(t, s, &where)) LogBatchPage(where);
   }
   s.block.HandOffCode = 200;
   HandOn(t, s, "CHARTMGR");

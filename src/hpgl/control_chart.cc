@@ -13,6 +13,17 @@
 namespace suite::hpgl {
 namespace {
 
+// The scale of the sample axis beyond 25 samples: to 50, or to the last sample when there are
+// more, so that every sample lies inside the chart.
+std::string SampleScale(const ChartDataSet& d) {
+  return "SC0," + std::to_string(std::max(50, SampleCountOf(d))) + ",0,1;";
+}
+
+// A sample number's field: two places, three for sample 100 (never the overflow mark).
+std::string SampleField(int s) {
+  return s >= 100 ? "###" : "##";
+}
+
 bool IsMvg(const ChartDataSet& d) {
   return d.DataKind == "MVG";
 }
@@ -66,7 +77,7 @@ void WriteFrameAndAxis(ChartContext& c, const ChartPart& p) {
   }
   const std::string top = std::to_string(p.height + 1);
   out.Step(std::string("SI.15,.40;PA-3,") + top + ";LB" + p.caption + kLabelEndText, LineEnd::kNo);
-  out.Step("SI.13,.30;LB" + c.data.Units + kLabelEndText, LineEnd::kNo);
+  out.Step("SI.13,.30;LB" + LabelText(c.data.Units) + kLabelEndText, LineEnd::kNo);
   out.Step(
       std::string("SI.15,.40;PA7,") + std::to_string(p.height) + ".5;LB" + p.title + kLabelEndText,
       LineEnd::kNo);
@@ -98,18 +109,19 @@ void WriteLimitLines(ChartContext& c, const ChartPart& p) {
   WriteLimitLine(c, p, p.centre, "LT;", p.centreLabel);
   WriteLimitLine(c, p, p.ucl, "LT3;", "UCL");
   out.Step("LT;");
-  if (c.data.SampleCount > 25) out.Step("SC0,50,0,1;");
+  if (c.data.SampleCount > 25) out.Step(SampleScale(c.data));
 }
 
 void WritePoint(ChartContext& c, const ChartPart& p, int s) {
-  c.out.StepUsing("PA##_,#.####", {static_cast<float>(s), Fraction(p, p.values[s])});
+  c.out.StepUsing("PA" + SampleField(s) + "_,#.####",
+                  {static_cast<float>(s), Fraction(p, p.values[s])});
 }
 
 void WritePoints(ChartContext& c, const ChartPart& p) {
   const ChartDataSet& d = c.data;
   c.out.Step("SI.13,.13;SP4;PU;SM*;");
   if (p.firstPoint > 0) {
-    c.out.StepUsing("PA##_,#.####;PD;",
+    c.out.StepUsing("PA" + SampleField(p.firstPoint) + "_,#.####;PD;",
                     {static_cast<float>(p.firstPoint), Fraction(p, p.values[p.firstPoint])});
     for (int s = p.firstPoint + 1; s <= SampleCountOf(d); ++s) {
       if (IsCountedStatus(d.SampleStatus[s])) WritePoint(c, p, s);
@@ -183,11 +195,11 @@ void WriteSampleAxis(ChartContext& c) {
   out.Step("PU;PA-2,0;LBDATE      TIME" + kLabelEndText + "CP;");
   out.Step("LBMM-DD-YY  HH:MM" + kLabelEndText, LineEnd::kNo);
   int step = (SampleCountOf(d) - 1) / 25 + 1;
-  if (SampleCountOf(d) > 25) out.Step("SC0,50,0,1;");
+  if (SampleCountOf(d) > 25) out.Step(SampleScale(d));
   for (int s = step; s <= SampleCountOf(d); s += step) {
     out.Step("PA" + Plain(s) + ",0;CP0,-.25;");
     const std::string& date = d.SampleDate[s];
-    out.StepUsing("LB\\      \\  \\   \\    ## &",
+    out.StepUsing("LB\\      \\  \\   \\    " + SampleField(s) + " &",
                   {Left(date, 6) + Right(date, 2), Left(d.SampleTime[s], 5), static_cast<float>(s),
                    kLabelEndText});
   }
@@ -201,16 +213,16 @@ void WriteInformationBlock(ChartContext& c) {
   const bool mvg = IsMvg(d);
   out.Step("SP5;SI.15,.35;IP;SC250,10250,596,7796;PA3700,7375;");
   out.Step("CP" + Plain((static_cast<float>(d.ReportTitle.size()) - 40.f) / 2.f) + ",0;LB" +
-               d.ReportTitle + kLabelEndText,
+               LabelText(d.ReportTitle) + kLabelEndText,
            LineEnd::kNo);
   out.Step("IP7500,500,10000,7300;SC0,1,31,1;");
   out.Step("SP1;SI.13,.30;");
-  out.Step("PA0,1;LBDATE: " + c.settings.today + kLabelEndText, LineEnd::kNo);
-  out.Step(std::string(mvg ? "PA0,4;LBPRODUCT    : " : "PA0,4;LBPART NUMBER: ") + d.PartNo +
-               kLabelEndText,
+  out.Step("PA0,1;LBDATE: " + LabelText(c.settings.today) + kLabelEndText, LineEnd::kNo);
+  out.Step(std::string(mvg ? "PA0,4;LBPRODUCT    : " : "PA0,4;LBPART NUMBER: ") +
+               LabelText(d.PartNo) + kLabelEndText,
            LineEnd::kNo);
-  out.Step("PA0,5;LBIDENTIFICATION: " + d.Identification + kLabelEndText, LineEnd::kNo);
-  out.Step("PA0,6;LBCHAR. MEASURED: " + d.CharMeasured + kLabelEndText, LineEnd::kNo);
+  out.Step("PA0,5;LBIDENTIFICATION: " + LabelText(d.Identification) + kLabelEndText, LineEnd::kNo);
+  out.Step("PA0,6;LBCHAR. MEASURED: " + LabelText(d.CharMeasured) + kLabelEndText, LineEnd::kNo);
   const struct {
     const char* line;
     const std::string& label;
@@ -221,7 +233,7 @@ void WriteInformationBlock(ChartContext& c) {
   for (const auto& h : headers) {
     if (IsBlank(h.label)) continue;
     out.StepUsing(std::string(h.line) + "LB\\        \\:  \\        \\ &",
-                  {h.label, h.value, kLabelEndText});
+                  {LabelText(h.label), LabelText(h.value), kLabelEndText});
   }
   auto spec = [&](const char* text, float value) {
     out.StepUsing(std::string(text) + vt + "&", {value, kLabelEndText});
@@ -232,9 +244,11 @@ void WriteInformationBlock(ChartContext& c) {
     if (!IsNotGiven(d.LowerTolerance)) spec("PA0,15;LBTOLERANCE -:     ", d.LowerTolerance);
   } else {
     // The minimum goes on the line below the maximum, as the tolerances do, so that the two
-    // never print over each other.
-    if (!IsNotGiven(d.UpperTolerance)) spec("PA0,13;LBMAXIMUM: ", d.UpperTolerance);
-    if (!IsNotGiven(d.LowerTolerance)) spec("PA0,14;LBMINIMUM: ", d.LowerTolerance);
+    // never print over each other; alone, it takes the maximum's line.
+    const bool upper = !IsNotGiven(d.UpperTolerance);
+    if (upper) spec("PA0,13;LBMAXIMUM: ", d.UpperTolerance);
+    if (!IsNotGiven(d.LowerTolerance))
+      spec(upper ? "PA0,14;LBMINIMUM: " : "PA0,13;LBMINIMUM: ", d.LowerTolerance);
   }
   if (!mvg) {
     out.StepUsing("PA0,17;LBSAMPLE SIZE: # &", {static_cast<float>(d.SubgroupSize), kLabelEndText});
@@ -242,13 +256,14 @@ void WriteInformationBlock(ChartContext& c) {
   out.StepUsing(
       "PA0,18;LBSAMPLE NO. ##### TO ##### &",
       {static_cast<float>(d.FirstSampleNo), static_cast<float>(d.LastSampleNo), kLabelEndText});
-  out.Step("PA0,23;LB" + c.settings.comment1 + kLabelEndText, LineEnd::kNo);
-  out.Step("PA0,24;LB" + c.settings.comment2 + kLabelEndText, LineEnd::kNo);
+  out.Step("PA0,23;LB" + LabelText(c.settings.comment1) + kLabelEndText, LineEnd::kNo);
+  out.Step("PA0,24;LB" + LabelText(c.settings.comment2) + kLabelEndText, LineEnd::kNo);
   out.Step("PA0,26;LBCOMMENTS:" + kLabelEndText + "CP;");
   int remarks = 0;
   for (int s = 1; s <= SampleCountOf(d) && remarks < 5; ++s) {
     if (IsBlank(d.SampleComment[s])) continue;
-    out.StepUsing("LB##    & & CP;", {static_cast<float>(s), d.SampleComment[s], kLabelEndText});
+    out.StepUsing("LB" + SampleField(s) + "    & & CP;",
+                  {static_cast<float>(s), LabelText(d.SampleComment[s]), kLabelEndText});
     ++remarks;
   }
 }

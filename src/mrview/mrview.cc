@@ -80,9 +80,9 @@ void ShowCharts(Terminal& t, SpcviewState& s) {
       continue;
     }
     if (k == "N" || k == "P") {
-      DumpScreen(t, s);
-      PrintText(t, s, "\r\n\f");
-      break;
+      // A printout given up leaves the charts as they were, for another try or F2.
+      if (DumpScreen(t, s, "\r\n\f")) break;
+      continue;
     }
     if (IsExtended(k) && k[1] == scan::kF2) break;
   }

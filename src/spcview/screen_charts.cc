@@ -534,7 +534,7 @@ int ShowIndividualsChart(Terminal& t, SpcviewState& s) {
   DrawHeaderItems(t, b, 4, 27);
   t.PrintAt(4, 1, SampleNumbers(b));
   t.PrintAt(5, 1, b.PeriodFrom + " - " + b.PeriodTo);
-  t.PrintAt(6, 1, "SAMPLE SIZE: " + PrintedNumber(static_cast<int16_t>(total)));
+  t.PrintAt(6, 1, "SAMPLES X SIZE: " + PrintedNumber(static_cast<int16_t>(total)));
   t.PrintAt(10, 20, spec ? "(CONTROL LIMITS SPECIFIED)" : "(CONTROL LIMITS CALCULATED)");
   t.PrintAt(15, 66, (spec ? "UL'=" : "UL =") + FormatUsing(s.valueTemplate, limits.UpperLimit));
   t.PrintAt(16, 66, (spec ? "XDB'=" : "XDB =") + FormatUsing(s.fineTemplate, limits.Centre));

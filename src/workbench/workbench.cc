@@ -127,15 +127,21 @@ bool RunAction(WorkbenchState& state, int16_t pageBack, const std::function<void
       note = e.code() == kErrInputPastEnd ? "Bad table file: " + e.place()
                                           : FileErrorNote(e.code(), e.place());
     } else if (e.place() == kPrinterPlace) {
-      note = FileErrorNote(e.code(), PrinterName());
+      note = dynamic_cast<const PrintStopped*>(&e) != nullptr
+                 ? "Not printed: " + PrinterDestination()
+                 : FileErrorNote(e.code(), PrinterName());
     } else if (e.code() == kErrOverflow || e.code() == kErrDivisionByZero) {
       note = "Overflow: the readings are too large for the test";
       if (int16_t samplePage = OverflowingSamplePage(state); samplePage != 0) page = samplePage;
     } else {
       note = std::string(ErrorText(e.code())) + (e.place().empty() ? "" : " in " + e.place());
     }
-    // Never back to the report page itself, which would run the calculation again.
-    if (page == ReportPage(state.test) || page == PrintPage(state.test)) page = kFirstSamplePage;
+    // Never back to the report page itself, which would run the calculation again, unless the
+    // printer failed: the page printed from is where the user was.
+    if (page == PrintPage(state.test) ||
+        (page == ReportPage(state.test) && e.place() != kPrinterPlace)) {
+      page = kFirstSamplePage;
+    }
     state.term.ShowNote(note);
     state.currentPage = page;
     state.engine.keepScreen = page == state.engine.lastDrawnPage;
@@ -422,6 +428,7 @@ void PrintExperimentReport(WorkbenchState& state) {
   t.PrintAt(25, 1, kBlankLine);
   t.PrintAt(25, 34, "Printing ...");
   t.Present();
+  std::string where;
   bool printed = RunAction(state, state.pageBeforePrint, [&] {
     if (test.computeResults) test.computeResults(e);
     ReportContent content;
@@ -433,11 +440,12 @@ void PrintExperimentReport(WorkbenchState& state) {
       content.hypothesisSection = [&](ReportPrinter& out) { test.printHypothesisSection(out, e); };
     if (test.printResultsSection)
       content.resultsSection = [&](ReportPrinter& out) { test.printResultsSection(out, e); };
-    PrintReport(content);
+    where = PrintReport(content);
   });
   if (printed) {
     state.currentPage = state.pageBeforePrint;
-    t.ShowNote("Report printed to " + PrinterName(), false);
+    // A command by its program's name ("Report printed to lpr").
+    t.ShowNote("Report printed to " + (where[0] == '|' ? PrinterName() : where), false);
   }
 }
 

@@ -9,6 +9,7 @@
 #include "platform/backends/make_backend.h"
 #include "platform/core/number_text.h"
 #include "platform/runtime/launcher.h"
+#include "platform/terminal/print_watch.h"
 
 namespace suite {
 namespace {
@@ -58,6 +59,7 @@ int RunProgram(const std::string& name, const std::function<void(Program&)>& bod
   std::unique_ptr<Backend> backend = MakeBackend(name);
   Terminal term(*backend);
   Program program{name, term};
+  PrintWatchScope printWatch(term);  // "Printing ..." and Esc while a printer command runs
   int status = 0;
   std::string finalMessage;
   try {

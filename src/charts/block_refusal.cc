@@ -1,8 +1,11 @@
 #include "charts/block_refusal.h"
 
+#include <cstdio>
+#include <iostream>
 #include <vector>
 
 #include "charts/chart_screen.h"
+#include "platform/core/error.h"
 #include "platform/runtime/launcher.h"
 
 namespace suite {
@@ -81,6 +84,36 @@ IncomingChartBlock TakeUsableChartBlock(Terminal& t, int argc, char** argv,
   std::string reason = problem(in.set);
   if (!reason.empty()) RefuseChartBlock(t, program, reason, &in);
   return in;
+}
+
+std::optional<int> RunScriptOption(int argc, char** argv, std::string_view option,
+                                   ChartBlockCheck problem, const ScriptOutput& produce) {
+  std::vector<char*> rest;
+  bool asked = false;
+  for (int k = 0; k < argc; ++k) {
+    if (k > 0 && argv[k] == option)
+      asked = true;
+    else
+      rest.push_back(argv[k]);
+  }
+  if (!asked) return std::nullopt;
+  auto refuse = [](const std::string& why) {
+    std::cerr << why << "\n";
+    return 2;
+  };
+  IncomingChartBlock in = LoadIncomingChartBlock(static_cast<int>(rest.size()), rest.data());
+  if (in.state == IncomingChartBlock::State::kNone)
+    return refuse(std::string(option) + " needs a block (--block FILE)");
+  if (!in.Loaded()) return refuse(in.message);
+  if (std::string why = problem(in.set); !why.empty()) return refuse(in.source + ": " + why);
+  std::string out, why;
+  bool produced = false;
+  const int error = Trap([&] { produced = produce(in.set, out, why); });
+  if (error != 0) return refuse(in.source + ": " + std::string(ErrorText(error)));
+  if (!produced) return refuse(in.source + ": " + why);
+  std::fwrite(out.data(), 1, out.size(), stdout);
+  std::fflush(stdout);
+  return 0;
 }
 
 }  // namespace suite

@@ -4,6 +4,8 @@
 // came when it could be read. It never ends in a crash or a system error.
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -39,5 +41,15 @@ using ChartBlockCheck = std::string (*)(const ChartDataSet& block);
 IncomingChartBlock TakeUsableChartBlock(Terminal& t, int argc, char** argv,
                                         std::string_view program, ChartBlockCheck problem,
                                         BlockView view = BlockView::kWhole);
+
+// A script's use of a chart program: with `option` on its command line (`--findings`, say) the
+// program takes the block the rest of the command line names, writes what `produce` makes of it
+// to standard output and ends with status 0, drawing nothing. A block that is missing, cannot be
+// read, that `problem` refuses or that `produce` refuses (false, with the reason in `why`) or
+// fails on gives a message on standard error and status 2. None when `option` is not there.
+using ScriptOutput =
+    std::function<bool(const ChartDataSet& block, std::string& out, std::string& why)>;
+std::optional<int> RunScriptOption(int argc, char** argv, std::string_view option,
+                                   ChartBlockCheck problem, const ScriptOutput& produce);
 
 }  // namespace suite

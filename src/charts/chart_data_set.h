@@ -15,6 +15,7 @@
 #include <bit>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace suite {
 
@@ -35,6 +36,13 @@ inline constexpr float kNotGiven = std::bit_cast<float>(kNotGivenBits);
 // Exact bit comparison: no tolerance, and 0.0 or -0.0 is never the marker.
 inline bool IsNotGiven(float value) {
   return std::bit_cast<uint32_t>(value) == kNotGivenBits;
+}
+
+// A text field that says nothing: empty or blanks only. The data manager pads header labels (to
+// 10) and remarks (to 20) with blanks, a block written by hand may leave them empty; either way
+// there is nothing to show or print.
+inline bool IsBlankField(std::string_view text) {
+  return text.find_first_not_of(' ') == std::string_view::npos;
 }
 
 using SampleTexts = std::array<std::string, kMaxSamples + 1>;

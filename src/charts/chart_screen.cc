@@ -73,7 +73,7 @@ void DrawHeaderBlock(Terminal& t, const ChartDataSet& b, bool periodForEveryKind
   t.PrintAt(4, 49, "IDENTIFICATION: " + b.Identification);
   t.PrintAt(5, 49, FormatUsing("STUDY NO. : ###", static_cast<float>(b.StudyNo)));
   // The free header item, unless its label is blank (a lone ":" would say nothing).
-  if (b.HeaderLabel1.find_first_not_of(' ') != std::string::npos) {
+  if (!IsBlankField(b.HeaderLabel1)) {
     TemplateValue v[] = {b.HeaderLabel1, b.HeaderValue1};
     t.PrintAt(6, 49, FormatUsing("\\        \\:  \\        \\", v));
   }

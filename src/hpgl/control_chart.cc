@@ -175,12 +175,6 @@ void WriteChart(ChartContext& c, const ChartPart& p, const std::vector<int>& mar
   WriteRuleMarks(c, p, marks);
 }
 
-// A header label or sample remark that says nothing: the data manager pads them with blanks (10
-// and 20), a block written by hand may leave them empty; either way there is nothing to write.
-bool IsBlank(const std::string& text) {
-  return text.find_first_not_of(' ') == std::string::npos;
-}
-
 std::string Left(const std::string& s, size_t n) {
   return s.substr(0, std::min(n, s.size()));
 }
@@ -231,7 +225,7 @@ void WriteInformationBlock(ChartContext& c) {
                  {"PA0,9;", d.HeaderLabel2, d.HeaderValue2},
                  {"PA0,10;", d.HeaderLabel3, d.HeaderValue3}};
   for (const auto& h : headers) {
-    if (IsBlank(h.label)) continue;
+    if (IsBlankField(h.label)) continue;
     out.StepUsing(std::string(h.line) + "LB\\        \\:  \\        \\ &",
                   {LabelText(h.label), LabelText(h.value), kLabelEndText});
   }
@@ -261,7 +255,7 @@ void WriteInformationBlock(ChartContext& c) {
   out.Step("PA0,26;LBCOMMENTS:" + kLabelEndText + "CP;");
   int remarks = 0;
   for (int s = 1; s <= SampleCountOf(d) && remarks < 5; ++s) {
-    if (IsBlank(d.SampleComment[s])) continue;
+    if (IsBlankField(d.SampleComment[s])) continue;
     out.StepUsing("LB" + SampleField(s) + "    & & CP;",
                   {static_cast<float>(s), LabelText(d.SampleComment[s]), kLabelEndText});
     ++remarks;
@@ -320,13 +314,8 @@ void PlotControlChart(ChartContext& c) {
   // The findings of the block's rule set, marked beside their points; none under the suite's own.
   std::vector<RuleFinding> findings;
   if (RuleSetOf(d) != RuleSet::kSuite) {
-    XbarRLimits limits;
-    limits.UclXbar = v.XbarUcl;
-    limits.LclXbar = v.XbarLcl;
-    limits.CentreXbar = d.GrandAverage;
-    limits.UclRange = v.RangeUcl;
-    limits.CentreRange = d.AverageRange;
-    limits.LimitsSpecified = !IsNotGiven(d.SpecLclXbar);
+    // The limits in force, as ComputeControlChartValues applied them to the block.
+    const XbarRLimits limits = ComputeXbarRLimits(d);
     const RuleChart upperRules = UpperRuleChart(d, limits, mvg);
     const RuleChart lowerRules = LowerRuleChart(d, limits, mvg);
     findings = PairedFindings(RuleSetOf(d), limits, upperRules, &lowerRules);

@@ -15,10 +15,6 @@ constexpr int kSamplesPerPage = 7;
 constexpr int kReadingsPerPage = 100;
 constexpr int kPrintWidth = 130;
 
-bool IsBlank(std::string_view text) {
-  return text.find_first_not_of(' ') == std::string_view::npos;
-}
-
 std::string Value(const DataTableContext& c, float v) {
   return FormatUsing(c.valueTemplate, v);
 }
@@ -33,7 +29,7 @@ bool ShowsDeleted(const ChartDataSet& b) {
 }
 
 bool HasCodes(const DataTableContext& c, int i) {
-  return !IsBlank(c.codes.AvgActionCode[i]) || !IsBlank(c.codes.RngActionCode[i]);
+  return !IsBlankField(c.codes.AvgActionCode[i]) || !IsBlankField(c.codes.RngActionCode[i]);
 }
 
 int ReadingLimit(const ChartDataSet& b) {
@@ -82,7 +78,7 @@ void PrintHeaderItems(ReportPrinter& out, const ChartDataSet& b) {
                                    {&b.HeaderLabel2, &b.HeaderValue2},
                                    {&b.HeaderLabel3, &b.HeaderValue3}};
   for (const auto& item : items) {
-    if (IsBlank(*item[0])) continue;
+    if (IsBlankField(*item[0])) continue;
     out.Line(5, Fields("\\        \\: \\        \\", {*item[0], *item[1]}));
   }
 }
@@ -131,7 +127,7 @@ std::string SampleTableText(const DataTableContext& c, std::string_view date) {
     } else {
       out.Write(100, " ");
     }
-    if (!IsBlank(b.SampleComment[i])) out.Write(5, b.SampleComment[i]);
+    if (!IsBlankField(b.SampleComment[i])) out.Write(5, b.SampleComment[i]);
     if (HasCodes(c, i)) {
       out.Write(30, "Corrective Action Code: AVG: " + c.codes.AvgActionCode[i] +
                         " RNG: " + c.codes.RngActionCode[i]);

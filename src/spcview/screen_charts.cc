@@ -172,7 +172,7 @@ void DrawHeaderItems(Terminal& t, const ChartDataSet& b, int firstRow, int col) 
   const std::string* values[] = {&b.HeaderValue1, &b.HeaderValue2, &b.HeaderValue3};
   for (int i = 0; i < 3; ++i) {
     // An item whose label is blank says nothing: it is left out, not shown as a lone ":".
-    if (labels[i]->find_first_not_of(' ') == std::string::npos) continue;
+    if (IsBlankField(*labels[i])) continue;
     TemplateValue v[] = {*labels[i], *values[i]};
     t.PrintAt(firstRow + i, col, FormatUsing(tmpl, v));
   }

@@ -16,20 +16,20 @@ namespace suite::capability {
 // The readings of the counted samples ("CTL" and "MVG" data): measurements 1..SubgroupSize of
 // every sample whose status is neither "F" nor "S", in order. A skipped measurement (the
 // not-given marker) inside a counted sample is no reading and is left out.
-std::vector<float> GatherSampleReadings(const ChartDataSet& set);
+std::vector<float> GatherSampleReadings(const ChartDataSet& block);
 // The readings of "CAP" data as they arrive: Reading(1..ActiveCount), skipped ones left out.
-std::vector<float> CapabilityReadings(const ChartDataSet& set);
+std::vector<float> CapabilityReadings(const ChartDataSet& block);
 // Writes the gathered readings into Reading(1..) (at most the block's 1000).
-void StoreReadings(ChartDataSet& set, const std::vector<float>& readings);
+void StoreReadings(ChartDataSet& block, const std::vector<float>& readings);
 
 // The tolerances the block holds (Nominal, UpperTolerance, LowerTolerance; the not-given
 // marker means a value is not given).
-Specification SpecificationOf(const ChartDataSet& set);
+Specification SpecificationOf(const ChartDataSet& block);
 
 // The sigma estimate from ranges (SigmaMethod "E"): for "CTL" data R-bar / d2 over the counted
 // samples' ranges, for "MVG" data the average moving range x 0.887. Writes SampleRange and
 // AverageRange into the block. Returns nothing for other data kinds.
-std::optional<float> EstimateSigmaFromRanges(ChartDataSet& set, int readingTotal);
+std::optional<float> EstimateSigmaFromRanges(ChartDataSet& block, int readingTotal);
 
 // The readable message for a problem: shown on the status row when a chart cannot be drawn.
 std::string_view StatsProblemMessage(StatsProblem problem);
@@ -61,7 +61,7 @@ struct CapabilityStudy : StudyCore {
 // Works out the capability chart's statistics with `cellCount` cells. Changes the block as the
 // plot program does: Reading for "CTL" and "MVG" data, SampleRange and AverageRange when sigma is
 // estimated, SigmaMethod "A" for "CAP" data. On a problem nothing further is changed.
-StatsProblem StudyCapability(ChartDataSet& set, int cellCount, CapabilityStudy& out);
+StatsProblem StudyCapability(ChartDataSet& block, int cellCount, CapabilityStudy& out);
 
 // Everything the normal probability chart shows.
 struct NormalStudy : StudyCore {
@@ -73,6 +73,6 @@ struct NormalStudy : StudyCore {
 
 // Works out the normal chart's statistics. Sets DefaultCells to 12 and changes the block as the
 // capability chart does.
-StatsProblem StudyNormal(ChartDataSet& set, NormalStudy& out);
+StatsProblem StudyNormal(ChartDataSet& block, NormalStudy& out);
 
 }  // namespace suite::capability

@@ -28,7 +28,7 @@ struct ActionCodes {
 };
 
 // The file's name for the block, or "" with `message` saying which name is not a plain one.
-std::string ActionCodeFileName(const ChartDataSet& set, std::string& message);
+std::string ActionCodeFileName(const ChartDataSet& block, std::string& message);
 
 // Fills the lists from the code file for set.CharacteristicNo: records FirstSampleNo to
 // LastSampleNo land in places 1, 2, ... (at most 100). A missing or empty file is no error: the
@@ -36,7 +36,7 @@ std::string ActionCodeFileName(const ChartDataSet& set, std::string& message);
 // or below is two blanks. `file` stays open until the next call (which closes it first). Returns
 // false with `message` when the block names no plain file (nothing is opened or created); other
 // failures of the file raise their RunError.
-bool LoadActionCodes(const ChartDataSet& set, ActionCodes& codes, RandomFile& file,
+bool LoadActionCodes(const ChartDataSet& block, ActionCodes& codes, RandomFile& file,
                      std::string& message);
 
 // The codes of one study-wide sample for the characteristics 1 to 10 (two characters each,

@@ -26,13 +26,13 @@ namespace suite {
 enum class BlockView { kWhole, kPlot };
 
 // The text of a block.
-std::string WriteChartBlock(const ChartDataSet& set, BlockView view = BlockView::kWhole);
+std::string WriteChartBlock(const ChartDataSet& block, BlockView view = BlockView::kWhole);
 
-// Reads a block. All or nothing: on any fault `set` is left as it was and `message` names the
+// Reads a block. All or nothing: on any fault `block` is left as it was and `message` names the
 // line and what is wrong ("line 7: Measurement(101,2): index out of bounds (0..100, 0..6)").
 // Fields the text does not name are at their defaults (0, empty); with BlockView::kPlot
 // set.CellOptions keeps what it held (a CellOptions line is still checked).
-bool ReadChartBlock(std::string_view text, ChartDataSet& set, std::string& message,
+bool ReadChartBlock(std::string_view text, ChartDataSet& block, std::string& message,
                     BlockView view = BlockView::kWhole);
 
 // The real as the block writes it: the fewest of 6 to 9 significant digits that read back to the

@@ -119,8 +119,8 @@ struct ChartDataSet {
 // The print templates built from IntegerDigits (i) and DecimalDigits (d): the value template is i
 // "#", ".", d "#", padded with blanks and cut to 8 characters; the fine template has d + 1 places
 // after the point and is cut to 9. Negative counts count as 0.
-std::string ValueTemplate(const ChartDataSet& set);
-std::string FineTemplate(const ChartDataSet& set);
+std::string ValueTemplate(const ChartDataSet& block);
+std::string FineTemplate(const ChartDataSet& block);
 
 // A sample's status (SampleStatus): "T" counted, "F" deleted (kept, and drawn when DisplayFlags
 // asks for it), "S" skipped (left out of everything). Counted means neither deleted nor skipped.
@@ -136,14 +136,14 @@ inline bool IsCountedStatus(const std::string& status) {
 
 // The samples of the block, 1 to this: SampleCount, kept inside the arrays (the block door
 // refuses a count outside them; readers of any block, such as the fuzz targets, rely on this).
-inline int SampleCountOf(const ChartDataSet& set) {
-  return std::clamp<int>(set.SampleCount, 0, kMaxSamples);
+inline int SampleCountOf(const ChartDataSet& block) {
+  return std::clamp<int>(block.SampleCount, 0, kMaxSamples);
 }
 
 // The nth counted sample (from 1), 0 when there are fewer.
-inline int NthCountedSample(const ChartDataSet& set, int nth) {
-  for (int s = 1; s <= SampleCountOf(set); ++s) {
-    if (IsCountedStatus(set.SampleStatus[s]) && --nth == 0) return s;
+inline int NthCountedSample(const ChartDataSet& block, int nth) {
+  for (int s = 1; s <= SampleCountOf(block); ++s) {
+    if (IsCountedStatus(block.SampleStatus[s]) && --nth == 0) return s;
   }
   return 0;
 }
@@ -153,20 +153,20 @@ inline int NthCountedSample(const ChartDataSet& set, int nth) {
 // at the input cursor); any other text is drawn as on the monochrome graphics adapter, with no
 // cursor shown. The programs compare the adapter, never the text.
 enum class DisplayAdapter { kColour, kMonochromeGraphics, kOther };
-inline DisplayAdapter DisplayAdapterOf(const ChartDataSet& set) {
-  if (set.DisplayType == "C") return DisplayAdapter::kColour;
-  if (set.DisplayType == "H") return DisplayAdapter::kMonochromeGraphics;
+inline DisplayAdapter DisplayAdapterOf(const ChartDataSet& block) {
+  if (block.DisplayType == "C") return DisplayAdapter::kColour;
+  if (block.DisplayType == "H") return DisplayAdapter::kMonochromeGraphics;
   return DisplayAdapter::kOther;
 }
 
 // The number of readings as the block counts them: SubgroupSize x ActiveCount (a product of two
 // 16-bit numbers, so it always fits).
-inline int ReadingTotal(const ChartDataSet& set) {
-  return int{set.SubgroupSize} * int{set.ActiveCount};
+inline int ReadingTotal(const ChartDataSet& block) {
+  return int{block.SubgroupSize} * int{block.ActiveCount};
 }
 
 // DefaultCells from ReadingTotal: the integer part of its square root, at least 5 and at most 12.
-void SetDefaultCells(ChartDataSet& set);
+void SetDefaultCells(ChartDataSet& block);
 
 // Bitwise equality of two blocks: like ==, but reals compare by their bits (so a NaN equals
 // itself and 0.0 differs from -0.0). Slots outside the documented bounds are not compared.

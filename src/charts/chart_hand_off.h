@@ -53,12 +53,12 @@ IncomingChartBlock LoadIncomingChartBlock(int argc, char** argv,
 // carriedCellOptions) follow it as they came. A failed start raises as StartProgram does (after
 // it the caller's handler can go on drawing).
 [[noreturn]] void StartWithChartBlock(Backend& backend, const std::string& program,
-                                      const ChartDataSet& set, BlockView view = BlockView::kWhole,
+                                      const ChartDataSet& block, BlockView view = BlockView::kWhole,
                                       const std::string& carriedCellOptions = {});
 
 // Reads a block file as LoadIncomingChartBlock reads --block FILE: false with the message (naming
 // the file) when it cannot be read or is no good block. The file is left as it is.
-bool ReadChartBlockFile(const std::string& path, ChartDataSet& set, std::string& message,
+bool ReadChartBlockFile(const std::string& path, ChartDataSet& block, std::string& message,
                         BlockView view = BlockView::kWhole);
 
 // Reads the bytes of an ordinary file (never a device or a pipe, never waiting) of at most

@@ -31,11 +31,11 @@ struct HistogramCells {
 };
 
 // The number of cells: DefaultCells held to 5 to 12.
-int CellCountOf(const ChartDataSet& set);
+int CellCountOf(const ChartDataSet& block);
 
 // The cells for the block's readings (at least one). The automatic cells are those of the
 // capability statistics for the same readings and number of cells.
-HistogramCells PlanCells(std::span<const float> readings, const ChartDataSet& set);
+HistogramCells PlanCells(std::span<const float> readings, const ChartDataSet& block);
 
 // How the page names the cells: "AUTOMATIC CELLS", "MIDVALUES GIVEN", "BOUNDARIES GIVEN".
 std::string CellSourceText(CellSource source);

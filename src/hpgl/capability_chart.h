@@ -41,11 +41,11 @@ inline constexpr std::string_view kUnableToFitLine = "UNABLE TO FIT LINE";
 
 // Writes the whole capability chart, page frame included (not the final "SP0;"), from the
 // statistics of StudyCapability.
-void WriteCapabilityChart(PlotStream& out, const ChartDataSet& set,
+void WriteCapabilityChart(PlotStream& out, const ChartDataSet& block,
                           const capability::CapabilityStudy& study, const ChartPageText& page);
 
 // Writes the whole normal probability chart from the statistics of StudyNormal.
-void WriteNormalChart(PlotStream& out, const ChartDataSet& set,
+void WriteNormalChart(PlotStream& out, const ChartDataSet& block,
                       const capability::NormalStudy& study, const ChartPageText& page);
 
 }  // namespace suite::hpgl

@@ -19,7 +19,7 @@ struct ControlChartValues {
 
 // The limits (ApplyXbarRLimits: with specified limits the centre line and the average range are
 // written into the block) and the scales that hold every plotted value and both limits.
-ControlChartValues ComputeControlChartValues(ChartDataSet& d);
+ControlChartValues ComputeControlChartValues(ChartDataSet& block);
 
 // Writes the whole control chart; the statistics it computes stay in the block. A chart with no
 // spread (a scale of zero height) raises 11 part-way through the stream.

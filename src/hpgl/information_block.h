@@ -37,7 +37,7 @@ struct InformationFigures {
   std::optional<double> correlation;
 };
 
-void WriteInformationBlock(PlotStream& out, const ChartDataSet& set,
+void WriteInformationBlock(PlotStream& out, const ChartDataSet& block,
                            const capability::StudyCore& study, const InformationFigures& figures,
                            const ChartPageText& page);
 

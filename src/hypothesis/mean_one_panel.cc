@@ -11,12 +11,9 @@ namespace suite {
 
 void DrawResultPanel(Terminal& term, const SingleMeanResult& r,
                      const ExperimentRecord& experiment) {
-  term.Colour(colour::kBrightWhite, colour::kLightBlue);
-  if (r.stoppedSmallDeviation) {
-    term.PrintAt(12, 3, "CALCULATIONS TERMINATED");
-    term.PrintAt(14, 3, "STD. DEV. TOO SMALL");
+  if (DrawPanelStart(term, r.stoppedSmallDeviation, "CALCULATIONS TERMINATED",
+                     "STD. DEV. TOO SMALL"))
     return;
-  }
   term.PrintAt(5, 3,
                FormatUsing("SAMPLE SIZE: ##", static_cast<float>(experiment.samples[0].count)));
   term.PrintAt(7, 56, experiment.process);

@@ -37,4 +37,20 @@ void PrintDecisionBox(ReportPrinter& out, const std::string& decisionText) {
   PrintTitleBox(out, "HYPOTHESIS " + decisionText, false);
 }
 
+bool DrawPanelStart(Terminal& term, bool stopped, const char* line1, const char* line2) {
+  term.Colour(colour::kBrightWhite, colour::kLightBlue);
+  if (!stopped) return false;
+  term.PrintAt(12, 3, line1);
+  term.PrintAt(14, 3, line2);
+  return true;
+}
+
+void DrawTwoSampleSizes(Terminal& term, const ExperimentRecord& experiment) {
+  term.PrintAt(7, 56, experiment.process);
+  term.PrintAt(5, 3,
+               FormatUsing("SAMPLE SIZE  1: ##", static_cast<float>(experiment.samples[0].count)));
+  term.PrintAt(6, 3,
+               FormatUsing("SAMPLE SIZE  2: ##", static_cast<float>(experiment.samples[1].count)));
+}
+
 }  // namespace suite

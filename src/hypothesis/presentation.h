@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "platform/terminal/terminal.h"
+#include "workbench/experiment.h"
 #include "workbench/report.h"
 
 namespace suite {
@@ -18,6 +20,14 @@ std::string CriticalValueText(const std::string& text, const char* tmpl = "####.
 
 // Both confidence limits through their own templates around the middle text.
 std::string LimitsText(float low, const char* middle, float high);
+
+// The result panel's colours (bright white on light blue) and, after a stopped calculation, its
+// notice in two lines (rows 12 and 14). True when the calculation was stopped (the panel ends
+// there).
+bool DrawPanelStart(Terminal& term, bool stopped, const char* line1, const char* line2);
+
+// The process (row 7, column 56) and the two sample sizes (rows 5 and 6) of a two-sample panel.
+void DrawTwoSampleSizes(Terminal& term, const ExperimentRecord& experiment);
 
 // The start of a results section: the rule, and after a stopped calculation its notice. Returns
 // true when the calculation was stopped (the section ends there).

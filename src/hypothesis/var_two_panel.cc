@@ -11,17 +11,10 @@ namespace suite {
 
 void DrawResultPanel(Terminal& term, const TwoVariancesResult& r,
                      const ExperimentRecord& experiment) {
-  term.Colour(colour::kBrightWhite, colour::kLightBlue);
-  if (r.stoppedSmallDeviation) {
-    term.PrintAt(12, 3, "CALCULATIONS NOT COMPLETED");
-    term.PrintAt(14, 3, "VARIANCE IS TOO SMALL  ");
+  if (DrawPanelStart(term, r.stoppedSmallDeviation, "CALCULATIONS NOT COMPLETED",
+                     "VARIANCE IS TOO SMALL  "))
     return;
-  }
-  term.PrintAt(7, 56, experiment.process);
-  term.PrintAt(5, 3,
-               FormatUsing("SAMPLE SIZE  1: ##", static_cast<float>(experiment.samples[0].count)));
-  term.PrintAt(6, 3,
-               FormatUsing("SAMPLE SIZE  2: ##", static_cast<float>(experiment.samples[1].count)));
+  DrawTwoSampleSizes(term, experiment);
   term.PrintAt(7, 3, "HYPOTHESIS:    TEST VARIANCES ARE EQUAL");
   term.PrintAt(8, 3, "DECISION RULE: REJECT WHEN");
   term.PrintAt(9, 19, DecisionRuleText("VARIANCE # > VARIANCE #", r));

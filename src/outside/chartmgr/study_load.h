@@ -10,7 +10,7 @@
 namespace suite::chartmgr {
 
 // The control-chart constants by subgroup size (FactorTable rows 1 to 6, columns 1 to 4).
-void FillFactorTable(ChartDataSet& set);
+void FillFactorTable(ChartDataSet& block);
 
 // True when the characteristic has more samples than the block holds and the first one must be
 // chosen ("CTL" and "MVG" data; "CAP" data take their readings whole).
@@ -28,6 +28,6 @@ ChartDataSet LoadCharacteristic(const Study& study, int number, int firstSample)
 // Writes the code file of the study for the block's data kind (every characteristic's codes, one
 // record per study-wide sample number) when the study keeps codes. False with the message when
 // the file or its folder cannot be written.
-bool WriteActionCodeFile(const Study& study, const ChartDataSet& set, std::string& message);
+bool WriteActionCodeFile(const Study& study, const ChartDataSet& block, std::string& message);
 
 }  // namespace suite::chartmgr

@@ -33,7 +33,7 @@ void WriteInformationBlock(PlotStream& out, const ChartDataSet& set,
                 {"PA0,10;", set.HeaderLabel3, set.HeaderValue3}};
   for (const auto& item : header) {
     // A label of blanks says nothing, whether padded to its 10 characters or left empty.
-    if (item.label.find_first_not_of(' ') == std::string::npos) continue;
+    if (IsBlankField(item.label)) continue;
     out.StepUsing(std::string(item.at) + "LB\\        \\:  \\        \\&",
                   {LabelText(item.label), LabelText(item.value), end});
   }

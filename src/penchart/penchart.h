@@ -29,6 +29,9 @@ struct Penchart {
   ChartDataSet& data;
   ChartColours colours;
   PlotSettings settings;
+  // The CellOptions the block came with, passed on untouched at every hand-off (the plot program
+  // takes the block in the plot view, without them).
+  std::string carriedCellOptions;
 };
 
 // The default number of histogram cells for the readings of the counted samples (SetDefaultCells),

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "charts/batch_log.h"
 #include "charts/chart_field_input.h"
 #include "charts/chart_hand_off.h"
 #include "charts/chart_screen.h"
@@ -88,7 +89,8 @@ Key AskNumber(Manager& m, int row, int col, int length, std::string& text,
               std::string_view endKeys = "<") {
   std::string endKey;
   float abort = 0;
-  ChartFieldInput(m.t, row, col, text, length, endKeys, "N", endKey, "C", "N", abort);
+  ChartFieldInput(m.t, row, col, text, length, endKeys, "N", endKey, DisplayAdapter::kColour, "N",
+                  abort);
   if (endKey.size() == 1 && endKey[0] == kEsc) return FunctionKey(2);
   return endKey;
 }
@@ -289,8 +291,13 @@ std::optional<Study> HonourHandOff(Manager& m, const ChartDataSet& in) {
       LoadAndStart(m, *study, next, in.FirstSampleNo, code == 200 ? 200 : 0);
       return study;  // the code file could not be written: the message says why
     }
-    m.message = code == 200 ? "BATCH REPORTING COMPLETE"
-                            : "THE LAST CHARACTERISTIC OF THE STUDY HAS BEEN REPORTED";
+    if (code == 200) {
+      // How many pages the batch printed and where they went.
+      const std::string printed = EndBatchLog();
+      m.message = "BATCH REPORTING COMPLETE" + (printed.empty() ? "" : ": " + printed);
+    } else {
+      m.message = "THE LAST CHARACTERISTIC OF THE STUDY HAS BEEN REPORTED";
+    }
   }
   return study;
 }

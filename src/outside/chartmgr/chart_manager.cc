@@ -127,8 +127,8 @@ std::optional<Study> FindStudyOf(const ChartDataSet& set) {
 void LoadAndStart(Manager& m, const Study& listed, int number, int firstSample, int16_t handOff) {
   Study reread;
   const Study* read = &listed;
-  if (!listed.characteristics.at(static_cast<size_t>(number - 1)).samplesKept) {
-    if (!ReadStudyFile(listed.file, reread, m.message, number)) return;
+  if (!HoldsSamplesFor(listed.characteristics.at(static_cast<size_t>(number - 1)), firstSample)) {
+    if (!ReadStudyFile(listed.file, reread, m.message, number, firstSample)) return;
     if (number > static_cast<int>(reread.characteristics.size())) return;
     read = &reread;
   }

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <deque>
+#include <iterator>
 #include <set>
 
 #include "charts/chart_hand_off.h"
@@ -123,14 +125,17 @@ const char* const kHeaderNames[] = {"DATE", "TIME", "COMMENT", "STATUS", "AVG CO
 // the current part has given so far. Each kind of row has its handler; each returns false with
 // the message set.
 struct Parser {
-  Parser(const std::string& f, Study& s, std::string& m, int k)
-      : file(f), study(s), message(m), keep(k) {}
+  Parser(const std::string& f, Study& s, std::string& m, int k, int from)
+      : file(f), study(s), message(m), keep(k), keepFrom(from) {}
   const std::string& file;
   Study& study;
   std::string& message;
-  int keep;            // kKeepAllSamples, kKeepNoSamples or a characteristic's number
-  StudySample sample;  // the sample row being read (reused, so that rows not kept cost no
-                       // allocations)
+  int keep;                      // kKeepAllSamples, kKeepNoSamples or a characteristic's number
+  int keepFrom;                  // with a number: the first sample asked for
+  bool window = false;           // the current characteristic keeps the block's 100 only
+  std::deque<StudySample> last;  // then: the last 100 samples so far (the default)
+  StudySample sample;            // the sample row being read (reused, so that rows not kept cost no
+                                 // allocations)
   bool decimalComma = false;
   int line = 0;
   bool dayFirst = false;  // DATE ORDER,DMY
@@ -194,6 +199,8 @@ bool Parser::StartCharacteristic(const CsvRow& row) {
   c.name = Cell(row, 1);
   const int number = static_cast<int>(study.characteristics.size()) + 1;
   c.samplesKept = keep == kKeepAllSamples || keep == number;
+  window = keep == number;
+  last.clear();
   if (c.name.empty()) return Fail("CHARACTERISTIC without a name");
   study.characteristics.push_back(std::move(c));
   state = kSectionRows;
@@ -207,6 +214,17 @@ bool Parser::StartCharacteristic(const CsvRow& row) {
 bool Parser::FinishCharacteristic() {
   if (study.characteristics.empty()) return true;
   Characteristic& c = study.characteristics.back();
+  if (window && c.kind != "CAP") {
+    // The 100 from the first sample asked for when there are 100 from there, else the last 100.
+    if (keepFrom < 1 || keepFrom + kMaxSamples - 1 > c.sampleCount) {
+      c.samples.assign(std::make_move_iterator(last.begin()), std::make_move_iterator(last.end()));
+      c.firstKept = c.sampleCount - static_cast<int>(c.samples.size()) + 1;
+    } else {
+      c.firstKept = keepFrom;
+    }
+    last.clear();
+  }
+  window = false;
   int keep = line;
   line = c.line;
   bool ok = true;
@@ -409,7 +427,14 @@ bool Parser::SampleRow(const CsvRow& row) {
     c.codes.append(s.rngCode).append(2 - s.rngCode.size(), '\0');
   }
   ++c.sampleCount;
-  if (c.samplesKept) c.samples.push_back(s);
+  if (!c.samplesKept) return true;
+  if (!window || c.kind == "CAP") {
+    c.samples.push_back(s);
+    return true;
+  }
+  if (c.sampleCount >= keepFrom && c.sampleCount < keepFrom + kMaxSamples) c.samples.push_back(s);
+  last.push_back(s);
+  if (last.size() > static_cast<size_t>(kMaxSamples)) last.pop_front();
   return true;
 }
 
@@ -456,6 +481,11 @@ std::string Characteristic::RangeCode(size_t s) const {
   return CodeAt(codes, 4 * s + 2);
 }
 
+bool Characteristic::Holds(int first, int last) const {
+  return samplesKept && first >= firstKept &&
+         last <= firstKept + static_cast<int>(samples.size()) - 1;
+}
+
 bool Study::HasCodes() const {
   for (const auto& c : characteristics)
     if (!c.codes.empty()) return true;
@@ -491,11 +521,11 @@ char StudySeparator(std::string_view text) {
 }
 
 bool ParseStudy(std::string_view text, const std::string& file, Study& out, std::string& message,
-                int keep) {
+                int keep, int firstSample) {
   Study study;
   study.file = file;
   const char separator = StudySeparator(text);
-  Parser p{file, study, message, keep};
+  Parser p{file, study, message, keep, firstSample};
   p.decimalComma = separator != ',';
   bool first = true, stopped = false;
   bool read = ReadCsv(
@@ -530,10 +560,11 @@ bool ParseStudy(std::string_view text, const std::string& file, Study& out, std:
   return true;
 }
 
-bool ReadStudyFile(const std::string& path, Study& study, std::string& message, int keep) {
+bool ReadStudyFile(const std::string& path, Study& study, std::string& message, int keep,
+                   int firstSample) {
   std::string text;
   if (!ReadOrdinaryFile(path, kMaxStudyFile, text, message)) return false;
-  return ParseStudy(text, path, study, message, keep);
+  return ParseStudy(text, path, study, message, keep, firstSample);
 }
 
 std::vector<std::string> FindStudyFiles(const std::string& folder) {

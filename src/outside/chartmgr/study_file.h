@@ -36,10 +36,13 @@ struct Characteristic {
   bool showDeleted = true;
   std::string studyDate, comment;
   int width = 0;  // measurement columns of the header row
-  // The sample rows, when the study was read with them (ParseStudy's `keep`); the counts and the
-  // codes below are there for every characteristic.
+  // The sample rows, when the study was read with them (ParseStudy's `keep`): all of them, or,
+  // for "CTL" and "MVG" data read for loading, the 100 that go into the block; `firstKept` is the
+  // sample number of samples[0]. The counts and the codes below are there for every
+  // characteristic.
   bool samplesKept = false;
   std::vector<StudySample> samples;
+  int firstKept = 1;
   int sampleCount = 0;      // the sample rows
   int emptyRows = 0;        // sample rows without any measurement, left out of the samples
   int countedReadings = 0;  // the given readings of the counted rows
@@ -52,6 +55,8 @@ struct Characteristic {
   // The average and range codes of sample s (from 0).
   std::string AverageCode(size_t s) const;
   std::string RangeCode(size_t s) const;
+  // True when the samples kept hold samples `first` to `last` (sample numbers from 1).
+  bool Holds(int first, int last) const;
 };
 
 struct Study {
@@ -83,12 +88,15 @@ char StudySeparator(std::string_view text);
 // Reads a study from the text of the file named `file`. False with `message` naming the file, the
 // line and what is wrong ("S.CSV: line 14: measurement 3 is not a number").
 // Every row is checked whatever `keep` says, so the outcome and the message do not depend on it.
+// With a characteristic's number, "CTL" and "MVG" data keep only the 100 samples from
+// `firstSample` on, or the last 100 when the characteristic has no 100 samples from there (the
+// block's default); "CAP" data keep every row.
 bool ParseStudy(std::string_view text, const std::string& file, Study& study, std::string& message,
-                int keep = kKeepAllSamples);
+                int keep = kKeepAllSamples, int firstSample = 0);
 
 // Reads the study file at `path` (an ordinary file, at most kMaxStudyFile bytes).
 bool ReadStudyFile(const std::string& path, Study& study, std::string& message,
-                   int keep = kKeepAllSamples);
+                   int keep = kKeepAllSamples, int firstSample = 0);
 
 // True when the text's first cell is STUDY (the mark of a study file), followed by a separator,
 // a line end or the end.

@@ -1,7 +1,8 @@
 // The study reader, the block loading and the code-file writer under libFuzzer: any input is read
 // or refused with a message, never crashes; the file-level reading agrees with the reader of the
-// text; every characteristic of a study that is read loads into a block, and the study's code
-// file is written whole (45 bytes a study-wide sample number) or refused with a message.
+// text; every characteristic of a study that is read loads into a block (the same block when only
+// that characteristic's samples were kept), and the study's code file is written whole (45 bytes a
+// study-wide sample number) or refused with a message.
 #include <stdlib.h>
 #include <sys/stat.h>
 
@@ -12,6 +13,7 @@
 #include <string>
 
 #include "charts/action_codes.h"
+#include "charts/chart_block_text.h"
 #include "outside/chartmgr/study_file.h"
 #include "outside/chartmgr/study_load.h"
 
@@ -67,6 +69,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (size_t c = 1; c <= study.characteristics.size(); ++c) {
     suite::ChartDataSet set = suite::chartmgr::LoadCharacteristic(study, static_cast<int>(c), 0);
     if (set.SampleCount > suite::kMaxSamples || set.ActiveCount > suite::kMaxReadings) std::abort();
+    // Read for loading this characteristic alone, the study gives the same block.
+    suite::chartmgr::Study one;
+    std::string oneMessage;
+    if (!suite::chartmgr::ParseStudy(text, file, one, oneMessage, static_cast<int>(c)) ||
+        suite::WriteChartBlock(suite::chartmgr::LoadCharacteristic(one, static_cast<int>(c), 0)) !=
+            suite::WriteChartBlock(set))
+      std::abort();
     set.DataPath = ScratchFolder();
     std::string codeMessage;
     if (!suite::chartmgr::WriteActionCodeFile(study, set, codeMessage)) {

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
+#include "charts/chart_block_text.h"
 #include "outside/chartmgr/study_dates.h"
+#include "outside/chartmgr/study_load.h"
 
 namespace suite::chartmgr {
 namespace {
@@ -203,6 +207,40 @@ TEST(StudyFile, DayFirstDatesAndLineEndsInTexts) {
   EXPECT_EQ(c.samples[0].date, "01-25-2026");
   EXPECT_EQ(c.samples[0].time, "13:30");
   EXPECT_EQ(c.samples[0].comment, "A B");
+}
+
+// Read for loading, a long characteristic keeps only the 100 samples its block takes, and the
+// block is the one the whole study gives, for a first sample asked for, the default, one out of
+// range and a characteristic of fewer than 100.
+TEST(StudyFile, LoadingKeepsOnlyTheBlocksSamples) {
+  std::string text = kHead + kHeader;
+  for (int s = 1; s <= 250; ++s)
+    text += "01-05-2026,08:00," + std::to_string(s) + ",,,," + std::to_string(s) + ",1\n";
+  text += "CHARACTERISTIC,B\nKIND,MVG\nDIGITS,1,1\nDATE,TIME,COMMENT,STATUS,AVG CODE,RNG CODE,X1\n";
+  for (int s = 1; s <= 30; ++s) text += ",,,,,," + std::to_string(s % 7) + "\n";
+  Study all;
+  ASSERT_EQ(Parse(text, all), "");
+  struct Case {
+    int number, first, firstKept;
+  } cases[] = {{1, 20, 20}, {1, 151, 151}, {1, 0, 151}, {1, 152, 151}, {2, 0, 1}, {2, 5, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.number) + " from " + std::to_string(c.first));
+    Study one;
+    std::string message;
+    ASSERT_TRUE(ParseStudy(text, "S.CSV", one, message, c.number, c.first)) << message;
+    const Characteristic& ch = one.characteristics[static_cast<size_t>(c.number - 1)];
+    EXPECT_EQ(ch.firstKept, c.firstKept);
+    EXPECT_EQ(ch.samples.size(), c.number == 1 ? 100u : 30u);
+    EXPECT_EQ(ch.sampleCount, c.number == 1 ? 250 : 30);
+    EXPECT_TRUE(HoldsSamplesFor(ch, c.first));
+    EXPECT_EQ(WriteChartBlock(LoadCharacteristic(one, c.number, c.first)),
+              WriteChartBlock(LoadCharacteristic(all, c.number, c.first)));
+  }
+  Study fromTwenty;
+  std::string message;
+  ASSERT_TRUE(ParseStudy(text, "S.CSV", fromTwenty, message, 1, 20));
+  EXPECT_FALSE(HoldsSamplesFor(fromTwenty.characteristics[0], 0));  // the default needs 151 on
+  EXPECT_THROW(LoadCharacteristic(fromTwenty, 1, 0), std::logic_error);
 }
 
 }  // namespace

@@ -103,7 +103,7 @@ void AverageAndRange(const std::vector<float>& values, float& average, float& ra
 }
 
 void LoadSamples(const Characteristic& c, int first, ChartDataSet& d) {
-  int total = static_cast<int>(c.samples.size());
+  int total = c.sampleCount;
   int count = std::min(kMaxSamples, total - first + 1);
   if (count < 0) count = 0;
   bool mvg = c.kind == "MVG";
@@ -116,7 +116,7 @@ void LoadSamples(const Characteristic& c, int first, ChartDataSet& d) {
   bool havePrevious = false;
   float previous = 0;
   for (int s = 1; s <= count; ++s) {
-    const StudySample& in = c.samples[static_cast<size_t>(first - 1 + s - 1)];
+    const StudySample& in = c.samples[static_cast<size_t>(first - c.firstKept + s - 1)];
     d.SampleDate[s] = in.date;
     d.SampleTime[s] = in.time;
     d.SampleComment[s] = Cut(in.comment, kCommentRoom);
@@ -189,20 +189,30 @@ int LastFirstSample(const Characteristic& c) {
   return DefaultFirstSample(c);
 }
 
+int FirstSampleFor(const Characteristic& c, int firstSample) {
+  if (!NeedsFirstSample(c) || firstSample < 1 || firstSample > LastFirstSample(c))
+    return DefaultFirstSample(c);
+  return firstSample;
+}
+
+bool HoldsSamplesFor(const Characteristic& c, int firstSample) {
+  if (c.kind == "CAP") return c.Holds(1, c.sampleCount);
+  const int first = FirstSampleFor(c, firstSample);
+  return c.Holds(first, std::min(first + kMaxSamples - 1, c.sampleCount));
+}
+
 ChartDataSet LoadCharacteristic(const Study& study, int number, int firstSample) {
   ChartDataSet d;
   const Characteristic& c = study.characteristics.at(static_cast<size_t>(number - 1));
-  if (!c.samplesKept) throw std::logic_error("the study was read without the samples loaded");
+  if (!HoldsSamplesFor(c, firstSample))
+    throw std::logic_error("the study was read without the samples the block needs");
   FillStudyWide(study, number, d);
   FillCharacteristic(study, c, d);
   FillFactorTable(d);
   if (c.kind == "CAP") {
     LoadReadings(c, d);
   } else {
-    int first = firstSample;
-    if (!NeedsFirstSample(c) || first < 1 || first > LastFirstSample(c))
-      first = DefaultFirstSample(c);
-    LoadSamples(c, first, d);
+    LoadSamples(c, FirstSampleFor(c, firstSample), d);
   }
   SetDefaultCells(d);
   return d;

@@ -19,9 +19,13 @@ bool NeedsFirstSample(const Characteristic& c);
 int DefaultFirstSample(const Characteristic& c);
 // The first sample numbers that may be chosen: 1 to this.
 int LastFirstSample(const Characteristic& c);
+// The first sample the block takes when `firstSample` is asked for (out of range: the default).
+int FirstSampleFor(const Characteristic& c, int firstSample);
+// True when the characteristic was read with the samples that block needs.
+bool HoldsSamplesFor(const Characteristic& c, int firstSample);
 
-// Loads characteristic `number` (from 1) of the study, read with its samples kept, into a fresh
-// block. `firstSample` is the
+// Loads characteristic `number` (from 1) of the study, read with the samples it needs
+// (HoldsSamplesFor), into a fresh block. `firstSample` is the
 // study-wide number of the block's first sample (out of range: the default, the last 100).
 ChartDataSet LoadCharacteristic(const Study& study, int number, int firstSample);
 

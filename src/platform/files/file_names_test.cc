@@ -13,10 +13,20 @@ TEST(IsPlainFileName, TakesOnlyNamesThatStayInTheirFolder) {
     std::string name;
     bool plain;
   } cases[] = {
-      {"LINE2", true},       {"a.b", true},      {"CTL", true},         {"x y", true},
-      {"", false},           {".", false},       {"..", false},         {"a..b", false},
-      {"a/b", false},        {"a\\b", false},    {"\x1F", false},       {"a\x7F", false},
-      {std::string(1, '\0'), false},             {"\xE9t\xE9", true},
+      {"LINE2", true},
+      {"a.b", true},
+      {"CTL", true},
+      {"x y", true},
+      {"", false},
+      {".", false},
+      {"..", false},
+      {"a..b", false},
+      {"a/b", false},
+      {"a\\b", false},
+      {"\x1F", false},
+      {"a\x7F", false},
+      {std::string(1, '\0'), false},
+      {"\xE9t\xE9", true},
   };
   for (const auto& c : cases) EXPECT_EQ(IsPlainFileName(c.name), c.plain) << c.name;
 }

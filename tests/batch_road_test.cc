@@ -5,6 +5,8 @@
 // and each is recognised by texts of its screen read back from the printed dots.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -76,6 +78,44 @@ TEST(BatchRoad, TwoCharacteristicsPrintEightPagesInOrder) {
     EXPECT_TRUE(s.Shows(pages[i].measuredRow, pages[i].measuredCol, pages[i].measured));
   }
   EXPECT_FALSE(ws.Exists("LPT1-0009.png"));
+  EXPECT_NE(r.Last().Text().find("BATCH REPORTING COMPLETE: 8 PAGES, LPT1-0001.png TO"),
+            std::string::npos)
+      << r.Last().Text();
+}
+
+// A printer command gets one job a page: eight pictures, no jobs of line ends and form feeds.
+// Into a PDF the batch goes as eight picture pages.
+TEST(BatchRoad, OneJobAPage) {
+  struct Case {
+    std::string printer, complete;
+  } cases[] = {
+      {"|logprinter", "BATCH REPORTING COMPLETE: 8 PAGES, |logprinter"},
+      {"BATCH.PDF", "BATCH REPORTING COMPLETE: 8 PAGES, BATCH.PDF, PAGES 1-8"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.printer);
+    Workspace ws;
+    ws.CopyData("STUDY12.CSV");
+    // Each job into a file of its own: job-1, job-2, ...
+    ws.Write("logprinter", "#!/bin/sh\nn=$(ls jobs | wc -l)\ncat > jobs/job-$((n + 1))\n");
+    std::filesystem::permissions(ws.PathOf("logprinter"), std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add);
+    std::filesystem::create_directory(ws.PathOf("jobs"));
+    RunResult r = ws.Run(
+        "CHARTMGR", "8{Enter}{Enter}",
+        {{"SUITE_PRINTER", c.printer}, {"PATH", ws.dir() + ":" + std::string(std::getenv("PATH"))}},
+        {"STUDY12.CSV", "1"});
+    ASSERT_FALSE(r.screens.empty()) << r.errors;
+    EXPECT_NE(r.Last().Text().find(c.complete), std::string::npos) << r.Last().Text();
+    if (c.printer[0] != '|') continue;
+    for (int i = 1; i <= 8; ++i) {
+      SCOPED_TRACE(i);
+      Bitmap page;
+      ASSERT_TRUE(DecodePng(ws.Read("jobs/job-" + std::to_string(i)), page));
+      EXPECT_EQ(page.width, 1280);
+    }
+    EXPECT_FALSE(ws.Exists("jobs/job-9"));
+  }
 }
 
 }  // namespace

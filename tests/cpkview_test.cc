@@ -261,6 +261,87 @@ TEST(CpkviewE2e, KeysPrintAndGoBack) {
   }
 }
 
+// The class numbers under the bars, each centred under its cell and apart from its neighbours: on
+// the histogram every cell's number in order; on the capability chart, whose axis also holds the
+// limits and three sigma either side, the cells are narrower and a number is left out only where
+// it cannot stand apart (the numbers shown still run in order, 7 of the ten cells among them).
+TEST(CpkviewE2e, ClassNumbersStandUnderTheirCells) {
+  std::vector<float> many;
+  for (int k = 0; k < 150; ++k) many.push_back(4.0f + static_cast<float>((k * 37) % 41) / 20.0f);
+  struct Case {
+    const char* name;
+    ChartDataSet block;
+    bool every;
+    std::vector<int> shown;  // when not every number has room
+  } cases[] = {{"histogram", Study("HIS"), true, {}},
+               {"capability", Study("CAP"), false, {1, 2, 3, 5, 6, 7, 9, 10}},
+               {"readings histogram", Readings(many, "HIS"), true, {}}};
+  for (Case& c : cases) {
+    for (const char* display : {"C", "H"}) {
+      SCOPED_TRACE(std::string(c.name) + " " + display);
+      c.block.DisplayType = display;
+      Module m;
+      RunResult r = m.Run(c.block, "{Snap}{F2}");
+      ASSERT_EQ(r.screens.size(), 1u) << r.errors;
+      const std::string row = r.screens[0].Cells(21, 1, 41);
+      const int count = std::stoi(r.screens[0].Cells(23, 2, 2));
+      std::istringstream in(row.substr(7));
+      std::vector<int> numbers;
+      for (int n; in >> n;) numbers.push_back(n);
+      std::vector<int> want = c.shown;
+      if (c.every)
+        for (int i = 1; i <= count; ++i) want.push_back(i);
+      EXPECT_EQ(numbers, want) << row;
+    }
+  }
+}
+
+// The normal chart's percentages stand on the text row that holds their grid line, 50 % among
+// them (its line through the middle of the paper, row 13), and the capability chart's value at
+// the right end of its axis stands centred under that end (column 40).
+TEST(CpkviewE2e, PercentagesAndAxisValuesStandWhereTheirLinesAre) {
+  for (const char* display : {"C", "H"}) {
+    SCOPED_TRACE(display);
+    Module m;
+    ChartDataSet d = Study("NORM");
+    d.DisplayType = display;
+    RunResult r = m.Run(d, "{Snap}{F2}");
+    ASSERT_EQ(r.screens.size(), 1u) << r.errors;
+    const Snapshot& s = r.screens[0];
+    // Lines at z = 1.28, 0 and -1.28 of a paper from z = 4 (row 4) to -4 (row 21).
+    EXPECT_EQ(s.Cells(10, 2, 5), "90.00");
+    EXPECT_EQ(s.Cells(13, 2, 5), "50.00");
+    EXPECT_EQ(s.Cells(15, 2, 5), "10.00");
+
+    Module cap;
+    d.ReportCode = "CAP";
+    RunResult c = cap.Run(d, "{Snap}{F2}");
+    ASSERT_EQ(c.screens.size(), 1u) << c.errors;
+    const std::string row = c.screens[0].Cells(22, 1, 42);
+    EXPECT_EQ(row.back(), ' ');  // apart from the figures at column 43
+    const size_t last = row.find_last_not_of(' ');
+    const size_t first = row.find_last_of(' ', last) + 1;
+    EXPECT_LE(std::abs(static_cast<int>(first + last) / 2 + 1 - 40), 1) << row;
+  }
+}
+
+// A cell note that reaches column 42 on row 23 keeps the figures off that row: what would have
+// stood there, against the note's last word, goes to the second page.
+TEST(CpkviewE2e, FiguresKeepClearOfALongCellNote) {
+  ChartDataSet d = Study("CAP");
+  d.SigmaMethod = "A";
+  d.CellOptions = " 3/ 10/ .1/ 0/ 0/ 0/";
+  Module m;
+  RunResult r = m.Run(d, "{Snap}{F3}{Snap}{F2}");
+  ASSERT_EQ(r.screens.size(), 2u) << r.errors;
+  const Snapshot& s = r.screens[0];
+  EXPECT_EQ(s.Cells(23, 2, 41), "10 CELLS, BOUNDARIES GIVEN,  120 READINGS");
+  EXPECT_EQ(s.Cells(23, 43, 20), std::string(20, ' '));
+  EXPECT_EQ(s.Cells(22, 43, 9), "Z MIN.   ");
+  EXPECT_EQ(r.screens[1].Cells(7, 43, 9), "SKEWNESS ");
+  EXPECT_EQ(r.screens[1].Cells(8, 43, 9), "KURTOSIS ");
+}
+
 // Cell options that can be used but lie far from the readings still give a page: bars off the
 // axis stay at its ends, the curve keeps to the box.
 TEST(CpkviewE2e, FarAwayCellsStillDraw) {
@@ -281,21 +362,24 @@ TEST(CpkviewE2e, FarAwayCellsStillDraw) {
   }
 }
 
-// A printer that fails is named on row 25; F10 prints the whole page again and the keys come back.
+// A printer that fails is named on row 25; F10 prints the whole page again (the page alone, one
+// job), the note says where it went and the next key brings the keys back.
 TEST(CpkviewE2e, AFailingPrinterIsRetriedAfterF10) {
   Module m;
   WriteFlakyPrinter(m.ws);
-  RunResult r = m.Run(Study("NORM"), "P{Snap}x{F10}{Snap}{F2}",
+  RunResult r = m.Run(Study("NORM"), "P{Snap}x{F10}{Snap}x{Snap}{F2}",
                       {{"SUITE_PRINTER", "|flakyprinter"},
                        {"PATH", m.ws.dir() + ":" + std::string(std::getenv("PATH"))}});
   EXPECT_EQ(ProgramsOf(r), "CPKVIEW; SPCVIEW; ") << r.errors;
-  ASSERT_GE(r.screens.size(), 2u);
-  EXPECT_EQ(r.screens[0].Cells(25, 1, 37), "DEVICE ERROR, CORRECT AND PRESS <F10>");
-  EXPECT_EQ(r.screens[1].Cells(25, 43, 28), "<P> PRINT SCREEN   <F2> EXIT");
+  ASSERT_GE(r.screens.size(), 3u);
+  EXPECT_EQ(r.screens[0].Cells(25, 1, 63),
+            "DEVICE ERROR, CORRECT AND PRESS <F10> RETRY  <F2> NOT PRINTED  ");
+  EXPECT_NE(r.screens[1].Row(25).find("PRINTED: |flakyprinter"), std::string::npos);
+  EXPECT_EQ(r.screens[2].Cells(25, 43, 28), "<P> PRINT SCREEN   <F2> EXIT");
   const std::string printed = m.ws.Read("printed.prn");
-  ASSERT_GT(printed.size(), 4u);
+  ASSERT_GT(printed.size(), 12u);
   EXPECT_EQ(printed.substr(1, 3), "PNG");
-  EXPECT_EQ(printed.substr(printed.size() - 3), "\r\n\f");
+  EXPECT_EQ(printed.substr(printed.size() - 8, 4), "IEND");
 }
 
 // Data the reports cannot be drawn from get a message in the chart's place and the way back.

@@ -39,6 +39,16 @@ ChartDataSet ShiftedStudy(const std::string& rules, int samples = 20) {
   return d;
 }
 
+// Sixteen readings alternating 10, 12 under Nelson's rules: mean 11, moving ranges 2, one sigma
+// 1.77.
+ChartDataSet Alternating() {
+  std::vector<float> readings;
+  for (int k = 0; k < 16; ++k) readings.push_back(k % 2 ? 12 : 10);
+  ChartDataSet d = hpgl::test::IndividualsBlock(readings, std::string(16, 'T'));
+  d.RuleSet = "NELSON";
+  return d;
+}
+
 RunResult RunWithBlock(Workspace& ws, const std::string& program, const ChartDataSet& d,
                        const std::string& keys, const std::vector<std::string>& more = {},
                        const std::map<std::string, std::string>& env = {}) {
@@ -72,12 +82,8 @@ TEST(FindingsOutput, EveryFindingOfTheBlocksRuleSetAsCsv) {
 }
 
 TEST(FindingsOutput, MovingRangeProgramWritesItsChartsFindings) {
-  // Sixteen readings alternating 10, 12: mean 11, moving ranges 2, one sigma 1.77. Fourteen
-  // alternate at readings 14, 15 and 16; fifteen lie within one sigma at 15 and 16.
-  std::vector<float> readings;
-  for (int k = 0; k < 16; ++k) readings.push_back(k % 2 ? 12 : 10);
-  ChartDataSet d = hpgl::test::IndividualsBlock(readings, std::string(16, 'T'));
-  d.RuleSet = "NELSON";
+  // Fourteen alternate at readings 14, 15 and 16; fifteen lie within one sigma at 15 and 16.
+  ChartDataSet d = Alternating();
   Workspace ws;
   RunResult r = RunWithBlock(ws, "MRVIEW", d, "", {"--findings"});
   EXPECT_EQ(r.status, 0) << r.errors;
@@ -193,42 +199,49 @@ TEST(FindingsPage, EveryFindingPagedPrintedAndBackToTheChart) {
   // (study numbers 38 to 70), over two pages of 18.
   ChartDataSet d = ShiftedStudy("WECO", 40);
   for (int s = 1; s <= 40; ++s) d.SampleAverage[s] = 10.1f;
-  Workspace ws;
-  ws.CaptureProgram("CHARTMGR");
-  const std::string printer = ws.PathOf("printed.prn");
-  RunResult r = RunWithBlock(ws, "SPCVIEW", d,
-                             "2{Enter}{Enter}{Snap}F{Snap}{PgDn}{Snap}{PgDn}{Snap}{PgUp}{Snap}P{F2}"
-                             "{Snap}{F2}{F2}",
-                             {}, {{"SUITE_PRINTER", printer}});
-  EXPECT_EQ(ProgramsOf(r), "SPCVIEW; CHARTMGR; ") << r.errors;
-  ASSERT_EQ(r.screens.size(), 6u);
-  const Snapshot &chart = r.screens[0], &page1 = r.screens[1], &page2 = r.screens[2];
-  EXPECT_EQ(page1.Cells(1, 2, 29), "FINDINGS  -  RULE SET: WECO  ");
-  EXPECT_EQ(page1.Cells(1, 66, 11), "PAGE 1 OF 2");
-  EXPECT_EQ(page1.Cells(3, 2, 61), "CHART RULE                              FIRST    LAST   VALUE");
-  EXPECT_EQ(page1.Cells(5, 2, 62),
-            "XBAR  WECO 4: 8 ON ONE SIDE                31      38    10.10");
-  EXPECT_EQ(page1.Cells(22, 2, 53), "XBAR  WECO 4: 8 ON ONE SIDE                48      55");
-  EXPECT_EQ(page2.Cells(1, 66, 11), "PAGE 2 OF 2");
-  EXPECT_EQ(page2.Cells(5, 2, 53), "XBAR  WECO 4: 8 ON ONE SIDE                49      56");
-  EXPECT_EQ(page2.Cells(19, 2, 53), "XBAR  WECO 4: 8 ON ONE SIDE                63      70");
-  EXPECT_EQ(page2.Cells(20, 2, 20), std::string(20, ' '));
-  EXPECT_EQ(r.screens[3].Text(), page2.Text());  // PgDn on the last page stays
-  EXPECT_EQ(r.screens[4].Text(), page1.Text());
-  // F2 puts the chart back as it was.
-  EXPECT_EQ(r.screens[5].Text(), chart.Text());
-  const std::string printed = ws.Read("printed.prn");
-  EXPECT_EQ(printed.find("FINDINGS  -  RULE SET: WECO\r\n"), 0u);
-  EXPECT_NE(printed.find("XBAR  WECO 4: 8 ON ONE SIDE                63      70    10.10  \r\n"),
-            std::string::npos);
+  for (const char* display : {"C", "H"}) {
+    SCOPED_TRACE(display);
+    d.DisplayType = display;
+    Workspace ws;
+    ws.CaptureProgram("CHARTMGR");
+    const std::string printer = ws.PathOf("printed.prn");
+    RunResult r =
+        RunWithBlock(ws, "SPCVIEW", d,
+                     "2{Enter}{Enter}{Snap}F{Snap}{PgDn}{Snap}{PgDn}{Snap}{PgUp}{Snap}P{F2}"
+                     "{Snap}{F2}{F2}",
+                     {}, {{"SUITE_PRINTER", printer}, {"SUITE_SCREEN_PNG", ws.dir()}});
+    EXPECT_EQ(ProgramsOf(r), "SPCVIEW; CHARTMGR; ") << r.errors;
+    ASSERT_EQ(r.screens.size(), 6u);
+    const Snapshot &chart = r.screens[0], &page1 = r.screens[1], &page2 = r.screens[2];
+    EXPECT_EQ(page1.Cells(1, 2, 29), "FINDINGS  -  RULE SET: WECO  ");
+    EXPECT_EQ(page1.Cells(1, 66, 11), "PAGE 1 OF 2");
+    EXPECT_EQ(page1.Cells(3, 2, 61),
+              "CHART RULE                              FIRST    LAST   VALUE");
+    EXPECT_EQ(page1.Cells(5, 2, 62),
+              "XBAR  WECO 4: 8 ON ONE SIDE                31      38    10.10");
+    EXPECT_EQ(page1.Cells(22, 2, 53), "XBAR  WECO 4: 8 ON ONE SIDE                48      55");
+    EXPECT_EQ(page2.Cells(1, 66, 11), "PAGE 2 OF 2");
+    EXPECT_EQ(page2.Cells(5, 2, 53), "XBAR  WECO 4: 8 ON ONE SIDE                49      56");
+    EXPECT_EQ(page2.Cells(19, 2, 53), "XBAR  WECO 4: 8 ON ONE SIDE                63      70");
+    EXPECT_EQ(page2.Cells(20, 2, 20), std::string(20, ' '));
+    EXPECT_EQ(r.screens[3].Text(), page2.Text());  // PgDn on the last page stays
+    EXPECT_EQ(r.screens[4].Text(), page1.Text());
+    // F2 puts the chart back as it was.
+    EXPECT_EQ(r.screens[5].Text(), chart.Text());
+    const std::string printed = ws.Read("printed.prn");
+    EXPECT_EQ(printed.find("FINDINGS  -  RULE SET: WECO\r\n"), 0u);
+    EXPECT_NE(printed.find("XBAR  WECO 4: 8 ON ONE SIDE                63      70    10.10  \r\n"),
+              std::string::npos);
+    // Pixels too: the chart after F2 is the chart before F.
+    EXPECT_FALSE(ws.Read("0001-SPCVIEW.png").empty());
+    EXPECT_EQ(ws.Read("0006-SPCVIEW.png"), ws.Read("0001-SPCVIEW.png"));
+    EXPECT_NE(ws.Read("0002-SPCVIEW.png"), ws.Read("0001-SPCVIEW.png"));
+  }
 }
 
 TEST(FindingsPage, MovingRangeChartsAndTheIndividualsChartHaveTheirPage) {
   {
-    std::vector<float> readings;
-    for (int k = 0; k < 16; ++k) readings.push_back(k % 2 ? 12 : 10);
-    ChartDataSet d = hpgl::test::IndividualsBlock(readings, std::string(16, 'T'));
-    d.RuleSet = "NELSON";
+    ChartDataSet d = Alternating();
     Workspace ws;
     ws.CaptureProgram("CHARTMGR");
     RunResult r = RunWithBlock(ws, "MRVIEW", d, "2{Enter}{Snap}F{Snap}{F2}{F2}{F2}");

@@ -88,7 +88,7 @@ TEST(Penchart, FailedCountCheckOnARequestReturnsAfterTheMessage) {
     const char* minimumRow;
   } cases[] = {
       {"below the minimum", 3, 5, "3 NON-DELETED SAMPLES ", "MINIMUM NUMBER REQUIRED IS  5 "},
-      {"above 50", 51, 2, "%51 NON-DELETED SAMPLES", "MINIMUM NUMBER REQUIRED IS  2 "},
+      {"above 50", 51, 2, "51 NON-DELETED SAMPLES ", "MAXIMUM NUMBER ALLOWED IS  50 "},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -172,6 +172,23 @@ TEST(Penchart, PlotScreensAndTheirKeys) {
   EXPECT_EQ(r.trace[1], "QUALDESK fresh");
 }
 
+// After GX has printed the plot, PLOT ROUTINES is back whole with the note of where the page
+// went; the next key takes the note away.
+TEST(Penchart, ThePlotRoutinesScreenComesBackWithWhereThePageWent) {
+  Workspace ws;
+  ChartDataSet d = hpgl::test::Ctl25Calculated();
+  d.HandOffCode = 2;
+  RunResult r = RunPenchart(ws, d, "{Enter}{Enter}1{Enter}2{Enter}1{Enter}{Snap}x{Snap}");
+  ASSERT_GE(r.screens.size(), 2u) << r.errors;
+  EXPECT_EQ(r.screens[0].Cells(1, 14, 13), "PLOT ROUTINES");
+  EXPECT_EQ(r.screens[0].Cells(7, 2, 10), "COMMENT 1:");
+  EXPECT_EQ(r.screens[0].Cells(21, 10, 10), "2) PRINTER");
+  EXPECT_NE(r.screens[0].Row(25).find("PRINTED: LPT1-0001.png"), std::string::npos)
+      << r.screens[0].Row(25);
+  EXPECT_EQ(r.screens[1].Row(25).find("PRINTED"), std::string::npos);
+  EXPECT_TRUE(ws.Exists("LPT1-0001.png"));
+}
+
 // The capability chart on the plotter asks for the number of cells first; 4 and 13 are refused,
 // F2 leaves for the PLOT ROUTINES screen.
 TEST(Penchart, CellPromptBeforeACapabilityChartOnThePlotter) {
@@ -184,7 +201,7 @@ TEST(Penchart, CellPromptBeforeACapabilityChartOnThePlotter) {
   ASSERT_GE(r.screens.size(), 4u) << r.errors;
   const Snapshot& s = r.screens[0];
   EXPECT_EQ(s.Cells(1, 16, 9), "HISTOGRAM");
-  EXPECT_EQ(s.Cells(5, 2, 22), "NO. OF READINGS =  50 ");
+  EXPECT_EQ(s.Cells(5, 2, 29), "COUNTED SAMPLES X SIZE =  50 ");
   EXPECT_EQ(s.Cells(8, 2, 26), "DEFAULT NO. OF CELLS =  7 ");
   EXPECT_EQ(s.Cells(9, 2, 23), "ENTER   NO. OF CELLS = ");
   EXPECT_EQ(s.Cells(10, 2, 8), "(5 - 12)");
@@ -300,20 +317,21 @@ TEST(Penchart, EnhancedPrintoutFromTheReportProgram) {
 }
 
 // A printout that GX or GXMONO cannot make is not taken for a printed page: the failure shows on
-// row 25 as a device error and F10 prints again. F2 ends PENCHART with the plot file left; in
-// GXMONO it goes on without the printout, back to the report program.
+// row 25 as a device error and F10 prints again. F2 goes back to the report program with the
+// block, the plot file left; in GXMONO it goes on without the printout, back to the report
+// program.
 TEST(Penchart, AFailedPrintoutIsShownAndRetried) {
   const std::string kError = "DEVICE ERROR, CORRECT AND PRESS <F10> RETRY  OR <F2> EXIT ";
   struct Case {
     std::string name, displayType, keys;
     int column;    // where row 25 says so
     bool printed;  // the page reached the printer after F10
-    bool backToReport;
+    bool plotFileLeft;
   } cases[] = {
-      {"GX, printer that fails once", "C", "{Snap}x{F10}", 3, true, true},
-      {"no GX", "C", "{Snap}{F2}", 3, false, false},
-      {"GXMONO, printer that fails once", "H", "{Snap}x{F10}{Snap}x", 2, true, true},
-      {"GXMONO, printout given up", "H", "{Snap}{F2}{Snap}x", 2, false, true},
+      {"GX, printer that fails once", "C", "{Snap}x{F10}", 3, true, false},
+      {"no GX", "C", "{Snap}{F2}", 3, false, true},
+      {"GXMONO, printer that fails once", "H", "{Snap}x{F10}{Snap}x", 2, true, false},
+      {"GXMONO, printout given up", "H", "{Snap}{F2}{Snap}x", 2, false, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -337,16 +355,10 @@ TEST(Penchart, AFailedPrintoutIsShownAndRetried) {
     if (c.printed) {
       EXPECT_EQ(ws.Read("printed.png").substr(1, 3), "PNG");
     }
-    if (c.backToReport) {
-      ASSERT_FALSE(r.trace.empty());
-      EXPECT_EQ(r.trace.back(), "SPCVIEW kept");
-      EXPECT_EQ(Received(ws, "SPCVIEW").HandOffCode, 2);
-      EXPECT_FALSE(ws.Exists("PLOT.PLT"));
-    } else {
-      EXPECT_EQ(r.status, 0);
-      EXPECT_EQ(r.trace.size(), 1u);
-      EXPECT_TRUE(ws.Exists("PLOT.PLT"));
-    }
+    ASSERT_FALSE(r.trace.empty());
+    EXPECT_EQ(r.trace.back(), "SPCVIEW kept");
+    EXPECT_EQ(Received(ws, "SPCVIEW").HandOffCode, 2);
+    EXPECT_EQ(ws.Exists("PLOT.PLT"), c.plotFileLeft);
   }
 }
 
@@ -435,6 +447,32 @@ TEST(Penchart, GxPrintsThePageAndKeepsADrawing) {
   }
 }
 
+// GX's drawing holds the whole page: rendered on its own, the frame's top line (above the
+// plotter's y = 0, with the title and the DATE line under it) and its bottom line both show.
+TEST(Penchart, GxDrawingShowsTheWholePage) {
+  Workspace ws;
+  ws.Write("PLOT.PLT", ReadSource("src/hpgl/testdata/ctl25_calculated_shown.plt"));
+  RunResult r = ws.Run("GX", "", {}, {"PLOT.PLT", "PLOT.GX"});
+  ASSERT_EQ(r.status, 0) << r.errors;
+  const std::string png = ws.PathOf("drawing.png");
+  ASSERT_EQ(
+      std::system(("rsvg-convert -b white -w 3000 -o '" + png + "' '" + ws.PathOf("PLOT.GX") + "'")
+                      .c_str()),
+      0);
+  Bitmap page;  // set: lighter than mid-grey, so ink is clear
+  ASSERT_TRUE(DecodePng(ws.Read("drawing.png"), page));
+  auto inkInRows = [&](int from, int to) {
+    int ink = 0;
+    for (int y = from; y < to; ++y)
+      for (int x = 0; x < page.width; ++x) ink += page.At(x, y) ? 0 : 1;
+    return ink;
+  };
+  const int band = page.height / 100;
+  EXPECT_GT(inkInRows(0, band), page.width / 2);  // the top line of the frame
+  EXPECT_GT(inkInRows(page.height - band, page.height), page.width / 2);
+  EXPECT_GT(inkInRows(band, page.height / 20), 0);  // the title and the date
+}
+
 // GX on its own: a plot it cannot draw is reported with status 1 and nothing is printed.
 TEST(Penchart, GxRefusesPlotsItCannotDraw) {
   struct Case {
@@ -456,9 +494,26 @@ TEST(Penchart, GxRefusesPlotsItCannotDraw) {
   }
 }
 
-// A plotter line that cannot be opened is a device error: F10 tries again, F2 ends the program.
+// GXMONO with a printer command that hangs: Esc ends the command and the page is not printed.
+TEST(Penchart, GxmonoEscStopsAHangingPrinter) {
+  Workspace ws;
+  ws.CaptureProgram("SPCVIEW");
+  ChartDataSet d = hpgl::test::Ctl25Calculated();
+  d.HandOffCode = 201;
+  d.DisplayType = "H";
+  RunResult r = RunPenchart(ws, d, "{Esc}{Snap}x", {{"SUITE_PRINTER", "|sleep 600"}});
+  ASSERT_FALSE(r.screens.empty()) << r.errors;
+  EXPECT_EQ(r.screens[0].program, "GXMONO");
+  EXPECT_EQ(r.screens[0].Cells(25, 2, 39), "NOT PRINTED.  PRESS ANY KEY TO CONTINUE");
+  ASSERT_FALSE(r.trace.empty());
+  EXPECT_EQ(r.trace.back(), "SPCVIEW kept");
+}
+
+// A plotter line that cannot be opened is a device error: F10 tries again, F2 goes back to the
+// report program with the block.
 TEST(Penchart, PlotterErrorOffersRetryOrExit) {
   Workspace ws;
+  ws.CaptureProgram("MRVIEW");
   ChartDataSet d = MvgDeletedSkipped();
   d.HandOffCode = 2;
   RunResult r = RunPenchart(ws, d, "{Enter}{Enter}1{Enter}1{Enter}1{Enter}{Snap}{F10}{Snap}{F2}",
@@ -469,7 +524,11 @@ TEST(Penchart, PlotterErrorOffersRetryOrExit) {
     EXPECT_EQ(r.screens[k].Cells(25, 3, static_cast<int>(message.size())), message);
   }
   EXPECT_EQ(r.status, 0);
-  ASSERT_EQ(r.trace.size(), 1u);
+  ASSERT_EQ(r.trace.size(), 2u);
+  EXPECT_EQ(r.trace.back(), "MRVIEW kept");
+  ChartDataSet back = Received(ws, "MRVIEW");
+  EXPECT_EQ(back.HandOffCode, 2);
+  EXPECT_EQ(back.ActiveCount, d.ActiveCount);
 }
 
 // A block the plotting program cannot use: the reason on the screen, a key, and back to the data

@@ -424,7 +424,7 @@ TEST(ScreenCharts, IndividualsChartInBothGeometries) {
     EXPECT_EQ(c.screen.Cells(box.Y(ul) / g.h + 1, 59, 3), "UL ");
     EXPECT_EQ(c.screen.Cells(9, 20, 23), "INDIVIDUAL MEASUREMENTS");
     EXPECT_EQ(c.screen.Cells(10, 20, 27), "(CONTROL LIMITS CALCULATED)");
-    EXPECT_EQ(c.screen.Cells(6, 1, 17), "SAMPLE SIZE:  30 ");
+    EXPECT_EQ(c.screen.Cells(6, 1, 20), "SAMPLES X SIZE:  30 ");
   }
 }
 

@@ -610,7 +610,7 @@ TEST(SpcviewCellOptions, TheOptionScreen) {
   EXPECT_EQ(o.Cells(14, 49, 15), "<ENTER> DEFAULT");
   EXPECT_EQ(o.Cells(16, 49, 30), "MAKE SELECTIONS IN LEFT WINDOW");
   EXPECT_EQ(o.Cells(20, 49, 23), "<F1> SPECIFY PLOT RANGE");
-  EXPECT_EQ(o.Cells(4, 5, 22), "NO. OF READINGS =  50 ");
+  EXPECT_EQ(o.Cells(4, 5, 29), "COUNTED SAMPLES X SIZE =  50 ");
   EXPECT_EQ(o.Cells(6, 2, 32), "ENTER NO. OF CELLS (5 to 12): 7\xE2\x96\xA0");
   EXPECT_EQ(o.Cells(7, 5, 26), "DEFAULT NO. OF CELLS =  7 ");
   EXPECT_EQ(o.Cells(11, 2, 37), "SELECT OPTION FOR CELL DETERMINATION:");
@@ -707,18 +707,21 @@ TEST(SpcviewPrintout, AFailingPrinterIsRetriedAfterF10) {
     std::map<std::string, std::string> env = {
         {"SUITE_PRINTER", "|flakyprinter"},
         {"PATH", s.ws.dir() + ":" + std::string(std::getenv("PATH"))}};
-    RunResult r = s.Run(TableBlock(s.ws), c.keys + "{Snap}x{F2}{F10}{Snap}", env);
-    ASSERT_EQ(r.screens.size(), 3u);
+    RunResult r = s.Run(TableBlock(s.ws), c.keys + "{Snap}x{F10}{Snap}x{Snap}", env);
+    ASSERT_EQ(r.screens.size(), 4u);
     // The text and its blanks cover row 25 up to column 63; a chart keeps its period after it.
     EXPECT_EQ(r.screens[0].Cells(25, 1, 63),
-              "DEVICE ERROR, CORRECT AND PRESS <F10>                          ");
-    EXPECT_EQ(r.screens[1].Cells(1, 13, 16), "REPORT SELECTION");
+              "DEVICE ERROR, CORRECT AND PRESS <F10> RETRY  <F2> NOT PRINTED  ");
+    // Where it went, until the next key.
+    EXPECT_NE(r.screens[1].Row(25).find("PRINTED: |flakyprinter"), std::string::npos);
+    EXPECT_EQ(r.screens[2].Row(25).find("PRINTED"), std::string::npos);
     const std::string printed = s.ws.Read("printed.prn");
     if (c.table) {
       EXPECT_EQ(printed, ReadFixture("sample_table.prn"));
     } else {
+      // The page alone: one picture, one job.
       EXPECT_EQ(printed.substr(1, 3), "PNG");
-      EXPECT_EQ(printed.substr(printed.size() - 3), "\r\n\f");
+      EXPECT_EQ(printed.substr(printed.size() - 8, 4), "IEND");
     }
   }
 }

@@ -240,6 +240,28 @@ TEST_F(WorkbenchE2e, PrinterFailuresKeepTheExperiment) {
   EXPECT_FALSE(ws.Exists("NOFOLDER"));
 }
 
+// A print from the report page that fails goes back to the report page, not to the first
+// sample's page; a printout stopped with Esc while its command runs is not printed.
+TEST_F(WorkbenchE2e, AFailedPrintGoesBackToThePagePrintedFrom) {
+  struct Case {
+    std::string printer, keys, note;
+  } cases[] = {
+      {"|false", "", "Device I/O error: false"},
+      {"|sleep 600", "{Esc}", "Not printed: |sleep"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.printer);
+    RunResult r = ws.Run("MEANONE",
+                         "{F3}10.5{Enter}1{Enter}2{F5}3{Enter}1.5{Enter}2.5{Enter}3.5{Enter}{F7}"
+                         "{Snap}{F10}" +
+                             c.keys + "{Snap}",
+                         {{"SUITE_PRINTER", c.printer}});
+    ASSERT_GE(r.screens.size(), 2u) << r.errors;
+    EXPECT_NE(r.screens[1].Row(25).find(c.note), std::string::npos) << r.screens[1].Row(25);
+    for (int row = 1; row <= 24; ++row) EXPECT_EQ(r.screens[1].Row(row), r.screens[0].Row(row));
+  }
+}
+
 TEST_F(WorkbenchE2e, PrintingToACommandTellsItsName) {
   RunResult r = ws.Run("MEANTWO", "{F10}{Snap}", {{"SUITE_PRINTER", "|cat -u"}});
   ASSERT_EQ(r.screens.size(), 2u) << r.errors;

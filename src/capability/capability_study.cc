@@ -7,12 +7,6 @@
 namespace suite::capability {
 namespace {
 
-int SampleCountOf(const ChartDataSet& set) {
-  return std::clamp<int>(set.SampleCount, 0, kMaxSamples);
-}
-bool Counted(const ChartDataSet& set, int s) {
-  return set.SampleStatus[s] != "F" && set.SampleStatus[s] != "S";
-}
 std::optional<float> Given(float value) {
   if (IsNotGiven(value)) return std::nullopt;
   return value;
@@ -41,7 +35,7 @@ std::vector<float> GatherSampleReadings(const ChartDataSet& set) {
   std::vector<float> readings;
   const int n = set.SubgroupSize;
   for (int s = 1; s <= SampleCountOf(set); ++s) {
-    if (!Counted(set, s)) continue;
+    if (!IsCountedStatus(set.SampleStatus[s])) continue;
     for (int j = 1; j <= n; ++j) {
       float m = set.Measurement[s][j];
       if (!IsNotGiven(m)) readings.push_back(m);
@@ -86,7 +80,7 @@ std::optional<float> EstimateSigmaFromRanges(ChartDataSet& set, int readingTotal
         any = true;
       }
       set.SampleRange[s] = high - low;
-      if (set.SampleStatus[s] == "T") {
+      if (IsCountedStatus(set.SampleStatus[s])) {
         sum += set.SampleRange[s];
         ++counted;
       }
@@ -103,7 +97,7 @@ std::optional<float> EstimateSigmaFromRanges(ChartDataSet& set, int readingTotal
       set.SampleRange[s] = IsNotGiven(a) || IsNotGiven(b) ? 0 : std::fabs(a - b);
     }
     for (int s = 1; s <= samples; ++s) {
-      if (set.SampleStatus[s] == "T") sum += set.SampleRange[s];
+      if (IsCountedStatus(set.SampleStatus[s])) sum += set.SampleRange[s];
     }
     set.AverageRange = sum / static_cast<float>(readingTotal - 1);
     return SigmaFromMovingRange(set.AverageRange);

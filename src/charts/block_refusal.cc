@@ -1,8 +1,11 @@
 #include "charts/block_refusal.h"
 
+#include <cstdio>
+#include <iostream>
 #include <vector>
 
 #include "charts/chart_screen.h"
+#include "platform/core/error.h"
 #include "platform/runtime/launcher.h"
 
 namespace suite {
@@ -53,8 +56,8 @@ std::string ChartBlockCountsProblem(const ChartDataSet& b) {
 }
 
 void RefuseChartBlock(Terminal& t, std::string_view program, const std::string& reason,
-                      const ChartDataSet* block, BlockView view) {
-  t.Colour(7, 0);
+                      const IncomingChartBlock* block) {
+  t.Colour(colour::kWhite, colour::kBlack);
   t.Cls();
   t.PrintAt(10, 3, "THE " + std::string(program) + " CANNOT USE THIS DATA SET:");
   int row = 12;
@@ -63,12 +66,15 @@ void RefuseChartBlock(Terminal& t, std::string_view program, const std::string& 
   t.ShowCursor(false);
   t.WaitKey();
   ShowLoadingNotice(t);
-  if (block) StartWithChartBlock(t.backend(), "CHARTMGR", *block, view);
+  if (block)
+    StartWithChartBlock(t.backend(), "CHARTMGR", block->set, block->view,
+                        block->carriedCellOptions);
   StartProgram(t.backend(), "CHARTMGR");
 }
 
-ChartDataSet TakeUsableChartBlock(Terminal& t, int argc, char** argv, std::string_view program,
-                                  ChartBlockCheck problem, BlockView view) {
+IncomingChartBlock TakeUsableChartBlock(Terminal& t, int argc, char** argv,
+                                        std::string_view program, ChartBlockCheck problem,
+                                        BlockView view) {
   IncomingChartBlock in = LoadIncomingChartBlock(argc, argv, view);
   if (in.state == IncomingChartBlock::State::kNone)
     RefuseChartBlock(t, program,
@@ -76,8 +82,38 @@ ChartDataSet TakeUsableChartBlock(Terminal& t, int argc, char** argv, std::strin
                      nullptr);
   if (!in.Loaded()) RefuseChartBlock(t, program, in.message, nullptr);
   std::string reason = problem(in.set);
-  if (!reason.empty()) RefuseChartBlock(t, program, reason, &in.set, view);
-  return std::move(in.set);
+  if (!reason.empty()) RefuseChartBlock(t, program, reason, &in);
+  return in;
+}
+
+std::optional<int> RunScriptOption(int argc, char** argv, std::string_view option,
+                                   ChartBlockCheck problem, const ScriptOutput& produce) {
+  std::vector<char*> rest;
+  bool asked = false;
+  for (int k = 0; k < argc; ++k) {
+    if (k > 0 && argv[k] == option)
+      asked = true;
+    else
+      rest.push_back(argv[k]);
+  }
+  if (!asked) return std::nullopt;
+  auto refuse = [](const std::string& why) {
+    std::cerr << why << "\n";
+    return 2;
+  };
+  IncomingChartBlock in = LoadIncomingChartBlock(static_cast<int>(rest.size()), rest.data());
+  if (in.state == IncomingChartBlock::State::kNone)
+    return refuse(std::string(option) + " needs a block (--block FILE)");
+  if (!in.Loaded()) return refuse(in.message);
+  if (std::string why = problem(in.set); !why.empty()) return refuse(in.source + ": " + why);
+  std::string out, why;
+  bool produced = false;
+  const int error = Trap([&] { produced = produce(in.set, out, why); });
+  if (error != 0) return refuse(in.source + ": " + std::string(ErrorText(error)));
+  if (!produced) return refuse(in.source + ": " + why);
+  std::fwrite(out.data(), 1, out.size(), stdout);
+  std::fflush(stdout);
+  return 0;
 }
 
 }  // namespace suite

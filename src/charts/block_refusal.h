@@ -4,6 +4,8 @@
 // came when it could be read. It never ends in a crash or a system error.
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,16 +29,27 @@ std::string ChartBlockCountsProblem(const ChartDataSet& block);
 
 // The refusal screen: "THE <program> CANNOT USE THIS DATA SET:" (program being, for example,
 // "REPORT PROGRAM"), the reason word-wrapped below it, "PRESS ANY KEY TO RETURN TO THE DATA
-// MANAGER."; after a key the loading notice and CHARTMGR, started with `block` (in `view`, as
-// the program took it) or fresh when there is none.
+// MANAGER."; after a key the loading notice and CHARTMGR, started with the incoming block as the
+// program took it (its view and carried CellOptions), or fresh when there is none.
 [[noreturn]] void RefuseChartBlock(Terminal& t, std::string_view program, const std::string& reason,
-                                   const ChartDataSet* block, BlockView view = BlockView::kWhole);
+                                   const IncomingChartBlock* block);
 
 // Takes the incoming block (LoadIncomingChartBlock) and returns it when it can be used. When there
 // is none, when it cannot be read, or when `problem` gives a reason (ChartBlockProblem and what
 // the program adds), the refusal screen above.
 using ChartBlockCheck = std::string (*)(const ChartDataSet& block);
-ChartDataSet TakeUsableChartBlock(Terminal& t, int argc, char** argv, std::string_view program,
-                                  ChartBlockCheck problem, BlockView view = BlockView::kWhole);
+IncomingChartBlock TakeUsableChartBlock(Terminal& t, int argc, char** argv,
+                                        std::string_view program, ChartBlockCheck problem,
+                                        BlockView view = BlockView::kWhole);
+
+// A script's use of a chart program: with `option` on its command line (`--findings`, say) the
+// program takes the block the rest of the command line names, writes what `produce` makes of it
+// to standard output and ends with status 0, drawing nothing. A block that is missing, cannot be
+// read, that `problem` refuses or that `produce` refuses (false, with the reason in `why`) or
+// fails on gives a message on standard error and status 2. None when `option` is not there.
+using ScriptOutput =
+    std::function<bool(const ChartDataSet& block, std::string& out, std::string& why)>;
+std::optional<int> RunScriptOption(int argc, char** argv, std::string_view option,
+                                   ChartBlockCheck problem, const ScriptOutput& produce);
 
 }  // namespace suite

@@ -228,6 +228,23 @@ TEST(ChartBlockText, PlotViewLeavesCellOptionsAlone) {
   EXPECT_FALSE(ReadChartBlock("CHARTDATASET 1\nCellOptions x\n", mine, message, BlockView::kPlot));
 }
 
+// The rule set travels in every view, after CellOptions; a block without it reads as the suite's
+// own rules (an empty RuleSet) and writes no line for it.
+TEST(ChartBlockText, RuleSetIsInEveryView) {
+  ChartDataSet d = FullBlock(5);
+  EXPECT_EQ(WriteChartBlock(d).find("RuleSet"), std::string::npos);
+  d.RuleSet = "WECO";
+  const std::string whole = WriteChartBlock(d), plot = WriteChartBlock(d, BlockView::kPlot);
+  EXPECT_EQ(whole.substr(whole.size() - 15), "RuleSet \"WECO\"\n");
+  EXPECT_EQ(plot.substr(plot.size() - 15), "RuleSet \"WECO\"\n");
+  for (BlockView view : {BlockView::kWhole, BlockView::kPlot}) {
+    ChartDataSet back;
+    std::string message;
+    ASSERT_TRUE(ReadChartBlock(whole, back, message, view)) << message;
+    EXPECT_EQ(back.RuleSet, "WECO");
+  }
+}
+
 TEST(ChartBlockText, RealTextIsShortAndExact) {
   struct Case {
     float value;

@@ -10,10 +10,12 @@
 // of the row for subgroup size n.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace suite {
 
@@ -34,6 +36,13 @@ inline constexpr float kNotGiven = std::bit_cast<float>(kNotGivenBits);
 // Exact bit comparison: no tolerance, and 0.0 or -0.0 is never the marker.
 inline bool IsNotGiven(float value) {
   return std::bit_cast<uint32_t>(value) == kNotGivenBits;
+}
+
+// A text field that says nothing: empty or blanks only. The data manager pads header labels (to
+// 10) and remarks (to 20) with blanks, a block written by hand may leave them empty; either way
+// there is nothing to show or print.
+inline bool IsBlankField(std::string_view text) {
+  return text.find_first_not_of(' ') == std::string_view::npos;
 }
 
 using SampleTexts = std::array<std::string, kMaxSamples + 1>;
@@ -112,6 +121,43 @@ struct ChartDataSet {
 // after the point and is cut to 9. Negative counts count as 0.
 std::string ValueTemplate(const ChartDataSet& set);
 std::string FineTemplate(const ChartDataSet& set);
+
+// A sample's status (SampleStatus): "T" counted, "F" deleted (kept, and drawn when DisplayFlags
+// asks for it), "S" skipped (left out of everything). Counted means neither deleted nor skipped.
+inline bool IsDeletedStatus(const std::string& status) {
+  return status == "F";
+}
+inline bool IsSkippedStatus(const std::string& status) {
+  return status == "S";
+}
+inline bool IsCountedStatus(const std::string& status) {
+  return !IsDeletedStatus(status) && !IsSkippedStatus(status);
+}
+
+// The samples of the block, 1 to this: SampleCount, kept inside the arrays (the block door
+// refuses a count outside them; readers of any block, such as the fuzz targets, rely on this).
+inline int SampleCountOf(const ChartDataSet& set) {
+  return std::clamp<int>(set.SampleCount, 0, kMaxSamples);
+}
+
+// The nth counted sample (from 1), 0 when there are fewer.
+inline int NthCountedSample(const ChartDataSet& set, int nth) {
+  for (int s = 1; s <= SampleCountOf(set); ++s) {
+    if (IsCountedStatus(set.SampleStatus[s]) && --nth == 0) return s;
+  }
+  return 0;
+}
+
+// The display adapter DisplayType names: "C" the colour adapter (text mode, 8 x 8 cells), "H"
+// the monochrome graphics adapter (the 720 x 348 graphics screen, 9 x 14 cells, a blinking block
+// at the input cursor); any other text is drawn as on the monochrome graphics adapter, with no
+// cursor shown. The programs compare the adapter, never the text.
+enum class DisplayAdapter { kColour, kMonochromeGraphics, kOther };
+inline DisplayAdapter DisplayAdapterOf(const ChartDataSet& set) {
+  if (set.DisplayType == "C") return DisplayAdapter::kColour;
+  if (set.DisplayType == "H") return DisplayAdapter::kMonochromeGraphics;
+  return DisplayAdapter::kOther;
+}
 
 // The number of readings as the block counts them: SubgroupSize x ActiveCount (a product of two
 // 16-bit numbers, so it always fits).

@@ -76,5 +76,20 @@ TEST(ChartDataSet, DefaultCellsFromTheSquareRootOfTheReadings) {
   }
 }
 
+// DisplayType is compared whole: only "C" and "H" name an adapter of their own.
+TEST(DisplayAdapterOf, NamesTheAdapterOfDisplayType) {
+  const struct {
+    const char* type;
+    DisplayAdapter adapter;
+  } cases[] = {{"C", DisplayAdapter::kColour}, {"H", DisplayAdapter::kMonochromeGraphics},
+               {"M", DisplayAdapter::kOther},  {"", DisplayAdapter::kOther},
+               {"c", DisplayAdapter::kOther},  {"CH", DisplayAdapter::kOther}};
+  for (const auto& c : cases) {
+    ChartDataSet set;
+    set.DisplayType = c.type;
+    EXPECT_EQ(DisplayAdapterOf(set), c.adapter) << c.type;
+  }
+}
+
 }  // namespace
 }  // namespace suite

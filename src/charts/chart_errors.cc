@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "platform/files/printer.h"
 #include "platform/terminal/keys.h"
+#include "platform/terminal/print_watch.h"
 
 namespace suite {
 
@@ -62,6 +64,56 @@ void AwaitCorrection(Terminal& t, const ChartColours& colours, const ChartErrorS
   } else {
     t.PrintAt(25, style.column, std::string(79, ' '));
   }
+}
+
+std::string_view PrintFaultText(int code) {
+  std::string_view text = CorrectableErrorText(code);
+  if (!text.empty()) return text;
+  switch (code) {
+    case kErrFileNotFound:
+    case kErrFileAlreadyExists:
+    case kErrDiskFull:
+    case kErrBadFileName:
+    case kErrTooManyFiles:
+    case kErrRenameAcrossDisks:
+    case kErrPathFileAccess:
+    case kErrPathNotFound:
+      return "DISK ERROR,";
+    default:
+      return "DEVICE ERROR,";
+  }
+}
+
+bool PrintStep(Terminal& t, const ChartColours& colours, const ChartErrorStyle& style,
+               const std::function<void()>& step) {
+  for (;;) {
+    try {
+      step();
+      return true;
+    } catch (const PrintStopped&) {
+      return false;
+    } catch (const RunError& e) {
+      std::string text(PrintFaultText(e.code()));
+      text += style.offerExit ? " CORRECT AND PRESS <F10> RETRY  OR <F2> EXIT "
+                              : " CORRECT AND PRESS <F10> RETRY  <F2> NOT PRINTED  ";
+      SavedBottomRow under(t);
+      const int fg = t.screen().Foreground(), bg = t.screen().Background();
+      WriteRow25(t, colours, style, text);
+      char key = WaitForFunctionKey(t, scan::kF10, scan::kF2);
+      under.Restore();
+      t.Colour(fg, bg);
+      if (key == scan::kF2) return false;
+    }
+  }
+}
+
+bool PrintWithNote(Terminal& t, const ChartColours& colours,
+                   const std::function<std::string()>& step, std::string* where) {
+  std::string went;
+  const bool printed = PrintStep(t, colours, kReportErrorStyle, [&] { went = step(); });
+  t.ShowNote(printed ? "PRINTED: " + went : std::string(kNotPrintedNote), !printed);
+  if (printed && where != nullptr) *where = went;
+  return printed;
 }
 
 void RetryStep(Terminal& t, const ChartColours& colours, const ChartErrorStyle& style,

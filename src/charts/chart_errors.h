@@ -13,6 +13,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "charts/chart_screen.h"
@@ -44,6 +45,28 @@ std::string_view CorrectableErrorText(int code);
 // Other keys are ignored.
 void AwaitCorrection(Terminal& t, const ChartColours& colours, const ChartErrorStyle& style,
                      int code);
+
+// The text of a failure to print or to write the plot file: every one is a fault the user can put
+// right or give up ("DISK ERROR," for the file and disk numbers, the correctable text where the
+// number has one, "DEVICE ERROR," for all else).
+std::string_view PrintFaultText(int code);
+
+// Runs a printout (or the writing of the plot file) until it succeeds or the user gives it up.
+// Every failure shows its PrintFaultText on row 25 with the retry line, which also offers F2:
+// the report style says "<F10> RETRY  <F2> NOT PRINTED", the plot style "<F10> RETRY  OR <F2>
+// EXIT". F10 runs the step again; F2 puts row 25 back and returns false. A printout stopped with
+// Esc while its command ran (PrintStopped) returns false at once. True when the step succeeded.
+bool PrintStep(Terminal& t, const ChartColours& colours, const ChartErrorStyle& style,
+               const std::function<void()>& step);
+
+// A printout on a report program's page: PrintStep with the report style, then the note of
+// where it went ("PRINTED: LPT1-0017.png", `where` the step's answer) or "NOT PRINTED" after F2
+// or Esc, taken away by the next key. True when it was printed; `where` (when given) then holds
+// where it went.
+bool PrintWithNote(Terminal& t, const ChartColours& colours,
+                   const std::function<std::string()>& step, std::string* where = nullptr);
+
+inline constexpr std::string_view kNotPrintedNote = "NOT PRINTED";
 
 // Runs a step that may fail on a device or disk; a correctable error is shown, and after F10
 // the same step runs again. Every other error goes on to the program's handler.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/files/printer.h"
 #include "platform/terminal/fake_backend.h"
 
 namespace suite {
@@ -95,6 +96,35 @@ TEST(RetryStepTest, OtherErrorsGoOnToTheHandler) {
   FlakyStep step{kErrFileNotFound, 1};
   EXPECT_EQ(Trap([&] { RetryStep(s.term, s.colours, kReportErrorStyle, [&] { step(); }); }), 53);
   EXPECT_EQ(step.calls, 1);
+}
+
+TEST(PrintStepTest, EveryFailureOffersRetryAndGivingUp) {
+  const struct {
+    int code;
+    const char* text;
+  } faults[] = {{kErrPathNotFound, "DISK ERROR,"},    {kErrPathFileAccess, "DISK ERROR,"},
+                {kErrDiskFull, "DISK ERROR,"},        {kErrDeviceIo, "DEVICE ERROR,"},
+                {kErrDeviceTimeout, "DEVICE ERROR,"}, {kErrIllegalFunctionCall, "DEVICE ERROR,"},
+                {kErrOutOfPaper, "OUT OF PAPER,"}};
+  for (const auto& f : faults) {
+    SCOPED_TRACE(f.code);
+    EXPECT_EQ(PrintFaultText(f.code), f.text);
+    // F10 runs the step again; F2 gives up, with row 25 as it was.
+    Screen s;
+    s.backend.Type({CharKey('x'), FunctionKey(10), FunctionKey(2)});
+    s.term.PrintAt(25, 1, "<P> PRINT");
+    FlakyStep step{f.code, 5};
+    EXPECT_FALSE(PrintStep(s.term, s.colours, kReportErrorStyle, [&] { step(); }));
+    EXPECT_EQ(step.calls, 2);
+    EXPECT_EQ(s.backend.row25AtWait.substr(0, 63),
+              std::string(f.text) + " CORRECT AND PRESS <F10> RETRY  <F2> NOT PRINTED  " +
+                  std::string(13 - std::string(f.text).size(), ' '));
+    EXPECT_EQ(s.Row25().substr(0, 9), "<P> PRINT");
+  }
+  // A printout stopped while its command ran is not printed, and nothing is asked.
+  Screen s;
+  EXPECT_FALSE(PrintStep(s.term, s.colours, kReportErrorStyle, [] { throw PrintStopped(); }));
+  EXPECT_EQ(s.backend.row25AtWait, "");
 }
 
 TEST(ChartHandlerTest, SystemErrorOnRow25ThenAnyKeyEnds) {

@@ -48,8 +48,8 @@ Key ReadKey(Terminal& t, bool blink, int row, int col, const std::string& text, 
 
 void ChartFieldInput(Terminal& term, int FieldRow, int FieldColumn, std::string& FieldText,
                      int FieldLength, std::string_view EndKeys, std::string_view FieldMode,
-                     std::string& EndKey, std::string_view DisplayType,
-                     std::string_view EndKeysFirst, float& AbortRequest) {
+                     std::string& EndKey, DisplayAdapter DisplayType, std::string_view EndKeysFirst,
+                     float& AbortRequest) {
   if (AbortRequest == 1) {
     AbortRequest = 0;
     EndKey.clear();
@@ -58,7 +58,7 @@ void ChartFieldInput(Terminal& term, int FieldRow, int FieldColumn, std::string&
   std::string& text = FieldText;
   WriteField(term, FieldRow, FieldColumn, text, FieldLength);
   int p = 0;
-  const bool blink = DisplayType == "H";
+  const bool blink = DisplayType == DisplayAdapter::kMonochromeGraphics;
   const bool endKeysFirst = EndKeysFirst == "Y";
   auto n = [&] { return static_cast<int>(text.size()); };
   for (;;) {

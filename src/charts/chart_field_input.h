@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "charts/chart_data_set.h"
 #include "platform/terminal/terminal.h"
 
 namespace suite {
@@ -19,13 +20,14 @@ inline constexpr int kFieldBlinkMs = 250;
 // - FieldMode: "N" takes only "0123456789-+."; "C" any character from blank to "~".
 // - EndKey: on return the key that ended the input: two characters (0 and the scan character)
 //   for a function key, one for Enter or Esc.
-// - DisplayType: "H" blinks a full block at the cursor while no key waits.
+// - DisplayType: the monochrome graphics adapter blinks a full block at the cursor while no key
+//   waits.
 // - EndKeysFirst: "Y" lets the keys of EndKeys end the input even when they are editing keys.
 // - AbortRequest: 1 makes the routine clear it to 0 and return at once, FieldText as it stands
 //   and EndKey empty.
 void ChartFieldInput(Terminal& term, int FieldRow, int FieldColumn, std::string& FieldText,
                      int FieldLength, std::string_view EndKeys, std::string_view FieldMode,
-                     std::string& EndKey, std::string_view DisplayType,
-                     std::string_view EndKeysFirst, float& AbortRequest);
+                     std::string& EndKey, DisplayAdapter DisplayType, std::string_view EndKeysFirst,
+                     float& AbortRequest);
 
 }  // namespace suite

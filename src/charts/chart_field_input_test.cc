@@ -20,7 +20,7 @@ struct FieldRun {
 
 FieldRun Field(std::string start, int length, std::string_view mode, const std::vector<Key>& keys,
                std::string_view endKeys = ";<D", std::string_view endKeysFirst = "N",
-               std::string_view display = "C") {
+               DisplayAdapter display = DisplayAdapter::kColour) {
   FakeBackend fake;
   Terminal t(fake);
   fake.Type(keys);
@@ -135,7 +135,7 @@ TEST(ChartFieldInput, AbortRequestReturnsAtOnce) {
   Terminal t(fake);
   std::string text = "ab", endKey = "x";
   float abort = 1;
-  ChartFieldInput(t, 1, 1, text, 3, ";", "C", endKey, "C", "N", abort);
+  ChartFieldInput(t, 1, 1, text, 3, ";", "C", endKey, DisplayAdapter::kColour, "N", abort);
   EXPECT_EQ(abort, 0);
   EXPECT_EQ(text, "ab");
   EXPECT_EQ(endKey, "");
@@ -155,7 +155,8 @@ TEST(ChartFieldInput, BlinksAFullBlockWithTimedWaitsOnDisplayH) {
   fake.Type(kEnterKey);
   std::string text = "1", endKey;
   float abort = 0;
-  ChartFieldInput(t, 5, 10, text, 2, ";<D", "N", endKey, "H", "N", abort);
+  ChartFieldInput(t, 5, 10, text, 2, ";<D", "N", endKey, DisplayAdapter::kMonochromeGraphics, "N",
+                  abort);
   EXPECT_EQ(text, "5");
   // Every wait was a timed one of the blink half-period: no busy polling.
   ASSERT_GE(fake.timedWaits.size(), 4u);
@@ -175,7 +176,7 @@ TEST(ChartFieldInput, NoBlinkingOtherwise) {
   fake.Type(kEnterKey);
   std::string text, endKey;
   float abort = 0;
-  ChartFieldInput(t, 5, 10, text, 2, ";", "N", endKey, "C", "N", abort);
+  ChartFieldInput(t, 5, 10, text, 2, ";", "N", endKey, DisplayAdapter::kColour, "N", abort);
   EXPECT_TRUE(fake.timedWaits.empty());
   EXPECT_EQ(t.screen().At(5, 10).ch, 254);
 }

@@ -14,10 +14,6 @@
 namespace suite {
 namespace {
 
-// CellOptions as the block came, for a program that declares the plot view: it is passed on as it
-// came whatever the program does with its record.
-std::optional<std::string> gCarriedCellOptions;
-
 std::string ErrorMessage(const std::string& source, int code) {
   return source + ": " + std::string(ErrorText(code));
 }
@@ -107,8 +103,9 @@ IncomingChartBlock LoadIncomingChartBlock(int argc, char** argv, BlockView view)
     in.message = message;
     return in;
   }
+  in.view = view;
   if (view == BlockView::kPlot) {
-    gCarriedCellOptions = std::move(set.CellOptions);
+    in.carriedCellOptions = std::move(set.CellOptions);
     set.CellOptions.clear();
   }
   in.set = std::move(set);
@@ -117,13 +114,13 @@ IncomingChartBlock LoadIncomingChartBlock(int argc, char** argv, BlockView view)
 }
 
 void StartWithChartBlock(Backend& backend, const std::string& program, const ChartDataSet& set,
-                         BlockView view) {
+                         BlockView view, const std::string& carriedCellOptions) {
   std::string text;
   if (view == BlockView::kPlot) {
     text = WriteChartBlock(set, BlockView::kPlot);
-    if (gCarriedCellOptions && !gCarriedCellOptions->empty()) {
+    if (!carriedCellOptions.empty()) {
       ChartDataSet only;
-      only.CellOptions = *gCarriedCellOptions;
+      only.CellOptions = carriedCellOptions;
       std::string tail = WriteChartBlock(only);
       text += tail.substr(tail.find('\n') + 1);
     }

@@ -35,20 +35,26 @@ struct IncomingChartBlock {
   std::string message;
   // The command line after the program's name, without --block FILE.
   std::vector<std::string> arguments;
+  // The view the block was taken in. With BlockView::kPlot, CellOptions is not part of `set`:
+  // it is kept here as it came, for StartWithChartBlock to pass on untouched.
+  BlockView view = BlockView::kWhole;
+  std::string carriedCellOptions;
 
   bool Loaded() const { return state == State::kLoaded; }
 };
 
 // Takes the incoming block. Never raises: an unreadable or damaged block is kRefused. With
-// BlockView::kPlot, CellOptions is not part of `set`; it is kept aside as it came and passed on
-// by StartWithChartBlock with the same view.
+// BlockView::kPlot, CellOptions goes to carriedCellOptions instead of `set`.
 IncomingChartBlock LoadIncomingChartBlock(int argc, char** argv,
                                           BlockView view = BlockView::kWhole);
 
-// Ends this program and starts `program` with the block kept. A failed start raises as
-// StartProgram does (after it the caller's handler can go on drawing).
+// Ends this program and starts `program` with the block kept. With BlockView::kPlot the block is
+// written in the plot view and the CellOptions it came with (IncomingChartBlock's
+// carriedCellOptions) follow it as they came. A failed start raises as StartProgram does (after
+// it the caller's handler can go on drawing).
 [[noreturn]] void StartWithChartBlock(Backend& backend, const std::string& program,
-                                      const ChartDataSet& set, BlockView view = BlockView::kWhole);
+                                      const ChartDataSet& set, BlockView view = BlockView::kWhole,
+                                      const std::string& carriedCellOptions = {});
 
 // Reads a block file as LoadIncomingChartBlock reads --block FILE: false with the message (naming
 // the file) when it cannot be read or is no good block. The file is left as it is.

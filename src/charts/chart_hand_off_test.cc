@@ -96,6 +96,8 @@ TEST_F(ChartHandOffTest, PlotViewKeepsCellOptionsOutOfTheRecord) {
       {"PENCHART", "--block", Write("B", "CHARTDATASET 1\nCellOptions \"c\"\n")}, BlockView::kPlot);
   ASSERT_TRUE(in.Loaded());
   EXPECT_EQ(in.set.CellOptions, "");
+  EXPECT_EQ(in.carriedCellOptions, "c");
+  EXPECT_EQ(in.view, BlockView::kPlot);
 }
 
 }  // namespace

@@ -16,10 +16,10 @@ constexpr char kVertical = '\xBA', kHorizontal = '\xCD';
 
 ChartColours ChartColoursFor(const ChartDataSet& block) {
   ChartColours c;
-  c.colourAdapter = block.DisplayType == "C";
+  c.colourAdapter = DisplayAdapterOf(block) == DisplayAdapter::kColour;
   if (block.PaletteType == "M") {
-    c.normalFg = c.frameFg = 7;
-    c.normalBg = c.frameBg = 0;
+    c.normalFg = c.frameFg = colour::kWhite;
+    c.normalBg = c.frameBg = colour::kBlack;
   }
   c.highlight = block.PaletteType == "C";
   return c;
@@ -73,7 +73,7 @@ void DrawHeaderBlock(Terminal& t, const ChartDataSet& b, bool periodForEveryKind
   t.PrintAt(4, 49, "IDENTIFICATION: " + b.Identification);
   t.PrintAt(5, 49, FormatUsing("STUDY NO. : ###", static_cast<float>(b.StudyNo)));
   // The free header item, unless its label is blank (a lone ":" would say nothing).
-  if (b.HeaderLabel1.find_first_not_of(' ') != std::string::npos) {
+  if (!IsBlankField(b.HeaderLabel1)) {
     TemplateValue v[] = {b.HeaderLabel1, b.HeaderValue1};
     t.PrintAt(6, 49, FormatUsing("\\        \\:  \\        \\", v));
   }
@@ -123,12 +123,19 @@ void ShowPlainNotice(Terminal& t) {
   t.Present();
 }
 
-void ShowCountMessage(Terminal& t, const ChartDataSet& block, int minimum) {
+void ShowCountMessage(Terminal& t, const ChartDataSet& block, int minimum, int maximum) {
   for (int i = 0; i < 3; ++i) t.Tone(800, 250);
-  const char* count =
-      block.DataKind == "CAP" ? "# NON-DELETED MEASUREMENTS" : "# NON-DELETED SAMPLES";
-  t.PrintAt(21, 49, FormatUsing(count, static_cast<float>(block.ActiveCount)));
-  t.PrintAt(22, 49, "MINIMUM NUMBER REQUIRED IS " + PrintedNumber(static_cast<int16_t>(minimum)));
+  // The count's field as wide as the count, so that it is written whole.
+  const int count = block.ActiveCount;
+  const std::string field(count >= 10 ? std::to_string(count).size() : 1, '#');
+  const std::string text =
+      field + (block.DataKind == "CAP" ? " NON-DELETED MEASUREMENTS" : " NON-DELETED SAMPLES");
+  t.PrintAt(21, 49, FormatUsing(text, static_cast<float>(count)));
+  if (maximum > 0 && count > maximum) {
+    t.PrintAt(22, 49, "MAXIMUM NUMBER ALLOWED IS " + PrintedNumber(static_cast<int16_t>(maximum)));
+  } else {
+    t.PrintAt(22, 49, "MINIMUM NUMBER REQUIRED IS " + PrintedNumber(static_cast<int16_t>(minimum)));
+  }
   t.PrintAt(23, 49, "PRESS <F1> AND RE-ENTER");
 }
 

@@ -18,9 +18,9 @@ namespace suite {
 // (DisplayType "C"); on the monochrome graphics adapter the screen keeps its own colours.
 struct ChartColours {
   bool colourAdapter = true;
-  int normalFg = 15, normalBg = 9;  // text, menus and inputs
-  int frameFg = 10, frameBg = 0;    // frame lines and the frame's own texts
-  // PaletteType "C" exactly: the data table writes its headings and statuses in 3 on 1.
+  int normalFg = colour::kBrightWhite, normalBg = colour::kLightBlue;  // text, menus and inputs
+  int frameFg = colour::kLightGreen, frameBg = colour::kBlack;  // frame lines, the frame's texts
+  // PaletteType "C" exactly: the data table writes its headings and statuses in cyan on blue.
   bool highlight = true;
 };
 
@@ -63,7 +63,8 @@ void ShowReportNotice(Terminal& t);
 void ShowPlainNotice(Terminal& t);
 
 // The minimum-count message in the lower right pane, after three bells: the count of counted
-// samples ("CTL") or readings (any other kind), the minimum and "PRESS <F1> AND RE-ENTER".
-void ShowCountMessage(Terminal& t, const ChartDataSet& block, int minimum);
+// samples ("CTL") or readings (any other kind), written whole, the minimum (the maximum, when
+// one is given and the count is above it) and "PRESS <F1> AND RE-ENTER".
+void ShowCountMessage(Terminal& t, const ChartDataSet& block, int minimum, int maximum = 0);
 
 }  // namespace suite

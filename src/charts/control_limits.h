@@ -33,8 +33,11 @@ struct CountedSamples {
   std::vector<float> CountedRanges;
 };
 
-// True when a sample with this status is counted: deleted ("F") and skipped ("S") samples are not.
-bool IsCountedStatus(const std::string& status);
+// The individuals statistics of "MVG" data, written into the block: every sample's value as its
+// average, moving ranges between consecutive counted samples (deleted and skipped samples passed
+// over), the grand average of the counted values and the average moving range. Raises 11 when
+// there are too few counted samples to divide by.
+void ComputeIndividualsStatistics(ChartDataSet& block);
 
 // Walks samples 1 to SampleCount in order.
 CountedSamples BuildCountedLists(const ChartDataSet& block);

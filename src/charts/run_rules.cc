@@ -285,7 +285,7 @@ RuleChart PairedChart(const ChartDataSet& block, const XbarRLimits& limits, bool
   c.upper = upper ? limits.UclXbar : limits.UclRange;
   c.centre = upper ? limits.CentreXbar : limits.CentreRange;
   c.lower = upper ? limits.LclXbar : 0;
-  const int last = std::clamp<int>(block.SampleCount, 0, kMaxSamples);
+  const int last = SampleCountOf(block);
   bool firstCounted = true;
   for (int s = 1; s <= last; ++s) {
     if (!IsCountedStatus(block.SampleStatus[s])) continue;
@@ -313,7 +313,7 @@ RuleChart IndividualsRuleChart(const ChartDataSet& block, const IndividualLimits
   c.upper = limits.UpperLimit;
   c.centre = limits.Centre;
   c.lower = limits.LowerLimit;
-  const int last = std::clamp<int>(block.SampleCount, 0, kMaxSamples);
+  const int last = SampleCountOf(block);
   const int size = std::clamp<int>(block.SubgroupSize, 0, kMaxSubgroup);
   for (int s = 1; s <= last; ++s) {
     if (!IsCountedStatus(block.SampleStatus[s])) continue;

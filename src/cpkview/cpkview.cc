@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "capability/capability_study.h"
+#include "charts/batch_log.h"
 #include "charts/block_refusal.h"
 #include "charts/chart_block_text.h"
 #include "charts/chart_errors.h"
@@ -125,6 +126,11 @@ struct Across {
   int ClampedX(float v) const { return std::clamp(X(v), box.x0, box.x1); }
 };
 
+// The first column of a text of `length` characters centred on pixel x.
+int CentredColumn(const CellGeometry& c, int x, int length) {
+  return static_cast<int>(std::floor(static_cast<float>(x) / c.w + 1 - length / 2.0f + 0.5f));
+}
+
 // The frequency scale's top: the tallest value rounded up to a multiple of 4 (at least 4), so
 // that the five labels are whole numbers.
 int FrequencyTop(float tallest) {
@@ -148,17 +154,34 @@ void DrawHistogramAxes(Terminal& t, const CpkviewState& s, const PlotBox& box, c
   }
   t.PrintAt(3, 2, "FREQ.");
   t.PrintAt(21, 2, "CLASS");
+  // Each class number centred under its cell's middle; one that would touch the number before
+  // it moves right, past one blank, when it still ends under its cell, else it is left out.
   int lastColumn = 0;
   for (int i = 1; i <= h.count; ++i) {
-    const int x = at.X((h.boundary[i - 1] + h.boundary[i]) / 2);
+    const float middle = (h.boundary[i - 1] + h.boundary[i]) / 2;
+    const int x = at.X(middle);
     if (x < box.x0 || x > box.x1) continue;
-    const int col = c.ColumnOf(x) - 1;
-    if (col <= lastColumn + 1) continue;
-    t.PrintAt(21, col, std::to_string(i));
-    lastColumn = col + static_cast<int>(std::to_string(i).size()) - 1;
+    const std::string label = std::to_string(i);
+    const int length = static_cast<int>(label.size());
+    int col = CentredColumn(c, x, length);
+    if (col <= lastColumn + 1) {
+      col = lastColumn + 2;
+      if (col + length - 1 > c.ColumnOf(std::min(at.X(h.boundary[i]), box.x1))) continue;
+    }
+    t.PrintAt(21, col, label);
+    lastColumn = col + length - 1;
   }
-  t.PrintAt(22, 6, FormatUsing(s.valueTemplate, at.low));
-  t.PrintAt(22, 33, FormatUsing(s.valueTemplate, at.high));
+  // The values at the axis's ends, each centred under its end, kept clear of the figures that
+  // start at column 43.
+  auto endValue = [&](int x, float value) {
+    std::string text = FormatUsing(s.valueTemplate, value);
+    text.erase(text.find_last_not_of(' ') + 1);
+    text.erase(0, text.find_first_not_of(' '));
+    const int length = static_cast<int>(text.size());
+    t.PrintAt(22, std::clamp(CentredColumn(c, x, length), 1, 42 - length), text);
+  };
+  endValue(box.x0, at.low);
+  endValue(box.x1, at.high);
 }
 
 void DrawBars(GraphicsScreen& g, const PlotBox& box, const Across& at,
@@ -370,14 +393,23 @@ void DrawNormal(Terminal& t, CpkviewState& s) {
   };
   auto fractionX = [&](double f) { return RoundToInt(box.x0 + (box.x1 - box.x0) * f); };
   g.Box(box.x0, box.y0, box.x1, box.y1);
-  int lastRow = 0;
-  for (const capability::GridLine& line : capability::kGridLines) {
-    const int y = box.ValueY(line.z);
-    g.DashedLine(box.x0, y, box.x1, y, 0x8080);
-    const int row = c.RowOf(y);
-    if (row == lastRow) continue;
-    t.PrintAt(row, 2, Using("##.##", {line.percent}));
-    lastRow = row;
+  for (const capability::GridLine& line : capability::kGridLines)
+    g.DashedLine(box.x0, box.ValueY(line.z), box.x1, box.ValueY(line.z), 0x8080);
+  // Each percentage on the text row whose middle lies nearest its grid line, never more than
+  // half a row off; where lines crowd one row the rounder percentage keeps it (50 first).
+  static constexpr float kLabelOrder[] = {
+      50, 10, 90, 1,  99, 0.1f, 99.9f, 0.01f, 99.99f, 5,      95,   20,   80,
+      30, 70, 2,  98, 40, 60,   0.5f,  99.5f, 0.05f,  99.95f, 0.2f, 99.8f};
+  std::vector<bool> rowTaken(27, false);
+  for (float percent : kLabelOrder) {
+    for (const capability::GridLine& line : capability::kGridLines) {
+      if (line.percent != percent) continue;
+      const int y = box.ValueY(line.z);
+      const int row = static_cast<int>(std::floor(static_cast<float>(y) / c.h + 1.0f));
+      if (row < 1 || row > 25 || rowTaken[static_cast<size_t>(row)]) continue;
+      rowTaken[static_cast<size_t>(row)] = true;
+      t.PrintAt(row, 2, Using("##.##", {line.percent}));
+    }
   }
   t.PrintAt(3, 1, "% BELOW");
   for (int i = 1; i <= capability::kPaperCells; ++i) {
@@ -420,6 +452,17 @@ void DrawNormal(Terminal& t, CpkviewState& s) {
   if (!line.fitted) t.PrintAt(24, 2, "UNABLE TO FIT LINE");
 }
 
+// What makes a figure of the report overflow, as far as the block shows it.
+std::string OverflowProblem(const ChartDataSet& b) {
+  if (!IsNotGiven(b.Nominal) && !IsNotGiven(b.UpperTolerance) && !IsNotGiven(b.LowerTolerance) &&
+      b.UpperTolerance + b.LowerTolerance == 0)
+    return "TOLERANCES OF 0: THE CAPABILITY FIGURES CANNOT BE COMPUTED.";
+  if (IsNotGiven(b.Nominal) && !IsNotGiven(b.UpperTolerance) && !IsNotGiven(b.LowerTolerance) &&
+      b.UpperTolerance <= b.LowerTolerance)
+    return "THE TOLERANCE LIMITS LEAVE NO ROOM: THE CAPABILITY FIGURES CANNOT BE COMPUTED.";
+  return "A FIGURE IS TOO LARGE TO COMPUTE WITH: CHECK THE READINGS AND THE DIGITS.";
+}
+
 // Draws one report, or what keeps it from being drawn.
 void DrawReport(Terminal& t, CpkviewState& s, Report r) {
   s.capabilityPages = 1;
@@ -429,34 +472,40 @@ void DrawReport(Terminal& t, CpkviewState& s, Report r) {
                     std::string(capability::StatsProblemMessage(StatsProblem::kTooFewReadings)));
     return;
   }
-  switch (r) {
-    case Report::kHistogram:
-      DrawHistogram(t, s, readings);
-      return;
-    case Report::kCapability:
-      DrawCapability(t, s, readings);
-      return;
-    case Report::kNormal:
-      DrawNormal(t, s);
-      return;
-    case Report::kNone:
-      break;
+  // Figures that overflow single precision or divide by 0 (tolerance limits that coincide,
+  // readings near the limits of the range, more digits than a value can show) leave the page
+  // with what is wrong in place of the chart; the block stays as it came.
+  try {
+    switch (r) {
+      case Report::kHistogram:
+        DrawHistogram(t, s, readings);
+        return;
+      case Report::kCapability:
+        DrawCapability(t, s, readings);
+        return;
+      case Report::kNormal:
+        DrawNormal(t, s);
+        return;
+      case Report::kNone:
+        break;
+    }
+  } catch (const RunError& e) {
+    if (!IsDivisionError(e.code())) throw;
+    DrawProblemPage(t, s, r, OverflowProblem(s.block));
+    return;
   }
   DrawProblemPage(
       t, s, r,
       "NO REPORT WAS ASKED FOR (REPORT CODE \"" + s.block.ReportCode.substr(0, 8) + "\").");
 }
 
-// The screen to the printer, then a line end and a form feed; a printer that fails is shown on
-// row 25 and the page goes again after F10.
-void PrintPage(Terminal& t, CpkviewState& s) {
-  RetryStep(t, s.colours, kReportErrorStyle, [&] {
-    PrintScreen(t);
-    Printer printer;
-    printer.Open();
-    printer.Write("\r\n\f");
-    printer.Close();
-  });
+// The screen to the printer as one page ended by a line end and a form feed; a printer that
+// fails is shown on row 25, F10 sends the page again and F2 gives it up (the note after it says
+// where the page went, or that it was not printed). True when it was printed; `where` then
+// holds where it went.
+bool PrintPage(Terminal& t, CpkviewState& s, std::string* where = nullptr) {
+  return PrintWithNote(
+      t, s.colours, [&] { return PrintScreen(t, "\r\n\f"); }, where);
 }
 
 [[noreturn]] void HandOn(Terminal& t, CpkviewState& s, const std::string& program) {
@@ -471,7 +520,8 @@ void PrintPage(Terminal& t, CpkviewState& s) {
     s.capabilityPage = 0;
     DrawReport(t, s, r);
     t.Present();
-    PrintPage(t, s);
+    std::string where;
+    if (PrintPage(t, s, &where)) LogBatchPage(where);
   }
   s.block.HandOffCode = 200;
   HandOn(t, s, "CHARTMGR");
@@ -498,39 +548,20 @@ void PrintPage(Terminal& t, CpkviewState& s) {
   }
 }
 
-// `CPKVIEW --block FILE --figures`: every figure of the capability report as "name,value" lines,
-// unrounded (the shortest text that reads back to the same single-precision value); a figure that
-// the tolerances do not allow (Cp without both sides) has an empty value. Status 2 with a message
-// on standard error for a block that cannot be read or whose figures cannot be worked out.
-std::optional<int> WriteFiguresIfAsked(int argc, char** argv) {
-  std::vector<char*> rest;
-  bool asked = false;
-  for (int k = 0; k < argc; ++k) {
-    if (k > 0 && std::string(argv[k]) == "--figures")
-      asked = true;
-    else
-      rest.push_back(argv[k]);
-  }
-  if (!asked) return std::nullopt;
-  auto refuse = [](const std::string& why) {
-    std::cerr << why << "\n";
-    return 2;
-  };
-  IncomingChartBlock in = LoadIncomingChartBlock(static_cast<int>(rest.size()), rest.data());
-  if (in.state == IncomingChartBlock::State::kNone)
-    return refuse("--figures needs a block (--block FILE)");
-  if (!in.Loaded()) return refuse(in.message);
-  ChartDataSet work = in.set;
+// What `CPKVIEW --block FILE --figures` writes: every figure of the capability report as
+// "name,value" lines, unrounded (the shortest text that reads back to the same single-precision
+// value); a figure that the tolerances do not allow (Cp without both sides) has an empty value.
+// False, with the reason, when the figures cannot be worked out.
+bool FiguresText(const ChartDataSet& block, std::string& out, std::string& why) {
+  ChartDataSet work = block;
   capability::CapabilityStudy st;
-  StatsProblem problem = StatsProblem::kNone;
-  const int error =
-      Trap([&] { problem = capability::StudyCapability(work, cpk::CellCountOf(work), st); });
-  if (error != 0) return refuse(in.source + ": " + std::string(ErrorText(error)));
-  if (problem != StatsProblem::kNone)
-    return refuse(in.source + ": " + std::string(capability::StatsProblemMessage(problem)));
+  const StatsProblem problem = capability::StudyCapability(work, cpk::CellCountOf(work), st);
+  if (problem != StatsProblem::kNone) {
+    why = capability::StatsProblemMessage(problem);
+    return false;
+  }
   const capability::Specification& spec = st.spec;
   const bool both = spec.hasLower && spec.hasUpper, any = spec.hasLower || spec.hasUpper;
-  std::string out;
   auto put = [&](const char* name, bool given, float value) {
     out += std::string(name) + "," + (given ? BlockRealText(value) : std::string()) + "\n";
   };
@@ -553,15 +584,15 @@ std::optional<int> WriteFiguresIfAsked(int argc, char** argv) {
   put("SKEWNESS", true, st.moments.skewness);
   put("KURTOSIS", true, st.moments.kurtosis);
   out += "N," + std::to_string(st.readingTotal) + "\n";
-  std::fwrite(out.data(), 1, out.size(), stdout);
-  std::fflush(stdout);
-  return 0;
+  return true;
 }
 
 }  // namespace
 
 int CpkviewMain(int argc, char** argv) {
-  if (std::optional<int> status = WriteFiguresIfAsked(argc, argv)) return *status;
+  if (std::optional<int> status =
+          RunScriptOption(argc, argv, "--figures", ChartBlockCountsProblem, FiguresText))
+    return *status;
   CpkviewState s;
   return RunProgram(
       "CPKVIEW",
@@ -575,10 +606,10 @@ int CpkviewMain(int argc, char** argv) {
                            nullptr);
         if (!in.Loaded()) RefuseChartBlock(t, kModule, in.message, nullptr);
         if (std::string counts = ChartBlockCountsProblem(in.set); !counts.empty())
-          RefuseChartBlock(t, kModule, counts, &in.set);
+          RefuseChartBlock(t, kModule, counts, &in);
         s.block = in.set;
         s.colours = ChartColoursFor(s.block);
-        if (s.block.DisplayType == "C") {
+        if (DisplayAdapterOf(s.block) == DisplayAdapter::kColour) {
           s.cells = {8, 8};
         } else {
           t.SetGraphicsMode(GraphicsMode::k720x348);

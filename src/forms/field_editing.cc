@@ -70,7 +70,7 @@ void EnterField(FormEngine& e) {
 
 void ClearMessage(FormEngine& e) {
   e.messagePending = false;
-  e.term.Colour(7, 0);
+  e.term.Colour(colour::kWhite, colour::kBlack);
   e.term.ShowCursor(false);
   e.term.PrintAt(25, 1, std::string(79, ' '));
   PlaceCursor(e);
@@ -419,10 +419,10 @@ void ShowMessage(FormEngine& e, std::string_view message) {
   const int column = Terminal::MessageColumn(static_cast<int>(message.size()));
   // Whatever stood on row 25 (the waiting message of the final check) goes first.
   e.term.ShowCursor(false);
-  e.term.Colour(7, 0);
+  e.term.Colour(colour::kWhite, colour::kBlack);
   e.term.PrintAt(25, 1, std::string(79, ' '));
   e.term.Locate(25, column);
-  e.term.Colour(0, 7);
+  e.term.Colour(colour::kBlack, colour::kWhite);
   e.term.Print(message);
   PlaceCursor(e);
   e.term.DiscardKeys();

@@ -109,7 +109,7 @@ void EditScreen(FormEngine& e, int16_t page, PageDescriptor& d) {
     e.currentField = 1;
     e.lastDrawnPage = e.currentPage;
   }
-  e.term.Colour(7, 0);
+  e.term.Colour(colour::kWhite, colour::kBlack);
   e.term.PrintAt(25, 1, e.blankLine);
   if (e.fieldCount == 0) return;
   e.term.CursorShape(0, 13);
@@ -118,7 +118,7 @@ void EditScreen(FormEngine& e, int16_t page, PageDescriptor& d) {
   while (true) {
     while (!e.formDone) EditField(e);
     if (e.showCheckingMessage) {
-      e.term.Colour(7, 0);
+      e.term.Colour(colour::kWhite, colour::kBlack);
       e.term.PrintAt(25, 1, e.blankLine);
       e.term.PrintAt(25, 15, "... Please WAIT A Moment While Checking Fields ...");
       e.term.Present();

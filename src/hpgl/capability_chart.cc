@@ -50,7 +50,7 @@ void WriteCapabilityChart(PlotStream& out, const ChartDataSet& set,
   out.Step("SI.15,.40;PA-.1,1.2;CP-3,.2;LBF(Z)" + end, run);
   out.Step("PA1.1,-.1;LBCLASS NO." + end, run);
   out.Step("PA1.1,-.2;LBZ (Sigma)" + end, run);
-  out.Step("PA1.1,-.35;LBX " + set.Units + end, run);
+  out.Step("PA1.1,-.35;LBX " + LabelText(set.Units) + end, run);
   out.Step("SI.13,.30;");
   for (int z = -4; z <= 4; ++z) {
     float fz = static_cast<float>(z);
@@ -103,7 +103,7 @@ void WriteCapabilityChart(PlotStream& out, const ChartDataSet& set,
   out.Step("PA0,13;CP4,.15;LBCLASS" + end + "CP;CP6,.30;LB#" + end, run);
   out.Step("PA2,13;CP2,.15;LBFREQUENCY" + end + "CP;CP6,.30;LBF" + end, run);
   out.Step("PA4,13;CP8,.15;LBBOUNDARIES" + end + "CP;CP4.5,.30;LBFROM          TO" + end, run);
-  out.Step("PA8,13;CP2.5,.15;LBMIDVALUE" + end + "CP;CP3,.30;LB" + set.Units + end, run);
+  out.Step("PA8,13;CP2.5,.15;LBMIDVALUE" + end + "CP;CP3,.30;LB" + LabelText(set.Units) + end, run);
   const std::string fine = UnpaddedFineTemplate(set);
   for (int i = 1; i <= cells.count; ++i) {
     float row = 12 - static_cast<float>(i) + 0.1f;

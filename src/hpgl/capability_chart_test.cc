@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "capability/capability_stats.h"
+#include "hpgl/chart_blocks_for_test.h"
 #include "hpgl/page_frame.h"
 #include "hpgl/plot_files_for_test.h"
 
@@ -346,6 +347,73 @@ TEST(ChartRoutinesTest, DispatchedForChoicesTwoAndThreeWithTheirNotices) {
   EXPECT_EQ(nor.screen, (std::vector<std::string>{"      PLEASE WAIT", "PLOTTING NORMAL PROBABILY",
                                                   "PLEASE WAIT", "23,60:UNABLE TO FIT LINE"}));
   EXPECT_EQ(wide.DefaultCells, 12);
+}
+
+// Texts of a hand-edited block holding the label end or other control characters never end a
+// label early: every label of every chart ends once, with nothing but the label end, carriage
+// return and line feed below a blank in the whole plot.
+TEST(ChartRoutinesTest, ControlCharactersInTextsStayInsideTheirLabels) {
+  for (int16_t choice : {1, 2, 3}) {
+    SCOPED_TRACE(choice);
+    ChartDataSet d = choice == 1 ? test::Ctl25Calculated() : CtlNominal();
+    const std::string hostile = "A\x03PD;PA0,0;DF;\x1b.\x7f\tB";
+    for (std::string* text :
+         {&d.ReportTitle, &d.PartNo, &d.Identification, &d.CharMeasured, &d.Units, &d.HeaderLabel1,
+          &d.HeaderValue1, &d.PeriodFrom, &d.PeriodTo, &d.SampleComment[2]})
+      *text = hostile;
+    RoutineRun run = RunRoutine(ChartFor(choice), d);
+    size_t labels = 0, ends = 0;
+    for (size_t at = run.plot.find("LB"); at != std::string::npos; at = run.plot.find("LB", at)) {
+      ++labels;
+      at = run.plot.find(kLabelEnd, at);
+      ASSERT_NE(at, std::string::npos);
+    }
+    for (char c : run.plot) {
+      if (c == kLabelEnd) ++ends;
+      EXPECT_TRUE(static_cast<unsigned char>(c) >= 32 || c == kLabelEnd || c == '\r' || c == '\n')
+          << static_cast<int>(c);
+      EXPECT_NE(static_cast<unsigned char>(c), 127);
+    }
+    EXPECT_EQ(labels, ends);
+    EXPECT_NE(run.plot.find("A PD;PA0,0;DF; .  B"), std::string::npos);
+  }
+}
+
+// The texts the data manager puts in the block, each as long as its room (title 52, part texts
+// 20, header items and period ends 10, units 10, comments 50), keep every chart inside the page:
+// hp2xx draws it at the size of a chart with short texts. A character more of title shrinks it.
+TEST(ChartRoutinesTest, TextsAtTheirRoomDoNotShrinkThePage) {
+  auto dir =
+      std::filesystem::temp_directory_path() / ("text_room_test." + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  auto pageHeight = [&](ChartRoutine routine, int16_t choice, size_t title, bool full) {
+    ChartDataSet d = choice == 1 ? test::Ctl25Calculated() : CtlNominal();
+    const std::string w(60, 'W');
+    d.ReportTitle = w.substr(0, title);
+    if (full) {
+      for (std::string* text : {&d.PartNo, &d.Identification, &d.CharMeasured})
+        *text = w.substr(0, 20);
+      for (std::string* text :
+           {&d.HeaderLabel1, &d.HeaderValue1, &d.PeriodFrom, &d.PeriodTo, &d.Units})
+        *text = w.substr(0, 10);
+      d.SampleComment[3] = w.substr(0, 50);
+    }
+    const std::string plot = (dir / "p.plt").string(), png = (dir / "p.png").string();
+    std::ofstream(plot, std::ios::binary) << RunRoutine(routine, d).plot << "SP0;\r\n";
+    std::string messages;
+    EXPECT_EQ(RenderWithHp2xx(plot, png, messages), 0) << messages;
+    const std::string head = ReadFile(png).substr(0, 24);  // the PNG header: height at 20
+    return (static_cast<unsigned char>(head[22]) << 8) | static_cast<unsigned char>(head[23]);
+  };
+  for (int16_t choice : {1, 2, 3}) {
+    SCOPED_TRACE(choice);
+    const int plain = pageHeight(ChartFor(choice), choice, 5, false);
+    EXPECT_EQ(pageHeight(ChartFor(choice), choice, 52, true), plain);
+    if (choice == 1) {
+      EXPECT_LT(pageHeight(ChartFor(choice), choice, 53, false), plain);
+    }
+  }
+  std::filesystem::remove_all(dir);
 }
 
 TEST(ChartRoutinesTest, RefusedBeforeAnythingIsWritten) {

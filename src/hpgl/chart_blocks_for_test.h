@@ -195,4 +195,28 @@ inline ChartDataSet MvgDeletedSkipped() {
   return d;
 }
 
+// 60 samples of 5 with samples 5, 11, ..., 59 deleted (shown, "T"): 50 counted, drawn across a
+// sample axis to 60; only a lower limit (no nominal), so MINIMUM takes the first line.
+inline ChartDataSet Ctl60TenDeleted() {
+  ChartDataSet d = SubgroupBlock(60, 5);
+  for (int s = 5; s <= 60; s += 6) d.SampleStatus[s] = "F";
+  d.SampleComment[55] = Padded("GAUGE CHANGED", 20);
+  ComputeSampleStatistics(d);
+  d.Nominal = kNotGiven;
+  d.UpperTolerance = kNotGiven;
+  d.LowerTolerance = 10.1f;
+  return d;
+}
+
+// 100 samples of 4 of which only 61 to 100 are counted (the first 60 deleted and hidden, "F"):
+// sample 100 is drawn and labelled whole; a remark on sample 100.
+inline ChartDataSet Ctl100LastFortyCounted() {
+  ChartDataSet d = SubgroupBlock(100, 4);
+  d.DisplayFlags = "F";
+  for (int s = 1; s <= 60; ++s) d.SampleStatus[s] = "F";
+  d.SampleComment[100] = Padded("LAST OF THE LOT", 20);
+  ComputeSampleStatistics(d);
+  return d;
+}
+
 }  // namespace suite::hpgl::test

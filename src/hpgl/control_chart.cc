@@ -13,37 +13,25 @@
 namespace suite::hpgl {
 namespace {
 
-// The samples of the block; a count beyond the block's arrays goes no further than they do.
-int Samples(const ChartDataSet& d) {
-  return std::clamp<int>(d.SampleCount, 0, kMaxSamples);
+// The scale of the sample axis beyond 25 samples: to 50, or to the last sample when there are
+// more, so that every sample lies inside the chart.
+std::string SampleScale(const ChartDataSet& d) {
+  return "SC0," + std::to_string(std::max(50, SampleCountOf(d))) + ",0,1;";
+}
+
+// A sample number's field: two places, three for sample 100 (never the overflow mark).
+std::string SampleField(int s) {
+  return s >= 100 ? "###" : "##";
 }
 
 bool IsMvg(const ChartDataSet& d) {
   return d.DataKind == "MVG";
 }
 
-bool Deleted(const std::string& status) {
-  return status == "F";
-}
-bool Skipped(const std::string& status) {
-  return status == "S";
-}
-bool Counted(const std::string& status) {
-  return status == "T";
-}
-
-// The nth sample (from 1) with status "T", 0 when there is none.
-int CountedSample(const ChartDataSet& d, int nth) {
-  for (int s = 1; s <= Samples(d); ++s) {
-    if (Counted(d.SampleStatus[s]) && --nth == 0) return s;
-  }
-  return 0;
-}
-
 // Whether a sample takes part in the scales.
 bool InScale(const ChartDataSet& d, int s) {
   const std::string& status = d.SampleStatus[s];
-  return !(Skipped(status) || (Deleted(status) && d.DisplayFlags == "F"));
+  return !(IsSkippedStatus(status) || (IsDeletedStatus(status) && d.DisplayFlags == "F"));
 }
 
 // One of the two charts above the sample axis.
@@ -89,7 +77,7 @@ void WriteFrameAndAxis(ChartContext& c, const ChartPart& p) {
   }
   const std::string top = std::to_string(p.height + 1);
   out.Step(std::string("SI.15,.40;PA-3,") + top + ";LB" + p.caption + kLabelEndText, LineEnd::kNo);
-  out.Step("SI.13,.30;LB" + c.data.Units + kLabelEndText, LineEnd::kNo);
+  out.Step("SI.13,.30;LB" + LabelText(c.data.Units) + kLabelEndText, LineEnd::kNo);
   out.Step(
       std::string("SI.15,.40;PA7,") + std::to_string(p.height) + ".5;LB" + p.title + kLabelEndText,
       LineEnd::kNo);
@@ -121,21 +109,22 @@ void WriteLimitLines(ChartContext& c, const ChartPart& p) {
   WriteLimitLine(c, p, p.centre, "LT;", p.centreLabel);
   WriteLimitLine(c, p, p.ucl, "LT3;", "UCL");
   out.Step("LT;");
-  if (c.data.SampleCount > 25) out.Step("SC0,50,0,1;");
+  if (c.data.SampleCount > 25) out.Step(SampleScale(c.data));
 }
 
 void WritePoint(ChartContext& c, const ChartPart& p, int s) {
-  c.out.StepUsing("PA##_,#.####", {static_cast<float>(s), Fraction(p, p.values[s])});
+  c.out.StepUsing("PA" + SampleField(s) + "_,#.####",
+                  {static_cast<float>(s), Fraction(p, p.values[s])});
 }
 
 void WritePoints(ChartContext& c, const ChartPart& p) {
   const ChartDataSet& d = c.data;
   c.out.Step("SI.13,.13;SP4;PU;SM*;");
   if (p.firstPoint > 0) {
-    c.out.StepUsing("PA##_,#.####;PD;",
+    c.out.StepUsing("PA" + SampleField(p.firstPoint) + "_,#.####;PD;",
                     {static_cast<float>(p.firstPoint), Fraction(p, p.values[p.firstPoint])});
-    for (int s = p.firstPoint + 1; s <= Samples(d); ++s) {
-      if (!Deleted(d.SampleStatus[s]) && !Skipped(d.SampleStatus[s])) WritePoint(c, p, s);
+    for (int s = p.firstPoint + 1; s <= SampleCountOf(d); ++s) {
+      if (IsCountedStatus(d.SampleStatus[s])) WritePoint(c, p, s);
     }
   }
   c.out.Step("SM;");
@@ -145,8 +134,8 @@ void WriteDeletedPoints(ChartContext& c, const ChartPart& p) {
   const ChartDataSet& d = c.data;
   if (d.DisplayFlags != "T") return;
   c.out.Step("SMD;PU;");
-  for (int s = p.firstDeleted; s <= Samples(d); ++s) {
-    if (!Counted(d.SampleStatus[s]) && !Skipped(d.SampleStatus[s])) WritePoint(c, p, s);
+  for (int s = p.firstDeleted; s <= SampleCountOf(d); ++s) {
+    if (IsDeletedStatus(d.SampleStatus[s])) WritePoint(c, p, s);
   }
   c.out.Step("SM;");
 }
@@ -154,8 +143,8 @@ void WriteDeletedPoints(ChartContext& c, const ChartPart& p) {
 void WriteOutOfLimitMarks(ChartContext& c, const ChartPart& p) {
   const ChartDataSet& d = c.data;
   c.out.Step("SI.3,.3;SP6;SM0;");
-  for (int s = 1; s <= Samples(d); ++s) {
-    if (Deleted(d.SampleStatus[s]) || Skipped(d.SampleStatus[s])) continue;
+  for (int s = 1; s <= SampleCountOf(d); ++s) {
+    if (!IsCountedStatus(d.SampleStatus[s])) continue;
     float v = p.values[s];
     bool out = p.upper ? (v <= p.lcl || v >= p.ucl) : v >= p.ucl;
     if (out) WritePoint(c, p, s);
@@ -167,7 +156,7 @@ void WriteOutOfLimitMarks(ChartContext& c, const ChartPart& p) {
 // several end at one point), under a rule set other than the suite's own.
 void WriteRuleMarks(ChartContext& c, const ChartPart& p, const std::vector<int>& marks) {
   bool any = false;
-  for (int s = 1; s <= Samples(c.data) && s < static_cast<int>(marks.size()); ++s) {
+  for (int s = 1; s <= SampleCountOf(c.data) && s < static_cast<int>(marks.size()); ++s) {
     if (marks[static_cast<size_t>(s)] == 0) continue;
     if (!any) c.out.Step("SI.13,.30;SP3;PU;");
     any = true;
@@ -186,12 +175,6 @@ void WriteChart(ChartContext& c, const ChartPart& p, const std::vector<int>& mar
   WriteRuleMarks(c, p, marks);
 }
 
-// A header label or sample remark that says nothing: the data manager pads them with blanks (10
-// and 20), a block written by hand may leave them empty; either way there is nothing to write.
-bool IsBlank(const std::string& text) {
-  return text.find_first_not_of(' ') == std::string::npos;
-}
-
 std::string Left(const std::string& s, size_t n) {
   return s.substr(0, std::min(n, s.size()));
 }
@@ -205,12 +188,12 @@ void WriteSampleAxis(ChartContext& c) {
   out.Step("IP1000,500,5600,1750;SC0,25,0,1;DI0,1;SP2;SI.1,.2;");
   out.Step("PU;PA-2,0;LBDATE      TIME" + kLabelEndText + "CP;");
   out.Step("LBMM-DD-YY  HH:MM" + kLabelEndText, LineEnd::kNo);
-  int step = (Samples(d) - 1) / 25 + 1;
-  if (Samples(d) > 25) out.Step("SC0,50,0,1;");
-  for (int s = step; s <= Samples(d); s += step) {
+  int step = (SampleCountOf(d) - 1) / 25 + 1;
+  if (SampleCountOf(d) > 25) out.Step(SampleScale(d));
+  for (int s = step; s <= SampleCountOf(d); s += step) {
     out.Step("PA" + Plain(s) + ",0;CP0,-.25;");
     const std::string& date = d.SampleDate[s];
-    out.StepUsing("LB\\      \\  \\   \\    ## &",
+    out.StepUsing("LB\\      \\  \\   \\    " + SampleField(s) + " &",
                   {Left(date, 6) + Right(date, 2), Left(d.SampleTime[s], 5), static_cast<float>(s),
                    kLabelEndText});
   }
@@ -224,16 +207,16 @@ void WriteInformationBlock(ChartContext& c) {
   const bool mvg = IsMvg(d);
   out.Step("SP5;SI.15,.35;IP;SC250,10250,596,7796;PA3700,7375;");
   out.Step("CP" + Plain((static_cast<float>(d.ReportTitle.size()) - 40.f) / 2.f) + ",0;LB" +
-               d.ReportTitle + kLabelEndText,
+               LabelText(d.ReportTitle) + kLabelEndText,
            LineEnd::kNo);
   out.Step("IP7500,500,10000,7300;SC0,1,31,1;");
   out.Step("SP1;SI.13,.30;");
-  out.Step("PA0,1;LBDATE: " + c.settings.today + kLabelEndText, LineEnd::kNo);
-  out.Step(std::string(mvg ? "PA0,4;LBPRODUCT    : " : "PA0,4;LBPART NUMBER: ") + d.PartNo +
-               kLabelEndText,
+  out.Step("PA0,1;LBDATE: " + LabelText(c.settings.today) + kLabelEndText, LineEnd::kNo);
+  out.Step(std::string(mvg ? "PA0,4;LBPRODUCT    : " : "PA0,4;LBPART NUMBER: ") +
+               LabelText(d.PartNo) + kLabelEndText,
            LineEnd::kNo);
-  out.Step("PA0,5;LBIDENTIFICATION: " + d.Identification + kLabelEndText, LineEnd::kNo);
-  out.Step("PA0,6;LBCHAR. MEASURED: " + d.CharMeasured + kLabelEndText, LineEnd::kNo);
+  out.Step("PA0,5;LBIDENTIFICATION: " + LabelText(d.Identification) + kLabelEndText, LineEnd::kNo);
+  out.Step("PA0,6;LBCHAR. MEASURED: " + LabelText(d.CharMeasured) + kLabelEndText, LineEnd::kNo);
   const struct {
     const char* line;
     const std::string& label;
@@ -242,9 +225,9 @@ void WriteInformationBlock(ChartContext& c) {
                  {"PA0,9;", d.HeaderLabel2, d.HeaderValue2},
                  {"PA0,10;", d.HeaderLabel3, d.HeaderValue3}};
   for (const auto& h : headers) {
-    if (IsBlank(h.label)) continue;
+    if (IsBlankField(h.label)) continue;
     out.StepUsing(std::string(h.line) + "LB\\        \\:  \\        \\ &",
-                  {h.label, h.value, kLabelEndText});
+                  {LabelText(h.label), LabelText(h.value), kLabelEndText});
   }
   auto spec = [&](const char* text, float value) {
     out.StepUsing(std::string(text) + vt + "&", {value, kLabelEndText});
@@ -255,9 +238,11 @@ void WriteInformationBlock(ChartContext& c) {
     if (!IsNotGiven(d.LowerTolerance)) spec("PA0,15;LBTOLERANCE -:     ", d.LowerTolerance);
   } else {
     // The minimum goes on the line below the maximum, as the tolerances do, so that the two
-    // never print over each other.
-    if (!IsNotGiven(d.UpperTolerance)) spec("PA0,13;LBMAXIMUM: ", d.UpperTolerance);
-    if (!IsNotGiven(d.LowerTolerance)) spec("PA0,14;LBMINIMUM: ", d.LowerTolerance);
+    // never print over each other; alone, it takes the maximum's line.
+    const bool upper = !IsNotGiven(d.UpperTolerance);
+    if (upper) spec("PA0,13;LBMAXIMUM: ", d.UpperTolerance);
+    if (!IsNotGiven(d.LowerTolerance))
+      spec(upper ? "PA0,14;LBMINIMUM: " : "PA0,13;LBMINIMUM: ", d.LowerTolerance);
   }
   if (!mvg) {
     out.StepUsing("PA0,17;LBSAMPLE SIZE: # &", {static_cast<float>(d.SubgroupSize), kLabelEndText});
@@ -265,45 +250,19 @@ void WriteInformationBlock(ChartContext& c) {
   out.StepUsing(
       "PA0,18;LBSAMPLE NO. ##### TO ##### &",
       {static_cast<float>(d.FirstSampleNo), static_cast<float>(d.LastSampleNo), kLabelEndText});
-  out.Step("PA0,23;LB" + c.settings.comment1 + kLabelEndText, LineEnd::kNo);
-  out.Step("PA0,24;LB" + c.settings.comment2 + kLabelEndText, LineEnd::kNo);
+  out.Step("PA0,23;LB" + LabelText(c.settings.comment1) + kLabelEndText, LineEnd::kNo);
+  out.Step("PA0,24;LB" + LabelText(c.settings.comment2) + kLabelEndText, LineEnd::kNo);
   out.Step("PA0,26;LBCOMMENTS:" + kLabelEndText + "CP;");
   int remarks = 0;
-  for (int s = 1; s <= Samples(d) && remarks < 5; ++s) {
-    if (IsBlank(d.SampleComment[s])) continue;
-    out.StepUsing("LB##    & & CP;", {static_cast<float>(s), d.SampleComment[s], kLabelEndText});
+  for (int s = 1; s <= SampleCountOf(d) && remarks < 5; ++s) {
+    if (IsBlankField(d.SampleComment[s])) continue;
+    out.StepUsing("LB" + SampleField(s) + "    & & CP;",
+                  {static_cast<float>(s), LabelText(d.SampleComment[s]), kLabelEndText});
     ++remarks;
   }
 }
 
 }  // namespace
-
-void ComputeIndividualsStatistics(ChartDataSet& d) {
-  auto x = [&](int s) { return d.Measurement[s][1]; };
-  for (int s = 1; s <= Samples(d); ++s) d.SampleAverage[s] = x(s);
-  d.SampleRange[1] = 0;
-  for (int s = 2; s <= Samples(d); ++s) {
-    if (!Counted(d.SampleStatus[s]) && !Skipped(d.SampleStatus[s])) {
-      d.SampleRange[s] = std::fabs(x(s) - x(s - 1));
-    }
-  }
-  float rangeSum = 0;
-  if (int j = CountedSample(d, 1); j > 0) {
-    float prev = x(j);
-    for (int k = j + 1; k <= Samples(d); ++k) {
-      if (Deleted(d.SampleStatus[k]) || Skipped(d.SampleStatus[k])) continue;
-      d.SampleRange[k] = std::fabs(x(k) - prev);
-      rangeSum += d.SampleRange[k];
-      prev = x(k);
-    }
-  }
-  float sum = 0;
-  for (int s = 1; s <= Samples(d); ++s) {
-    if (Counted(d.SampleStatus[s])) sum += x(s);
-  }
-  d.GrandAverage = CheckedDivide(sum, static_cast<float>(d.ActiveCount));
-  d.AverageRange = CheckedDivide(rangeSum, static_cast<float>(d.ActiveCount - 1));
-}
 
 ControlChartValues ComputeControlChartValues(ChartDataSet& d) {
   const XbarRLimits limits = ApplyXbarRLimits(d);
@@ -314,7 +273,7 @@ ControlChartValues ComputeControlChartValues(ChartDataSet& d) {
   v.XbarBottom = 1E11f;
   v.XbarTop = -1E11f;
   v.RangeTop = -1E11f;
-  for (int s = 1; s <= Samples(d); ++s) {
+  for (int s = 1; s <= SampleCountOf(d); ++s) {
     if (!InScale(d, s)) continue;
     v.XbarBottom = std::min(v.XbarBottom, d.SampleAverage[s]);
     v.XbarTop = std::max(v.XbarTop, d.SampleAverage[s]);
@@ -337,7 +296,7 @@ void PlotControlChart(ChartContext& c) {
   if (mvg) ComputeIndividualsStatistics(d);
   const ControlChartValues v = ComputeControlChartValues(d);
   WritePageFrame(c.out, c.settings.penSpeed, kControlChartDivider);
-  const int first = CountedSample(d, 1);
+  const int first = NthCountedSample(d, 1);
   ChartPart upper{d.SampleAverage,
                   v.XbarBottom,
                   v.XbarTop,
@@ -355,13 +314,8 @@ void PlotControlChart(ChartContext& c) {
   // The findings of the block's rule set, marked beside their points; none under the suite's own.
   std::vector<RuleFinding> findings;
   if (RuleSetOf(d) != RuleSet::kSuite) {
-    XbarRLimits limits;
-    limits.UclXbar = v.XbarUcl;
-    limits.LclXbar = v.XbarLcl;
-    limits.CentreXbar = d.GrandAverage;
-    limits.UclRange = v.RangeUcl;
-    limits.CentreRange = d.AverageRange;
-    limits.LimitsSpecified = !IsNotGiven(d.SpecLclXbar);
+    // The limits in force, as ComputeControlChartValues applied them to the block.
+    const XbarRLimits limits = ComputeXbarRLimits(d);
     const RuleChart upperRules = UpperRuleChart(d, limits, mvg);
     const RuleChart lowerRules = LowerRuleChart(d, limits, mvg);
     findings = PairedFindings(RuleSetOf(d), limits, upperRules, &lowerRules);
@@ -378,7 +332,7 @@ void PlotControlChart(ChartContext& c) {
                   mvg ? "MR " : "R  ",
                   mvg ? " MOVING RANGE" : " R CHART",
                   "RB ",
-                  mvg ? CountedSample(d, 2) : first,
+                  mvg ? NthCountedSample(d, 2) : first,
                   1,
                   true};
   lower.upper = false;

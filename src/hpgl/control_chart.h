@@ -17,12 +17,6 @@ struct ControlChartValues {
   float RangeTop = 0;  // the lower chart's scale runs from 0 to RangeTop
 };
 
-// The individuals statistics of "MVG" data, written into the block: every sample's value as its
-// average, moving ranges between consecutive counted samples (deleted and skipped samples passed
-// over), the grand average of the counted values and the average moving range. Raises 11 when
-// there are too few counted samples to divide by.
-void ComputeIndividualsStatistics(ChartDataSet& d);
-
 // The limits (ApplyXbarRLimits: with specified limits the centre line and the average range are
 // written into the block) and the scales that hold every plotted value and both limits.
 ControlChartValues ComputeControlChartValues(ChartDataSet& d);

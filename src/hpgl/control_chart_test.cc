@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "charts/control_limits.h"
 #include "hpgl/chart_blocks_for_test.h"
 #include "hpgl/page_frame.h"
 #include "hpgl/plot_render.h"
@@ -53,6 +54,8 @@ const Fixture kFixtures[] = {
      Settings("FIRST SHIFT", "NEW INSERT AT SAMPLE 10", 24.f)},
     {"ctl26_specified_hidden.plt", test::Ctl26Specified, Settings("", "", 0.f)},
     {"mvg_deleted_skipped.plt", test::MvgDeletedSkipped, Settings("BORE 2", "", 38.1f)},
+    {"ctl60_ten_deleted.plt", test::Ctl60TenDeleted, Settings("", "", 0.f)},
+    {"ctl100_last_forty_counted.plt", test::Ctl100LastFortyCounted, Settings("", "", 0.f)},
 };
 
 std::string FixturePath(const char* name) {
@@ -86,6 +89,25 @@ TEST(ControlChartTest, FixturesByteForByteAndRenderable) {
     EXPECT_GT(page.width, 400);
     EXPECT_TRUE(page.AnySet());
   }
+}
+
+// Beyond 50 samples the sample axis runs to the last sample: every point lies inside the chart
+// (no x past the scale) and no sample number overflows its field.
+TEST(ControlChartTest, EverySampleInsideTheChartBeyondFifty) {
+  for (auto block : {test::Ctl60TenDeleted, test::Ctl100LastFortyCounted}) {
+    ChartDataSet d = block();
+    const int last = d.SampleCount;
+    SCOPED_TRACE(last);
+    std::string plot = Plot(d);
+    EXPECT_EQ(plot.find('%'), std::string::npos);
+    const std::string scale = "SC0," + std::to_string(last) + ",0,1;";
+    EXPECT_NE(plot.find(scale), std::string::npos);
+    EXPECT_EQ(plot.find("SC0,50,0,1;"), std::string::npos);
+    EXPECT_NE(plot.find("PA" + std::to_string(last) + ","), std::string::npos);
+  }
+  // The minimum alone takes the maximum's line.
+  ChartDataSet d = test::Ctl60TenDeleted();
+  EXPECT_NE(Plot(d).find("PA0,13;LBMINIMUM:"), std::string::npos);
 }
 
 TEST(ControlChartTest, LimitsSpecifiedOrCalculated) {

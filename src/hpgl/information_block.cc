@@ -4,7 +4,7 @@ namespace suite::hpgl {
 
 std::string CentredTitle(std::string_view title) {
   float shift = (static_cast<float>(title.size()) - 40) / 2;
-  return "CP" + Plain(shift) + ",0;LB" + std::string(title) + kLabelEndText;
+  return "CP" + Plain(shift) + ",0;LB" + LabelText(title) + kLabelEndText;
 }
 
 void WriteInformationBlock(PlotStream& out, const ChartDataSet& set,
@@ -19,10 +19,10 @@ void WriteInformationBlock(PlotStream& out, const ChartDataSet& set,
   out.Step(CentredTitle(set.ReportTitle), run);
   out.Step("IP7400,300,10100,7650;SC0,1,40,0;");
   out.Step("SP1;SI.13,.30;");
-  out.Step("PA0,1;LBDATE: " + page.today + end, run);
-  out.Step("PA0,4;LBPART NUMBER: " + set.PartNo + end, run);
-  out.Step("PA0,5;LBIDENTIFICATION: " + set.Identification + end, run);
-  out.Step("PA0,6;LBCHAR. MEASURED: " + set.CharMeasured + end, run);
+  out.Step("PA0,1;LBDATE: " + LabelText(page.today) + end, run);
+  out.Step("PA0,4;LBPART NUMBER: " + LabelText(set.PartNo) + end, run);
+  out.Step("PA0,5;LBIDENTIFICATION: " + LabelText(set.Identification) + end, run);
+  out.Step("PA0,6;LBCHAR. MEASURED: " + LabelText(set.CharMeasured) + end, run);
 
   const struct {
     const char* at;
@@ -33,9 +33,9 @@ void WriteInformationBlock(PlotStream& out, const ChartDataSet& set,
                 {"PA0,10;", set.HeaderLabel3, set.HeaderValue3}};
   for (const auto& item : header) {
     // A label of blanks says nothing, whether padded to its 10 characters or left empty.
-    if (item.label.find_first_not_of(' ') == std::string::npos) continue;
+    if (IsBlankField(item.label)) continue;
     out.StepUsing(std::string(item.at) + "LB\\        \\:  \\        \\&",
-                  {item.label, item.value, end});
+                  {LabelText(item.label), LabelText(item.value), end});
   }
 
   if (spec.hasNominal) {
@@ -53,7 +53,7 @@ void WriteInformationBlock(PlotStream& out, const ChartDataSet& set,
     }
   }
 
-  out.StepUsing("PA0,16;LB& TO &&;", {set.PeriodFrom, set.PeriodTo, end});
+  out.StepUsing("PA0,16;LB& TO &&;", {LabelText(set.PeriodFrom), LabelText(set.PeriodTo), end});
   out.StepUsing("PA0,17;LBNO. ##### TO ##### &;",
                 {static_cast<float>(set.FirstSampleNo), static_cast<float>(set.LastSampleNo), end},
                 LineEnd::kYes);
@@ -95,7 +95,8 @@ void WriteInformationBlock(PlotStream& out, const ChartDataSet& set,
   out.StepUsing("PA0,35;LBZ MIN.    : ##.## &", {f.zMin, end});
   out.StepUsing("PA0,37;LBSKEWNESS  : ##.## &", {study.moments.skewness, end});
   out.StepUsing("PA0,38;LBKURTOSIS  : ##.## &", {study.moments.kurtosis, end});
-  out.StepUsing("IP;SC250,10250,596,7796;PA1000,400;LB& &&", {page.comment1, page.comment2, end});
+  out.StepUsing("IP;SC250,10250,596,7796;PA1000,400;LB& &&",
+                {LabelText(page.comment1), LabelText(page.comment2), end});
 }
 
 }  // namespace suite::hpgl

@@ -6,11 +6,20 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+
+#include "platform/core/error.h"
+#include "platform/files/file_descriptors.h"
+#include "platform/files/pdf_pages.h"
+#include "platform/files/printer.h"
+#include "platform/graphics/png_image.h"
+#include "platform/terminal/print_screen.h"
 
 extern char** environ;
 
@@ -234,8 +243,83 @@ RenderResult RenderPage(std::string_view plot, int dotsAcross, int dotsDown, Pac
   return r;
 }
 
+std::string FitSvgViewBox(const std::string& svg) {
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool any = false;
+  for (size_t at = svg.find(" d=\""); at != std::string::npos; at = svg.find(" d=\"", at)) {
+    at += 4;
+    const size_t end = svg.find('"', at);
+    if (end == std::string::npos) break;
+    // The path's numbers in order: x and y by turns.
+    std::vector<double> numbers;
+    const char* p = svg.c_str() + at;
+    const char* stop = svg.c_str() + end;
+    while (p < stop) {
+      if (std::isdigit(static_cast<unsigned char>(*p)) || *p == '-' || *p == '.') {
+        char* next = nullptr;
+        numbers.push_back(std::strtod(p, &next));
+        p = next > p ? next : p + 1;
+      } else {
+        ++p;
+      }
+    }
+    for (size_t i = 0; i + 1 < numbers.size(); i += 2) {
+      const double x = numbers[i], y = numbers[i + 1];
+      if (!any) {
+        x0 = x1 = x;
+        y0 = y1 = y;
+        any = true;
+      }
+      x0 = std::min(x0, x);
+      x1 = std::max(x1, x);
+      y0 = std::min(y0, y);
+      y1 = std::max(y1, y);
+    }
+    at = end;
+  }
+  const size_t box = svg.find("viewBox=\"");
+  if (!any || box == std::string::npos) return svg;
+  const size_t boxEnd = svg.find('"', box + 9);
+  if (boxEnd == std::string::npos) return svg;
+  // Half the widest pen (1 mm, in the drawing's points).
+  constexpr double kMargin = 1.5;
+  char text[128];
+  std::snprintf(text, sizeof text, "%.3f %.3f %.3f %.3f", x0 - kMargin, y0 - kMargin,
+                x1 - x0 + 2 * kMargin, y1 - y0 + 2 * kMargin);
+  return svg.substr(0, box + 9) + text + svg.substr(boxEnd);
+}
+
 RenderResult RenderSvg(std::string_view plot, const std::string& path) {
-  return RunHp2xx(PrepareForRenderer(plot), {"-q", "-m", "svg", "-w", kPictureWidthMm, "-f", path});
+  RenderResult r =
+      RunHp2xx(PrepareForRenderer(plot), {"-q", "-m", "svg", "-w", kPictureWidthMm, "-f", path});
+  if (!r.ok) return r;
+  const std::string fitted = FitSvgViewBox(ReadAll(path));
+  // Written whole beside it and put in place, so the drawing is never left cut short.
+  const std::string part = path + ".part";
+  int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  bool written = fd >= 0 && WriteAll(fd, fitted) == 0;
+  if (fd >= 0) written = CloseFd(fd) == 0 && written;
+  if (!written || ::rename(part.c_str(), path.c_str()) != 0) {
+    ::unlink(part.c_str());
+    r.ok = false;
+    r.messages += "GX: " + path + ": the drawing could not be written\n";
+  }
+  return r;
+}
+
+std::string PrintPlotPage(std::string_view plot, const std::string& png) {
+  if (!IsPdfPrinter(PrinterSetting())) return PrintImagePage(png);
+  const char* tmp = std::getenv("TMPDIR");
+  std::string path = std::string(tmp && *tmp ? tmp : "/tmp") + "/gx-drawing.XXXXXX";
+  int fd = ::mkstemp(path.data());
+  if (fd < 0) RaiseError(ErrorFromErrno(errno), kPrinterPlace);
+  ::close(fd);
+  RenderResult drawn = RenderSvg(plot, path);
+  std::string svg = ReadAll(path);
+  ::unlink(path.c_str());
+  // A drawing that cannot be made still prints, as the picture.
+  if (!drawn.ok || svg.empty()) return PrintImagePage(png);
+  return PrintDrawingPage(svg, png);
 }
 
 }  // namespace suite::hpgl

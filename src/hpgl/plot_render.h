@@ -29,7 +29,17 @@ struct RenderResult {
 // screen of the monochrome adapter has dots taller than wide).
 RenderResult RenderPage(std::string_view plot, int dotsPerInch, PackedBitmap& page);
 RenderResult RenderPage(std::string_view plot, int dotsAcross, int dotsDown, PackedBitmap& page);
-// Draws the plot text as an SVG file at `path`.
+// Draws the plot text as an SVG file at `path`, its viewBox fitted to the drawing (FitSvgViewBox).
 RenderResult RenderSvg(std::string_view plot, const std::string& path);
+
+// The SVG with its viewBox set to the box around every point of its paths, widened by half the
+// widest pen, so that a viewer shows the whole drawing (the renderer's own box leaves out what
+// lies above y = 0, the title and the date). An SVG without paths or viewBox comes back as it is.
+std::string FitSvgViewBox(const std::string& svg);
+
+// Prints a plot's page: the PDF printer takes the plot's SVG drawing as a vector page, every
+// other printer the page as a picture (`png`, as PrintImagePage sends it). Returns where it went;
+// raises the printer's errors.
+std::string PrintPlotPage(std::string_view plot, const std::string& png);
 
 }  // namespace suite::hpgl

@@ -6,6 +6,15 @@
 
 namespace suite::hpgl {
 
+std::string LabelText(std::string_view text) {
+  std::string out(text);
+  for (char& ch : out) {
+    const unsigned char c = static_cast<unsigned char>(ch);
+    if (c < 32 || c == 127) ch = ' ';
+  }
+  return out;
+}
+
 std::string Plain(float x) {
   return PrintedNumber(x);
 }

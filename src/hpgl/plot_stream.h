@@ -22,6 +22,10 @@ namespace suite::hpgl {
 inline constexpr char kLabelEnd = '\x03';
 inline const std::string kLabelEndText(1, kLabelEnd);
 
+// A text of the block as it may stand inside a label: every control character (the label end
+// among them, which would end the label early and run the rest as instructions) becomes a blank.
+std::string LabelText(std::string_view text);
+
 // A text output that keeps what it is given (tests, benchmarks, the chart fixtures).
 class StringOutput : public TextOutput {
  public:

@@ -5,9 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/terminal/terminal.h"
 #include "workbench/experiment.h"
-#include "workbench/report.h"
 
 namespace suite {
 
@@ -34,15 +32,6 @@ struct SingleMeanResult {
 
 // Runs the test on readings 1 to count. Reads Z-TABLE (LookUpT), whose failures raise.
 SingleMeanResult ComputeResults(const SingleMeanSpecification& spec, const Sample& sample);
-
-// The report page's left box (colour 15 on 9).
-void DrawResultPanel(Terminal& term, const SingleMeanResult& result,
-                     const ExperimentRecord& experiment);
-
-// The printed report's hypothesis and results sections (print column 6).
-void PrintHypothesisSection(ReportPrinter& out, const SingleMeanSpecification& spec,
-                            const SingleMeanResult& result);
-void PrintResultsSection(ReportPrinter& out, const SingleMeanResult& result);
 
 // Titles of MEANONE.
 inline constexpr const char* kSingleMeanFamily = "TEST ON MEANS";

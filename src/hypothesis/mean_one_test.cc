@@ -6,6 +6,8 @@
 #include <initializer_list>
 #include <string>
 
+#include "hypothesis/mean_one_panel.h"
+#include "hypothesis/mean_one_report.h"
 #include "hypothesis/table_files_for_test.h"
 #include "platform/core/number_text.h"
 #include "platform/terminal/fake_backend.h"

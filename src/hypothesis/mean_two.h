@@ -6,10 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/terminal/terminal.h"
 #include "workbench/experiment.h"
-#include "workbench/report.h"
-#include "workbench/workbench.h"
 
 namespace suite {
 
@@ -37,15 +34,6 @@ struct TwoMeansResult {
 // raise their RunError.
 TwoMeansResult ComputeResults(const TwoMeansSpecification& spec, const Sample& sample1,
                               const Sample& sample2);
-
-// The report page's left box (colour 15 on 9).
-void DrawResultPanel(Terminal& term, const TwoMeansResult& result,
-                     const ExperimentRecord& experiment);
-
-// The printed report's hypothesis and results sections (print column 6; the results section
-// ends with the decision box unless the calculation stopped).
-void PrintHypothesisSection(ReportPrinter& out, const TwoMeansResult& result);
-void PrintResultsSection(ReportPrinter& out, const TwoMeansResult& result);
 
 // Titles of MEANTWO.
 inline constexpr const char* kTwoMeansFamily = "TEST ON MEANS";

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "hypothesis/mean_two_panel.h"
+#include "hypothesis/mean_two_report.h"
 #include "hypothesis/table_files_for_test.h"
 #include "platform/core/error.h"
 #include "platform/core/number_text.h"

@@ -7,9 +7,15 @@
 #include <string>
 
 #include "hypothesis/mean_one.h"
+#include "hypothesis/mean_one_panel.h"
+#include "hypothesis/mean_one_report.h"
 #include "hypothesis/mean_two.h"
+#include "hypothesis/mean_two_panel.h"
+#include "hypothesis/mean_two_report.h"
 #include "hypothesis/table_files_for_test.h"
 #include "hypothesis/var_two.h"
+#include "hypothesis/var_two_panel.h"
+#include "hypothesis/var_two_report.h"
 #include "platform/terminal/fake_backend.h"
 #include "workbench/test_samples.h"
 

@@ -5,9 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/terminal/terminal.h"
 #include "workbench/experiment.h"
-#include "workbench/report.h"
 
 namespace suite {
 
@@ -37,15 +35,6 @@ std::string CheckPopulationVariance(const std::string& populationVarianceText);
 // Runs the test on readings 1 to count. Reads XX-TABLE (LookUpChiSquare) up to 30 degrees of
 // freedom, whose failures raise. The population variance must pass CheckPopulationVariance.
 SingleVarianceResult ComputeResults(const SingleVarianceSpecification& spec, const Sample& sample);
-
-// The report page's left box (colour 15 on 9).
-void DrawResultPanel(Terminal& term, const SingleVarianceSpecification& spec,
-                     const SingleVarianceResult& result, const ExperimentRecord& experiment);
-
-// The printed report's hypothesis and results sections (print column 6).
-void PrintHypothesisSection(ReportPrinter& out, const SingleVarianceSpecification& spec,
-                            const SingleVarianceResult& result);
-void PrintResultsSection(ReportPrinter& out, const SingleVarianceResult& result);
 
 // Titles of VARONE.
 inline constexpr const char* kSingleVarianceFamily = "TEST ON VARIANCES";

@@ -27,12 +27,6 @@ std::string LevelText(int16_t level) {
   return "";
 }
 
-std::string Rule(const char* tmpl, const TwoVariancesResult& r) {
-  const RuleOrder order = DecisionRuleOrder(r);
-  TemplateValue values[] = {static_cast<float>(order.first), static_cast<float>(order.second)};
-  return FormatUsing(tmpl, values);
-}
-
 }  // namespace
 
 TwoVariancesResult ComputeResults(const TwoVariancesSpecification& spec, const Sample& sample1,
@@ -87,50 +81,10 @@ RuleOrder DecisionRuleOrder(const TwoVariancesResult& r) {
   return r.variance1 > r.variance2 ? RuleOrder{1, 2} : RuleOrder{2, 1};
 }
 
-void DrawResultPanel(Terminal& term, const TwoVariancesResult& r,
-                     const ExperimentRecord& experiment) {
-  term.Colour(15, 9);
-  if (r.stoppedSmallDeviation) {
-    term.PrintAt(12, 3, "CALCULATIONS NOT COMPLETED");
-    term.PrintAt(14, 3, "VARIANCE IS TOO SMALL  ");
-    return;
-  }
-  term.PrintAt(7, 56, experiment.process);
-  term.PrintAt(5, 3,
-               FormatUsing("SAMPLE SIZE  1: ##", static_cast<float>(experiment.samples[0].count)));
-  term.PrintAt(6, 3,
-               FormatUsing("SAMPLE SIZE  2: ##", static_cast<float>(experiment.samples[1].count)));
-  term.PrintAt(7, 3, "HYPOTHESIS:    TEST VARIANCES ARE EQUAL");
-  term.PrintAt(8, 3, "DECISION RULE: REJECT WHEN");
-  term.PrintAt(9, 19, Rule("VARIANCE # > VARIANCE #", r));
-  term.PrintAt(10, 3, "SIGNIFICANCE LEVEL = " + r.levelText);
-
-  term.PrintAt(
-      13, 3, FormatUsing("VARIANCE SAMPLE  1 =" + ChooseNumberTemplate(r.variance1), r.variance1));
-  term.PrintAt(
-      14, 3, FormatUsing("VARIANCE SAMPLE  2 =" + ChooseNumberTemplate(r.variance2), r.variance2));
-
-  term.PrintAt(16, 3, "RESULTS:");
-  term.PrintAt(17, 7, FormatUsing("TEST  F VALUE =" + ChooseNumberTemplate(r.fValue), r.fValue));
-  term.PrintAt(18, 7, FormatUsing("TABLE F VALUE = ####.##", r.fTable));
-  term.PrintAt(20, 7, "HYPOTHESIS " + r.decisionText);
-}
-
-void PrintHypothesisSection(ReportPrinter& out, const TwoVariancesResult& r) {
-  out.Line(6, std::string(70, '-'));
-  out.Line(6, "HYPOTHESIS:    TEST VARIANCES ARE EQUAL");
-  out.Line(1, Rule("     DECISION RULE: REJECT WHEN VARIANCE # > VARIANCE #", r));
-  out.Line(6, "SIGNIFICANCE LEVEL = " + r.levelText);
-}
-
-void PrintResultsSection(ReportPrinter& out, const TwoVariancesResult& r) {
-  if (PrintResultsStart(out, r.stoppedSmallDeviation)) return;
-  out.Line(6, "VARIANCE SAMPLE  1: " + ShownValue(r.variance1));
-  out.Line(6, "VARIANCE SAMPLE  2: " + ShownValue(r.variance2));
-  out.EmptyLines(1);
-  out.Line(6, "TEST F = " + ShownValue(r.fValue));
-  out.Line(6, "TABLE F = " + FormatUsing("####.##", r.fTable));
-  PrintDecisionBox(out, r.decisionText);
+std::string DecisionRuleText(const char* tmpl, const TwoVariancesResult& r) {
+  const RuleOrder order = DecisionRuleOrder(r);
+  TemplateValue values[] = {static_cast<float>(order.first), static_cast<float>(order.second)};
+  return FormatUsing(tmpl, values);
 }
 
 }  // namespace suite

@@ -5,9 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/terminal/terminal.h"
 #include "workbench/experiment.h"
-#include "workbench/report.h"
 
 namespace suite {
 
@@ -40,14 +38,8 @@ struct RuleOrder {
   int first, second;
 };
 RuleOrder DecisionRuleOrder(const TwoVariancesResult& result);
-
-// The report page's left box (colour 15 on 9).
-void DrawResultPanel(Terminal& term, const TwoVariancesResult& result,
-                     const ExperimentRecord& experiment);
-
-// The printed report's hypothesis and results sections.
-void PrintHypothesisSection(ReportPrinter& out, const TwoVariancesResult& result);
-void PrintResultsSection(ReportPrinter& out, const TwoVariancesResult& result);
+// The decision rule through a template with two places for the sample numbers, in that order.
+std::string DecisionRuleText(const char* tmpl, const TwoVariancesResult& result);
 
 // Titles of VARTWO.
 inline constexpr const char* kTwoVariancesFamily = "TEST ON VARIANCES";

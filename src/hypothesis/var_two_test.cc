@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "hypothesis/table_files_for_test.h"
+#include "hypothesis/var_two_panel.h"
+#include "hypothesis/var_two_report.h"
 #include "platform/core/number_text.h"
 #include "platform/terminal/fake_backend.h"
 #include "workbench/test_samples.h"

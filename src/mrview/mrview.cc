@@ -10,7 +10,6 @@
 #include "charts/chart_hand_off.h"
 #include "charts/chart_screen.h"
 #include "charts/control_limits.h"
-#include "hpgl/control_chart.h"
 #include "platform/core/clock.h"
 #include "platform/core/number_text.h"
 #include "platform/terminal/keys.h"
@@ -58,7 +57,7 @@ void ShowTable(Terminal& t, SpcviewState& s) {
 // screen, F2 goes back to the menu.
 // The limits of both charts, from the statistics the plotting program writes into the block.
 XbarRLimits MovingRangeLimits(ChartDataSet& block) {
-  hpgl::ComputeIndividualsStatistics(block);
+  ComputeIndividualsStatistics(block);
   return ApplyXbarRLimits(block);
 }
 
@@ -81,9 +80,9 @@ void ShowCharts(Terminal& t, SpcviewState& s) {
       continue;
     }
     if (k == "N" || k == "P") {
-      DumpScreen(t, s);
-      PrintText(t, s, "\r\n\f");
-      break;
+      // A printout given up leaves the charts as they were, for another try or F2.
+      if (DumpScreen(t, s, "\r\n\f")) break;
+      continue;
     }
     if (IsExtended(k) && k[1] == scan::kF2) break;
   }

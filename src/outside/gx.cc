@@ -1,8 +1,10 @@
 // GX: the plot printer, run as a child by the plotting program ("GX PLOT.PLT PLOT.GX"). It draws
 // the HP-GL file with hp2xx as one page, sends the page to the printer as the print-screen
-// service does, and keeps an SVG drawing of the plot as OUT. A plot that cannot be read or drawn
+// service does (the PDF printer takes the drawing itself), writes where it went on standard
+// output, and keeps an SVG drawing of the plot as OUT. A plot that cannot be read or drawn
 // is reported on standard error with status 1, and nothing is printed; a printer that fails is
 // reported there too, with the run-time's error number (57, 68, ...) as the status.
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -11,12 +13,27 @@
 #include "hpgl/plot_render.h"
 #include "platform/core/error.h"
 #include "platform/files/files.h"
+#include "platform/files/printer.h"
 #include "platform/graphics/png_image.h"
 #include "platform/terminal/print_screen.h"
 
 namespace {
 
 constexpr int kPageDotsPerInch = 150;
+
+// SIGTERM from the caller (the user gave the printout up): the printer command is ended and
+// nothing counts as printed.
+volatile std::sig_atomic_t stopRequested = 0;
+
+void OnTerm(int) {
+  stopRequested = 1;
+}
+
+struct StopWatch : suite::PrintWatch {
+  void Begin() override {}
+  bool StopAsked() override { return stopRequested != 0; }
+  void End() override {}
+};
 
 int Fail(const std::string& message) {
   std::fputs(message.c_str(), stderr);
@@ -52,7 +69,13 @@ int main(int argc, char** argv) {
   if (!drawn.ok) return Fail(drawn.messages);
   if (!ink) return Fail("GX: " + plotFile + ": no drawing in the plot\n" + drawn.messages);
   if (!svg.ok) return Fail(svg.messages);
-  int code = suite::Trap([&] { suite::PrintImagePage(png); });
+  StopWatch watch;
+  suite::SetPrintWatch(&watch);
+  std::signal(SIGTERM, OnTerm);
+  if (stopRequested) return Fail("GX: printer: not printed");
+  std::string where;
+  int code = suite::Trap([&] { where = suite::hpgl::PrintPlotPage(plot, png); });
+  suite::SetPrintWatch(nullptr);
   if (code != 0) {
     // The run-time's error number is the status, so that the caller can tell the printer's
     // failure (which the user can put right) from a plot that cannot be drawn.
@@ -60,5 +83,7 @@ int main(int argc, char** argv) {
          ")");
     return code > 0 && code < 256 ? code : 1;
   }
+  // Where the page went, for the caller's note.
+  std::printf("%s\n", where.c_str());
   return 0;
 }

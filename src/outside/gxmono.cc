@@ -11,6 +11,7 @@
 #include "hpgl/plot_render.h"
 #include "platform/core/error.h"
 #include "platform/files/files.h"
+#include "platform/files/printer.h"
 #include "platform/graphics/png_image.h"
 #include "platform/runtime/launcher.h"
 #include "platform/runtime/runtime.h"
@@ -52,10 +53,27 @@ void ShowPage(suite::Terminal& t, const suite::PackedBitmap& page) {
 
 // Prints the page. A printer that fails is shown on row 25 ("DEVICE ERROR, CORRECT AND PRESS
 // <F10> RETRY  OR <F2> EXIT"): F10 prints again, F2 goes on without the printout and says so.
-void PrintPage(suite::Terminal& t, const std::string& png) {
+void PrintPage(suite::Terminal& t, const std::string& plot, const std::string& png) {
   for (;;) {
-    const int code = suite::Trap([&] { suite::PrintImagePage(png); });
-    if (code == 0) return;
+    std::string where;
+    int code = 0;
+    try {
+      where = suite::hpgl::PrintPlotPage(plot, png);
+    } catch (const suite::PrintStopped&) {
+      // Esc while the printer command ran: given up, as F2 gives it up.
+      t.PrintAt(25, 2,
+                std::string(kNotPrintedText) + std::string(78 - kNotPrintedText.size(), ' '));
+      return;
+    } catch (const suite::RunError& e) {
+      code = e.code();
+    }
+    if (code == 0) {
+      // Where the page went, until the key that goes on.
+      std::string text = "PRINTED: " + where + ".  PRESS ANY KEY TO CONTINUE";
+      if (text.size() > 78) text = "PRINTED: " + where.substr(0, 68) + ".";
+      t.PrintAt(25, 2, text + std::string(78 - std::min<size_t>(78, text.size()), ' '));
+      return;
+    }
     std::string text(suite::CorrectableErrorText(code));
     if (text.empty()) text = "PRINTER ERROR,";
     text += " CORRECT AND PRESS <F10> RETRY  OR <F2> EXIT ";
@@ -91,7 +109,7 @@ int main(int argc, char** argv) {
       t.PrintAt(25, 2, kPrintingText);
       suite::hpgl::RenderResult printed =
           suite::hpgl::RenderPage(plot, kPageDotsPerInch, printPage);
-      if (printed.ok) PrintPage(t, suite::EncodePng(printPage, true, kPageDotsPerInch));
+      if (printed.ok) PrintPage(t, plot, suite::EncodePng(printPage, true, kPageDotsPerInch));
       t.WaitKey();
       t.SetGraphicsMode(suite::GraphicsMode::kText);
     } else {

@@ -1,6 +1,8 @@
 #include "penchart/penchart.h"
 
+#include <chrono>
 #include <cmath>
+#include <functional>
 #include <string>
 
 #include "charts/chart_errors.h"
@@ -11,9 +13,11 @@
 #include "platform/core/error.h"
 #include "platform/core/number_text.h"
 #include "platform/files/files.h"
+#include "platform/files/printer.h"
 #include "platform/files/serial_port.h"
 #include "platform/runtime/launcher.h"
 #include "platform/terminal/keys.h"
+#include "platform/terminal/print_watch.h"
 
 namespace suite::hpgl {
 namespace {
@@ -31,8 +35,8 @@ Answer Ask(Penchart& p, int row, int column, int length, std::string_view endKey
            std::string_view mode) {
   Answer a;
   float abort = 0;
-  ChartFieldInput(p.t, row, column, a.text, length, endKeys, mode, a.endKey, p.data.DisplayType,
-                  "N", abort);
+  ChartFieldInput(p.t, row, column, a.text, length, endKeys, mode, a.endKey,
+                  DisplayAdapterOf(p.data), "N", abort);
   return a;
 }
 
@@ -60,7 +64,7 @@ void Row25Message(Penchart& p, std::string_view text) {
   p.t.PrintAt(12, 35, "PLEASE WAIT");
   p.t.PrintAt(14, 30, "LOADING PROGRAM");
   StartWithChartBlock(p.t.backend(), p.data.DataKind == "MVG" ? "MRVIEW" : "SPCVIEW", p.data,
-                      BlockView::kPlot);
+                      BlockView::kPlot, p.carriedCellOptions);
 }
 
 // The PLOT ROUTINES screen. False when the user left with F2.
@@ -152,8 +156,9 @@ bool CountCheck(Penchart& p) {
   const ChartDataSet& d = p.data;
   const bool control = p.settings.chartChoice == 1;
   const int minimum = control ? d.PlotMinimum1 : d.PlotMinimum2;
-  if (d.ActiveCount >= minimum && !(control && d.ActiveCount > 50)) return true;
-  ShowCountMessage(p.t, d, minimum);
+  const int maximum = control ? 50 : 0;
+  if (d.ActiveCount >= minimum && !(control && d.ActiveCount > maximum)) return true;
+  ShowCountMessage(p.t, d, minimum, maximum);
   p.t.DiscardKeys();
   for (;;) {
     Key k = p.t.WaitKey();
@@ -170,11 +175,18 @@ void Notice(Penchart& p, std::string_view text) {
   p.t.Present();
 }
 
+// A step of the plot's output (the plotter, the plot file, the printout through GX): every
+// failure is shown on row 25; F10 runs the step again and F2 gives the plot up and goes back to
+// the report program with the block.
+void OutputStep(Penchart& p, const std::function<void()>& step) {
+  if (!PrintStep(p.t, p.colours, kPlotErrorStyle, step)) ReturnToReportProgram(p);
+}
+
 // Sends the plot to the plotter, one step (line) at a time; a step that fails on the line is
 // sent again after F10.
 void SendToPlotter(Penchart& p, const std::string& plot) {
   SerialPort port;
-  RetryStep(p.t, p.colours, kPlotErrorStyle, [&] {
+  OutputStep(p, [&] {
     port.Close();
     port.Open(std::string(kPlotterPort));
   });
@@ -183,16 +195,16 @@ void SendToPlotter(Penchart& p, const std::string& plot) {
     size_t end = plot.find("\r\n", start);
     end = end == std::string::npos ? plot.size() : end + 2;
     std::string_view step(plot.data() + start, end - start);
-    RetryStep(p.t, p.colours, kPlotErrorStyle, [&] { port.Write(step); });
+    OutputStep(p, [&] { port.Write(step); });
     start = end;
   }
   port.Close();
 }
 
-// Writes the plot file whole (an older one is replaced); after a correctable failure the whole
-// file is written again.
+// Writes the plot file whole (an older one is replaced); after a failure the whole file is
+// written again.
 void WritePlotFile(Penchart& p, const std::string& plot) {
-  RetryStep(p.t, p.colours, kPlotErrorStyle, [&] {
+  OutputStep(p, [&] {
     TextWriter file;
     file.Open(std::string(kPlotFile));
     file.Write(plot);
@@ -202,20 +214,40 @@ void WritePlotFile(Penchart& p, const std::string& plot) {
 
 // Prints the plot file through GX. GX ends with the run-time's error number when the printer
 // fails and with another status when it could not print at all; either is shown on row 25 as the
-// printer's error (a device error when GX gives no number the handler knows) and F10 runs GX
-// again on the same plot file, so a failed printout is never taken for a printed page.
-void PrintPlotFile(Penchart& p) {
-  RetryStep(p.t, p.colours, kPlotErrorStyle, [&] {
-    const int status =
-        RunChild(p.t.backend(), {"GX", std::string(kPlotFile), "PLOT.GX"}, ChildTerminal::kNone);
+// printer's error (a device error when GX gives no number the handler knows), F10 runs GX
+// again on the same plot file, so a failed printout is never taken for a printed page. Returns
+// where GX says the page went.
+std::string PrintPlotFile(Penchart& p) {
+  std::string where;
+  OutputStep(p, [&] {
+    where.clear();
+    // While GX prints: "Printing ...", and Esc gives the printout up (GX ends its printer
+    // command). A GX that is done at once needs no watch.
+    TerminalPrintWatch watch(p.t);
+    const auto start = std::chrono::steady_clock::now();
+    bool watching = false, stopped = false;
+    auto stopAsked = [&] {
+      if (!watching && std::chrono::steady_clock::now() - start >= std::chrono::milliseconds(300)) {
+        watch.Begin();
+        watching = true;
+      }
+      stopped = stopped || (watching && watch.StopAsked());
+      return stopped;
+    };
+    const int status = RunChild(p.t.backend(), {"GX", std::string(kPlotFile), "PLOT.GX"},
+                                ChildTerminal::kNone, &where, stopAsked);
+    if (watching) watch.End();
+    if (stopped) throw PrintStopped();
     if (status == 0) return;
     if (status < 0) RaiseError(kErrDeviceUnavailable, "plot printer");
-    RaiseError(CorrectableErrorText(status).empty() ? kErrDeviceIo : status, "plot printer");
+    RaiseError(status, "plot printer");
   });
+  while (!where.empty() && (where.back() == '\n' || where.back() == '\r')) where.pop_back();
+  return where;
 }
 
 void DeletePlotFile(Penchart& p) {
-  RetryStep(p.t, p.colours, kPlotErrorStyle, [&] {
+  OutputStep(p, [&] {
     if (FileExists(std::string(kPlotFile))) DeleteFile(std::string(kPlotFile));
   });
 }
@@ -236,8 +268,13 @@ bool PlotChart(Penchart& p, ChartRoutine routine) {
   } catch (const ChartNotDrawn& e) {
     notDrawn = e.what();
   } catch (const RunError& e) {
-    if (e.code() != kErrDivisionByZero) throw;
-    notDrawn = kNoSpreadText;
+    if (e.code() == kErrDivisionByZero) {
+      notDrawn = kNoSpreadText;
+    } else if (e.code() == kErrOverflow) {
+      notDrawn = kOverflowText;
+    } else {
+      throw;
+    }
   }
   if (!notDrawn.empty()) {
     p.data = before;
@@ -257,9 +294,11 @@ bool PlotChart(Penchart& p, ChartRoutine routine) {
 // graphics mode throughout on the monochrome graphics adapter (the screens drawn on it).
 void StartUp(Penchart& p) {
   p.colours = ChartColoursFor(p.data);
-  p.t.SetGraphicsMode(p.data.DisplayType == "C" ? GraphicsMode::kText : GraphicsMode::k720x348);
+  const DisplayAdapter display = DisplayAdapterOf(p.data);
+  p.t.SetGraphicsMode(display == DisplayAdapter::kColour ? GraphicsMode::kText
+                                                         : GraphicsMode::k720x348);
   p.t.ShowCursor(false);
-  if (p.data.DisplayType == "C" || p.data.DisplayType == "H") {
+  if (display != DisplayAdapter::kOther) {
     p.t.CursorShape(0, 7);
     p.t.ShowCursor(true);
   }
@@ -281,7 +320,7 @@ bool AskCellCount(Penchart& p) {
   t.PrintAt(14, 49, "<ENTER> DEFAULT");
   t.PrintAt(16, 49, "ENTER NO. OF CELLS");
   t.PrintAt(17, 49, "IN LEFT WINDOW");
-  t.PrintAt(5, 2, "NO. OF READINGS = " + PrintedNumber(p.settings.readingTotal));
+  t.PrintAt(5, 2, "COUNTED SAMPLES X SIZE = " + PrintedNumber(p.settings.readingTotal));
   t.PrintAt(8, 2, "DEFAULT NO. OF CELLS = " + PrintedNumber(defaultCells));
   t.PrintAt(9, 2, "ENTER   NO. OF CELLS = ");
   t.PrintAt(10, 2, "(5 - 12)");
@@ -341,13 +380,16 @@ void RunPenchart(Penchart& p) {
       continue;
     }
     if (p.settings.outputDevice == 2) {
-      if (p.data.DisplayType == "H") {
+      if (DisplayAdapterOf(p.data) == DisplayAdapter::kMonochromeGraphics) {
         // The monochrome utility takes the plot file over and goes back to the report program
         // itself, so it needs the block.
-        StartWithChartBlock(p.t.backend(), "GXMONO", p.data, BlockView::kPlot);
+        StartWithChartBlock(p.t.backend(), "GXMONO", p.data, BlockView::kPlot,
+                            p.carriedCellOptions);
       }
-      PrintPlotFile(p);
+      const std::string where = PrintPlotFile(p);
       DeletePlotFile(p);
+      // Back on PLOT ROUTINES the note says where the page went (a request goes straight back).
+      if (!where.empty() && !handOff) p.t.ShowNote("PRINTED: " + where, false);
     }
     if (handOff) ReturnToReportProgram(p);
   }

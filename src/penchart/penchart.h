@@ -20,6 +20,8 @@ inline constexpr std::string_view kPlotFile = "PLOT.PLT";
 
 // Row 25 messages of the plot program.
 inline constexpr std::string_view kNoSpreadText = "NO SPREAD IN THE DATA: CHART NOT DRAWN";
+// Figures that overflow single precision (tolerances of 0, readings near its limits).
+inline constexpr std::string_view kOverflowText = "FIGURES TOO LARGE TO COMPUTE: CHART NOT DRAWN";
 inline constexpr std::string_view kChartUnavailableText = "THIS CHART IS NOT AVAILABLE YET";
 
 struct Penchart {
@@ -27,6 +29,9 @@ struct Penchart {
   ChartDataSet& data;
   ChartColours colours;
   PlotSettings settings;
+  // The CellOptions the block came with, passed on untouched at every hand-off (the plot program
+  // takes the block in the plot view, without them).
+  std::string carriedCellOptions;
 };
 
 // The default number of histogram cells for the readings of the counted samples (SetDefaultCells),

@@ -2,16 +2,15 @@
 // This file gives the program's titles and specification page and plugs the test into the
 // workbench.
 #include "hypothesis/mean_one.h"
+#include "hypothesis/mean_one_panel.h"
+#include "hypothesis/mean_one_report.h"
 #include "platform/core/number_text.h"
 #include "workbench/workbench.h"
 
 namespace suite {
 namespace {
 
-SingleMeanSpecification spec;
-SingleMeanResult result;
-
-TestProgram MakeSingleMeanProgram() {
+TestProgram MakeSingleMeanProgram(SingleMeanSpecification& spec, SingleMeanResult& result) {
   TestProgram p;
   p.family = kSingleMeanFamily;
   p.testName = kSingleMeanName;
@@ -29,23 +28,27 @@ TestProgram MakeSingleMeanProgram() {
                           {15, 6, "2.    5%"},
                           {16, 6, "3.   10%"},
                           {17, 6, "4.   20%"}};
-  p.resetSpecification = [] { spec = SingleMeanSpecification{}; };
-  p.loadSpecification = [](FieldValues& v) {
+  p.resetSpecification = [&] { spec = SingleMeanSpecification{}; };
+  p.loadSpecification = [&](FieldValues& v) {
     v[1] = spec.populationMeanText;
     v[2] = NumberText(spec.hypothesis);
     v[3] = NumberText(spec.level);
   };
-  p.storeSpecification = [](const FieldValues& v) {
+  p.storeSpecification = [&](const FieldValues& v) {
     spec.populationMeanText = FieldText(v[1]);
     spec.hypothesis = RoundToInt(ReadNumber(v[2]));
     spec.level = RoundToInt(ReadNumber(v[3]));
   };
-  p.computeResults = [](const ExperimentRecord& e) { result = ComputeResults(spec, e.samples[0]); };
-  p.drawResultPanel = [](Terminal& t, const ExperimentRecord& e) { DrawResultPanel(t, result, e); };
-  p.printHypothesisSection = [](ReportPrinter& out, const ExperimentRecord&) {
+  p.computeResults = [&](const ExperimentRecord& e) {
+    result = ComputeResults(spec, e.samples[0]);
+  };
+  p.drawResultPanel = [&](Terminal& t, const ExperimentRecord& e) {
+    DrawResultPanel(t, result, e);
+  };
+  p.printHypothesisSection = [&](ReportPrinter& out, const ExperimentRecord&) {
     PrintHypothesisSection(out, spec, result);
   };
-  p.printResultsSection = [](ReportPrinter& out, const ExperimentRecord&) {
+  p.printResultsSection = [&](ReportPrinter& out, const ExperimentRecord&) {
     PrintResultsSection(out, result);
   };
   return p;
@@ -55,6 +58,8 @@ TestProgram MakeSingleMeanProgram() {
 }  // namespace suite
 
 int main() {
-  suite::TestProgram test = suite::MakeSingleMeanProgram();
+  suite::SingleMeanSpecification spec;
+  suite::SingleMeanResult result;
+  suite::TestProgram test = suite::MakeSingleMeanProgram(spec, result);
   return suite::RunWorkbench("MEANONE", test);
 }

@@ -1,6 +1,8 @@
 // MEANTWO: the two-means test (t' with Welch's degrees of freedom) on the test workbench. This
 // file gives the program's titles and specification page and plugs the test into the workbench.
 #include "hypothesis/mean_two.h"
+#include "hypothesis/mean_two_panel.h"
+#include "hypothesis/mean_two_report.h"
 #include "platform/core/number_text.h"
 #include "workbench/workbench.h"
 

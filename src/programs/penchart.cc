@@ -14,10 +14,12 @@ int main(int argc, char** argv) {
   return suite::RunProgram(
       "PENCHART",
       [&](suite::Program& program) {
-        block = suite::TakeUsableChartBlock(program.term, argc, argv, "PLOT PROGRAM",
-                                            suite::ChartBlockProblem, suite::BlockView::kPlot);
+        suite::IncomingChartBlock in =
+            suite::TakeUsableChartBlock(program.term, argc, argv, "PLOT PROGRAM",
+                                        suite::ChartBlockProblem, suite::BlockView::kPlot);
+        block = std::move(in.set);
         colours = suite::ChartColoursFor(block);
-        suite::hpgl::Penchart p{program.term, block, colours, {}};
+        suite::hpgl::Penchart p{program.term, block, colours, {}, std::move(in.carriedCellOptions)};
         p.settings.today = suite::DateText();
         suite::hpgl::RunPenchart(p);
       },

@@ -47,7 +47,7 @@ std::string EnterSelection(Terminal& t, Key& lastKey) {
 
 // The disk prompt: F2 (false) goes back to the menu, F10 (true) retries the check.
 bool DiskPrompt(Terminal& t) {
-  t.Colour(15, 9);
+  t.Colour(colour::kBrightWhite, colour::kLightBlue);
   t.Cls();
   t.PrintAt(13, 29, "PLACE PROGRAM DISK #2 IN DRIVE A");
   t.PrintAt(14, 29, "AND PRESS <F10>.    <F2> TO EXIT");

@@ -21,12 +21,12 @@ void DrawMenuScreen(Terminal& t) {
   // The bottom right corner stays unwritten.
   DrawTwoBoxFrame(t, false);
 
-  t.Colour(15, 0);
+  t.Colour(colour::kBrightWhite, colour::kBlack);
   t.PrintAt(2, 12, "ROUTINE SELECTION");
   t.PrintAt(2, 52, "DESIGNED EXPERIMENTS");
   t.PrintAt(11, 56, "INSTRUCTIONS");
 
-  t.Colour(15, 9);
+  t.Colour(colour::kBrightWhite, colour::kLightBlue);
   t.PrintAt(14, 48, "<Esc>  Exit");
   t.PrintAt(4, 53, "TESTS OF HYPOTHESIS");
   t.PrintAt(5, 9, "ENTER CHOICE:");
@@ -58,7 +58,7 @@ PageDescriptor MenuPage(Terminal& t, int16_t& choice) {
   for (;;) {
     Trap([&] { StartProgram(t.backend(), "STATHUB"); });
     t.Cls();
-    t.Colour(15, 9);
+    t.Colour(colour::kBrightWhite, colour::kLightBlue);
     t.Cls();
     t.PrintAt(12, 20, "Place Program Disk 1 in default drive");
     t.PrintAt(14, 20, "and press any key to cotinue");
@@ -76,7 +76,7 @@ void TestSelection(Program& p) {
   engine.keepScreen = false;
   EditScreen(engine, kMenuPage, page);
 
-  t.Colour(15, 9);
+  t.Colour(colour::kBrightWhite, colour::kLightBlue);
   t.Cls();
   t.PrintAt(13, 35, "Please Wait  ");
   t.Present();

@@ -2,16 +2,16 @@
 // workbench. This file gives the program's titles and specification page and plugs the test into
 // the workbench. A population variance that is not a positive number is refused on page 2.
 #include "hypothesis/var_one.h"
+#include "hypothesis/var_one_panel.h"
+#include "hypothesis/var_one_report.h"
 #include "platform/core/number_text.h"
 #include "workbench/workbench.h"
 
 namespace suite {
 namespace {
 
-SingleVarianceSpecification spec;
-SingleVarianceResult result;
-
-TestProgram MakeSingleVarianceProgram() {
+TestProgram MakeSingleVarianceProgram(SingleVarianceSpecification& spec,
+                                      SingleVarianceResult& result) {
   TestProgram p;
   p.family = kSingleVarianceFamily;
   p.testName = kSingleVarianceName;
@@ -31,26 +31,28 @@ TestProgram MakeSingleVarianceProgram() {
                           {16, 6, "2.   5%"},
                           {17, 6, "3.  10%"},
                           {18, 6, "4.  20%"}};
-  p.resetSpecification = [] { spec = SingleVarianceSpecification{}; };
-  p.loadSpecification = [](FieldValues& v) {
+  p.resetSpecification = [&] { spec = SingleVarianceSpecification{}; };
+  p.loadSpecification = [&](FieldValues& v) {
     v[1] = spec.populationVarianceText;
     v[2] = NumberText(spec.hypothesis);
     v[3] = NumberText(spec.level);
   };
-  p.storeSpecification = [](const FieldValues& v) {
+  p.storeSpecification = [&](const FieldValues& v) {
     spec.populationVarianceText = FieldText(v[1]);
     spec.hypothesis = RoundToInt(ReadNumber(v[2]));
     spec.level = RoundToInt(ReadNumber(v[3]));
   };
   p.checkSpecification = [](const FieldValues& v) { return CheckPopulationVariance(v[1]); };
-  p.computeResults = [](const ExperimentRecord& e) { result = ComputeResults(spec, e.samples[0]); };
-  p.drawResultPanel = [](Terminal& t, const ExperimentRecord& e) {
+  p.computeResults = [&](const ExperimentRecord& e) {
+    result = ComputeResults(spec, e.samples[0]);
+  };
+  p.drawResultPanel = [&](Terminal& t, const ExperimentRecord& e) {
     DrawResultPanel(t, spec, result, e);
   };
-  p.printHypothesisSection = [](ReportPrinter& out, const ExperimentRecord&) {
+  p.printHypothesisSection = [&](ReportPrinter& out, const ExperimentRecord&) {
     PrintHypothesisSection(out, spec, result);
   };
-  p.printResultsSection = [](ReportPrinter& out, const ExperimentRecord&) {
+  p.printResultsSection = [&](ReportPrinter& out, const ExperimentRecord&) {
     PrintResultsSection(out, result);
   };
   return p;
@@ -60,6 +62,8 @@ TestProgram MakeSingleVarianceProgram() {
 }  // namespace suite
 
 int main() {
-  suite::TestProgram test = suite::MakeSingleVarianceProgram();
+  suite::SingleVarianceSpecification spec;
+  suite::SingleVarianceResult result;
+  suite::TestProgram test = suite::MakeSingleVarianceProgram(spec, result);
   return suite::RunWorkbench("VARONE", test);
 }

@@ -1,16 +1,15 @@
 // VARTWO: the two-variances test (F) on the test workbench. This file gives the program's titles
 // and specification page and plugs the test into the workbench.
 #include "hypothesis/var_two.h"
+#include "hypothesis/var_two_panel.h"
+#include "hypothesis/var_two_report.h"
 #include "platform/core/number_text.h"
 #include "workbench/workbench.h"
 
 namespace suite {
 namespace {
 
-TwoVariancesSpecification spec;
-TwoVariancesResult result;
-
-TestProgram MakeTwoVariancesProgram() {
+TestProgram MakeTwoVariancesProgram(TwoVariancesSpecification& spec, TwoVariancesResult& result) {
   TestProgram p;
   p.family = kTwoVariancesFamily;
   p.testName = kTwoVariancesName;
@@ -26,17 +25,19 @@ TestProgram MakeTwoVariancesProgram() {
                           {16, 6, "3.    5%"},
                           {17, 6, "4.   10%"},
                           {18, 6, "5.   25%"}};
-  p.resetSpecification = [] { spec = TwoVariancesSpecification{}; };
-  p.loadSpecification = [](FieldValues& v) { v[1] = NumberText(spec.level); };
-  p.storeSpecification = [](const FieldValues& v) { spec.level = RoundToInt(ReadNumber(v[1])); };
-  p.computeResults = [](const ExperimentRecord& e) {
+  p.resetSpecification = [&] { spec = TwoVariancesSpecification{}; };
+  p.loadSpecification = [&](FieldValues& v) { v[1] = NumberText(spec.level); };
+  p.storeSpecification = [&](const FieldValues& v) { spec.level = RoundToInt(ReadNumber(v[1])); };
+  p.computeResults = [&](const ExperimentRecord& e) {
     result = ComputeResults(spec, e.samples[0], e.samples[1]);
   };
-  p.drawResultPanel = [](Terminal& t, const ExperimentRecord& e) { DrawResultPanel(t, result, e); };
-  p.printHypothesisSection = [](ReportPrinter& out, const ExperimentRecord&) {
+  p.drawResultPanel = [&](Terminal& t, const ExperimentRecord& e) {
+    DrawResultPanel(t, result, e);
+  };
+  p.printHypothesisSection = [&](ReportPrinter& out, const ExperimentRecord&) {
     PrintHypothesisSection(out, result);
   };
-  p.printResultsSection = [](ReportPrinter& out, const ExperimentRecord&) {
+  p.printResultsSection = [&](ReportPrinter& out, const ExperimentRecord&) {
     PrintResultsSection(out, result);
   };
   return p;
@@ -46,6 +47,8 @@ TestProgram MakeTwoVariancesProgram() {
 }  // namespace suite
 
 int main() {
-  suite::TestProgram test = suite::MakeTwoVariancesProgram();
+  suite::TwoVariancesSpecification spec;
+  suite::TwoVariancesResult result;
+  suite::TestProgram test = suite::MakeTwoVariancesProgram(spec, result);
   return suite::RunWorkbench("VARTWO", test);
 }

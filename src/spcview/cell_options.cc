@@ -92,7 +92,7 @@ struct OptionScreen {
     t.PrintAt(16, 49, "MAKE SELECTIONS IN LEFT WINDOW");
     if (capability) t.PrintAt(20, 49, "<F1> SPECIFY PLOT RANGE");
     const int16_t readings = static_cast<int16_t>(ReadingTotal(s.block));
-    t.PrintAt(4, 5, "NO. OF READINGS = " + PrintedNumber(readings));
+    t.PrintAt(4, 5, "COUNTED SAMPLES X SIZE = " + PrintedNumber(readings));
     t.PrintAt(6, 2, "ENTER NO. OF CELLS (5 to 12): ");
     t.PrintAt(7, 5, "DEFAULT NO. OF CELLS = " + PrintedNumber(s.block.DefaultCells));
     t.PrintAt(11, 2, "SELECT OPTION FOR CELL DETERMINATION:");

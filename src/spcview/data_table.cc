@@ -15,10 +15,6 @@ constexpr int kSamplesPerPage = 7;
 constexpr int kReadingsPerPage = 100;
 constexpr int kPrintWidth = 130;
 
-bool IsBlank(std::string_view text) {
-  return text.find_first_not_of(' ') == std::string_view::npos;
-}
-
 std::string Value(const DataTableContext& c, float v) {
   return FormatUsing(c.valueTemplate, v);
 }
@@ -33,12 +29,9 @@ bool ShowsDeleted(const ChartDataSet& b) {
 }
 
 bool HasCodes(const DataTableContext& c, int i) {
-  return !IsBlank(c.codes.AvgActionCode[i]) || !IsBlank(c.codes.RngActionCode[i]);
+  return !IsBlankField(c.codes.AvgActionCode[i]) || !IsBlankField(c.codes.RngActionCode[i]);
 }
 
-int SampleLimit(const ChartDataSet& b) {
-  return std::clamp<int>(b.SampleCount, 0, kMaxSamples);
-}
 int ReadingLimit(const ChartDataSet& b) {
   return std::clamp<int>(b.ActiveCount, 0, kMaxReadings);
 }
@@ -85,7 +78,7 @@ void PrintHeaderItems(ReportPrinter& out, const ChartDataSet& b) {
                                    {&b.HeaderLabel2, &b.HeaderValue2},
                                    {&b.HeaderLabel3, &b.HeaderValue3}};
   for (const auto& item : items) {
-    if (IsBlank(*item[0])) continue;
+    if (IsBlankField(*item[0])) continue;
     out.Line(5, Fields("\\        \\: \\        \\", {*item[0], *item[1]}));
   }
 }
@@ -120,21 +113,21 @@ std::string SampleTableText(const DataTableContext& c, std::string_view date) {
   out.EndLine();
   out.Line(1, rule);
 
-  for (int i = 1; i <= SampleLimit(b); ++i) {
+  for (int i = 1; i <= SampleCountOf(b); ++i) {
     out.Write(1, Fields("###  \\         \\  \\   \\",
                         {static_cast<float>(i), b.SampleDate[i], b.SampleTime[i]}));
     for (int j = 1; j <= b.SubgroupSize; ++j)
       out.Write(10 * j + 20, Measurement(c, b.Measurement[i][j]));
     const std::string& status = b.SampleStatus[i];
-    if (status == "F" && ShowsDeleted(b)) {
+    if (IsDeletedStatus(status) && ShowsDeleted(b)) {
       out.Write(100, "DELETED");
-    } else if (status != "S") {
+    } else if (!IsSkippedStatus(status)) {
       out.Write(100, Value(c, b.SampleAverage[i]));
       out.Write(118, Value(c, b.SampleRange[i]));
     } else {
       out.Write(100, " ");
     }
-    if (!IsBlank(b.SampleComment[i])) out.Write(5, b.SampleComment[i]);
+    if (!IsBlankField(b.SampleComment[i])) out.Write(5, b.SampleComment[i]);
     if (HasCodes(c, i)) {
       out.Write(30, "Corrective Action Code: AVG: " + c.codes.AvgActionCode[i] +
                         " RNG: " + c.codes.RngActionCode[i]);
@@ -169,7 +162,7 @@ std::string ReadingTableText(const DataTableContext& c, std::string_view date) {
 }
 
 int SamplePageCount(const ChartDataSet& b) {
-  return std::max(1, (SampleLimit(b) + kSamplesPerPage - 1) / kSamplesPerPage);
+  return std::max(1, (SampleCountOf(b) + kSamplesPerPage - 1) / kSamplesPerPage);
 }
 
 int ReadingPageCount(const ChartDataSet& b) {
@@ -180,7 +173,7 @@ void DrawSamplePage(Terminal& t, const DataTableContext& c, int page) {
   const ChartDataSet& b = c.block;
   const bool highlight = c.colours.colourAdapter && c.colours.highlight;
   auto highlighted = [&](int row, int col, std::string_view text) {
-    if (highlight) t.Colour(3, 1);
+    if (highlight) t.Colour(colour::kCyan, colour::kBlue);
     t.PrintAt(row, col, text);
     if (highlight) UseNormalColours(t, c.colours);
   };
@@ -192,7 +185,7 @@ void DrawSamplePage(Terminal& t, const DataTableContext& c, int page) {
   t.PrintAt(5, 5, "SAMPLE DATA");
   highlighted(5, 63, "AVERAGE   RANGE");
 
-  const int last = std::min(kSamplesPerPage * page, SampleLimit(b));
+  const int last = std::min(kSamplesPerPage * page, SampleCountOf(b));
   int row = 7;
   for (int i = kSamplesPerPage * page - 6; i <= last; ++i, row += 2) {
     t.PrintAt(row, 1, FormatUsing("###", static_cast<float>(i)));
@@ -205,9 +198,9 @@ void DrawSamplePage(Terminal& t, const DataTableContext& c, int page) {
     for (int j = 1; j <= b.SubgroupSize; ++j)
       t.PrintAt(row + 1, 9 * j - 4, Measurement(c, b.Measurement[i][j]));
     const std::string& status = b.SampleStatus[i];
-    if (ShowsDeleted(b) && status == "F") {
+    if (ShowsDeleted(b) && IsDeletedStatus(status)) {
       highlighted(row, 63, "DELETED");
-    } else if (status != "S") {
+    } else if (!IsSkippedStatus(status)) {
       highlighted(row + 1, 63, Value(c, b.SampleAverage[i]));
       highlighted(row + 1, 72, Value(c, b.SampleRange[i]));
     }

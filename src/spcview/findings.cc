@@ -2,10 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
-#include <iostream>
 
-#include "charts/chart_hand_off.h"
 #include "platform/core/error.h"
 #include "platform/core/print_using.h"
 #include "platform/terminal/keys.h"
@@ -133,32 +130,11 @@ void ShowFindingsPage(Terminal& t, SpcviewState& s) {
 
 std::optional<int> WriteFindingsIfAsked(int argc, char** argv, ChartBlockCheck problem,
                                         FindingsOf findings) {
-  std::vector<char*> rest;
-  bool asked = false;
-  for (int k = 0; k < argc; ++k) {
-    if (k > 0 && std::string(argv[k]) == "--findings") {
-      asked = true;
-    } else {
-      rest.push_back(argv[k]);
-    }
-  }
-  if (!asked) return std::nullopt;
-  auto refuse = [&](const std::string& why) {
-    std::cerr << why << "\n";
-    return 2;
-  };
-  IncomingChartBlock in = LoadIncomingChartBlock(static_cast<int>(rest.size()), rest.data());
-  if (in.state == IncomingChartBlock::State::kNone)
-    return refuse("--findings needs a block (--block FILE)");
-  if (!in.Loaded()) return refuse(in.message);
-  const std::string why = problem(in.set);
-  if (!why.empty()) return refuse(in.source + ": " + why);
-  std::string csv;
-  const int error = Trap([&] { csv = FindingsCsv(in.set, RuleSetOf(in.set), findings(in.set)); });
-  if (error != 0) return refuse(in.source + ": " + std::string(ErrorText(error)));
-  std::fwrite(csv.data(), 1, csv.size(), stdout);
-  std::fflush(stdout);
-  return 0;
+  return RunScriptOption(argc, argv, "--findings", problem,
+                         [findings](const ChartDataSet& block, std::string& out, std::string&) {
+                           out = FindingsCsv(block, RuleSetOf(block), findings(block));
+                           return true;
+                         });
 }
 
 }  // namespace suite

@@ -29,12 +29,6 @@ std::string Blanks(int n) {
   return std::string(static_cast<size_t>(n), ' ');
 }
 
-bool IsDeleted(const std::string& status) {
-  return status == "F";
-}
-bool IsSkipped(const std::string& status) {
-  return status == "S";
-}
 // Deleted samples are plotted (as crosses) when the display flag begins with "T", and they take
 // part in the automatic scales unless it begins with "F".
 bool ShowsDeleted(const ChartDataSet& b) {
@@ -46,12 +40,8 @@ bool HidesDeleted(const ChartDataSet& b) {
 // The samples the Xbar chart plots: all but skipped ones, and but deleted ones when hidden.
 bool PlottedOnXbar(const ChartDataSet& b, int s) {
   const std::string& status = b.SampleStatus[s];
-  if (IsSkipped(status)) return false;
-  return !(IsDeleted(status) && HidesDeleted(b));
-}
-
-int SampleCountOf(const ChartDataSet& b) {
-  return std::clamp<int>(b.SampleCount, 0, kMaxSamples);
+  if (IsSkippedStatus(status)) return false;
+  return !(IsDeletedStatus(status) && HidesDeleted(b));
 }
 
 // The end of the sample axis: the smallest multiple of 25 not below the sample count.
@@ -82,7 +72,7 @@ XbarRScales AutomaticScales(const ChartDataSet& b, const XbarRLimits& l) {
       sc.xbarHigh = std::max(sc.xbarHigh, b.SampleAverage[s]);
     }
     // Skipped samples count in the range scale; hidden deleted ones do not.
-    if (!(IsDeleted(b.SampleStatus[s]) && HidesDeleted(b)))
+    if (!(IsDeletedStatus(b.SampleStatus[s]) && HidesDeleted(b)))
       sc.rangeHigh = std::max(sc.rangeHigh, b.SampleRange[s]);
   }
   return sc;
@@ -182,7 +172,7 @@ void DrawHeaderItems(Terminal& t, const ChartDataSet& b, int firstRow, int col) 
   const std::string* values[] = {&b.HeaderValue1, &b.HeaderValue2, &b.HeaderValue3};
   for (int i = 0; i < 3; ++i) {
     // An item whose label is blank says nothing: it is left out, not shown as a lone ":".
-    if (labels[i]->find_first_not_of(' ') == std::string::npos) continue;
+    if (IsBlankField(*labels[i])) continue;
     TemplateValue v[] = {*labels[i], *values[i]};
     t.PrintAt(firstRow + i, col, FormatUsing(tmpl, v));
   }
@@ -234,13 +224,13 @@ void PlotSamples(GraphicsScreen& g, Terminal& t, const SpcviewState& s, const Ce
   }
   if (ShowsDeleted(b)) {
     for (int i = 1; i <= n; ++i)
-      if (IsDeleted(b.SampleStatus[i])) g.Cross(sampleX(i), box.ClampedY(value[i]));
+      if (IsDeletedStatus(b.SampleStatus[i])) g.Cross(sampleX(i), box.ClampedY(value[i]));
   }
   const bool codesShown = n <= 25 && s.KeepsCodes();
   if (codesShown) {
     for (int i = 1; i <= n; ++i) {
       const std::string& status = b.SampleStatus[i];
-      const bool drawn = IsCountedStatus(status) || (IsDeleted(status) && ShowsDeleted(b));
+      const bool drawn = IsCountedStatus(status) || (IsDeletedStatus(status) && ShowsDeleted(b));
       const std::string code = Code(codes[i]);
       if (!drawn || code == "  ") continue;
       const int x = sampleX(i), y = box.ClampedY(value[i]);
@@ -509,10 +499,10 @@ int ShowIndividualsChart(Terminal& t, SpcviewState& s) {
         ++reading;
         const std::string& status = b.SampleStatus[i];
         const float v = b.Measurement[i][j];
-        if (IsSkipped(status) || IsNotGiven(v)) continue;
+        if (IsSkippedStatus(status) || IsNotGiven(v)) continue;
         const int x = RoundToInt(box.x0 + reading * (box.x1 - box.x0) / float(total));
         const int y = box.ValueY(v);
-        if (IsDeleted(status)) {
+        if (IsDeletedStatus(status)) {
           g.Cross(x, y);
           continue;
         }
@@ -544,7 +534,7 @@ int ShowIndividualsChart(Terminal& t, SpcviewState& s) {
   DrawHeaderItems(t, b, 4, 27);
   t.PrintAt(4, 1, SampleNumbers(b));
   t.PrintAt(5, 1, b.PeriodFrom + " - " + b.PeriodTo);
-  t.PrintAt(6, 1, "SAMPLE SIZE: " + PrintedNumber(static_cast<int16_t>(total)));
+  t.PrintAt(6, 1, "SAMPLES X SIZE: " + PrintedNumber(static_cast<int16_t>(total)));
   t.PrintAt(10, 20, spec ? "(CONTROL LIMITS SPECIFIED)" : "(CONTROL LIMITS CALCULATED)");
   t.PrintAt(15, 66, (spec ? "UL'=" : "UL =") + FormatUsing(s.valueTemplate, limits.UpperLimit));
   t.PrintAt(16, 66, (spec ? "XDB'=" : "XDB =") + FormatUsing(s.fineTemplate, limits.Centre));

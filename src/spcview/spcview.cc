@@ -6,6 +6,7 @@
 #include <string>
 
 #include "charts/action_codes.h"
+#include "charts/batch_log.h"
 #include "charts/block_refusal.h"
 #include "charts/chart_errors.h"
 #include "charts/run_rules.h"
@@ -137,9 +138,9 @@ void AfterReport(Terminal& t, SpcviewState& s, int report) {
       continue;
     }
     if (k == "N") {
-      DumpScreen(t, s);
-      PrintText(t, s, "\r\n\f");
-      return;
+      // A printout given up leaves the chart as it was, for another try or F2.
+      if (DumpScreen(t, s, "\r\n\f")) return;
+      continue;
     }
     if (k == "E" && report == kXbarR) {
       if (!ProgramExists("GX")) {
@@ -158,11 +159,15 @@ void AfterReport(Terminal& t, SpcviewState& s, int report) {
 [[noreturn]] void PrintBatchCharts(Terminal& t, SpcviewState& s, bool fromMenu) {
   SetDefaultCells(s.block);
   if (fromMenu) ShowPlainNotice(t);
+  if (fromMenu) StartBatchLog();
   ShowXbarRCharts(t, s);
-  DumpScreen(t, s);
   std::string emptyLines;
   for (int i = 0; i < 10; ++i) emptyLines += "\r\n";
-  PrintText(t, s, emptyLines);
+  // A page given up goes no further: the batch goes on with the next one.
+  std::string where;
+  if (PrintWithNote(
+          t, s.colours, [&] { return PrintScreen(t, emptyLines); }, &where))
+    LogBatchPage(where);
   if (fromMenu) {
     t.Cls();
     t.PrintAt(12, 34, "Please Wait");
@@ -239,20 +244,13 @@ void RunReport(Terminal& t, SpcviewState& s) {
   throw std::logic_error("the start of QUALDESK returned");
 }
 
-// Sends text to the printer as one job; a correctable failure is shown on row 25 and the whole
-// job goes again after F10 (a printer that failed part-way prints the text again from the top).
-void PrintText(Terminal& t, SpcviewState& s, const std::string& text) {
-  RetryStep(t, s.colours, kReportErrorStyle, [&] {
-    Printer printer;
-    printer.Open();
-    printer.Write(text);
-    printer.Close();
-  });
+// A printer that failed part-way prints the text again from the top after F10.
+bool PrintText(Terminal& t, SpcviewState& s, const std::string& text) {
+  return PrintWithNote(t, s.colours, [&] { return PrintTextJob(text); });
 }
 
-// The screen as it shows, to the printer.
-void DumpScreen(Terminal& t, SpcviewState& s) {
-  RetryStep(t, s.colours, kReportErrorStyle, [&] { PrintScreen(t); });
+bool DumpScreen(Terminal& t, SpcviewState& s, std::string_view after) {
+  return PrintWithNote(t, s.colours, [&] { return PrintScreen(t, after); });
 }
 
 // Leaves a chart for the menu: the colour adapter goes back to the text mode, cursor hidden.
@@ -315,8 +313,8 @@ std::string MovingRangeBlockProblem(const ChartDataSet& b) {
 }
 
 void StartUp(Terminal& t, SpcviewState& s) {
-  const std::string& display = s.block.DisplayType;
-  if (display == "C") {
+  const DisplayAdapter display = DisplayAdapterOf(s.block);
+  if (display == DisplayAdapter::kColour) {
     t.SetGraphicsMode(GraphicsMode::kText);
     s.cellWidth = 8;
     s.cellHeight = 8;
@@ -326,7 +324,7 @@ void StartUp(Terminal& t, SpcviewState& s) {
     s.cellHeight = 14;
   }
   t.ShowCursor(false);
-  if (display == "C" || display == "H") {
+  if (display != DisplayAdapter::kOther) {
     t.ShowCursor(true);
     t.CursorShape(0, 7);
   }
@@ -389,7 +387,7 @@ int RunReportProgram(const std::string& name, int argc, char** argv, ChartBlockC
       name,
       [&](Program& p) {
         // Taken inside the program, so that the run-time has seen the block arrive.
-        s.block = TakeUsableChartBlock(p.term, argc, argv, "REPORT PROGRAM", problem);
+        s.block = TakeUsableChartBlock(p.term, argc, argv, "REPORT PROGRAM", problem).set;
         StartUp(p.term, s);
         reports(p.term, s);
       },

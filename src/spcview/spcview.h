@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "charts/block_refusal.h"
 #include "charts/chart_hand_off.h"
@@ -33,11 +34,13 @@ std::string MovingRangeBlockProblem(const ChartDataSet& block);
 // data) are counted; otherwise the minimum-count message, a wait for F1 or F2, and false.
 bool CountAllows(Terminal& t, const ChartDataSet& block, int needed);
 
-// Sends text to the printer as one job; a correctable failure is shown on row 25 and the whole
-// job goes again after F10.
-void PrintText(Terminal& t, SpcviewState& s, const std::string& text);
-// The screen as it shows, to the printer (retried after F10 as PrintText is).
-void DumpScreen(Terminal& t, SpcviewState& s);
+// Sends text to the printer as one job (PrintWithNote): a failure is shown on row 25, F10 sends
+// the whole job again, F2 gives it up. The note after it says where it went, or that nothing was
+// printed. True when it was printed.
+bool PrintText(Terminal& t, SpcviewState& s, const std::string& text);
+// The screen as it shows, to the printer as one page with the printer text `after` that ends it
+// (as PrintText does).
+bool DumpScreen(Terminal& t, SpcviewState& s, std::string_view after);
 // Leaves a chart for the menu: the colour adapter goes back to the text mode, cursor hidden.
 void LeaveChart(Terminal& t, SpcviewState& s);
 

@@ -12,8 +12,8 @@ FieldAnswer AskField(Terminal& t, const SpcviewState& s, int row, int column, in
   FieldAnswer a;
   a.text = std::move(start);
   float abort = 0;
-  ChartFieldInput(t, row, column, a.text, length, endKeys, "N", a.endKey, s.block.DisplayType, "N",
-                  abort);
+  ChartFieldInput(t, row, column, a.text, length, endKeys, "N", a.endKey, DisplayAdapterOf(s.block),
+                  "N", abort);
   return a;
 }
 

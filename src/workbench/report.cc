@@ -85,12 +85,8 @@ std::string ReportText(const ReportContent& content) {
   return out.Text();
 }
 
-void PrintReport(const ReportContent& content) {
-  std::string text = ReportText(content);
-  Printer printer;
-  printer.Open();
-  printer.Write(text);
-  printer.Close();
+std::string PrintReport(const ReportContent& content) {
+  return PrintTextJob(ReportText(content));
 }
 
 }  // namespace suite

@@ -40,8 +40,8 @@ struct ReportContent {
 // The whole report as text, ending with a form feed.
 std::string ReportText(const ReportContent& content);
 
-// Prints the report on the printer (Printer: SUITE_PRINTER, default LPT1.PRN). Printer failures
-// raise their RunError for the program's handler.
-void PrintReport(const ReportContent& content);
+// Prints the report on the printer (Printer: SUITE_PRINTER, default LPT1.PRN) as one job and
+// returns where it went. Printer failures raise their RunError for the program's handler.
+std::string PrintReport(const ReportContent& content);
 
 }  // namespace suite

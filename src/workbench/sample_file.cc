@@ -45,7 +45,7 @@ int ReadCount(TextReader& in) {
 // The file name prompt; false when the user leaves with Esc.
 bool AskFileName(WorkbenchState& state) {
   Terminal& t = state.term;
-  t.Colour(15, 9);
+  t.Colour(colour::kBrightWhite, colour::kLightBlue);
   t.PrintAt(14, 15, "Enter File Name: ");
   t.PrintAt(15, 15, "(Drive) and/or (Path) may be included");
   t.PrintAt(19, 15, "<Esc> to Exit");
@@ -81,7 +81,7 @@ bool AskOverwrite(Terminal& t) {
 }
 
 void StartDialogue(WorkbenchState& state) {
-  state.term.Colour(15, 9);
+  state.term.Colour(colour::kBrightWhite, colour::kLightBlue);
   state.term.Cls();
   state.engine.lastDrawnPage = 0;
 }

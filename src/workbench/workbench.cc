@@ -16,7 +16,7 @@
 namespace suite {
 namespace {
 
-constexpr int kText = 15, kBackground = 9, kBar = 0;
+constexpr int kText = colour::kBrightWhite, kBackground = colour::kLightBlue, kBar = colour::kBlack;
 const std::string kBlankLine(78, ' ');
 
 // Page 1: column, row, width of the ten text fields.
@@ -57,7 +57,7 @@ Sample& SampleOfPage(WorkbenchState& state, int16_t page) {
 void ShowProcessName(WorkbenchState& state) {
   std::string name = state.experiment.process.substr(0, 10);
   name.resize(10, ' ');
-  state.term.Colour(kText, 1);
+  state.term.Colour(kText, colour::kBlue);
   state.term.PrintAt(7, 56, name);
 }
 
@@ -127,15 +127,21 @@ bool RunAction(WorkbenchState& state, int16_t pageBack, const std::function<void
       note = e.code() == kErrInputPastEnd ? "Bad table file: " + e.place()
                                           : FileErrorNote(e.code(), e.place());
     } else if (e.place() == kPrinterPlace) {
-      note = FileErrorNote(e.code(), PrinterName());
+      note = dynamic_cast<const PrintStopped*>(&e) != nullptr
+                 ? "Not printed: " + PrinterDestination()
+                 : FileErrorNote(e.code(), PrinterName());
     } else if (e.code() == kErrOverflow || e.code() == kErrDivisionByZero) {
       note = "Overflow: the readings are too large for the test";
       if (int16_t samplePage = OverflowingSamplePage(state); samplePage != 0) page = samplePage;
     } else {
       note = std::string(ErrorText(e.code())) + (e.place().empty() ? "" : " in " + e.place());
     }
-    // Never back to the report page itself, which would run the calculation again.
-    if (page == ReportPage(state.test) || page == PrintPage(state.test)) page = kFirstSamplePage;
+    // Never back to the report page itself, which would run the calculation again, unless the
+    // printer failed: the page printed from is where the user was.
+    if (page == PrintPage(state.test) ||
+        (page == ReportPage(state.test) && e.place() != kPrinterPlace)) {
+      page = kFirstSamplePage;
+    }
     state.term.ShowNote(note);
     state.currentPage = page;
     state.engine.keepScreen = page == state.engine.lastDrawnPage;
@@ -153,7 +159,7 @@ bool EnterReportPage(WorkbenchState& state) {
   EnterDataPage(state);
   const std::string& exitKeys = state.pages[state.currentPage].exitKeys;
   Terminal& t = state.term;
-  t.Colour(7, 0);
+  t.Colour(colour::kWhite, colour::kBlack);
   t.PrintAt(25, 15, "              Press a key to continue   ");
   for (;;) {
     Key k = t.WaitKey();
@@ -341,7 +347,7 @@ void NewExperiment(WorkbenchState& state) {
 
 void ConfirmExit(WorkbenchState& state) {
   Terminal& t = state.term;
-  t.Colour(7, 0);
+  t.Colour(colour::kWhite, colour::kBlack);
   t.PrintAt(25, 15, "               Confirm Exit (Y/N) ?                ");
   t.Locate(25, 51);
   for (;;) {
@@ -407,7 +413,7 @@ void DispatchKey(WorkbenchState& state) {
       break;
   }
   Terminal& t = state.term;
-  t.Colour(7, 0);
+  t.Colour(colour::kWhite, colour::kBlack);
   t.PrintAt(25, 1, kBlankLine);
   t.PrintAt(25, 26, "... Please WAIT A Moment ...");
   state.engine.lastKey = ' ';
@@ -418,10 +424,11 @@ void PrintExperimentReport(WorkbenchState& state) {
   const ExperimentRecord& e = state.experiment;
   Terminal& t = state.term;
   // A slow printer command keeps the screen as it is until it is done: say what is going on.
-  t.Colour(7, 0);
+  t.Colour(colour::kWhite, colour::kBlack);
   t.PrintAt(25, 1, kBlankLine);
   t.PrintAt(25, 34, "Printing ...");
   t.Present();
+  std::string where;
   bool printed = RunAction(state, state.pageBeforePrint, [&] {
     if (test.computeResults) test.computeResults(e);
     ReportContent content;
@@ -433,11 +440,12 @@ void PrintExperimentReport(WorkbenchState& state) {
       content.hypothesisSection = [&](ReportPrinter& out) { test.printHypothesisSection(out, e); };
     if (test.printResultsSection)
       content.resultsSection = [&](ReportPrinter& out) { test.printResultsSection(out, e); };
-    PrintReport(content);
+    where = PrintReport(content);
   });
   if (printed) {
     state.currentPage = state.pageBeforePrint;
-    t.ShowNote("Report printed to " + PrinterName(), false);
+    // A command by its program's name ("Report printed to lpr").
+    t.ShowNote("Report printed to " + (where[0] == '|' ? PrinterName() : where), false);
   }
 }
 

@@ -62,7 +62,8 @@ void Run(Program& p) {
       case 'B': {
         std::string text, end;
         float abort = 0;
-        ChartFieldInput(term, 20, 30, text, 6, "", "C", end, "H", "N", abort);
+        ChartFieldInput(term, 20, 30, text, 6, "", "C", end, DisplayAdapter::kMonochromeGraphics,
+                        "N", abort);
         break;
       }
       case 'P':

@@ -1,9 +1,15 @@
 #include "outside/chartmgr/chart_manager.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "charts/batch_log.h"
 #include "charts/chart_field_input.h"
 #include "charts/chart_hand_off.h"
 #include "charts/chart_screen.h"
@@ -22,10 +28,49 @@ constexpr int kListRows = 10;  // entries per column of the study list
 constexpr int kMaxListed = 2 * kListRows;
 constexpr int kMessageRow = 20, kMessageWidth = 76;
 
+// Whether a study file read, as it was when it was read (its time of change, size and inode).
+struct FileOutcome {
+  int64_t changed = 0, size = 0, inode = 0;
+  bool loads = false;
+};
+
 struct Manager {
   Terminal& t;
-  std::string message;  // shown on the next screen, then cleared
+  std::string message;                          // shown on the next screen, then cleared
+  std::map<std::string, FileOutcome> outcomes;  // the study files read, by name
 };
+
+// The file's identity as far as the list cares; false when it cannot be had.
+bool Identify(const std::string& name, FileOutcome& id) {
+  struct stat st {};
+  if (::stat(name.c_str(), &st) != 0) return false;
+  id.changed = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  id.size = static_cast<int64_t>(st.st_size);
+  id.inode = static_cast<int64_t>(st.st_ino);
+  return true;
+}
+
+// Reads a study file, noting whether it read for the study list.
+bool ReadStudy(Manager& m, const std::string& name, Study& study, std::string& message, int keep) {
+  FileOutcome id;
+  bool known = Identify(name, id);
+  id.loads = ReadStudyFile(name, study, message, keep);
+  if (known) m.outcomes[name] = id;
+  return id.loads;
+}
+
+// Whether a study file reads: from the last reading while the file has not changed, so that a
+// study list of big studies is read once, not at every key.
+bool StudyLoads(Manager& m, const std::string& name) {
+  FileOutcome id;
+  auto it = m.outcomes.find(name);
+  if (it != m.outcomes.end() && Identify(name, id) && id.changed == it->second.changed &&
+      id.size == it->second.size && id.inode == it->second.inode)
+    return it->second.loads;
+  Study study;
+  std::string message;
+  return ReadStudy(m, name, study, message, kKeepNoSamples);
+}
 
 void ShowMessage(Manager& m) {
   for (int r = 0; r < 2; ++r) m.t.PrintAt(kMessageRow + r, 3, std::string(kMessageWidth, ' '));
@@ -44,7 +89,8 @@ Key AskNumber(Manager& m, int row, int col, int length, std::string& text,
               std::string_view endKeys = "<") {
   std::string endKey;
   float abort = 0;
-  ChartFieldInput(m.t, row, col, text, length, endKeys, "N", endKey, "C", "N", abort);
+  ChartFieldInput(m.t, row, col, text, length, endKeys, "N", endKey, DisplayAdapter::kColour, "N",
+                  abort);
   if (endKey.size() == 1 && endKey[0] == kEsc) return FunctionKey(2);
   return endKey;
 }
@@ -68,16 +114,25 @@ std::optional<Study> FindStudyOf(const ChartDataSet& set) {
   for (const auto& name : FindStudyFiles(".")) {
     Study s;
     std::string message;
-    if (ReadStudyFile(name, s, message) && s.volume == set.VolumeName &&
+    if (ReadStudyFile(name, s, message, kKeepNoSamples) && s.volume == set.VolumeName &&
         s.partFileNo == set.PartFileNo && s.studyNo == set.StudyNo)
       return s;
   }
   return std::nullopt;
 }
 
-// Loads characteristic `number` and starts the report program; on a failure to write the code
-// file the message is kept and the function returns.
-void LoadAndStart(Manager& m, const Study& study, int number, int firstSample, int16_t handOff) {
+// Loads characteristic `number` (reading the study file again with its samples) and starts the
+// report program; when the file no longer reads or the code file cannot be written the message is
+// kept and the function returns.
+void LoadAndStart(Manager& m, const Study& listed, int number, int firstSample, int16_t handOff) {
+  Study reread;
+  const Study* read = &listed;
+  if (!listed.characteristics.at(static_cast<size_t>(number - 1)).samplesKept) {
+    if (!ReadStudyFile(listed.file, reread, m.message, number)) return;
+    if (number > static_cast<int>(reread.characteristics.size())) return;
+    read = &reread;
+  }
+  const Study& study = *read;
   ChartDataSet set = LoadCharacteristic(study, number, firstSample);
   set.HandOffCode = handOff;
   std::string message;
@@ -100,7 +155,7 @@ bool AskFirstSample(Manager& m, const Characteristic& c, int& first) {
   for (;;) {
     m.t.PrintAt(18, 6, std::string(70, ' '));
     m.t.PrintAt(18, 6, prompt);
-    m.t.PrintAt(19, 6, std::to_string(c.samples.size()) + " SAMPLES; 100 GO INTO THE REPORT");
+    m.t.PrintAt(19, 6, std::to_string(c.sampleCount) + " SAMPLES; 100 GO INTO THE REPORT");
     std::string text = std::to_string(DefaultFirstSample(c));
     Key k = AskNumber(m, 18, 6 + static_cast<int>(prompt.size()), 5, text);
     m.t.PrintAt(19, 6, std::string(70, ' '));
@@ -127,12 +182,16 @@ void CharacteristicMenu(Manager& m, const Study& study) {
     for (size_t k = 0; k < study.characteristics.size(); ++k) {
       const Characteristic& c = study.characteristics[k];
       // Capability data are reported reading by reading, whatever the rows hold.
-      const std::string count = c.kind == "CAP"
-                                    ? std::to_string(c.CountedReadings().size()) + " READINGS"
-                                    : std::to_string(c.samples.size()) + " SAMPLES";
+      std::string count = c.kind == "CAP" ? std::to_string(c.countedReadings) + " READINGS"
+                                          : std::to_string(c.sampleCount) + " SAMPLES";
+      if (c.emptyRows > 0)
+        count += ", " + std::to_string(c.emptyRows) +
+                 (c.emptyRows == 1 ? " EMPTY ROW LEFT OUT" : " EMPTY ROWS LEFT OUT");
+      // The name gives way to the counts on the 72 columns from column 8.
+      const size_t nameRoom = std::min<size_t>(30, 72 - 13 - count.size());
       std::string line = (k + 1 < 10 ? " " : "") + std::to_string(k + 1) + ". " +
-                         c.name.substr(0, 30) + "  " + c.kind + "  " + count;
-      m.t.PrintAt(8 + static_cast<int>(k), 8, line.substr(0, 70));
+                         c.name.substr(0, nameRoom) + "  " + c.kind + "  " + count;
+      m.t.PrintAt(8 + static_cast<int>(k), 8, line.substr(0, 72));
     }
     m.t.PrintAt(23, 50, "<F2> Back");
     ShowMessage(m);
@@ -160,6 +219,10 @@ void CharacteristicMenu(Manager& m, const Study& study) {
   size_t page = 0;
   for (;;) {
     std::vector<std::string> files = FindStudyFiles(".");
+    // A study file that does not load stays in the list, marked, so that picking it shows why.
+    std::vector<bool> faulty(files.size());
+    for (size_t k = page * kMaxListed; k < files.size() && k < (page + 1) * kMaxListed; ++k)
+      faulty[k] = !StudyLoads(m, files[k]);
     size_t pages = files.empty() ? 1 : (files.size() + kMaxListed - 1) / kMaxListed;
     if (page >= pages) page = pages - 1;
     DrawMenuFrame(m.t, kTitle);
@@ -175,7 +238,8 @@ void CharacteristicMenu(Manager& m, const Study& study) {
         int col = on < static_cast<size_t>(kListRows) ? 6 : 42;
         std::string number = std::to_string(k + 1);
         m.t.PrintAt(row, col,
-                    std::string(3 - number.size(), ' ') + number + ". " + files[k].substr(0, 30));
+                    std::string(3 - number.size(), ' ') + number + ". " +
+                        (faulty[k] ? files[k].substr(0, 22) + " FAULTY" : files[k].substr(0, 30)));
       }
       if (pages > 1)
         m.t.PrintAt(17, 8,
@@ -205,7 +269,8 @@ void CharacteristicMenu(Manager& m, const Study& study) {
       continue;
     }
     Study study;
-    if (!ReadStudyFile(files[static_cast<size_t>(n - 1)], study, m.message)) continue;
+    if (!ReadStudy(m, files[static_cast<size_t>(n - 1)], study, m.message, kKeepNoSamples))
+      continue;
     CharacteristicMenu(m, study);
   }
 }
@@ -226,8 +291,13 @@ std::optional<Study> HonourHandOff(Manager& m, const ChartDataSet& in) {
       LoadAndStart(m, *study, next, in.FirstSampleNo, code == 200 ? 200 : 0);
       return study;  // the code file could not be written: the message says why
     }
-    m.message = code == 200 ? "BATCH REPORTING COMPLETE"
-                            : "THE LAST CHARACTERISTIC OF THE STUDY HAS BEEN REPORTED";
+    if (code == 200) {
+      // How many pages the batch printed and where they went.
+      const std::string printed = EndBatchLog();
+      m.message = "BATCH REPORTING COMPLETE" + (printed.empty() ? "" : ": " + printed);
+    } else {
+      m.message = "THE LAST CHARACTERISTIC OF THE STUDY HAS BEEN REPORTED";
+    }
   }
   return study;
 }
@@ -239,7 +309,7 @@ const char* ReportProgramFor(const std::string& kind) {
 }
 
 void RunChartManager(Program& program, int argc, char** argv) {
-  Manager m{program.term, {}};
+  Manager m{program.term, {}, {}};
   m.t.ShowCursor(true);
   m.t.CursorShape(0, 13);
   IncomingChartBlock in = LoadIncomingChartBlock(argc, argv);
@@ -249,7 +319,7 @@ void RunChartManager(Program& program, int argc, char** argv) {
     Study study;
     std::string file = in.arguments[0];
     int n = in.arguments.size() > 1 ? ToNumber(in.arguments[1]) : 1;
-    if (!ReadStudyFile(file, study, m.message)) {
+    if (!ReadStudy(m, file, study, m.message, n)) {
     } else if (n < 1 || n > static_cast<int>(study.characteristics.size())) {
       m.message = file + ": no characteristic " +
                   (in.arguments.size() > 1 ? in.arguments[1] : "1") + " (the study has " +

@@ -24,6 +24,21 @@ TEST(Csv, CellsAsSpreadsheetsWriteThem) {
   EXPECT_EQ(rows[3].cells, std::vector<std::string>{"last"});
 }
 
+// A line end inside a quoted cell (CR LF, LF or CR) is one line for the rows after it.
+TEST(Csv, LineEndsInsideQuotesCountOnce) {
+  for (const char* end : {"\r\n", "\n", "\r"}) {
+    std::vector<CsvRow> rows;
+    std::string message;
+    const std::string e = end;
+    ASSERT_TRUE(ReadCsv("a" + e + "\"x" + e + "y" + e + "z\",b" + e + "c" + e, rows, message));
+    ASSERT_EQ(rows.size(), 3u) << message;
+    EXPECT_EQ(rows[1].cells, (std::vector<std::string>{"x" + e + "y" + e + "z", "b"}));
+    EXPECT_EQ(rows[2].line, 5);
+    EXPECT_FALSE(ReadCsv("a" + e + "\"x" + e + "y\"" + e + "\"open", rows, message));
+    EXPECT_EQ(message, "line 4: quote not closed");
+  }
+}
+
 TEST(Csv, RefusesAnOpenQuoteAndOverlongCells) {
   std::vector<CsvRow> rows;
   std::string message;

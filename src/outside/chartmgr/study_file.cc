@@ -13,6 +13,7 @@
 #include "charts/chart_hand_off.h"
 #include "charts/run_rules.h"
 #include "outside/chartmgr/csv.h"
+#include "outside/chartmgr/study_dates.h"
 #include "platform/core/error.h"
 #include "platform/core/number_text.h"
 #include "platform/files/file_names.h"
@@ -30,24 +31,53 @@ std::string Cell(const CsvRow& row, size_t k) {
   return k < row.cells.size() ? row.cells[k] : "";
 }
 
-bool ParseReal(const std::string& cell, float& value) {
-  std::string_view v = WithoutLeadingPlus(cell);
-  if (v.empty()) return false;
-  for (char c : v) {
+// A number as spreadsheets write it; with `decimalComma` (semicolon- and tab-separated files) a
+// comma is the decimal point.
+bool ParseReal(std::string_view v, bool decimalComma, float& value) {
+  v = WithoutLeadingPlus(v);
+  if (v.empty() || v.size() > 64) return false;
+  char buffer[64];
+  for (size_t k = 0; k < v.size(); ++k) {
+    char c = v[k];
+    if (c == ',' && decimalComma) c = '.';
     if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'E' || c == 'e'))
       return false;
+    buffer[k] = c;
   }
-  auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), value);
-  return ec == std::errc() && end == v.data() + v.size();
+  auto [end, ec] = std::from_chars(buffer, buffer + v.size(), value);
+  return ec == std::errc() && end == buffer + v.size();
 }
 
 // A real cell where empty means "not given".
-bool ParseOptionalReal(const std::string& cell, float& value) {
+bool ParseOptionalReal(const std::string& cell, bool decimalComma, float& value) {
   if (cell.empty()) {
     value = kNotGiven;
     return true;
   }
-  return ParseReal(cell, value);
+  return ParseReal(cell, decimalComma, value);
+}
+
+// "SKIP" in any case, compared in place.
+bool IsSkip(std::string_view cell) {
+  if (cell.size() != 4) return false;
+  for (size_t k = 0; k < 4; ++k)
+    if ((cell[k] & ~0x20) != "SKIP"[k]) return false;
+  return true;
+}
+
+// Texts of the study keep no control characters: a line end or tab typed into a cell (Alt+Enter
+// in a spreadsheet) becomes a blank; 0 when the cell is then plain, else the code of the first
+// other control character.
+int PlainText(std::string& cell) {
+  for (char& ch : cell) {
+    unsigned char c = static_cast<unsigned char>(ch);
+    if (c == '\n' || c == '\r' || c == '\t') {
+      ch = ' ';
+    } else if (c < 32 || c == 127) {
+      return c;
+    }
+  }
+  return 0;
 }
 
 bool ParseCount(const std::string& cell, int lo, int hi, int16_t& value) {
@@ -65,6 +95,22 @@ bool IsVolumeName(const std::string& name) {
   return name.size() <= 32 && IsPlainFileName(name);
 }
 
+// True when neither limit is given, only one is, or the first lies below the second.
+bool Below(float lower, float upper) {
+  return IsNotGiven(lower) || IsNotGiven(upper) || lower < upper;
+}
+
+// The cell in upper case equals `upper`, compared in place.
+bool IsKey(std::string_view cell, std::string_view upper) {
+  if (cell.size() != upper.size()) return false;
+  for (size_t k = 0; k < cell.size(); ++k) {
+    char c = cell[k];
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (c != upper[k]) return false;
+  }
+  return true;
+}
+
 bool AllEmpty(const CsvRow& row) {
   for (const auto& c : row.cells)
     if (!c.empty()) return false;
@@ -73,17 +119,311 @@ bool AllEmpty(const CsvRow& row) {
 
 const char* const kHeaderNames[] = {"DATE", "TIME", "COMMENT", "STATUS", "AVG CODE", "RNG CODE"};
 
+// The reader's state while it goes through the rows: which part of the file it is in and what
+// the current part has given so far. Each kind of row has its handler; each returns false with
+// the message set.
 struct Parser {
+  Parser(const std::string& f, Study& s, std::string& m, int k)
+      : file(f), study(s), message(m), keep(k) {}
   const std::string& file;
   Study& study;
   std::string& message;
+  int keep;            // kKeepAllSamples, kKeepNoSamples or a characteristic's number
+  StudySample sample;  // the sample row being read (reused, so that rows not kept cost no
+                       // allocations)
+  bool decimalComma = false;
   int line = 0;
+  bool dayFirst = false;  // DATE ORDER,DMY
+  enum { kStudyRows, kSectionRows, kSampleRows } state = kStudyRows;
+  std::set<std::string> given;  // rows of the current part that may appear once
+  int headers = 0;
+  bool hasPartFile = false;
+  bool hasKind = false, hasDigits = false, hasHeader = false, hasNominal = false, hasSpec = false;
 
   bool Fail(const std::string& what) {
     message = file + ": line " + std::to_string(line) + ": " + what;
     return false;
   }
+
+  bool FirstRow(const std::string& key, const CsvRow& row);
+  bool Row(const CsvRow& row);
+  bool StartCharacteristic(const CsvRow& row);
+  bool FinishCharacteristic();
+  bool StudyRow(const std::string& key, const CsvRow& row);
+  bool CharacteristicRow(const std::string& key, const CsvRow& row);
+  bool HeaderRow(const CsvRow& row);
+  bool SampleRow(const CsvRow& row);
+  bool Finish();
+  bool Real(const std::string& cell, float& value) const {
+    return ParseOptionalReal(cell, decimalComma, value);
+  }
+  bool Date(std::string& cell) const;
 };
+
+// A date cell in the form the block keeps (empty stays empty).
+bool Parser::Date(std::string& cell) const {
+  return cell.empty() || ReadStudyDate(cell, dayFirst, cell);
+}
+
+bool Parser::FirstRow(const std::string& key, const CsvRow& row) {
+  if (key != "STUDY") return Fail("the first cell is not STUDY");
+  if (!ParseCount(Cell(row, 1), 0, 32767, study.studyNo))
+    return Fail("study number is not a whole number from 0 to 32767");
+  given.insert(key);
+  return true;
+}
+
+// Any row after the first: a new section, or a row of the part the reader is in.
+bool Parser::Row(const CsvRow& row) {
+  const std::string_view first = row.cells.empty() ? std::string_view() : row.cells[0];
+  if (IsKey(first, "CHARACTERISTIC")) return StartCharacteristic(row);
+  if (state == kSampleRows) return SampleRow(row);
+  const std::string key = Upper(std::string(first));
+  bool once = key != "HEADER";
+  if (once && given.count(key)) return Fail(key + " given twice");
+  given.insert(key);
+  return state == kStudyRows ? StudyRow(key, row) : CharacteristicRow(key, row);
+}
+
+bool Parser::StartCharacteristic(const CsvRow& row) {
+  if (!FinishCharacteristic()) return false;
+  if (study.characteristics.size() == static_cast<size_t>(kMaxCharacteristics))
+    return Fail("more than 10 characteristics");
+  Characteristic c;
+  c.line = row.line;
+  c.name = Cell(row, 1);
+  const int number = static_cast<int>(study.characteristics.size()) + 1;
+  c.samplesKept = keep == kKeepAllSamples || keep == number;
+  if (c.name.empty()) return Fail("CHARACTERISTIC without a name");
+  study.characteristics.push_back(std::move(c));
+  state = kSectionRows;
+  given.clear();
+  hasKind = hasDigits = hasHeader = hasNominal = hasSpec = false;
+  return true;
+}
+
+// The rows a characteristic requires, checked when its section ends (the message names the
+// CHARACTERISTIC row).
+bool Parser::FinishCharacteristic() {
+  if (study.characteristics.empty()) return true;
+  Characteristic& c = study.characteristics.back();
+  int keep = line;
+  line = c.line;
+  bool ok = true;
+  if (!hasKind) {
+    ok = Fail("characteristic " + c.name + ": KIND row missing");
+  } else if (!hasDigits) {
+    ok = Fail("characteristic " + c.name + ": DIGITS row missing");
+  } else if (!hasHeader) {
+    ok = Fail("characteristic " + c.name + ": header row DATE,TIME,... missing");
+  }
+  line = keep;
+  return ok;
+}
+
+bool Parser::StudyRow(const std::string& key, const CsvRow& row) {
+  std::string v = Cell(row, 1);
+  if (key == "STUDY") {
+    return Fail("STUDY given twice");
+  } else if (key == "VOLUME") {
+    if (!IsVolumeName(v))
+      return Fail("volume name must be a plain name (no \"/\", \"\\\", \"..\")");
+    study.volume = v;
+  } else if (key == "PART FILE") {
+    if (!ParseCount(v, 0, 32767, study.partFileNo))
+      return Fail("part file is not a whole number from 0 to 32767");
+    hasPartFile = true;
+  } else if (key == "PART NO") {
+    study.partNo = v;
+  } else if (key == "IDENTIFICATION") {
+    study.identification = v;
+  } else if (key == "TITLE") {
+    study.title = v;
+  } else if (key == "HEADER") {
+    if (headers == 3) return Fail("more than 3 HEADER rows");
+    study.headerLabel[headers] = v;
+    study.headerValue[headers] = Cell(row, 2);
+    ++headers;
+  } else if (key == "PERIOD") {
+    study.periodFrom = v;
+    study.periodTo = Cell(row, 2);
+  } else if (key == "DATE ORDER") {
+    std::string order = Upper(v);
+    if (order != "MDY" && order != "DMY") return Fail("DATE ORDER must be MDY or DMY");
+    dayFirst = order == "DMY";
+  } else {
+    return Fail("unknown row " + Cell(row, 0));
+  }
+  return true;
+}
+
+bool Parser::CharacteristicRow(const std::string& key, const CsvRow& row) {
+  Characteristic& c = study.characteristics.back();
+  std::string v = Cell(row, 1);
+  if (key == "KIND") {
+    std::string kind = Upper(v);
+    if (kind != "CTL" && kind != "CAP" && kind != "MVG")
+      return Fail("KIND must be CTL, CAP or MVG");
+    c.kind = kind;
+    hasKind = true;
+  } else if (key == "UNITS") {
+    c.units = v;
+  } else if (key == "DIGITS") {
+    if (!ParseCount(v, 0, 9, c.integerDigits) || !ParseCount(Cell(row, 2), 0, 9, c.decimalDigits))
+      return Fail("DIGITS needs two whole numbers from 0 to 9");
+    hasDigits = true;
+  } else if (key == "NOMINAL") {
+    if (hasSpec) return Fail("both NOMINAL and SPEC given");
+    if (!Real(v, c.nominal) || !Real(Cell(row, 2), c.upperTolerance) ||
+        !Real(Cell(row, 3), c.lowerTolerance))
+      return Fail("NOMINAL values must be numbers or empty");
+    if ((!IsNotGiven(c.upperTolerance) && c.upperTolerance < 0) ||
+        (!IsNotGiven(c.lowerTolerance) && c.lowerTolerance < 0))
+      return Fail("NOMINAL: a tolerance below 0");
+    hasNominal = true;
+  } else if (key == "SPEC") {
+    if (hasNominal) return Fail("both NOMINAL and SPEC given");
+    c.nominal = kNotGiven;
+    if (!Real(v, c.lowerTolerance) || !Real(Cell(row, 2), c.upperTolerance))
+      return Fail("SPEC limits must be numbers or empty");
+    if (!Below(c.lowerTolerance, c.upperTolerance))
+      return Fail("SPEC: the lower limit is not below the upper limit");
+    hasSpec = true;
+  } else if (key == "LIMITS") {
+    if (!Real(v, c.specLclXbar) || !Real(Cell(row, 2), c.specUclXbar) ||
+        !Real(Cell(row, 3), c.specUclRange))
+      return Fail("LIMITS must be numbers or empty");
+    if (!Below(c.specLclXbar, c.specUclXbar))
+      return Fail("LIMITS: the Xbar LCL is not below the Xbar UCL");
+    if (!IsNotGiven(c.specUclRange) && c.specUclRange < 0)
+      return Fail("LIMITS: the R UCL is below 0");
+  } else if (key == "INDIVIDUAL LIMITS") {
+    if (!Real(v, c.specLowerLimitInd) || !Real(Cell(row, 2), c.specUpperLimitInd))
+      return Fail("INDIVIDUAL LIMITS must be numbers or empty");
+    if (!Below(c.specLowerLimitInd, c.specUpperLimitInd))
+      return Fail("INDIVIDUAL LIMITS: the lower limit is not below the upper limit");
+  } else if (key == "SIGMA") {
+    std::string s = Upper(v);
+    if (s != "E" && s != "A") return Fail("SIGMA must be E or A");
+    c.sigmaMethod = s;
+  } else if (key == "RULES") {
+    std::string s = Upper(v);
+    if (!ParseRuleSet(s) || s.empty()) return Fail("RULES must be SUITE, WECO or NELSON");
+    c.ruleSet = s;
+  } else if (key == "SHOW DELETED") {
+    std::string s = Upper(v);
+    if (s != "T" && s != "F") return Fail("SHOW DELETED must be T or F");
+    c.showDeleted = s == "T";
+  } else if (key == "STUDY DATE") {
+    c.studyDate = v;
+    if (!Date(c.studyDate)) return Fail("STUDY DATE cannot be read: " + v);
+  } else if (key == "COMMENT") {
+    c.comment = v;
+  } else if (key == "DATE") {
+    return HeaderRow(row);
+  } else {
+    return Fail("unknown row " + Cell(row, 0));
+  }
+  return true;
+}
+
+// The sample header row DATE,TIME,...,X1,...: fixes the measurement columns.
+bool Parser::HeaderRow(const CsvRow& row) {
+  Characteristic& c = study.characteristics.back();
+  if (!hasKind) return Fail("KIND row missing before the header row");
+  for (size_t k = 0; k < 6; ++k) {
+    if (Upper(Cell(row, k)) != kHeaderNames[k])
+      return Fail("header row must start DATE,TIME,COMMENT,STATUS,AVG CODE,RNG CODE");
+  }
+  size_t last = row.cells.size();
+  while (last > 6 && row.cells[last - 1].empty()) --last;
+  c.width = static_cast<int>(last) - 6;
+  if (c.width < 1) return Fail("header row has no measurement columns X1,...");
+  if (c.kind == "CTL" && c.width > kMaxSubgroup)
+    return Fail("subgroup wider than 6 (" + std::to_string(c.width) + " columns)");
+  if (c.kind == "MVG" && c.width != 1) return Fail("MVG data take one measurement per sample");
+  hasHeader = true;
+  state = kSampleRows;
+  return true;
+}
+
+bool Parser::SampleRow(const CsvRow& row) {
+  Characteristic& c = study.characteristics.back();
+  // A row without any measurement (a sheet filled ahead of the samples) is no sample.
+  bool anyMeasurement = false;
+  for (size_t k = 6; k < row.cells.size() && !anyMeasurement; ++k)
+    anyMeasurement = !row.cells[k].empty();
+  if (!anyMeasurement) {
+    ++c.emptyRows;
+    return true;
+  }
+  // Refused at the first row beyond the limit, before the rest of the file is read.
+  if (c.sampleCount == kMaxStudySamples) return Fail("more than 32767 samples");
+  static const std::string kEmpty;
+  auto cell = [&](size_t k) -> const std::string& {
+    return k < row.cells.size() ? row.cells[k] : kEmpty;
+  };
+  StudySample& s = sample;
+  s.line = row.line;
+  s.date = cell(0);
+  if (!Date(s.date)) return Fail("the date cannot be read: " + cell(0));
+  s.time = cell(1);
+  if (!s.time.empty() && !ReadStudyTime(s.time, s.time))
+    return Fail("the time cannot be read: " + cell(1));
+  s.comment = cell(2);
+  const std::string& status = cell(3);
+  if (status.empty() || IsKey(status, "T")) {
+    s.status = "T";
+  } else if (IsKey(status, "F")) {
+    s.status = "F";
+  } else if (IsKey(status, "S")) {
+    s.status = "S";
+  } else {
+    return Fail("STATUS must be T, F, S or empty");
+  }
+  s.avgCode = cell(4);
+  s.rngCode = cell(5);
+  if (s.avgCode.size() > 2 || s.rngCode.size() > 2)
+    return Fail("a corrective-action code has at most 2 characters");
+  for (size_t k = 6 + static_cast<size_t>(c.width); k < row.cells.size(); ++k) {
+    if (!row.cells[k].empty())
+      return Fail("more measurements than the header row has columns (" + std::to_string(c.width) +
+                  ")");
+  }
+  s.values.clear();
+  for (int k = 0; k < c.width; ++k) {
+    const std::string& m = cell(6 + static_cast<size_t>(k));
+    float value = kNotGiven;
+    if (!m.empty() && !IsSkip(m) && !ParseReal(m, decimalComma, value))
+      return Fail("measurement " + std::to_string(k + 1) + " is not a number: " + m);
+    s.values.push_back(value);
+  }
+  if (s.status == "T") {
+    for (float v : s.values)
+      if (!IsNotGiven(v)) ++c.countedReadings;
+    if (c.kind == "CAP" && c.countedReadings > kMaxReadings) return Fail("more than 1000 readings");
+  }
+  if (!s.avgCode.empty() || !s.rngCode.empty()) {
+    c.codes.resize(4 * static_cast<size_t>(c.sampleCount), '\0');
+    c.codes.append(s.avgCode).append(2 - s.avgCode.size(), '\0');
+    c.codes.append(s.rngCode).append(2 - s.rngCode.size(), '\0');
+  }
+  ++c.sampleCount;
+  if (c.samplesKept) c.samples.push_back(s);
+  return true;
+}
+
+// The study-wide rows required, checked at the end (the message names the first row).
+bool Parser::Finish() {
+  if (!FinishCharacteristic()) return false;
+  line = 1;
+  // The period is text, kept in the block's date form when it reads as a date.
+  for (std::string* d : {&study.periodFrom, &study.periodTo}) ReadStudyDate(*d, dayFirst, *d);
+  if (study.volume.empty()) return Fail("VOLUME row missing");
+  if (!hasPartFile) return Fail("PART FILE row missing");
+  if (study.characteristics.empty()) return Fail("no CHARACTERISTIC section");
+  return true;
+}
 
 }  // namespace
 
@@ -97,10 +437,28 @@ std::vector<float> Characteristic::CountedReadings() const {
   return readings;
 }
 
+namespace {
+
+std::string CodeAt(const std::string& codes, size_t at) {
+  if (at + 2 > codes.size()) return {};
+  std::string code = codes.substr(at, 2);
+  code.erase(code.find_last_not_of('\0') + 1);
+  return code;
+}
+
+}  // namespace
+
+std::string Characteristic::AverageCode(size_t s) const {
+  return CodeAt(codes, 4 * s);
+}
+
+std::string Characteristic::RangeCode(size_t s) const {
+  return CodeAt(codes, 4 * s + 2);
+}
+
 bool Study::HasCodes() const {
   for (const auto& c : characteristics)
-    for (const auto& s : c.samples)
-      if (!s.avgCode.empty() || !s.rngCode.empty()) return true;
+    if (!c.codes.empty()) return true;
   return false;
 }
 
@@ -113,240 +471,69 @@ bool LooksLikeStudy(std::string_view text) {
   if (text.size() < 5 || Upper(std::string(text.substr(0, 5))) != "STUDY") return false;
   if (text.size() == 5) return true;
   char next = text[5];
-  return next == ',' || next == '"' || next == '\r' || next == '\n' || next == ' ';
+  return next == ',' || next == ';' || next == '\t' || next == '"' || next == '\r' ||
+         next == '\n' || next == ' ';
 }
 
-bool ParseStudy(std::string_view text, const std::string& file, Study& out, std::string& message) {
-  std::vector<CsvRow> rows;
-  if (!ReadCsv(text, rows, message)) {
-    message = file + ": " + message;
-    return false;
-  }
+char StudySeparator(std::string_view text) {
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  size_t a = text.find_first_not_of(" ");
+  if (a == std::string_view::npos) return ',';
+  text.remove_prefix(a);
+  if (!text.empty() && text[0] == '"') text.remove_prefix(1);
+  if (text.size() < 5 || Upper(std::string(text.substr(0, 5))) != "STUDY") return ',';
+  text.remove_prefix(5);
+  if (!text.empty() && text[0] == '"') text.remove_prefix(1);
+  size_t b = text.find_first_not_of(" ");
+  if (b == std::string_view::npos) return ',';
+  char c = text[b];
+  return c == ';' || c == '\t' ? c : ',';
+}
+
+bool ParseStudy(std::string_view text, const std::string& file, Study& out, std::string& message,
+                int keep) {
   Study study;
   study.file = file;
-  Parser p{file, study, message};
-  enum { kStudyRows, kSectionRows, kSampleRows } state = kStudyRows;
-  std::set<std::string> given;  // rows of the current part that may appear once
-  int headers = 0;
-  int readings = 0;  // counted readings of the current "CAP" characteristic
-  bool first = true;
-  bool hasPartFile = false;
-  bool hasKind = false, hasDigits = false, hasHeader = false, hasNominal = false, hasSpec = false;
-
-  auto finishCharacteristic = [&]() -> bool {
-    if (study.characteristics.empty()) return true;
-    Characteristic& c = study.characteristics.back();
-    int keep = p.line;
-    p.line = c.line;
-    bool ok = true;
-    if (!hasKind) {
-      ok = p.Fail("characteristic " + c.name + ": KIND row missing");
-    } else if (!hasDigits) {
-      ok = p.Fail("characteristic " + c.name + ": DIGITS row missing");
-    } else if (!hasHeader) {
-      ok = p.Fail("characteristic " + c.name + ": header row DATE,TIME,... missing");
-    }
-    p.line = keep;
-    return ok;
-  };
-
-  for (const CsvRow& row : rows) {
-    if (AllEmpty(row)) continue;
-    p.line = row.line;
-    std::string key = Upper(Cell(row, 0));
-    if (first) {
-      first = false;
-      if (key != "STUDY") return p.Fail("the first cell is not STUDY");
-      if (!ParseCount(Cell(row, 1), 0, 32767, study.studyNo))
-        return p.Fail("study number is not a whole number from 0 to 32767");
-      given.insert(key);
-      continue;
-    }
-    if (state != kSampleRows || key == "CHARACTERISTIC") {
-      if (key == "CHARACTERISTIC") {
-        if (!finishCharacteristic()) return false;
-        if (study.characteristics.size() == static_cast<size_t>(kMaxCharacteristics))
-          return p.Fail("more than 10 characteristics");
-        Characteristic c;
-        c.line = row.line;
-        c.name = Cell(row, 1);
-        if (c.name.empty()) return p.Fail("CHARACTERISTIC without a name");
-        study.characteristics.push_back(std::move(c));
-        state = kSectionRows;
-        given.clear();
-        hasKind = hasDigits = hasHeader = hasNominal = hasSpec = false;
-        readings = 0;
-        continue;
-      }
-      bool once = key != "HEADER";
-      if (once && given.count(key)) return p.Fail(key + " given twice");
-      given.insert(key);
-    }
-    if (state == kStudyRows) {
-      std::string v = Cell(row, 1);
-      if (key == "STUDY") {
-        return p.Fail("STUDY given twice");
-      } else if (key == "VOLUME") {
-        if (!IsVolumeName(v))
-          return p.Fail("volume name must be a plain name (no \"/\", \"\\\", \"..\")");
-        study.volume = v;
-      } else if (key == "PART FILE") {
-        if (!ParseCount(v, 0, 32767, study.partFileNo))
-          return p.Fail("part file is not a whole number from 0 to 32767");
-        hasPartFile = true;
-      } else if (key == "PART NO") {
-        study.partNo = v;
-      } else if (key == "IDENTIFICATION") {
-        study.identification = v;
-      } else if (key == "TITLE") {
-        study.title = v;
-      } else if (key == "HEADER") {
-        if (headers == 3) return p.Fail("more than 3 HEADER rows");
-        study.headerLabel[headers] = v;
-        study.headerValue[headers] = Cell(row, 2);
-        ++headers;
-      } else if (key == "PERIOD") {
-        study.periodFrom = v;
-        study.periodTo = Cell(row, 2);
-      } else {
-        return p.Fail("unknown row " + Cell(row, 0));
-      }
-      continue;
-    }
-    Characteristic& c = study.characteristics.back();
-    if (state == kSectionRows) {
-      std::string v = Cell(row, 1);
-      if (key == "KIND") {
-        std::string kind = Upper(v);
-        if (kind != "CTL" && kind != "CAP" && kind != "MVG")
-          return p.Fail("KIND must be CTL, CAP or MVG");
-        c.kind = kind;
-        hasKind = true;
-      } else if (key == "UNITS") {
-        c.units = v;
-      } else if (key == "DIGITS") {
-        if (!ParseCount(v, 0, 9, c.integerDigits) ||
-            !ParseCount(Cell(row, 2), 0, 9, c.decimalDigits))
-          return p.Fail("DIGITS needs two whole numbers from 0 to 9");
-        hasDigits = true;
-      } else if (key == "NOMINAL") {
-        if (hasSpec) return p.Fail("both NOMINAL and SPEC given");
-        if (!ParseOptionalReal(v, c.nominal) ||
-            !ParseOptionalReal(Cell(row, 2), c.upperTolerance) ||
-            !ParseOptionalReal(Cell(row, 3), c.lowerTolerance))
-          return p.Fail("NOMINAL values must be numbers or empty");
-        hasNominal = true;
-      } else if (key == "SPEC") {
-        if (hasNominal) return p.Fail("both NOMINAL and SPEC given");
-        c.nominal = kNotGiven;
-        if (!ParseOptionalReal(v, c.lowerTolerance) ||
-            !ParseOptionalReal(Cell(row, 2), c.upperTolerance))
-          return p.Fail("SPEC limits must be numbers or empty");
-        hasSpec = true;
-      } else if (key == "LIMITS") {
-        if (!ParseOptionalReal(v, c.specLclXbar) ||
-            !ParseOptionalReal(Cell(row, 2), c.specUclXbar) ||
-            !ParseOptionalReal(Cell(row, 3), c.specUclRange))
-          return p.Fail("LIMITS must be numbers or empty");
-      } else if (key == "INDIVIDUAL LIMITS") {
-        if (!ParseOptionalReal(v, c.specLowerLimitInd) ||
-            !ParseOptionalReal(Cell(row, 2), c.specUpperLimitInd))
-          return p.Fail("INDIVIDUAL LIMITS must be numbers or empty");
-      } else if (key == "SIGMA") {
-        std::string s = Upper(v);
-        if (s != "E" && s != "A") return p.Fail("SIGMA must be E or A");
-        c.sigmaMethod = s;
-      } else if (key == "RULES") {
-        std::string s = Upper(v);
-        if (!ParseRuleSet(s) || s.empty()) return p.Fail("RULES must be SUITE, WECO or NELSON");
-        c.ruleSet = s;
-      } else if (key == "SHOW DELETED") {
-        std::string s = Upper(v);
-        if (s != "T" && s != "F") return p.Fail("SHOW DELETED must be T or F");
-        c.showDeleted = s == "T";
-      } else if (key == "STUDY DATE") {
-        c.studyDate = v;
-      } else if (key == "COMMENT") {
-        c.comment = v;
-      } else if (key == "DATE") {
-        if (!hasKind) return p.Fail("KIND row missing before the header row");
-        for (size_t k = 0; k < 6; ++k) {
-          if (Upper(Cell(row, k)) != kHeaderNames[k])
-            return p.Fail("header row must start DATE,TIME,COMMENT,STATUS,AVG CODE,RNG CODE");
+  const char separator = StudySeparator(text);
+  Parser p{file, study, message, keep};
+  p.decimalComma = separator != ',';
+  bool first = true, stopped = false;
+  bool read = ReadCsv(
+      text, separator,
+      [&](CsvRow& row) {
+        if (AllEmpty(row)) return true;
+        p.line = row.line;
+        for (size_t k = 0; k < row.cells.size(); ++k) {
+          if (int code = PlainText(row.cells[k])) {
+            stopped = true;
+            return p.Fail("cell " + std::to_string(k + 1) + " holds control character " +
+                          std::to_string(code));
+          }
         }
-        size_t last = row.cells.size();
-        while (last > 6 && row.cells[last - 1].empty()) --last;
-        c.width = static_cast<int>(last) - 6;
-        if (c.width < 1) return p.Fail("header row has no measurement columns X1,...");
-        if (c.kind == "CTL" && c.width > kMaxSubgroup)
-          return p.Fail("subgroup wider than 6 (" + std::to_string(c.width) + " columns)");
-        if (c.kind == "MVG" && c.width != 1)
-          return p.Fail("MVG data take one measurement per sample");
-        hasHeader = true;
-        state = kSampleRows;
-      } else {
-        return p.Fail("unknown row " + Cell(row, 0));
-      }
-      continue;
-    }
-    // A sample row.
-    if (c.samples.size() == static_cast<size_t>(kMaxStudySamples))
-      return p.Fail("more than 32767 samples");
-    StudySample s;
-    s.line = row.line;
-    s.date = Cell(row, 0);
-    s.time = Cell(row, 1);
-    s.comment = Cell(row, 2);
-    std::string status = Upper(Cell(row, 3));
-    if (status.empty()) status = "T";
-    if (status != "T" && status != "F" && status != "S")
-      return p.Fail("STATUS must be T, F, S or empty");
-    s.status = status;
-    s.avgCode = Cell(row, 4);
-    s.rngCode = Cell(row, 5);
-    if (s.avgCode.size() > 2 || s.rngCode.size() > 2)
-      return p.Fail("a corrective-action code has at most 2 characters");
-    for (size_t k = 6; k < row.cells.size(); ++k) {
-      const std::string& cell = row.cells[k];
-      if (k >= 6 + static_cast<size_t>(c.width)) {
-        if (!cell.empty())
-          return p.Fail("more measurements than the header row has columns (" +
-                        std::to_string(c.width) + ")");
-        continue;
-      }
-    }
-    for (int k = 0; k < c.width; ++k) {
-      std::string cell = Cell(row, 6 + static_cast<size_t>(k));
-      float value = kNotGiven;
-      if (!cell.empty() && Upper(cell) != "SKIP" && !ParseReal(cell, value))
-        return p.Fail("measurement " + std::to_string(k + 1) + " is not a number: " + cell);
-      s.values.push_back(value);
-    }
-    if (c.kind == "CAP" && s.status == "T") {
-      for (float v : s.values)
-        if (!IsNotGiven(v)) ++readings;
-      if (readings > kMaxReadings) return p.Fail("more than 1000 readings");
-    }
-    c.samples.push_back(std::move(s));
+        bool ok = first ? p.FirstRow(Upper(Cell(row, 0)), row) : p.Row(row);
+        first = false;
+        stopped = !ok;
+        return ok;
+      },
+      message);
+  if (!read) {
+    if (!stopped) message = file + ": " + message;
+    return false;
   }
   if (first) {
     p.line = 1;
     return p.Fail("the first cell is not STUDY");
   }
-  if (!finishCharacteristic()) return false;
-  p.line = rows.empty() ? 1 : rows.front().line;
-  if (study.volume.empty()) return p.Fail("VOLUME row missing");
-  if (!hasPartFile) return p.Fail("PART FILE row missing");
-  if (study.characteristics.empty()) return p.Fail("no CHARACTERISTIC section");
+  if (!p.Finish()) return false;
   out = std::move(study);
   message.clear();
   return true;
 }
 
-bool ReadStudyFile(const std::string& path, Study& study, std::string& message) {
+bool ReadStudyFile(const std::string& path, Study& study, std::string& message, int keep) {
   std::string text;
   if (!ReadOrdinaryFile(path, kMaxStudyFile, text, message)) return false;
-  return ParseStudy(text, path, study, message);
+  return ParseStudy(text, path, study, message, keep);
 }
 
 std::vector<std::string> FindStudyFiles(const std::string& folder) {

@@ -36,10 +36,22 @@ struct Characteristic {
   bool showDeleted = true;
   std::string studyDate, comment;
   int width = 0;  // measurement columns of the header row
+  // The sample rows, when the study was read with them (ParseStudy's `keep`); the counts and the
+  // codes below are there for every characteristic.
+  bool samplesKept = false;
   std::vector<StudySample> samples;
+  int sampleCount = 0;      // the sample rows
+  int emptyRows = 0;        // sample rows without any measurement, left out of the samples
+  int countedReadings = 0;  // the given readings of the counted rows
+  // The corrective-action codes of the samples in order, four bytes a sample (the average's code
+  // and the range's, each padded with '\0'); empty while no sample has a code.
+  std::string codes;
 
-  // The readings of the counted rows in order, given ones only ("CAP" data).
+  // The readings of the counted rows in order, given ones only ("CAP" data; samples kept).
   std::vector<float> CountedReadings() const;
+  // The average and range codes of sample s (from 0).
+  std::string AverageCode(size_t s) const;
+  std::string RangeCode(size_t s) const;
 };
 
 struct Study {
@@ -59,14 +71,27 @@ struct Study {
 inline constexpr size_t kMaxStudyFile = 8u << 20;
 inline constexpr int kMaxStudySamples = 32767;
 
+// Which characteristics keep their sample rows when a study is read: every one, none (the rows
+// are checked and counted only, for the study's lists), or characteristic k (from 1).
+inline constexpr int kKeepAllSamples = 0;
+inline constexpr int kKeepNoSamples = -1;
+
+// The separator of a study's cells: the character after its first cell (a comma, a semicolon or
+// a tab); a comma when there is none of these.
+char StudySeparator(std::string_view text);
+
 // Reads a study from the text of the file named `file`. False with `message` naming the file, the
 // line and what is wrong ("S.CSV: line 14: measurement 3 is not a number").
-bool ParseStudy(std::string_view text, const std::string& file, Study& study, std::string& message);
+// Every row is checked whatever `keep` says, so the outcome and the message do not depend on it.
+bool ParseStudy(std::string_view text, const std::string& file, Study& study, std::string& message,
+                int keep = kKeepAllSamples);
 
 // Reads the study file at `path` (an ordinary file, at most kMaxStudyFile bytes).
-bool ReadStudyFile(const std::string& path, Study& study, std::string& message);
+bool ReadStudyFile(const std::string& path, Study& study, std::string& message,
+                   int keep = kKeepAllSamples);
 
-// True when the text's first cell is STUDY (the mark of a study file).
+// True when the text's first cell is STUDY (the mark of a study file), followed by a separator,
+// a line end or the end.
 bool LooksLikeStudy(std::string_view text);
 
 // The study files of a folder: ordinary files whose first cell is STUDY, sorted by name.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <stdexcept>
 
 #include "charts/action_codes.h"
 #include "platform/core/error.h"
@@ -28,32 +29,46 @@ constexpr float kFactors[7][5] = {
     {0, 0.483f, 2.534f, 0, 2.004f},
 };
 
+// The room each text of the study has on the report screens and the plotted page (longer texts
+// run off the screen or make the plotting utility shrink the whole page); docs/study-files.md
+// lists them.
+constexpr size_t kTitleRoom = 52;     // the plotted title; the screens have room for more
+constexpr size_t kPartTextRoom = 20;  // PartNo, Identification, CharMeasured
+constexpr size_t kHeaderItemRoom = 10;
+constexpr size_t kPeriodRoom = 10;
+constexpr size_t kUnitsRoom = 10;
+constexpr size_t kCommentRoom = 50;
+
+std::string Cut(const std::string& text, size_t room) {
+  return text.substr(0, room);
+}
+
 void FillStudyWide(const Study& study, int number, ChartDataSet& d) {
   d.VolumeName = study.volume;
   d.PartFileNo = study.partFileNo;
   d.StudyNo = study.studyNo;
-  d.PartNo = study.partNo;
-  d.Identification = study.identification;
-  d.HeaderLabel1 = study.headerLabel[0];
-  d.HeaderValue1 = study.headerValue[0];
-  d.HeaderLabel2 = study.headerLabel[1];
-  d.HeaderValue2 = study.headerValue[1];
-  d.HeaderLabel3 = study.headerLabel[2];
-  d.HeaderValue3 = study.headerValue[2];
+  d.PartNo = Cut(study.partNo, kPartTextRoom);
+  d.Identification = Cut(study.identification, kPartTextRoom);
+  d.HeaderLabel1 = Cut(study.headerLabel[0], kHeaderItemRoom);
+  d.HeaderValue1 = Cut(study.headerValue[0], kHeaderItemRoom);
+  d.HeaderLabel2 = Cut(study.headerLabel[1], kHeaderItemRoom);
+  d.HeaderValue2 = Cut(study.headerValue[1], kHeaderItemRoom);
+  d.HeaderLabel3 = Cut(study.headerLabel[2], kHeaderItemRoom);
+  d.HeaderValue3 = Cut(study.headerValue[2], kHeaderItemRoom);
   d.CharacteristicNo = static_cast<int16_t>(number);
   d.CharacteristicCount = static_cast<int16_t>(study.characteristics.size());
-  d.PeriodFrom = study.periodFrom;
-  d.PeriodTo = study.periodTo;
+  d.PeriodFrom = Cut(study.periodFrom, kPeriodRoom);
+  d.PeriodTo = Cut(study.periodTo, kPeriodRoom);
   d.DataPath = "";
   d.DisplayType = "C";
   d.PaletteType = "C";
-  d.ReportTitle = study.title;
+  d.ReportTitle = Cut(study.title, kTitleRoom);
 }
 
 void FillCharacteristic(const Study& study, const Characteristic& c, ChartDataSet& d) {
   d.DataKind = c.kind;
-  d.CharMeasured = c.name;
-  d.Units = c.units;
+  d.CharMeasured = Cut(c.name, kPartTextRoom);
+  d.Units = Cut(c.units, kUnitsRoom);
   d.Nominal = c.nominal;
   d.UpperTolerance = c.upperTolerance;
   d.LowerTolerance = c.lowerTolerance;
@@ -104,7 +119,7 @@ void LoadSamples(const Characteristic& c, int first, ChartDataSet& d) {
     const StudySample& in = c.samples[static_cast<size_t>(first - 1 + s - 1)];
     d.SampleDate[s] = in.date;
     d.SampleTime[s] = in.time;
-    d.SampleComment[s] = in.comment;
+    d.SampleComment[s] = Cut(in.comment, kCommentRoom);
     d.SampleStatus[s] = in.status;
     for (int j = 1; j <= d.SubgroupSize && j <= static_cast<int>(in.values.size()); ++j)
       d.Measurement[s][j] = in.values[static_cast<size_t>(j - 1)];
@@ -150,7 +165,7 @@ void LoadReadings(const Characteristic& c, ChartDataSet& d) {
     sum += d.Reading[s];
   }
   d.SampleDate[1] = c.studyDate;
-  d.SampleComment[1] = c.comment;
+  d.SampleComment[1] = Cut(c.comment, kCommentRoom);
   d.GrandAverage = count > 0 ? sum / static_cast<float>(count) : 0.0f;
   d.AverageRange = 0;
 }
@@ -163,11 +178,11 @@ void FillFactorTable(ChartDataSet& set) {
 }
 
 bool NeedsFirstSample(const Characteristic& c) {
-  return c.kind != "CAP" && c.samples.size() > static_cast<size_t>(kMaxSamples);
+  return c.kind != "CAP" && c.sampleCount > kMaxSamples;
 }
 
 int DefaultFirstSample(const Characteristic& c) {
-  return NeedsFirstSample(c) ? static_cast<int>(c.samples.size()) - kMaxSamples + 1 : 1;
+  return NeedsFirstSample(c) ? c.sampleCount - kMaxSamples + 1 : 1;
 }
 
 int LastFirstSample(const Characteristic& c) {
@@ -177,6 +192,7 @@ int LastFirstSample(const Characteristic& c) {
 ChartDataSet LoadCharacteristic(const Study& study, int number, int firstSample) {
   ChartDataSet d;
   const Characteristic& c = study.characteristics.at(static_cast<size_t>(number - 1));
+  if (!c.samplesKept) throw std::logic_error("the study was read without the samples loaded");
   FillStudyWide(study, number, d);
   FillCharacteristic(study, c, d);
   FillFactorTable(d);
@@ -197,7 +213,8 @@ bool WriteActionCodeFile(const Study& study, const ChartDataSet& set, std::strin
   std::string path = ActionCodeFileName(set, message);
   if (path.empty()) return false;
   size_t records = 0;
-  for (const auto& c : study.characteristics) records = std::max(records, c.samples.size());
+  for (const auto& c : study.characteristics)
+    records = std::max(records, static_cast<size_t>(c.sampleCount));
   std::error_code ec;
   std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
   if (ec) {
@@ -210,11 +227,9 @@ bool WriteActionCodeFile(const Study& study, const ChartDataSet& set, std::strin
     for (size_t r = 0; r < records; ++r) {
       ActionCodeRecord rec;
       for (size_t c = 0; c < study.characteristics.size(); ++c) {
-        const auto& samples = study.characteristics[c].samples;
-        if (r < samples.size()) {
-          rec.avg[c + 1] = samples[r].avgCode;
-          rec.rng[c + 1] = samples[r].rngCode;
-        }
+        const Characteristic& ch = study.characteristics[c];
+        rec.avg[c + 1] = ch.AverageCode(r);
+        rec.rng[c + 1] = ch.RangeCode(r);
       }
       out.Write(ActionCodeRecordBytes(rec));
     }

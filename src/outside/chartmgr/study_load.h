@@ -20,7 +20,8 @@ int DefaultFirstSample(const Characteristic& c);
 // The first sample numbers that may be chosen: 1 to this.
 int LastFirstSample(const Characteristic& c);
 
-// Loads characteristic `number` (from 1) of the study into a fresh block. `firstSample` is the
+// Loads characteristic `number` (from 1) of the study, read with its samples kept, into a fresh
+// block. `firstSample` is the
 // study-wide number of the block's first sample (out of range: the default, the last 100).
 ChartDataSet LoadCharacteristic(const Study& study, int number, int firstSample);
 

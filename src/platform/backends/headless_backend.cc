@@ -1,6 +1,7 @@
 #include "platform/backends/headless_backend.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -45,6 +46,8 @@ class HeadlessBackend : public Backend {
   explicit HeadlessBackend(std::string name) : name_(std::move(name)) {}
 
   Key WaitKey(const TextScreen& screen) override {
+    if (pendingSnap_) Snapshot(screen);
+    pendingSnap_ = false;
     for (;;) {
       ScriptToken t = ReadScriptToken(ReadStdinByte);
       switch (t.kind) {
@@ -61,6 +64,31 @@ class HeadlessBackend : public Backend {
           EndProgram(2);
       }
     }
+  }
+
+  // The next key of the script when there is one to read now; at the script's end nothing (the
+  // next wait ends the program as usual). A {Snap} stops the reading until the next wait, which
+  // writes the screen first: the screen a script asks for is the one the program waits on.
+  Key KeyIfTyped(const TextScreen&) override {
+    while (!ended_ && !pendingSnap_) {
+      pollfd p{0, POLLIN, 0};
+      if (::poll(&p, 1, 0) <= 0) return {};
+      ScriptToken t = ReadScriptToken(ReadStdinByte);
+      switch (t.kind) {
+        case ScriptToken::kKey:
+          return t.key;
+        case ScriptToken::kSnap:
+          pendingSnap_ = true;
+          break;
+        case ScriptToken::kEnd:
+          ended_ = true;
+          break;
+        case ScriptToken::kError:
+          std::fprintf(stderr, "%s: key script: %s\n", name_.c_str(), t.error.c_str());
+          EndProgram(2);
+      }
+    }
+    return {};
   }
 
   void Snapshot(const TextScreen& screen) override {
@@ -87,6 +115,8 @@ class HeadlessBackend : public Backend {
 
  private:
   std::string name_;
+  bool ended_ = false;
+  bool pendingSnap_ = false;
 };
 
 }  // namespace

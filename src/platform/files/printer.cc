@@ -1,6 +1,8 @@
 #include "platform/files/printer.h"
 
 #include <fcntl.h>
+#include <limits.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -8,11 +10,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <vector>
 
 #include "platform/core/error.h"
 #include "platform/files/file_descriptors.h"
+#include "platform/files/pdf_pages.h"
 
 extern char** environ;
 
@@ -21,6 +25,8 @@ namespace suite {
 namespace {
 
 constexpr size_t kWriteChunk = 8192;
+// How long a printer command runs before the watch begins.
+constexpr long kWatchAfterMs = 300;
 
 bool IsBlank(char c) {
   return c == ' ' || c == '\t';
@@ -65,7 +71,10 @@ int StartPrinterCommand(std::string_view command, int& pid) {
   sigaddset(&defaults, SIGPIPE);
   posix_spawnattr_setsigmask(&attr, &none);
   posix_spawnattr_setsigdefault(&attr, &defaults);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  // A group of its own, so that ending the command ends what it started too.
+  posix_spawnattr_setpgroup(&attr, 0);
+  posix_spawnattr_setflags(&attr,
+                           POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
 
   pid_t child;
   int rc = ::posix_spawnp(&child, argv[0], &actions, &attr, argv.data(), environ);
@@ -77,41 +86,106 @@ int StartPrinterCommand(std::string_view command, int& pid) {
     RaiseError(kErrDeviceUnavailable, kPlace);
   }
   pid = child;
+  // Written without blocking, so that a command that stops reading cannot freeze the program.
+  ::fcntl(fds[1], F_SETFL, ::fcntl(fds[1], F_GETFL) | O_NONBLOCK);
   return fds[1];
 }
 
-// Waits for a process; returns its exit status, or -1 when it was ended by a signal.
-int WaitFor(int pid) {
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) return -1;
-  }
+long NowMs() {
+  using namespace std::chrono;
+  return static_cast<long>(
+      duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+PrintWatch* currentWatch = nullptr;
+
+// The exit status of a process that has ended: -1 when a signal ended it.
+int ExitStatus(int status) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 }  // namespace
 
-Printer::~Printer() {
-  if (fd_ >= 0 && !pending_.empty()) {
-    if (pipe_) {
-      WriteAllToPipe(fd_, pending_);
-    } else {
-      WriteAll(fd_, pending_);
-    }
+PrintStopped::PrintStopped() : RunError(kErrDeviceIo, std::string(kPrinterPlace)) {}
+
+void SetPrintWatch(PrintWatch* watch) {
+  currentWatch = watch;
+}
+
+int PrintTimeoutMs() {
+  const char* setting = std::getenv("SUITE_PRINT_TIMEOUT");
+  if (setting != nullptr && *setting != '\0') {
+    char* end = nullptr;
+    long seconds = std::strtol(setting, &end, 10);
+    if (*end == '\0' && seconds > 0 && seconds <= 86400) return static_cast<int>(seconds * 1000);
   }
+  return 60000;
+}
+
+Printer::~Printer() {
+  // An unfinished job is given up: a printer file loses it, a command is ended.
+  TakeBack();
   Release();
 }
 
+void Printer::EndCommand() {
+  if (pid_ <= 0) return;
+  int status = 0;
+  if (::waitpid(pid_, &status, WNOHANG) == 0) {
+    ::kill(-pid_, SIGKILL);
+    ::kill(pid_, SIGKILL);
+    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
+  }
+  pid_ = -1;
+}
+
 void Printer::Release() {
+  pdf_ = false;
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
-  if (pid_ > 0) WaitFor(pid_);
-  pid_ = -1;
+  EndCommand();
+  if (watched_ && currentWatch != nullptr) currentWatch->End();
+  watched_ = false;
   pipe_ = false;
   pending_.clear();
 }
 
-namespace {
+void Printer::Watch() {
+  const long elapsed = NowMs() - startMs_;
+  // A command that is done at once needs no watch: no message flashes, no key is taken.
+  if (currentWatch != nullptr && !watched_ && elapsed >= kWatchAfterMs) {
+    watched_ = true;
+    currentWatch->Begin();
+  }
+  if (watched_ && currentWatch->StopAsked()) {
+    Release();
+    throw PrintStopped();
+  }
+  if (elapsed >= PrintTimeoutMs()) {
+    Release();
+    RaiseError(kErrDeviceTimeout, kPrinterPlace);
+  }
+}
+
+int Printer::Send(std::string_view data) {
+  if (!pipe_) return WriteAll(fd_, data);
+  // Pieces of at most PIPE_BUF bytes go into a pipe whole or not at all, so a full pipe (a
+  // command that does not read) loses nothing while the watch and the time limit are checked.
+  while (!data.empty()) {
+    std::string_view piece = data.substr(0, PIPE_BUF);
+    int err = WriteAllToPipe(fd_, piece);
+    if (err == EAGAIN) {
+      Watch();
+      pollfd p{fd_, POLLOUT, 0};
+      ::poll(&p, 1, 50);
+      continue;
+    }
+    if (err != 0) return err;
+    data.remove_prefix(piece.size());
+  }
+  return 0;
+}
 
 std::string PrinterSetting() {
   const char* setting = std::getenv("SUITE_PRINTER");
@@ -119,7 +193,18 @@ std::string PrinterSetting() {
   return value.empty() ? "LPT1.PRN" : value;
 }
 
-}  // namespace
+std::string PrinterDestination() {
+  std::string value = PrinterSetting();
+  return value[0] == '|' ? "|" + PrinterName() : value;
+}
+
+std::string PrintTextJob(std::string_view text) {
+  Printer printer;
+  printer.Open();
+  printer.Write(text);
+  printer.Close();
+  return printer.Where();
+}
 
 std::string PrinterName() {
   std::string value = PrinterSetting();
@@ -133,10 +218,14 @@ void Printer::Open() {
   if (IsOpen()) RaiseError(kErrFileAlreadyOpen, kPrinterPlace);
   std::string value = PrinterSetting();
   pending_.clear();
+  where_.clear();
   startSize_ = -1;
-  if (value[0] == '|') {
+  if (IsPdfPrinter(value)) {
+    pdf_ = true;
+  } else if (value[0] == '|') {
     fd_ = StartPrinterCommand(std::string_view(value).substr(1), pid_);
     pipe_ = true;
+    startMs_ = NowMs();
   } else {
     fd_ = OpenFile(value, O_WRONLY | O_CREAT | O_APPEND, 0666, kPrinterPlace);
     pipe_ = false;
@@ -146,7 +235,7 @@ void Printer::Open() {
 }
 
 void Printer::Flush() {
-  int err = pipe_ ? WriteAllToPipe(fd_, pending_) : WriteAll(fd_, pending_);
+  int err = Send(pending_);
   pending_.clear();
   if (err == 0) return;
   TakeBack();
@@ -164,12 +253,20 @@ void Printer::TakeBack() {
 void Printer::Write(std::string_view text) {
   if (!IsOpen()) RaiseError(kErrBadFileNumber, kPrinterPlace);
   pending_ += text;
-  if (pending_.size() >= kWriteChunk) Flush();
+  if (!pdf_ && pending_.size() >= kWriteChunk) Flush();
 }
 
 void Printer::Close() {
   if (!IsOpen()) return;
-  int err = pipe_ ? WriteAllToPipe(fd_, pending_) : WriteAll(fd_, pending_);
+  if (pdf_) {
+    std::string text = std::move(pending_);
+    pending_.clear();
+    pdf_ = false;
+    where_ = PrintPdfPage(PrinterSetting(), "txt", text);
+    return;
+  }
+  where_ = PrinterDestination();
+  int err = Send(pending_);
   pending_.clear();
   if (err != 0) TakeBack();
   int closeErr = CloseFd(fd_);
@@ -177,10 +274,21 @@ void Printer::Close() {
   if (err == 0) err = closeErr;
   int code = err != 0 ? PrinterErrorNumber(err) : 0;
   if (pid_ > 0) {
-    if (WaitFor(pid_) != 0 && code == 0) code = kErrDeviceIo;
+    int status = 0;
+    for (;;) {
+      int done = ::waitpid(pid_, &status, WNOHANG);
+      if (done == pid_) break;
+      if (done < 0 && errno != EINTR) {
+        status = -1;
+        break;
+      }
+      Watch();
+      ::poll(nullptr, 0, 10);
+    }
     pid_ = -1;
+    if ((status == -1 || ExitStatus(status) != 0) && code == 0) code = kErrDeviceIo;
   }
-  pipe_ = false;
+  Release();
   if (code != 0) RaiseError(code, kPrinterPlace);
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/error.h"
 #include "platform/files/text_output.h"
 
 namespace suite {
@@ -11,11 +12,17 @@ namespace suite {
 // The printer "LPT1:": SUITE_PRINTER names a file (appended) or "|command" (piped to a command
 // run without a shell: the words split at blanks, the program found on PATH, its own output
 // thrown away so that it cannot disturb the screen); default the file LPT1.PRN in the current
-// folder. Text is sent as given (the report code writes CR LF and form feeds).
+// folder. Text is sent as given (the report code writes CR LF and form feeds). A file whose name
+// ends in ".pdf" is a PDF printer (platform/pdf_pages.h): each job becomes its pages.
 // A command that cannot be started raises 68; write failures raise 57 (61 for a full disk), all
 // with the place kPrinterPlace. What failed to reach a printer file is taken back: the file is cut
 // back to where this printer began, so that it never holds a report cut short (a command's output
 // cannot be taken back).
+//
+// A command is watched while it runs (the PrintWatch the program set, see SetPrintWatch): the
+// watch shows that printing goes on and may stop it, which ends the command and raises
+// PrintStopped; a command still running PrintTimeoutMs() after it started is ended and raises 24
+// (device timeout).
 class Printer : public TextOutput {
  public:
   Printer() = default;
@@ -24,25 +31,66 @@ class Printer : public TextOutput {
   ~Printer();  // closes without raising
 
   void Open();
-  bool IsOpen() const { return fd_ >= 0; }
+  bool IsOpen() const { return fd_ >= 0 || pdf_; }
   void Write(std::string_view text) override;
   void Close();  // raises 57 when the command failed or the file could not be written
+  // Where the text went, once closed (PrinterDestination; for a PDF printer "NAME.pdf, PAGE 12").
+  const std::string& Where() const { return where_; }
 
  private:
   void Flush();
-  void Release();   // closes the channel and waits for the command, raising nothing
-  void TakeBack();  // a printer file back to its size at Open
+  int Send(std::string_view data);  // 0 or the errno of the failure
+  void Watch();                     // the watch and the time limit while a command runs
+  void EndCommand();                // kills a command that is still running and waits for it
+  void Release();                   // closes the channel and waits for the command, raising nothing
+  void TakeBack();                  // a printer file back to its size at Open
   int fd_ = -1;
   bool pipe_ = false;
   int pid_ = -1;
   std::string pending_;
   long startSize_ = -1;  // a printer file's size at Open; -1 for a command or a device
+  long startMs_ = 0;     // when the command started (steady clock)
+  bool watched_ = false;
+  bool pdf_ = false;  // a PDF printer: the text is kept and printed whole at Close
+  std::string where_;
 };
+
+// A printout that the user stopped while the printer command ran (Esc): nothing counts as
+// printed. An error 57 for handlers that do not tell it apart.
+class PrintStopped : public RunError {
+ public:
+  PrintStopped();
+};
+
+// What the user sees and can do while a printer command keeps the program waiting.
+class PrintWatch {
+ public:
+  virtual ~PrintWatch() = default;
+  virtual void Begin() = 0;      // the command has started
+  virtual bool StopAsked() = 0;  // true when the user asked to stop waiting
+  virtual void End() = 0;        // the command is over, one way or the other
+};
+// The program's watch (nullptr: none). The watch must outlive the printouts.
+void SetPrintWatch(PrintWatch* watch);
+
+// How long a printer command may run: SUITE_PRINT_TIMEOUT seconds (a positive whole number),
+// else 60 s.
+int PrintTimeoutMs();
 
 inline constexpr std::string_view kPrinterPlace = "printer";
 
 // The printer as the user knows it: the file SUITE_PRINTER names (LPT1.PRN by default), or the
 // program its "|command" runs.
 std::string PrinterName();
+
+// The setting of the printer: SUITE_PRINTER, or LPT1.PRN when it is unset or empty.
+std::string PrinterSetting();
+
+// Where a printout went, as the notes say it: the printer file ("LPT1.PRN") or "|command".
+std::string PrinterDestination();
+
+// Sends text to the printer as one job and returns where it went (PrinterDestination). Raises as
+// the Printer does.
+std::string PrintTextJob(std::string_view text);
 
 }  // namespace suite

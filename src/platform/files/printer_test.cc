@@ -92,5 +92,56 @@ TEST_F(PrinterTest, CommandFailures) {
   }
 }
 
+// A command that never ends, with a job the pipe holds (the wait for the command) or one it
+// cannot (the writes): the watch sees it begin and end, Esc stops it at once, and without Esc
+// the time limit ends it with a device timeout.
+struct CountingWatch : PrintWatch {
+  int begun = 0, ended = 0, polls = 0;
+  int stopAfter = -1;  // polls before the user asks to stop; -1 never
+  void Begin() override { ++begun; }
+  bool StopAsked() override { return stopAfter >= 0 && ++polls > stopAfter; }
+  void End() override { ++ended; }
+};
+
+TEST_F(PrinterTest, AHangingCommandIsStoppedOrTimedOut) {
+  ScopedEnv timeout("SUITE_PRINT_TIMEOUT", "1");
+  const struct {
+    size_t bytes;
+    int stopAfter;
+    int code;
+  } cases[] = {{100, 2, kErrDeviceIo},
+               {200000, 2, kErrDeviceIo},
+               {100, -1, kErrDeviceTimeout},
+               {200000, -1, kErrDeviceTimeout}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.bytes) + " bytes, stop after " + std::to_string(c.stopAfter));
+    ScopedEnv env("SUITE_PRINTER", "|sleep 600");
+    CountingWatch watch;
+    watch.stopAfter = c.stopAfter;
+    SetPrintWatch(&watch);
+    bool stopped = false;
+    int code = 0;
+    try {
+      Printer printer;
+      printer.Open();
+      printer.Write(std::string(c.bytes, 'x'));
+      printer.Close();
+    } catch (const PrintStopped& e) {
+      stopped = true;
+      code = e.code();
+    } catch (const RunError& e) {
+      code = e.code();
+    }
+    SetPrintWatch(nullptr);
+    EXPECT_EQ(code, c.code);
+    EXPECT_EQ(stopped, c.stopAfter >= 0);
+    EXPECT_EQ(watch.begun, 1);
+    EXPECT_EQ(watch.ended, 1);
+  }
+  EXPECT_EQ(PrintTimeoutMs(), 1000);
+  ScopedEnv unset("SUITE_PRINT_TIMEOUT", "0");
+  EXPECT_EQ(PrintTimeoutMs(), 60000);
+}
+
 }  // namespace
 }  // namespace suite

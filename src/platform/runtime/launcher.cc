@@ -3,12 +3,14 @@
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <climits>
@@ -278,7 +280,8 @@ void RemoveIncomingBlock() {
   gIncomingBlock.clear();
 }
 
-int RunChild(Backend& backend, const std::vector<std::string>& argv, ChildTerminal terminal) {
+int RunChild(Backend& backend, const std::vector<std::string>& argv, ChildTerminal terminal,
+             std::string* output, const std::function<bool()>& stopAsked) {
   if (argv.empty()) return -1;
   std::string path = argv[0];
   if (path.find('/') == std::string::npos) {
@@ -294,9 +297,15 @@ int RunChild(Backend& backend, const std::vector<std::string>& argv, ChildTermin
   if (takesTerminal) backend.Suspend();
   posix_spawn_file_actions_t actions;
   ::posix_spawn_file_actions_init(&actions);
+  int out[2] = {-1, -1};
+  if (output != nullptr && !takesTerminal && ::pipe2(out, O_CLOEXEC) != 0) out[0] = out[1] = -1;
   if (!takesTerminal) {
     ::posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    ::posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    if (out[1] >= 0) {
+      ::posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    } else {
+      ::posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    }
     if (!backend.IsHeadless())
       ::posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   }
@@ -319,13 +328,42 @@ int RunChild(Backend& backend, const std::vector<std::string>& argv, ChildTermin
   int rc = ::posix_spawn(&pid, path.c_str(), &actions, &attr, args.data(), environ);
   ::posix_spawnattr_destroy(&attr);
   ::posix_spawn_file_actions_destroy(&actions);
+  if (out[1] >= 0) ::close(out[1]);
   int status = -1;
   if (rc == 0) {
     int ws = 0;
-    while (::waitpid(pid, &ws, 0) < 0 && errno == EINTR) {
+    bool ended = false, asked = false;
+    while (!ended) {
+      if (out[0] < 0 && !stopAsked) {
+        while (::waitpid(pid, &ws, 0) < 0 && errno == EINTR) {
+        }
+        break;
+      }
+      pollfd p{out[0], POLLIN, 0};
+      if (::poll(out[0] >= 0 ? &p : nullptr, out[0] >= 0 ? 1 : 0, 20) > 0) {
+        char buf[4096];
+        const ssize_t n = ::read(out[0], buf, sizeof buf);
+        if (n > 0 && output->size() < 65536) output->append(buf, static_cast<size_t>(n));
+        if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) {
+          ::close(out[0]);
+          out[0] = -1;
+        }
+      }
+      if (::waitpid(pid, &ws, WNOHANG) == pid) ended = true;
+      if (!ended && !asked && stopAsked && stopAsked()) {
+        ::kill(pid, SIGTERM);
+        asked = true;
+      }
+    }
+    if (out[0] >= 0) {
+      // What the child wrote last, up to the limit; the rest is dropped.
+      std::string rest;
+      ReadAll(out[0], rest, 65536);
+      output->append(rest, 0, 65536 - std::min<size_t>(65536, output->size()));
     }
     status = WIFEXITED(ws) ? WEXITSTATUS(ws) : -1;
   }
+  if (out[0] >= 0) ::close(out[0]);
   ::sigaction(SIGINT, &oldInt, nullptr);
   ::sigaction(SIGQUIT, &oldQuit, nullptr);
   if (takesTerminal) backend.Resume();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -109,8 +110,12 @@ enum class ChildTerminal {
 
 // Runs a command line as a child process (no shell, the program looked up in the program folder
 // first, then as given) and waits for it. Returns its exit status (-1 when it could not start).
+// With `output` (a child that needs no terminal) what the child writes to its standard output is
+// kept there (at most 64 KiB) instead of dropped. With `stopAsked`, polled while the child runs,
+// a true answer sends the child SIGTERM (once) and the wait goes on until it has ended.
 int RunChild(Backend& backend, const std::vector<std::string>& argv,
-             ChildTerminal terminal = ChildTerminal::kTakesTerminal);
+             ChildTerminal terminal = ChildTerminal::kTakesTerminal, std::string* output = nullptr,
+             const std::function<bool()>& stopAsked = nullptr);
 
 // Appends "NAME fresh|kept" to the file that SUITE_TRACE names, if it is set.
 void TraceStart(const std::string& name, bool keptBlock);

@@ -9,6 +9,7 @@
 #include "platform/backends/make_backend.h"
 #include "platform/core/number_text.h"
 #include "platform/runtime/launcher.h"
+#include "platform/terminal/print_watch.h"
 
 namespace suite {
 namespace {
@@ -35,7 +36,7 @@ void StandardErrorReport(Program& program, const RunError& error) {
   if (line.size() > 79) line.resize(79);
   int row = t.CursorRow();
   if (t.CursorCol() != 1 && row < TextScreen::kRows) ++row;
-  t.Colour(7, 0);
+  t.Colour(colour::kWhite, colour::kBlack);
   t.Locate(row, 1);
   t.Print(line);
   if (!t.backend().IsHeadless()) {
@@ -58,6 +59,7 @@ int RunProgram(const std::string& name, const std::function<void(Program&)>& bod
   std::unique_ptr<Backend> backend = MakeBackend(name);
   Terminal term(*backend);
   Program program{name, term};
+  PrintWatchScope printWatch(term);  // "Printing ..." and Esc while a printer command runs
   int status = 0;
   std::string finalMessage;
   try {

@@ -25,6 +25,9 @@ class Backend {
   // Waits (without spinning) at most ms milliseconds for a key; "" when none came. Backends
   // without a clock of their own (headless) wait for the next key as WaitKey does.
   virtual Key WaitKeyFor(const TextScreen& screen, int /*ms*/) { return WaitKey(screen); }
+  // A key if one has been typed, otherwise ""; never blocks, also where PollKey has nothing to
+  // give (the headless backend takes the next key of its script when one is there to read).
+  virtual Key KeyIfTyped(const TextScreen& screen) { return PollKey(screen); }
   // Drops keys typed ahead.
   virtual void DiscardKeys() {}
   virtual void Tone(int /*hz*/, int /*ms*/) {}

@@ -11,7 +11,8 @@
 namespace suite {
 
 // Colours of the menu screens.
-constexpr int kTextColour = 15, kScreenBackground = 9, kBarBackground = 0, kFrameColour = 10;
+constexpr int kTextColour = colour::kBrightWhite, kScreenBackground = colour::kLightBlue,
+              kBarBackground = colour::kBlack, kFrameColour = colour::kLightGreen;
 
 // The colours a frame is drawn in: the designed-experiments programs use the defaults; the
 // control-chart programs choose theirs from the shared block's palette.

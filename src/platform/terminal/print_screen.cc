@@ -9,9 +9,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "platform/core/error.h"
 #include "platform/files/file_descriptors.h"
+#include "platform/files/pdf_pages.h"
 #include "platform/files/printer.h"
 #include "platform/graphics/console_font.h"
 
@@ -22,12 +24,6 @@ constexpr std::string_view kPlace = "printer";
 
 // Rough brightness of the 16 text colours, to tell which of a cell's two colours is lighter.
 constexpr int kBrightness[16] = {0, 2, 5, 6, 3, 4, 5, 9, 6, 8, 11, 12, 8, 10, 13, 15};
-
-std::string PrinterSetting() {
-  const char* setting = std::getenv("SUITE_PRINTER");
-  std::string value = setting ? setting : "";
-  return value.empty() ? "LPT1.PRN" : value;
-}
 
 }  // namespace
 
@@ -79,41 +75,55 @@ std::string NextPrinterImagePath(const std::string& printerFile) {
   size_t dot = name.rfind('.');
   std::string stem = dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
   std::string prefix = slash == std::string::npos ? "" : printerFile.substr(0, slash + 1);
-  int next = 1;
+  // The next number after the highest one found, of any width (four digits at least).
+  unsigned long long highest = 0;
   if (DIR* d = opendir(dir.c_str())) {
     while (dirent* e = readdir(d)) {
-      std::string n = e->d_name;
-      if (n.size() == stem.size() + 9 && n.compare(0, stem.size(), stem) == 0 &&
-          n[stem.size()] == '-' && n.compare(n.size() - 4, 4, ".png") == 0 &&
-          std::strspn(n.c_str() + stem.size() + 1, "0123456789") == 4) {
-        next = std::max(next, std::atoi(n.c_str() + stem.size() + 1) + 1);
+      std::string_view n = e->d_name;
+      if (n.size() < stem.size() + 6 || n.compare(0, stem.size(), stem) != 0 ||
+          n[stem.size()] != '-' || n.compare(n.size() - 4, 4, ".png") != 0) {
+        continue;
       }
+      std::string_view digits = n.substr(stem.size() + 1, n.size() - stem.size() - 5);
+      if (digits.size() > 18 || digits.find_first_not_of("0123456789") != std::string_view::npos)
+        continue;
+      highest = std::max(highest, std::stoull(std::string(digits)));
     }
     closedir(d);
   }
-  char number[16];
-  std::snprintf(number, sizeof number, "-%04d.png", next);
+  char number[32];
+  std::snprintf(number, sizeof number, "-%04llu.png", highest + 1);
   return prefix + stem + number;
 }
 
-void PrintScreen(const Terminal& term) {
+std::string PrintScreen(const Terminal& term, std::string_view after) {
   PrintPage page = ScreenPage(term);
-  PrintImagePage(EncodePng(page.image, true, page.dotsPerInch));
+  return PrintImagePage(EncodePng(page.image, true, page.dotsPerInch), after);
 }
 
-void PrintImagePage(const std::string& png) {
+std::string PrintImagePage(const std::string& png, std::string_view after) {
   std::string setting = PrinterSetting();
+  // The PDF printer's page is the picture; the line ends and form feed after it print nothing.
+  if (IsPdfPrinter(setting)) return PrintPdfPage(setting, "png", png);
   struct stat st {};
   bool device = setting[0] != '|' && ::stat(setting.c_str(), &st) == 0 && !S_ISREG(st.st_mode) &&
                 !S_ISDIR(st.st_mode);
   Printer printer;
   printer.Open();  // the printer's own checks and error numbers, for files and commands alike
-  if (setting[0] == '|' || device) {
+  if (setting[0] == '|') {
+    // One picture, one job: the page ends the sheet, so what follows it is not sent on its own.
     printer.Write(png);
     printer.Close();
-    return;
+    return PrinterDestination();
   }
-  printer.Close();
+  if (device) {
+    printer.Write(png);
+    printer.Write(after);
+    printer.Close();
+    return setting;
+  }
+  // A printer file gets the text that follows the page; the page goes beside it.
+  printer.Write(after);
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string path = NextPrinterImagePath(setting);
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -122,12 +132,25 @@ void PrintImagePage(const std::string& png) {
     int err = WriteAll(fd, png);
     int closeErr = CloseFd(fd);
     if (err == 0) err = closeErr;
-    if (err == 0) return;
+    if (err == 0) {
+      // The text after the page fails with the page: a retry must not find this one in place.
+      if (int code = Trap([&] { printer.Close(); }); code != 0) {
+        ::unlink(path.c_str());
+        RaiseError(code, kPlace);
+      }
+      return path;
+    }
     ::unlink(path.c_str());  // no half page left behind
     int code = ErrorFromErrno(err);
     RaiseError(code == kErrDiskFull ? code : kErrDeviceIo, kPlace);
   }
   RaiseError(kErrDeviceIo, kPlace);
+}
+
+std::string PrintDrawingPage(const std::string& svg, const std::string& png) {
+  const std::string setting = PrinterSetting();
+  if (IsPdfPrinter(setting)) return PrintPdfPage(setting, "svg", svg);
+  return PrintImagePage(png);
 }
 
 }  // namespace suite

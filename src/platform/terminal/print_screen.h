@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/graphics/png_image.h"
 #include "platform/terminal/terminal.h"
@@ -29,12 +30,22 @@ Bitmap TextScreenBitmap(const TextScreen& screen);
 // printer device takes the PNG directly. Failures raise the printer's error numbers (68 for a
 // command that cannot start, 57 for a failed write or command, 61 for a full disk, and the file
 // errors of the printer file).
-void PrintScreen(const Terminal& term);
+//
+// `after` is the printer text that ends the page (line ends, a form feed): it belongs to the
+// page, so a command gets the page alone as one job, a printer file gets the text (written only
+// once the image is in place) and a device gets both. Returns where the page went: the image
+// file ("LPT1-0017.png"), "|command" or the device.
+std::string PrintScreen(const Terminal& term, std::string_view after = {});
 
 // Sends a page already encoded as PNG to the printer, as PrintScreen sends its page.
-void PrintImagePage(const std::string& png);
+std::string PrintImagePage(const std::string& png, std::string_view after = {});
 
-// Where the next image of a printer file goes: NAME-NNNN.png beside it, NNNN the next free number.
+// Sends a drawing to the printer: the PDF printer takes the SVG as a vector page, every other
+// printer the same page as a picture (`png`, as PrintImagePage sends it).
+std::string PrintDrawingPage(const std::string& svg, const std::string& png);
+
+// Where the next image of a printer file goes: NAME-NNNN.png beside it, NNNN the number after the
+// highest one there (of any width; four digits at least).
 std::string NextPrinterImagePath(const std::string& printerFile);
 
 }  // namespace suite

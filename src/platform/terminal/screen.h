@@ -8,6 +8,14 @@
 
 namespace suite {
 
+// The sixteen colours of the PC's text screen, by the names the programs use in Colour(fg, bg).
+namespace colour {
+inline constexpr int kBlack = 0, kBlue = 1, kGreen = 2, kCyan = 3, kRed = 4, kMagenta = 5,
+                     kBrown = 6, kWhite = 7, kGrey = 8, kLightBlue = 9, kLightGreen = 10,
+                     kLightCyan = 11, kLightRed = 12, kLightMagenta = 13, kYellow = 14,
+                     kBrightWhite = 15;
+}  // namespace colour
+
 struct Cell {
   uint8_t ch = ' ';  // code-page-437 character
   uint8_t fg = 7;    // 0-15

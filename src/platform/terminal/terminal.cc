@@ -62,7 +62,7 @@ void Terminal::PutUpNote() {
   for (int c = 1; c <= TextScreen::kCols; ++c) underNote_[c - 1] = screen_.At(TextScreen::kRows, c);
   const int row = screen_.CursorRow(), col = screen_.CursorCol();
   const int fg = screen_.Foreground(), bg = screen_.Background();
-  screen_.Colour(0, 7);
+  screen_.Colour(colour::kBlack, colour::kWhite);
   PrintAt(TextScreen::kRows, MessageColumn(static_cast<int>(note_.size())), note_);
   screen_.Colour(fg, bg);
   screen_.Locate(row, col);
@@ -84,23 +84,38 @@ void Terminal::TakeDownNote() {
   note_.clear();
 }
 
+namespace {
+
+Key TakeFirst(std::deque<Key>& keys) {
+  Key k = keys.front();
+  keys.pop_front();
+  return k;
+}
+
+}  // namespace
+
+Key Terminal::KeyIfTyped() {
+  if (!putBack_.empty()) return TakeFirst(putBack_);
+  return backend_.KeyIfTyped(screen_);
+}
+
 Key Terminal::InKey() {
   PutUpNote();
-  Key k = backend_.PollKey(screen_);
+  Key k = putBack_.empty() ? backend_.PollKey(screen_) : TakeFirst(putBack_);
   if (noteShown_ && !k.empty()) TakeDownNote();
   return k;
 }
 
 Key Terminal::WaitKey() {
   PutUpNote();
-  Key k = backend_.WaitKey(screen_);
+  Key k = putBack_.empty() ? backend_.WaitKey(screen_) : TakeFirst(putBack_);
   if (noteShown_) TakeDownNote();
   return k;
 }
 
 Key Terminal::WaitKeyFor(int ms) {
   PutUpNote();
-  Key k = backend_.WaitKeyFor(screen_, ms);
+  Key k = putBack_.empty() ? backend_.WaitKeyFor(screen_, ms) : TakeFirst(putBack_);
   if (noteShown_ && !k.empty()) TakeDownNote();
   return k;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -56,7 +57,14 @@ class Terminal {
   Key WaitKey();
   // Waits at most ms milliseconds for a key: "" when none came (see Backend::WaitKeyFor).
   Key WaitKeyFor(int ms);
-  void DiscardKeys() { backend_.DiscardKeys(); }
+  // A key if one has been typed, else "" (Backend::KeyIfTyped); for work that watches for Esc.
+  Key KeyIfTyped();
+  // Gives a key back: the next read returns it first.
+  void PutBack(const Key& k) { putBack_.push_back(k); }
+  void DiscardKeys() {
+    putBack_.clear();
+    backend_.DiscardKeys();
+  }
   void Tone(int hz, int ms) { backend_.Tone(hz, ms); }
   // Shows the screen now. The screen is otherwise shown when the program waits for a key, so a
   // message that stands while work happens ("Please Wait", "Saving File") is presented at once.
@@ -83,6 +91,7 @@ class Terminal {
   bool noteTone_ = false;
   bool noteShown_ = false;
   std::array<Cell, TextScreen::kCols> underNote_{};
+  std::deque<Key> putBack_;
 };
 
 }  // namespace suite

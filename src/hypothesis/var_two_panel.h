@@ -1,0 +1,14 @@
+// VARTWO's result panel: the left box of the report page.
+#pragma once
+
+#include "hypothesis/var_two.h"
+#include "platform/terminal/terminal.h"
+#include "workbench/experiment.h"
+
+namespace suite {
+
+// The report page's left box (bright white on light blue).
+void DrawResultPanel(Terminal& term, const TwoVariancesResult& result,
+                     const ExperimentRecord& experiment);
+
+}  // namespace suite

@@ -1,0 +1,209 @@
+#include "outside/chartmgr/study_file.h"
+
+#include <gtest/gtest.h>
+
+#include "outside/chartmgr/study_dates.h"
+
+namespace suite::chartmgr {
+namespace {
+
+const std::string kHead =
+    "STUDY,1\nVOLUME,V\nPART FILE,2\nCHARACTERISTIC,A\nKIND,CTL\nDIGITS,1,1\n";
+const std::string kHeader = "DATE,TIME,COMMENT,STATUS,AVG CODE,RNG CODE,X1,X2\n";
+
+std::string Parse(const std::string& text, Study& study, int keep = kKeepAllSamples) {
+  std::string message;
+  if (!ParseStudy(text, "S.CSV", study, message, keep)) return message;
+  EXPECT_EQ(message, "");
+  return "";
+}
+
+// Each row in the place it belongs, and what the reader says of it ("" when it is taken).
+TEST(StudyFile, RowsAndTheirRefusals) {
+  struct Case {
+    std::string text, message;
+  } cases[] = {
+      {kHead + "LIMITS,30,20,1\n" + kHeader,
+       "S.CSV: line 7: LIMITS: the Xbar LCL is not below the Xbar UCL"},
+      {kHead + "LIMITS,20,20,1\n" + kHeader,
+       "S.CSV: line 7: LIMITS: the Xbar LCL is not below the Xbar UCL"},
+      {kHead + "LIMITS,20,30,-1\n" + kHeader, "S.CSV: line 7: LIMITS: the R UCL is below 0"},
+      {kHead + "LIMITS,,30,0\n" + kHeader, ""},
+      {kHead + "NOMINAL,25,-0.1,0.1\n" + kHeader, "S.CSV: line 7: NOMINAL: a tolerance below 0"},
+      {kHead + "NOMINAL,25,0.1,-0.1\n" + kHeader, "S.CSV: line 7: NOMINAL: a tolerance below 0"},
+      {kHead + "NOMINAL,25,0,0\n" + kHeader, ""},
+      {kHead + "SPEC,5,5\n" + kHeader,
+       "S.CSV: line 7: SPEC: the lower limit is not below the upper limit"},
+      {kHead + "SPEC,,5\n" + kHeader, ""},
+      {kHead + "INDIVIDUAL LIMITS,6,5\n" + kHeader,
+       "S.CSV: line 7: INDIVIDUAL LIMITS: the lower limit is not below the upper limit"},
+      {kHead + kHeader + "13-01-2026,,,,,,1,2\n",
+       "S.CSV: line 8: the date cannot be read: 13-01-2026"},
+      {kHead + kHeader + "02-30-2026,,,,,,1,2\n",
+       "S.CSV: line 8: the date cannot be read: 02-30-2026"},
+      {kHead + kHeader + "JAN 5,,,,,,1,2\n", "S.CSV: line 8: the date cannot be read: JAN 5"},
+      {kHead + kHeader + ",24:00,,,,,1,2\n", "S.CSV: line 8: the time cannot be read: 24:00"},
+      {kHead + kHeader + ",13:00 PM,,,,,1,2\n", "S.CSV: line 8: the time cannot be read: 13:00 PM"},
+      {kHead + kHeader + ",8.30,,,,,1,2\n", "S.CSV: line 8: the time cannot be read: 8.30"},
+      {kHead + "STUDY DATE,2026-02-31\n" + kHeader,
+       "S.CSV: line 7: STUDY DATE cannot be read: 2026-02-31"},
+      {"STUDY,1\nDATE ORDER,YMD\n", "S.CSV: line 2: DATE ORDER must be MDY or DMY"},
+      {"STUDY,1\nTITLE,A\x03"
+       "DF;\n",
+       "S.CSV: line 2: cell 2 holds control character 3"},
+      {kHead + "UNITS,\"MM\x1b\"\n", "S.CSV: line 7: cell 2 holds control character 27"},
+      {kHead + kHeader + ",,\"ONE\r\nTWO\",,,,1,2\n,,\x7f,,,,1,2\n",
+       "S.CSV: line 10: cell 3 holds control character 127"},
+      {kHead + kHeader + "01-05-2026,08:00,,,,,1;5,2\n",
+       "S.CSV: line 8: measurement 1 is not a number: 1;5"},
+  };
+  for (const auto& c : cases) {
+    for (int keep : {kKeepAllSamples, kKeepNoSamples}) {
+      Study study;
+      EXPECT_EQ(Parse(c.text, study, keep), c.message) << c.text;
+    }
+  }
+}
+
+// Read for its lists, a study keeps no sample rows but their counts and codes; read for one
+// characteristic, only that one keeps its rows. Either way the rows are checked alike.
+TEST(StudyFile, SamplesKeptForTheCharacteristicAskedFor) {
+  const std::string text = kHead + kHeader +
+                           "01-05-2026,08:00,,,A1,,1,2\n"
+                           "01-06-2026,08:00,,F,,,3,\n"
+                           "01-07-2026,08:00,,,,R,,\n"
+                           "CHARACTERISTIC,B\nKIND,CAP\nDIGITS,1,1\n" +
+                           kHeader + ",,,,,,1,2\n,,,S,,,3,4\n,,,,B2,R3,5,\n";
+  for (int keep : {kKeepAllSamples, kKeepNoSamples, 1, 2}) {
+    SCOPED_TRACE(keep);
+    Study study;
+    ASSERT_EQ(Parse(text, study, keep), "");
+    const Characteristic& a = study.characteristics[0];
+    const Characteristic& b = study.characteristics[1];
+    EXPECT_EQ(a.samplesKept, keep == kKeepAllSamples || keep == 1);
+    EXPECT_EQ(b.samplesKept, keep == kKeepAllSamples || keep == 2);
+    EXPECT_EQ(a.samples.size(), a.samplesKept ? 2u : 0u);
+    EXPECT_EQ(b.samples.size(), b.samplesKept ? 3u : 0u);
+    EXPECT_EQ(a.sampleCount, 2);
+    EXPECT_EQ(a.emptyRows, 1);
+    EXPECT_EQ(b.sampleCount, 3);
+    EXPECT_EQ(b.countedReadings, 3);  // the skipped row's readings do not count
+    EXPECT_EQ(a.AverageCode(0), "A1");
+    EXPECT_EQ(a.RangeCode(0), "");
+    EXPECT_EQ(a.AverageCode(1), "");
+    EXPECT_EQ(b.AverageCode(0), "");
+    EXPECT_EQ(b.AverageCode(2), "B2");
+    EXPECT_EQ(b.RangeCode(2), "R3");
+    EXPECT_TRUE(study.HasCodes());
+  }
+}
+
+// A row without any measurement is no sample: it takes no place and is counted apart.
+TEST(StudyFile, RowsWithoutMeasurementsAreLeftOut) {
+  Study study;
+  ASSERT_EQ(Parse(kHead + kHeader +
+                      "01-05-2026,08:00,,,,,1,2\n"
+                      "01-06-2026,08:00,AHEAD,,A1,,,\n"
+                      "01-07-2026,08:00,,S,,,SKIP,\n"
+                      "01-08-2026,08:00,,,,,,3\n"
+                      "01-09-2026,08:00\n",
+                  study),
+            "");
+  const Characteristic& c = study.characteristics[0];
+  ASSERT_EQ(c.samples.size(), 3u);
+  EXPECT_EQ(c.emptyRows, 2);
+  EXPECT_EQ(c.samples[1].status, "S");  // SKIP marks a measurement not taken: the sample stays
+  EXPECT_EQ(c.samples[2].date, "01-08-2026");
+  EXPECT_EQ(c.samples[2].values[1], 3);
+}
+
+// The separator comes from the first row; with semicolons or tabs a comma is a decimal point.
+TEST(StudyFile, SeparatorsAndDecimalCommas) {
+  struct Case {
+    const char* name;
+    std::string text;
+  } cases[] = {
+      {"commas",
+       "STUDY,1\nVOLUME,V\nPART FILE,2\nCHARACTERISTIC,A\nKIND,CTL\nDIGITS,2,3\n"
+       "NOMINAL,25.0,0.05,0.05\nDATE,TIME,COMMENT,STATUS,AVG CODE,RNG CODE,X1,X2\n"
+       "01-05-2026,08:14,\"A, B\",,,,25.013,-1.5E-3\n"},
+      {"semicolons",
+       "\xEF\xBB\xBF\"STUDY\";1\r\nVOLUME;V\r\nPART FILE;2\r\nCHARACTERISTIC;A\r\n"
+       "KIND;CTL\r\nDIGITS;2;3\r\nNOMINAL;25;0,05;0,05\r\n"
+       "DATE;TIME;COMMENT;STATUS;AVG CODE;RNG CODE;X1;X2\r\n"
+       "01-05-2026;08:14;A, B;;;;25,013;-1,5E-3\r\n"},
+      {"tabs",
+       "STUDY\t1\nVOLUME\tV\nPART FILE\t2\nCHARACTERISTIC\tA\nKIND\tCTL\nDIGITS\t2\t3\n"
+       "NOMINAL\t25\t0,05\t0.05\nDATE\tTIME\tCOMMENT\tSTATUS\tAVG CODE\tRNG CODE\tX1\tX2\n"
+       "01-05-2026\t08:14\tA, B\t\t\t\t 25,013 \t-1,5E-3\n"},
+  };
+  for (const auto& c : cases) {
+    Study study;
+    ASSERT_EQ(Parse(c.text, study), "") << c.name;
+    const Characteristic& ch = study.characteristics.at(0);
+    EXPECT_FLOAT_EQ(ch.upperTolerance, 0.05f) << c.name;
+    EXPECT_FLOAT_EQ(ch.lowerTolerance, 0.05f) << c.name;
+    ASSERT_EQ(ch.samples.size(), 1u) << c.name;
+    EXPECT_FLOAT_EQ(ch.samples[0].values[0], 25.013f) << c.name;
+    EXPECT_FLOAT_EQ(ch.samples[0].values[1], -0.0015f) << c.name;
+    EXPECT_EQ(ch.samples[0].comment, "A, B") << c.name;
+    EXPECT_TRUE(LooksLikeStudy(c.text)) << c.name;
+  }
+}
+
+TEST(StudyFile, DatesAndTimesAsSpreadsheetsWriteThem) {
+  struct Case {
+    const char* in;
+    bool dayFirst;
+    const char* out;  // "" for a refusal
+  } dates[] = {
+      {"01-05-2026", false, "01-05-2026"}, {"01/05/2026", false, "01-05-2026"},
+      {"1/5/26", false, "01-05-2026"},     {"2026-01-05", false, "01-05-2026"},
+      {"2026/01/05", false, "01-05-2026"}, {"2026/1/5", true, "01-05-2026"},
+      {"5/1/26", true, "01-05-2026"},      {"05.01.2026", true, "01-05-2026"},
+      {"31/12/99", true, "12-31-1999"},    {"02-29-2024", false, "02-29-2024"},
+      {"02-29-2026", false, ""},           {"05.01.2026", false, ""},
+      {"13/01/2026", false, ""},           {"01-05-226", false, ""},
+      {"2026-1-5-1", false, ""},           {"", false, ""},
+  };
+  for (const auto& d : dates) {
+    std::string out;
+    bool ok = ReadStudyDate(d.in, d.dayFirst, out);
+    EXPECT_EQ(ok ? out : "", d.out) << d.in;
+  }
+  struct TimeCase {
+    const char* in;
+    const char* out;
+  } times[] = {
+      {"8:14", "08:14"},     {"08:14", "08:14"},    {"08:14:59", "08:14"},   {"8:14 AM", "08:14"},
+      {"12:07 PM", "12:07"}, {"12:07 am", "00:07"}, {"1:05:00 PM", "13:05"}, {"23:59", "23:59"},
+      {"8:5", ""},           {"0:00 AM", ""},       {"12:60", ""},           {"8", ""},
+  };
+  for (const auto& t : times) {
+    std::string out;
+    bool ok = ReadStudyTime(t.in, out);
+    EXPECT_EQ(ok ? out : "", t.out) << t.in;
+  }
+}
+
+// Day-first sheets say so once; sample dates, the study date and the period follow it.
+TEST(StudyFile, DayFirstDatesAndLineEndsInTexts) {
+  Study study;
+  ASSERT_EQ(Parse("STUDY,1\nVOLUME,V\nPART FILE,2\nDATE ORDER,dmy\nPERIOD,5/1/2026,AS NEEDED\n"
+                  "TITLE,\"TWO\r\nLINES\"\nCHARACTERISTIC,A\nKIND,CAP\nDIGITS,1,1\n"
+                  "STUDY DATE,31.01.2026\nDATE,TIME,COMMENT,STATUS,AVG CODE,RNG CODE,X1\n"
+                  "25/01/2026,1:30 PM,\"A\nB\",,,,1\n",
+                  study),
+            "");
+  EXPECT_EQ(study.periodFrom, "01-05-2026");
+  EXPECT_EQ(study.periodTo, "AS NEEDED");  // a period that is no date stays text
+  EXPECT_EQ(study.title, "TWO  LINES");
+  const Characteristic& c = study.characteristics[0];
+  EXPECT_EQ(c.studyDate, "01-31-2026");
+  EXPECT_EQ(c.samples[0].date, "01-25-2026");
+  EXPECT_EQ(c.samples[0].time, "13:30");
+  EXPECT_EQ(c.samples[0].comment, "A B");
+}
+
+}  // namespace
+}  // namespace suite::chartmgr

@@ -1,0 +1,166 @@
+// Printer faults in the control-chart programs: every failure to print is a printer or disk error
+// with the retry line (F10 tries again, F2 gives the printout up), a printer command that hangs is
+// stopped by Esc or its time limit, and the note after a printout says where it went.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "charts/chart_block_text.h"
+#include "hpgl/chart_blocks_for_test.h"
+#include "tests/harness.h"
+
+namespace suite::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A chart program on a page with a printout key.
+struct Program {
+  std::string name;
+  std::string keys;      // from the start to the printout
+  std::string pageText;  // what shows on the page the printout leaves
+  bool plot;             // PENCHART: its own error line, F2 back to the report program
+};
+
+const Program kPrograms[] = {
+    {"SPCVIEW", "2{Enter}{Enter}N", "", false},
+    {"MRVIEW", "2{Enter}N", "", false},
+    {"CPKVIEW", "P", "<P> PRINT SCREEN   <F2> EXIT", false},
+    {"PENCHART", "", "", true},
+};
+
+ChartDataSet BlockFor(const std::string& program) {
+  if (program == "MRVIEW") return hpgl::test::MvgDeletedSkipped();
+  ChartDataSet d = hpgl::test::Ctl25Calculated();
+  if (program == "CPKVIEW") {
+    d.ReportCode = "NORM";
+    d.CellOptions = " 1/ 0/ 0/ 0/ 0/ 0/";
+    SetDefaultCells(d);
+  }
+  if (program == "PENCHART") d.HandOffCode = 201;  // the Xbar and R charts to the printer
+  return d;
+}
+
+RunResult RunChartProgram(Workspace& ws, const std::string& program, const std::string& keys,
+                          std::map<std::string, std::string> env) {
+  for (const char* p : {"CHARTMGR", "QUALDESK", "SPCVIEW", "MRVIEW", "CPKVIEW", "PENCHART"})
+    if (program != p) ws.CaptureProgram(p);
+  if (program == "PENCHART") {
+    env["SUITE_SHARED"] = ws.PutSharedBlock(WriteChartBlock(BlockFor(program)));
+    return ws.Run(program, keys, env);
+  }
+  ws.Write("block.txt", WriteChartBlock(BlockFor(program)));
+  return ws.Run(program, keys, env, {"--block", "block.txt"});
+}
+
+std::string Path() {
+  return std::string(std::getenv("PATH"));
+}
+
+const std::string kReportLine = " CORRECT AND PRESS <F10> RETRY  <F2> NOT PRINTED  ";
+const std::string kPlotLine = " CORRECT AND PRESS <F10> RETRY  OR <F2> EXIT ";
+
+// Each fault, each program: the error line, F10 shows it again while the fault stands, F2 gives
+// the printout up. The report programs stay on the page with "NOT PRINTED"; PENCHART goes back to
+// the report program with the block.
+TEST(PrinterFaults, EveryFaultOffersRetryAndGivingUp) {
+  struct Fault {
+    std::string name, printer, text;
+    long fileLimit;
+  } faults[] = {
+      {"missing folder", "NOFOLDER/LPT1.PRN", "DISK ERROR,", -1},
+      {"a folder", "AFOLDER", "DISK ERROR,", -1},
+      {"full disk", "LPT1.PRN", "DISK ERROR,", 200},
+      {"full disk, PDF printer", "REPORT.PDF", "DISK ERROR,", 200},
+      {"failing command", "|false", "DEVICE ERROR,", -1},
+      {"hanging command", "|sleep 600", "DEVICE ERROR,", -1},
+  };
+  for (const Program& p : kPrograms) {
+    for (const Fault& f : faults) {
+      SCOPED_TRACE(p.name + ", " + f.name);
+      Workspace ws;
+      fs::create_directory(ws.PathOf("AFOLDER"));
+      if (f.fileLimit > 0) ws.LimitFileSize(f.fileLimit);
+      RunResult r = RunChartProgram(ws, p.name, p.keys + "{Snap}{F10}{Snap}{F2}{Snap}",
+                                    {{"SUITE_PRINTER", f.printer}, {"SUITE_PRINT_TIMEOUT", "1"}});
+      const std::string line = f.text + (p.plot ? kPlotLine : kReportLine);
+      const int column = p.plot ? 3 : 1;
+      ASSERT_GE(r.screens.size(), 2u) << r.errors;
+      for (int k : {0, 1}) {
+        EXPECT_EQ(r.screens[k].Cells(25, column, static_cast<int>(line.size())), line) << k;
+      }
+      EXPECT_EQ(r.errors.find("SYSTEM ERROR"), std::string::npos);
+      if (p.plot) {
+        // On a full disk the way back cannot keep the block either.
+        if (f.fileLimit > 0) continue;
+        ASSERT_FALSE(r.trace.empty());
+        EXPECT_EQ(r.trace.back(), "SPCVIEW kept");
+        EXPECT_EQ(CapturedBlock(ws, "SPCVIEW").ActiveCount, BlockFor(p.name).ActiveCount);
+        continue;
+      }
+      ASSERT_GE(r.screens.size(), 3u);
+      EXPECT_NE(r.screens[2].Row(25).find("NOT PRINTED"), std::string::npos)
+          << r.screens[2].Row(25);
+      EXPECT_EQ(r.trace.size(), 1u);  // still in the program
+      EXPECT_FALSE(ws.Exists("LPT1-0001.png"));
+      EXPECT_FALSE(ws.Exists("REPORT.PDF"));
+    }
+  }
+}
+
+// Esc while the command runs ends it: nothing printed, the page as it was, no error line;
+// PENCHART gives the plot up as F2 does, back to the report program.
+TEST(PrinterFaults, EscStopsAHangingCommand) {
+  for (const Program& p : kPrograms) {
+    SCOPED_TRACE(p.name);
+    Workspace ws;
+    RunResult r =
+        RunChartProgram(ws, p.name, p.keys + "{Esc}{Snap}",
+                        {{"SUITE_PRINTER", "|sleep 600"}, {"SUITE_PRINT_TIMEOUT", "100"}});
+    if (p.plot) {
+      ASSERT_FALSE(r.trace.empty()) << r.errors;
+      EXPECT_EQ(r.trace.back(), "SPCVIEW kept");
+      EXPECT_EQ(CapturedBlock(ws, "SPCVIEW").HandOffCode, 2);
+      continue;
+    }
+    ASSERT_GE(r.screens.size(), 1u) << r.errors;
+    EXPECT_NE(r.screens[0].Row(25).find("NOT PRINTED"), std::string::npos) << r.screens[0].Row(25);
+    EXPECT_EQ(r.trace.size(), 1u);
+  }
+}
+
+// A printer that fails once: F10 prints, and the note says where the page went.
+TEST(PrinterFaults, F10PrintsOnceThePrinterIsBack) {
+  for (const Program& p : kPrograms) {
+    SCOPED_TRACE(p.name);
+    Workspace ws;
+    WriteFlakyPrinter(ws, "printed.png");
+    RunResult r =
+        RunChartProgram(ws, p.name, p.keys + "{Snap}{F10}{Snap}",
+                        {{"SUITE_PRINTER", "|flakyprinter"}, {"PATH", ws.dir() + ":" + Path()}});
+    ASSERT_GE(r.screens.size(), 1u) << r.errors;
+    EXPECT_EQ(ws.Read("printed.png").substr(1, 3), "PNG");
+    if (p.plot) continue;
+    ASSERT_GE(r.screens.size(), 2u);
+    EXPECT_NE(r.screens[1].Row(25).find("PRINTED: |flakyprinter"), std::string::npos);
+  }
+}
+
+// The pages of a printer file are numbered on from the highest number there, past 9999.
+TEST(PrinterFaults, PageNumbersGoOnPast9999) {
+  Workspace ws;
+  ws.Write("LPT1-0007.png", "");
+  ws.Write("LPT1-9999.png", "");
+  RunResult r = RunChartProgram(ws, "CPKVIEW", "P{Snap}P{Snap}", {});
+  ASSERT_GE(r.screens.size(), 2u) << r.errors;
+  EXPECT_NE(r.screens[0].Row(25).find("PRINTED: LPT1-10000.png"), std::string::npos)
+      << r.screens[0].Row(25);
+  EXPECT_NE(r.screens[1].Row(25).find("PRINTED: LPT1-10001.png"), std::string::npos);
+  EXPECT_EQ(ws.Read("LPT1-10001.png").substr(1, 3), "PNG");
+}
+
+}  // namespace
+}  // namespace suite::test

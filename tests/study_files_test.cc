@@ -1,0 +1,203 @@
+// Study files as spreadsheets write them, through the real binaries: separators and decimal
+// commas, dates and times, rows without measurements, refused limits and texts, long texts, the
+// faulty study in the list, and degenerate data on every report.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "charts/chart_block_text.h"
+#include "tests/harness.h"
+
+namespace suite::test {
+namespace {
+
+std::string ShippedStudy() {
+  std::ifstream in(std::string(SUITE_DATA_DIR) + "/STUDY12.CSV", std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// A short study in the given separator, decimal mark and date form.
+std::string SmallStudy(char sep, char point, const std::string& date, const std::string& time) {
+  auto row = [&](std::initializer_list<std::string> cells) {
+    std::string out;
+    for (const auto& c : cells) out += (out.empty() ? "" : std::string(1, sep)) + c;
+    return out + "\r\n";
+  };
+  auto num = [&](std::string n) {
+    for (char& c : n)
+      if (c == '.') c = point;
+    return n;
+  };
+  return row({"STUDY", "5"}) + row({"VOLUME", "V"}) + row({"PART FILE", "2"}) +
+         row({"PERIOD", date, date}) + row({"CHARACTERISTIC", "A"}) + row({"KIND", "CTL"}) +
+         row({"DIGITS", "2", "3"}) + row({"NOMINAL", num("25.0"), num("0.05"), num("0.05")}) +
+         row({"DATE", "TIME", "COMMENT", "STATUS", "AVG CODE", "RNG CODE", "X1", "X2"}) +
+         row({date, time, "\"A, B\"", "", "", "", num("25.013"), num("24.5")}) +
+         row({date, time, "", "", "", "", num("25.5"), num("-1.5E-3")});
+}
+
+ChartDataSet LoadVia(Workspace& ws, const std::string& file, const std::string& text) {
+  ws.Write(file, text);
+  RunResult r = ws.Run("CHARTMGR", "", {}, {file});
+  EXPECT_EQ(ProgramsOf(r), "CHARTMGR; SPCVIEW; ") << file << " " << r.Last().Text();
+  return CapturedBlock(ws, "SPCVIEW");
+}
+
+TEST(StudyFiles, SeparatorsDecimalCommasAndDateFormsGiveTheSameBlock) {
+  Workspace ws;
+  ws.CaptureProgram("SPCVIEW");
+  const ChartDataSet expected =
+      LoadVia(ws, "PLAIN.CSV", SmallStudy(',', '.', "01-05-2026", "08:14"));
+  EXPECT_FLOAT_EQ(expected.Measurement[1][1], 25.013f);
+  EXPECT_FLOAT_EQ(expected.Measurement[2][2], -0.0015f);
+  EXPECT_FLOAT_EQ(expected.UpperTolerance, 0.05f);
+  EXPECT_EQ(expected.SampleComment[1], "A, B");
+  struct Case {
+    char sep, point;
+    const char* date;
+    const char* time;
+  } cases[] = {
+      {';', ',', "01-05-2026", "08:14"},    {'\t', ',', "01-05-2026", "08:14"},
+      {';', '.', "01-05-2026", "08:14"},    {',', '.', "01/05/2026", "8:14 AM"},
+      {',', '.', "1/5/26", "08:14:30"},     {',', '.', "2026-01-05", "8:14"},
+      {',', '.', "2026/01/05", "08:14 am"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(1, c.sep) + c.point + " " + c.date + " " + c.time);
+    ChartDataSet d = LoadVia(ws, "S.CSV", SmallStudy(c.sep, c.point, c.date, c.time));
+    EXPECT_EQ(WriteChartBlock(d), WriteChartBlock(expected));
+  }
+  // Day-first sheets say so.
+  std::string dmy = SmallStudy(',', '.', "05/01/2026", "08:14");
+  dmy.insert(dmy.find("PART FILE"), "DATE ORDER,DMY\r\n");
+  EXPECT_EQ(WriteChartBlock(LoadVia(ws, "D.CSV", dmy)), WriteChartBlock(expected));
+}
+
+// Rows with a date and time but no measurement are no samples; the list says how many it left.
+TEST(StudyFiles, RowsWithoutMeasurementsTakeNoSampleNumber) {
+  Workspace ws;
+  ws.CaptureProgram("SPCVIEW");
+  std::string text = ShippedStudy();
+  const std::string header = "X1,X2,X3,X4,X5\r\n";
+  size_t at = text.find("CHARACTERISTIC,BORE DEPTH");
+  ASSERT_NE(at, std::string::npos);
+  text.insert(at, "01-18-2026,08:00,,,,,,,,,\r\n01-18-2026,12:00\r\n");
+  ws.Write("STUDY12.CSV", text);
+  RunResult list = ws.Run("CHARTMGR", "1{Enter}{Snap}1{Enter}");
+  ASSERT_FALSE(list.screens.empty());
+  EXPECT_EQ(list.screens[0].Cells(8, 8, 58),
+            " 1. BORE DIAMETER  CTL  25 SAMPLES, 2 EMPTY ROWS LEFT OUT ");
+  EXPECT_EQ(list.screens[0].Cells(9, 8, 28), " 2. BORE DEPTH  CTL  25 SAMP");
+  ChartDataSet d = CapturedBlock(ws, "SPCVIEW");
+  EXPECT_EQ(d.SampleCount, 25);
+  EXPECT_EQ(d.ActiveCount, 23);
+  EXPECT_EQ(d.LastSampleNo, 25);
+  EXPECT_GT(d.GrandAverage, 24.99f);  // no sample of average 0 among them
+  EXPECT_EQ(d.SampleDate[25], "01-17-2026");
+}
+
+// Refusals name the file and the line; the file stays, and a study that does not load stays in
+// the list, marked, with the refusal shown when it is picked.
+TEST(StudyFiles, RefusedStudiesStayInTheListMarkedFaulty) {
+  Workspace ws;
+  ws.CaptureProgram("SPCVIEW");
+  std::string bad = SmallStudy(',', '.', "01-05-2026", "08:14");
+  bad.insert(bad.find("DATE,TIME"), "LIMITS,30,20,-1\r\n");
+  ws.Write("BAD.CSV", bad);
+  ws.Write("EURO.CSV", SmallStudy(';', ',', "05.01.2026", "08:14"));
+  std::string title = SmallStudy(',', '.', "01-05-2026", "08:14");
+  title.insert(title.find("VOLUME"), "TITLE,\"PLOT\x03PD;DF;\"\r\n");
+  ws.Write("TITLE.CSV", title);
+  RunResult r = ws.Run("CHARTMGR", "{Snap}1{Enter}{Snap}3{Enter}{Snap}");
+  ASSERT_GE(r.screens.size(), 3u);
+  EXPECT_EQ(r.screens[0].Cells(7, 6, 36), "  1. BAD.CSV FAULTY                 ");
+  // EURO.CSV reads as semicolons but its day-first dates are not declared.
+  EXPECT_EQ(r.screens[0].Cells(8, 6, 20), "  2. EURO.CSV FAULTY");
+  EXPECT_EQ(r.screens[0].Cells(9, 6, 21), "  3. TITLE.CSV FAULTY");
+  EXPECT_EQ(r.screens[1].Cells(20, 3, 60),
+            "BAD.CSV: line 9: LIMITS: the Xbar LCL is not below the Xbar ");
+  EXPECT_EQ(r.screens[2].Cells(20, 3, 51), "TITLE.CSV: line 2: cell 2 holds control character 3");
+  EXPECT_EQ(r.screens[2].Cells(7, 6, 7), "  1. BA");
+  EXPECT_TRUE(ws.Exists("BAD.CSV"));
+}
+
+// Texts longer than their room on the screens and the plot are cut when the block is filled.
+TEST(StudyFiles, LongTextsAreCutToTheirRoom) {
+  Workspace ws;
+  ws.CaptureProgram("SPCVIEW");
+  std::string text = SmallStudy(',', '.', "01-05-2026", "08:14");
+  const std::string longText(150, 'T');
+  text.insert(text.find("VOLUME"), "TITLE," + longText + "\r\nPART NO," + longText + "\r\nHEADER," +
+                                       longText + "," + longText + "\r\n");
+  ChartDataSet d = LoadVia(ws, "S.CSV", text);
+  EXPECT_EQ(d.ReportTitle, std::string(52, 'T'));
+  EXPECT_EQ(d.PartNo, std::string(20, 'T'));
+  EXPECT_EQ(d.HeaderLabel1, std::string(10, 'T'));
+  EXPECT_EQ(d.HeaderValue1, std::string(10, 'T'));
+}
+
+// The counts of one characteristic on the individuals chart, the cell options and the histogram
+// each say what they count: every reading place of the samples shown (deleted and skipped ones
+// too), the counted samples times the subgroup size, and the readings actually given.
+TEST(StudyFiles, EachCountSaysWhatItCounts) {
+  Workspace ws;
+  ws.CopyData("STUDY12.CSV");
+  RunResult r = ws.Run("CHARTMGR", "3{Enter}{Enter}{Snap}{F2}4{Enter}{Snap}{Enter}{Enter}{Snap}",
+                       {}, {"STUDY12.CSV", "1"});
+  ASSERT_GE(r.screens.size(), 3u) << ProgramsOf(r);
+  EXPECT_EQ(r.screens[0].Cells(6, 1, 20), "SAMPLES X SIZE:  125");
+  EXPECT_EQ(r.screens[1].Cells(4, 5, 29), "COUNTED SAMPLES X SIZE =  115");
+  EXPECT_EQ(r.screens[2].program, "CPKVIEW");
+  EXPECT_NE(r.screens[2].Row(23).find(" 114 READINGS"), std::string::npos) << r.screens[2].Row(23);
+}
+
+// Tolerances of 0 load; no report ends the suite on the figures they give.
+TEST(StudyFiles, ZeroTolerancesOnEveryReport) {
+  std::string text = SmallStudy(',', '.', "01-05-2026", "08:14");
+  text.replace(text.find("NOMINAL,25.0,0.05,0.05"), 22, "NOMINAL,25,0,0");
+  for (int k = 0; k < 20; ++k)
+    text += "01-06-2026,08:00,,,,," + std::to_string(25 + k % 7 * 0.01) + "," +
+            std::to_string(25 - k % 3 * 0.02) + "\r\n";
+  struct Case {
+    const char* keys;
+    const char* back;  // the programs after the report program, which the report returns to
+  } cases[] = {
+      {"1{Enter}{Snap}{F2}", ""},
+      {"2{Enter}{Enter}{Snap}{F2}", ""},
+      {"3{Enter}{Enter}{Snap}{F2}", ""},
+      {"4{Enter}{Enter}{Enter}{Snap}{F2}", "CPKVIEW; SPCVIEW"},
+      {"5{Enter}{Enter}{Enter}{Snap}{F2}", "CPKVIEW; SPCVIEW"},
+      {"6{Enter}{Snap}{F2}", "CPKVIEW; SPCVIEW"},
+      {"2{Enter}{Enter}E{Snap}", "PENCHART; SPCVIEW"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys);
+    Workspace ws;
+    ws.Write("S.CSV", text);
+    RunResult r = ws.Run("CHARTMGR", c.keys, {}, {"S.CSV"});
+    std::string shown;
+    for (const auto& s : r.screens) shown += s.Text();
+    EXPECT_EQ(shown.find("SYSTEM ERROR"), std::string::npos) << shown;
+    EXPECT_EQ(ProgramsOf(r), "CHARTMGR; SPCVIEW; " + (*c.back ? std::string(c.back) + "; " : ""));
+  }
+  // The plotted capability and normal probability charts say why they are not drawn.
+  Workspace ws;
+  ws.CaptureProgram("SPCVIEW");
+  ChartDataSet d = LoadVia(ws, "S.CSV", text);
+  for (int16_t code : {202, 203}) {
+    SCOPED_TRACE(code);
+    d.HandOffCode = code;
+    std::string block = ws.PutSharedBlock(WriteChartBlock(d));
+    RunResult r = ws.Run("PENCHART", "{Snap}x", {{"SUITE_SHARED", block}});
+    ASSERT_FALSE(r.screens.empty());
+    EXPECT_EQ(NoteOf(r.screens[0]), "FIGURES TOO LARGE TO COMPUTE: CHART NOT DRAWN");
+    EXPECT_EQ(ProgramsOf(r), "PENCHART; SPCVIEW; ");
+    EXPECT_EQ(CapturedBlock(ws, "SPCVIEW").HandOffCode, 2);
+  }
+}
+
+}  // namespace
+}  // namespace suite::test

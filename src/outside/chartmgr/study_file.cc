@@ -527,6 +527,12 @@ bool ParseStudy(std::string_view text, const std::string& file, Study& out, std:
   const char separator = StudySeparator(text);
   Parser p{file, study, message, keep, firstSample};
   p.decimalComma = separator != ',';
+  // Only a file the study list shows is read: one whose first row, at the very start of the
+  // file, is the STUDY row (a blank row before it would hide the study from the list).
+  if (!LooksLikeStudy(text)) {
+    p.line = 1;
+    return p.Fail("the first cell is not STUDY");
+  }
   bool first = true, stopped = false;
   bool read = ReadCsv(
       text, separator,

@@ -52,6 +52,9 @@ TEST(StudyFile, RowsAndTheirRefusals) {
       {kHead + "STUDY DATE,2026-02-31\n" + kHeader,
        "S.CSV: line 7: STUDY DATE cannot be read: 2026-02-31"},
       {"STUDY,1\nDATE ORDER,YMD\n", "S.CSV: line 2: DATE ORDER must be MDY or DMY"},
+      // A blank row before the STUDY row would hide the study from the list: refused alike.
+      {"\n" + kHead + kHeader, "S.CSV: line 1: the first cell is not STUDY"},
+      {",,\r\n" + kHead + kHeader, "S.CSV: line 1: the first cell is not STUDY"},
       {"STUDY,1\nTITLE,A\x03"
        "DF;\n",
        "S.CSV: line 2: cell 2 holds control character 3"},

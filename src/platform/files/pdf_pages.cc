@@ -165,34 +165,48 @@ std::string AddPdfPage(const std::string& pdfPath, std::string_view kind, std::s
   for (const std::string& file : PdfPageFiles(folder)) {
     next = std::max(next, PageNumber(file.substr(folder.size() + 1)) + 1);
   }
-  const std::string part = folder + "/page.part";
+  // The page is written whole under a temporary name of its own, held locked until it is gone
+  // (so one a killed program left is known as stale and goes), then linked under the next free
+  // number: two programs printing into one PDF at once never write over each other's page, and
+  // nothing planted under a fixed name is followed.
+  constexpr std::string_view kPartPrefix = ".page-";
+  const std::string pattern = std::string(kPartPrefix) + "XXXXXX";
+  RemoveStaleTemporaries(folder, [&](std::string_view name) {
+    return name.size() == pattern.size() && name.substr(0, kPartPrefix.size()) == kPartPrefix;
+  });
+  std::string part = folder + "/" + pattern;
+  const int fd = MakeLockedTemporary(part, 0);
+  if (fd < 0) RaisePrinterError(errno);
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  ::fchmod(fd, 0666 & ~mask);
+  auto drop = [&] {
+    ::unlink(part.c_str());
+    ::close(fd);
+  };
+  int err = WriteAll(fd, bytes);
+  if (err == 0 && ::fsync(fd) != 0) err = errno;
+  if (err != 0) {
+    drop();
+    const int code = ErrorFromErrno(err);
+    RaiseError(code == kErrDiskFull ? code : kErrDeviceIo, kPrinterPlace);
+  }
   for (int attempt = 0; attempt < 100; ++attempt, ++next) {
     char name[32];
     std::snprintf(name, sizeof name, "/%06ld.", next);
     const std::string path = folder + name + std::string(kind);
-    int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) RaisePrinterError(errno);
-    int err = WriteAll(fd, bytes);
-    if (err == 0 && ::fsync(fd) != 0) err = errno;
-    int closeErr = CloseFd(fd);
-    if (err == 0) err = closeErr;
-    if (err != 0) {
-      ::unlink(part.c_str());
-      const int code = ErrorFromErrno(err);
-      RaiseError(code == kErrDiskFull ? code : kErrDeviceIo, kPrinterPlace);
-    }
     // A name taken meanwhile is never replaced: link fails on it and the next number is tried.
     if (::link(part.c_str(), path.c_str()) == 0) {
-      ::unlink(part.c_str());
+      drop();
       return path;
     }
     const int linkErr = errno;
     if (linkErr != EEXIST) {
-      ::unlink(part.c_str());
+      drop();
       RaisePrinterError(linkErr);
     }
   }
-  ::unlink(part.c_str());
+  drop();
   RaiseError(kErrDeviceIo, kPrinterPlace);
 }
 

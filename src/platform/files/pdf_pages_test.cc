@@ -1,9 +1,18 @@
 #include "platform/files/pdf_pages.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
 #include <string>
 #include <vector>
+
+#include "platform/core/error.h"
+#include "platform/core/test_support.h"
 
 namespace suite {
 namespace {
@@ -69,6 +78,41 @@ TEST(PdfLayoutTest, PdfPrinterNames) {
     EXPECT_TRUE(IsPdfPrinter(name)) << name;
   for (const char* name : {"LPT1.PRN", "|lp x.pdf", ".pd", "pdf"})
     EXPECT_FALSE(IsPdfPrinter(name)) << name;
+}
+
+// Programs printing into one PDF at the same moment each keep every page they printed, whole
+// and under a number of its own; nothing of the pages' temporary files is left.
+TEST(PdfPagesTest, PagesAddedAtOnceAreAllKept) {
+  test_support::TempFolder folder("pdf-pages");
+  const std::string pdf = folder.path() + "/SHARED.pdf";
+  constexpr int kPrinters = 4, kPages = 25;
+  std::vector<pid_t> printers;
+  for (int w = 0; w < kPrinters; ++w) {
+    pid_t pid = ::fork();
+    if (pid == 0) {
+      int failed = 0;
+      for (int i = 0; i < kPages; ++i) {
+        const std::string page = "page " + std::to_string(w) + "-" + std::to_string(i) + "\n";
+        failed += Trap([&] { AddPdfPage(pdf, "txt", page); }) != 0;
+      }
+      _exit(failed);
+    }
+    printers.push_back(pid);
+  }
+  for (pid_t pid : printers) {
+    int status = -1;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  std::set<std::string> pages;
+  for (const std::string& file : PdfPageFiles(PdfPageFolder(pdf))) {
+    std::ifstream in(file, std::ios::binary);
+    pages.insert(std::string(std::istreambuf_iterator<char>(in), {}));
+  }
+  EXPECT_EQ(pages.size(), static_cast<size_t>(kPrinters * kPages));
+  EXPECT_EQ(PdfPageFiles(PdfPageFolder(pdf)).size(), static_cast<size_t>(kPrinters * kPages));
+  for (const auto& e : std::filesystem::directory_iterator(PdfPageFolder(pdf)))
+    EXPECT_NE(e.path().filename().string().substr(0, 1), ".") << e.path();
 }
 
 }  // namespace

@@ -154,4 +154,29 @@ bool AsUnprivilegedUser(const std::string& folder, Body&& body) {
   return true;
 }
 
+// Runs `count` child processes side by side, child i doing `attempts` times `step(i)` (which
+// returns false for a failure). Returns how many steps failed in all (a child that did not end
+// normally counts for all its attempts).
+template <class Step>
+int FailuresSideBySide(int count, int attempts, Step&& step) {
+  std::vector<pid_t> children;
+  for (int i = 0; i < count; ++i) {
+    pid_t pid = ::fork();
+    if (pid == 0) {
+      int failed = 0;
+      for (int a = 0; a < attempts; ++a) failed += step(i) ? 0 : 1;
+      _exit(std::min(failed, 255));
+    }
+    children.push_back(pid);
+  }
+  int failed = 0;
+  for (pid_t pid : children) {
+    int status = -1;
+    while (pid > 0 && ::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    failed += pid > 0 && WIFEXITED(status) ? WEXITSTATUS(status) : attempts;
+  }
+  return failed;
+}
+
 }  // namespace suite::test_support

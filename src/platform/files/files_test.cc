@@ -624,31 +624,15 @@ TEST_F(FilesTest, AtomicWriterLeavesNoTemporaryFilesBehind) {
 // Saves of one target from several programs at once all succeed: the clean-up of stale temporary
 // files that each save starts with never removes the temporary file of another save in progress.
 TEST_F(FilesTest, AtomicWritersOfOneTargetAtOnceAllSucceed) {
-  constexpr int kWriters = 4, kSaves = 300;
-  std::vector<pid_t> writers;
-  for (int w = 0; w < kWriters; ++w) {
-    pid_t pid = ::fork();
-    if (pid == 0) {
-      int failed = 0;
-      for (int i = 0; i < kSaves; ++i) {
-        failed += Trap([&] {
-                    AtomicTextWriter writer;
-                    writer.Open(Path("shared"));
-                    writer.Write("writer " + std::to_string(w));
-                    writer.Commit();
-                  }) != 0;
-      }
-      _exit(std::min(failed, 254));
-    }
-    writers.push_back(pid);
-  }
-  for (pid_t pid : writers) {
-    int status = -1;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-        << "saves that failed: " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
-  }
+  const int failed = test_support::FailuresSideBySide(4, 300, [&](int writer) {
+    return Trap([&] {
+             AtomicTextWriter out;
+             out.Open(Path("shared"));
+             out.Write("writer " + std::to_string(writer));
+             out.Commit();
+           }) == 0;
+  });
+  EXPECT_EQ(failed, 0) << "saves that failed";
   EXPECT_EQ(ReadRaw("shared").substr(0, 7), "writer ");
   EXPECT_EQ(Names(), std::vector<std::string>{"shared"});
 }

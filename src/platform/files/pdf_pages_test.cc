@@ -86,24 +86,15 @@ TEST(PdfPagesTest, PagesAddedAtOnceAreAllKept) {
   test_support::TempFolder folder("pdf-pages");
   const std::string pdf = folder.path() + "/SHARED.pdf";
   constexpr int kPrinters = 4, kPages = 25;
-  std::vector<pid_t> printers;
-  for (int w = 0; w < kPrinters; ++w) {
-    pid_t pid = ::fork();
-    if (pid == 0) {
-      int failed = 0;
-      for (int i = 0; i < kPages; ++i) {
-        const std::string page = "page " + std::to_string(w) + "-" + std::to_string(i) + "\n";
-        failed += Trap([&] { AddPdfPage(pdf, "txt", page); }) != 0;
-      }
-      _exit(failed);
-    }
-    printers.push_back(pid);
-  }
-  for (pid_t pid : printers) {
-    int status = -1;
-    ::waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  }
+  int page = 0;
+  EXPECT_EQ(test_support::FailuresSideBySide(
+                kPrinters, kPages,
+                [&](int printer) {
+                  const std::string text =
+                      "page " + std::to_string(printer) + "-" + std::to_string(page++) + "\n";
+                  return Trap([&] { AddPdfPage(pdf, "txt", text); }) == 0;
+                }),
+            0);
   std::set<std::string> pages;
   for (const std::string& file : PdfPageFiles(PdfPageFolder(pdf))) {
     std::ifstream in(file, std::ios::binary);

@@ -2,6 +2,7 @@
 // with the retry line (F10 tries again, F2 gives the printout up), a printer command that hangs is
 // stopped by Esc or its time limit, and the note after a printout says where it went.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -70,6 +71,7 @@ TEST(PrinterFaults, EveryFaultOffersRetryAndGivingUp) {
   struct Fault {
     std::string name, printer, text;
     long fileLimit;
+    bool stuckPage = false;  // a page of the PDF that never reads (a FIFO): PDFPRINT hangs
   } faults[] = {
       {"missing folder", "NOFOLDER/LPT1.PRN", "DISK ERROR,", -1},
       {"a folder", "AFOLDER", "DISK ERROR,", -1},
@@ -77,6 +79,7 @@ TEST(PrinterFaults, EveryFaultOffersRetryAndGivingUp) {
       {"full disk, PDF printer", "REPORT.PDF", "DISK ERROR,", 200},
       {"failing command", "|false", "DEVICE ERROR,", -1},
       {"hanging command", "|sleep 600", "DEVICE ERROR,", -1},
+      {"hanging PDF writer", "REPORT.PDF", "DEVICE ERROR,", -1, true},
   };
   for (const Program& p : kPrograms) {
     for (const Fault& f : faults) {
@@ -84,6 +87,10 @@ TEST(PrinterFaults, EveryFaultOffersRetryAndGivingUp) {
       Workspace ws;
       fs::create_directory(ws.PathOf("AFOLDER"));
       if (f.fileLimit > 0) ws.LimitFileSize(f.fileLimit);
+      if (f.stuckPage) {
+        fs::create_directory(ws.PathOf("REPORT.PDF.d"));
+        ASSERT_EQ(::mkfifo(ws.PathOf("REPORT.PDF.d/000001.png").c_str(), 0600), 0);
+      }
       RunResult r = RunChartProgram(ws, p.name, p.keys + "{Snap}{F10}{Snap}{F2}{Snap}",
                                     {{"SUITE_PRINTER", f.printer}, {"SUITE_PRINT_TIMEOUT", "1"}});
       const std::string line = f.text + (p.plot ? kPlotLine : kReportLine);
@@ -107,6 +114,11 @@ TEST(PrinterFaults, EveryFaultOffersRetryAndGivingUp) {
       EXPECT_EQ(r.trace.size(), 1u);  // still in the program
       EXPECT_FALSE(ws.Exists("LPT1-0001.png"));
       EXPECT_FALSE(ws.Exists("REPORT.PDF"));
+      if (f.stuckPage) {  // the page given up is taken back out of the PDF's pages
+        EXPECT_EQ(std::distance(fs::directory_iterator(ws.PathOf("REPORT.PDF.d")),
+                                fs::directory_iterator()),
+                  1);
+      }
     }
   }
 }

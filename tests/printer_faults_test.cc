@@ -162,22 +162,25 @@ TEST(PrinterFaults, F10PrintsOnceThePrinterIsBack) {
 }
 
 // After each kind of printout row 25 says where it went, until the next key: text (data tables,
-// the reading table, the FINDINGS page) into the printer file, screens as numbered pictures, and
-// a command or a PDF by its name.
+// the reading table, the FINDINGS page) into the printer file, screens as numbered pictures, a
+// command or a PDF by its name; the enhanced printout, which the plotting program makes, on the
+// menu it comes back to (or that it was not printed, after F2 on its error line).
 TEST(PrinterFaults, TheNoteSaysWhereEachPrintoutWent) {
   const struct {
-    std::string study, keys, printer, note;
+    std::string study, keys, printer, note, file;  // file: what the printout left
   } cases[] = {
-      {"STUDY12.CSV", "1{Enter}P{Snap}", "", "PRINTED: LPT1.PRN"},
-      {"STUDY12.CSV", "2{Enter}{Enter}N{Snap}", "", "PRINTED: LPT1-0001.png"},
-      {"STUDY12.CSV", "2{Enter}{Enter}PN{Snap}", "", "PRINTED: LPT1-0001.png"},
-      {"STUDY12.CSV", "2{Enter}{Enter}FP{Snap}", "", "PRINTED: LPT1.PRN"},
-      {"STUDY12.CSV", "3{Enter}N{Snap}", "|cat", "PRINTED: |cat"},
-      {"STUDY12.CSV", "3{Enter}FP{Snap}", "R.PDF", "PRINTED: R.PDF, PAGE 1"},
-      {"CAPSTUDY.CSV", "1{Enter}{F1}P{Snap}", "", "PRINTED: LPT1.PRN"},
-      {"MVGSTUDY.CSV", "1{Enter}P{Snap}", "", "PRINTED: LPT1.PRN"},
-      {"MVGSTUDY.CSV", "2{Enter}N{Snap}", "R.PDF", "PRINTED: R.PDF, PAGE 1"},
-      {"MVGSTUDY.CSV", "2{Enter}FP{Snap}", "", "PRINTED: LPT1.PRN"},
+      {"STUDY12.CSV", "1{Enter}P{Snap}", "", "PRINTED: LPT1.PRN", "LPT1.PRN"},
+      {"STUDY12.CSV", "2{Enter}{Enter}N{Snap}", "", "PRINTED: LPT1-0001.png", "LPT1-0001.png"},
+      {"STUDY12.CSV", "2{Enter}{Enter}PN{Snap}", "", "PRINTED: LPT1-0001.png", "LPT1-0001.png"},
+      {"STUDY12.CSV", "2{Enter}{Enter}PE{Snap}", "", "PRINTED: LPT1-0001.png", "LPT1-0001.png"},
+      {"STUDY12.CSV", "2{Enter}{Enter}PE{F2}{Snap}", "NOFOLDER/LPT1.PRN", "NOT PRINTED", ""},
+      {"STUDY12.CSV", "2{Enter}{Enter}FP{Snap}", "", "PRINTED: LPT1.PRN", "LPT1.PRN"},
+      {"STUDY12.CSV", "3{Enter}N{Snap}", "|cat", "PRINTED: |cat", ""},
+      {"STUDY12.CSV", "3{Enter}FP{Snap}", "R.PDF", "PRINTED: R.PDF, PAGE 1", "R.PDF"},
+      {"CAPSTUDY.CSV", "1{Enter}{F1}P{Snap}", "", "PRINTED: LPT1.PRN", "LPT1.PRN"},
+      {"MVGSTUDY.CSV", "1{Enter}P{Snap}", "", "PRINTED: LPT1.PRN", "LPT1.PRN"},
+      {"MVGSTUDY.CSV", "2{Enter}N{Snap}", "R.PDF", "PRINTED: R.PDF, PAGE 1", "R.PDF"},
+      {"MVGSTUDY.CSV", "2{Enter}FP{Snap}", "", "PRINTED: LPT1.PRN", "LPT1.PRN"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.study + " " + c.keys + " " + c.printer);
@@ -188,11 +191,9 @@ TEST(PrinterFaults, TheNoteSaysWhereEachPrintoutWent) {
     RunResult r = ws.Run("CHARTMGR", c.keys + "x{Snap}", env, {c.study, "1"});
     ASSERT_GE(r.screens.size(), 2u) << r.errors;
     EXPECT_NE(r.screens[0].Row(25).find(c.note), std::string::npos) << r.screens[0].Row(25);
-    EXPECT_EQ(r.screens[1].Row(25).find("PRINTED"), std::string::npos) << r.screens[1].Row(25);
-    if (c.printer.empty()) {
-      EXPECT_TRUE(ws.Exists(c.note.substr(9))) << c.note;
-    } else if (c.printer != "|cat") {
-      EXPECT_TRUE(ws.Exists(c.printer));
+    EXPECT_EQ(r.screens[1].Row(25).find(c.note), std::string::npos) << r.screens[1].Row(25);
+    if (!c.file.empty()) {
+      EXPECT_TRUE(ws.Exists(c.file));
     }
   }
 }

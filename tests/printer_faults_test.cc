@@ -123,24 +123,30 @@ TEST(PrinterFaults, EveryFaultOffersRetryAndGivingUp) {
   }
 }
 
-// Esc while the command runs ends it: nothing printed, the page as it was, no error line;
-// PENCHART gives the plot up as F2 does, back to the report program.
+// Esc while the command (or the PDF writer) runs ends it: nothing printed, the page as it was,
+// no error line; PENCHART gives the plot up as F2 does, back to the report program.
 TEST(PrinterFaults, EscStopsAHangingCommand) {
   for (const Program& p : kPrograms) {
-    SCOPED_TRACE(p.name);
-    Workspace ws;
-    RunResult r =
-        RunChartProgram(ws, p.name, p.keys + "{Esc}{Snap}",
-                        {{"SUITE_PRINTER", "|sleep 600"}, {"SUITE_PRINT_TIMEOUT", "100"}});
-    if (p.plot) {
-      ASSERT_FALSE(r.trace.empty()) << r.errors;
-      EXPECT_EQ(r.trace.back(), "SPCVIEW kept");
-      EXPECT_EQ(CapturedBlock(ws, "SPCVIEW").HandOffCode, 2);
-      continue;
+    for (const std::string printer : {"|sleep 600", "REPORT.PDF"}) {
+      SCOPED_TRACE(p.name + ", " + printer);
+      Workspace ws;
+      if (printer == "REPORT.PDF") {  // a page that never reads: PDFPRINT hangs
+        fs::create_directory(ws.PathOf("REPORT.PDF.d"));
+        ASSERT_EQ(::mkfifo(ws.PathOf("REPORT.PDF.d/000001.png").c_str(), 0600), 0);
+      }
+      RunResult r = RunChartProgram(ws, p.name, p.keys + "{Esc}{Snap}",
+                                    {{"SUITE_PRINTER", printer}, {"SUITE_PRINT_TIMEOUT", "100"}});
+      if (p.plot) {
+        ASSERT_FALSE(r.trace.empty()) << r.errors;
+        EXPECT_EQ(r.trace.back(), "SPCVIEW kept");
+        EXPECT_EQ(CapturedBlock(ws, "SPCVIEW").HandOffCode, 2);
+        continue;
+      }
+      ASSERT_GE(r.screens.size(), 1u) << r.errors;
+      EXPECT_NE(r.screens[0].Row(25).find("NOT PRINTED"), std::string::npos)
+          << r.screens[0].Row(25);
+      EXPECT_EQ(r.trace.size(), 1u);
     }
-    ASSERT_GE(r.screens.size(), 1u) << r.errors;
-    EXPECT_NE(r.screens[0].Row(25).find("NOT PRINTED"), std::string::npos) << r.screens[0].Row(25);
-    EXPECT_EQ(r.trace.size(), 1u);
   }
 }
 

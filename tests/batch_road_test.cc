@@ -127,5 +127,41 @@ TEST(BatchRoad, OneJobAPage) {
   }
 }
 
+// A page the printer fails is given up with F2 and the batch goes on with the next page; the
+// count at the end holds only the pages printed.
+TEST(BatchRoad, APageGivenUpIsSkippedAndTheBatchGoesOn) {
+  struct Case {
+    std::string printer, keys, complete;
+    int jobs;
+  } cases[] = {
+      // A printer that fails its first job and takes the rest.
+      {"|failfirst", "{F2}", "BATCH REPORTING COMPLETE: 9 PAGES, |failfirst", 9},
+      {"NOFOLDER/LPT1.PRN", "{F2}{F2}{F2}{F2}{F2}{F2}{F2}{F2}{F2}{F2}",
+       "BATCH REPORTING COMPLETE: NO PAGES PRINTED", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.printer);
+    Workspace ws;
+    ws.CopyData("STUDY12.CSV");
+    ws.Write("failfirst",
+             "#!/bin/sh\nif [ ! -e failed ]; then : > failed; cat > /dev/null; exit 1; fi\n"
+             "n=$(ls jobs | wc -l)\ncat > jobs/job-$((n + 1))\n");
+    std::filesystem::permissions(ws.PathOf("failfirst"), std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add);
+    std::filesystem::create_directory(ws.PathOf("jobs"));
+    RunResult r = ws.Run(
+        "CHARTMGR", "8{Enter}{Enter}" + c.keys + "{Snap}",
+        {{"SUITE_PRINTER", c.printer}, {"PATH", ws.dir() + ":" + std::string(std::getenv("PATH"))}},
+        {"STUDY12.CSV", "1"});
+    ASSERT_FALSE(r.screens.empty()) << r.errors;
+    EXPECT_NE(r.Last().Text().find(c.complete), std::string::npos) << r.Last().Text();
+    ASSERT_FALSE(r.trace.empty());
+    EXPECT_EQ(r.trace.back(), "CHARTMGR kept");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(ws.PathOf("jobs")),
+                            std::filesystem::directory_iterator()),
+              c.jobs);
+  }
+}
+
 }  // namespace
 }  // namespace suite::test

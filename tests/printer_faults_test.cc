@@ -61,6 +61,12 @@ std::string Path() {
   return std::string(std::getenv("PATH"));
 }
 
+// A page of the PDF printer REPORT.PDF that never reads (a FIFO), so that PDFPRINT hangs on it.
+bool StickPdfWriter(const Workspace& ws) {
+  fs::create_directory(ws.PathOf("REPORT.PDF.d"));
+  return ::mkfifo(ws.PathOf("REPORT.PDF.d/000001.png").c_str(), 0600) == 0;
+}
+
 const std::string kReportLine = " CORRECT AND PRESS <F10> RETRY  <F2> NOT PRINTED  ";
 const std::string kPlotLine = " CORRECT AND PRESS <F10> RETRY  OR <F2> EXIT ";
 
@@ -88,8 +94,7 @@ TEST(PrinterFaults, EveryFaultOffersRetryAndGivingUp) {
       fs::create_directory(ws.PathOf("AFOLDER"));
       if (f.fileLimit > 0) ws.LimitFileSize(f.fileLimit);
       if (f.stuckPage) {
-        fs::create_directory(ws.PathOf("REPORT.PDF.d"));
-        ASSERT_EQ(::mkfifo(ws.PathOf("REPORT.PDF.d/000001.png").c_str(), 0600), 0);
+        ASSERT_TRUE(StickPdfWriter(ws));
       }
       RunResult r = RunChartProgram(ws, p.name, p.keys + "{Snap}{F10}{Snap}{F2}{Snap}",
                                     {{"SUITE_PRINTER", f.printer}, {"SUITE_PRINT_TIMEOUT", "1"}});
@@ -130,9 +135,8 @@ TEST(PrinterFaults, EscStopsAHangingCommand) {
     for (const std::string printer : {"|sleep 600", "REPORT.PDF"}) {
       SCOPED_TRACE(p.name + ", " + printer);
       Workspace ws;
-      if (printer == "REPORT.PDF") {  // a page that never reads: PDFPRINT hangs
-        fs::create_directory(ws.PathOf("REPORT.PDF.d"));
-        ASSERT_EQ(::mkfifo(ws.PathOf("REPORT.PDF.d/000001.png").c_str(), 0600), 0);
+      if (printer == "REPORT.PDF") {  // PDFPRINT hangs
+        ASSERT_TRUE(StickPdfWriter(ws));
       }
       RunResult r = RunChartProgram(ws, p.name, p.keys + "{Esc}{Snap}",
                                     {{"SUITE_PRINTER", printer}, {"SUITE_PRINT_TIMEOUT", "100"}});

@@ -2,6 +2,7 @@
 // with the retry line (F10 tries again, F2 gives the printout up), a printer command that hangs is
 // stopped by Esc or its time limit, and the note after a printout says where it went.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -60,6 +61,12 @@ std::string Path() {
   return std::string(std::getenv("PATH"));
 }
 
+// A page of the PDF printer REPORT.PDF that never reads (a FIFO), so that PDFPRINT hangs on it.
+bool StickPdfWriter(const Workspace& ws) {
+  fs::create_directory(ws.PathOf("REPORT.PDF.d"));
+  return ::mkfifo(ws.PathOf("REPORT.PDF.d/000001.png").c_str(), 0600) == 0;
+}
+
 const std::string kReportLine = " CORRECT AND PRESS <F10> RETRY  <F2> NOT PRINTED  ";
 const std::string kPlotLine = " CORRECT AND PRESS <F10> RETRY  OR <F2> EXIT ";
 
@@ -70,6 +77,7 @@ TEST(PrinterFaults, EveryFaultOffersRetryAndGivingUp) {
   struct Fault {
     std::string name, printer, text;
     long fileLimit;
+    bool stuckPage = false;  // a page of the PDF that never reads (a FIFO): PDFPRINT hangs
   } faults[] = {
       {"missing folder", "NOFOLDER/LPT1.PRN", "DISK ERROR,", -1},
       {"a folder", "AFOLDER", "DISK ERROR,", -1},
@@ -77,6 +85,7 @@ TEST(PrinterFaults, EveryFaultOffersRetryAndGivingUp) {
       {"full disk, PDF printer", "REPORT.PDF", "DISK ERROR,", 200},
       {"failing command", "|false", "DEVICE ERROR,", -1},
       {"hanging command", "|sleep 600", "DEVICE ERROR,", -1},
+      {"hanging PDF writer", "REPORT.PDF", "DEVICE ERROR,", -1, true},
   };
   for (const Program& p : kPrograms) {
     for (const Fault& f : faults) {
@@ -84,6 +93,9 @@ TEST(PrinterFaults, EveryFaultOffersRetryAndGivingUp) {
       Workspace ws;
       fs::create_directory(ws.PathOf("AFOLDER"));
       if (f.fileLimit > 0) ws.LimitFileSize(f.fileLimit);
+      if (f.stuckPage) {
+        ASSERT_TRUE(StickPdfWriter(ws));
+      }
       RunResult r = RunChartProgram(ws, p.name, p.keys + "{Snap}{F10}{Snap}{F2}{Snap}",
                                     {{"SUITE_PRINTER", f.printer}, {"SUITE_PRINT_TIMEOUT", "1"}});
       const std::string line = f.text + (p.plot ? kPlotLine : kReportLine);
@@ -107,28 +119,38 @@ TEST(PrinterFaults, EveryFaultOffersRetryAndGivingUp) {
       EXPECT_EQ(r.trace.size(), 1u);  // still in the program
       EXPECT_FALSE(ws.Exists("LPT1-0001.png"));
       EXPECT_FALSE(ws.Exists("REPORT.PDF"));
+      if (f.stuckPage) {  // the page given up is taken back out of the PDF's pages
+        EXPECT_EQ(std::distance(fs::directory_iterator(ws.PathOf("REPORT.PDF.d")),
+                                fs::directory_iterator()),
+                  1);
+      }
     }
   }
 }
 
-// Esc while the command runs ends it: nothing printed, the page as it was, no error line;
-// PENCHART gives the plot up as F2 does, back to the report program.
+// Esc while the command (or the PDF writer) runs ends it: nothing printed, the page as it was,
+// no error line; PENCHART gives the plot up as F2 does, back to the report program.
 TEST(PrinterFaults, EscStopsAHangingCommand) {
   for (const Program& p : kPrograms) {
-    SCOPED_TRACE(p.name);
-    Workspace ws;
-    RunResult r =
-        RunChartProgram(ws, p.name, p.keys + "{Esc}{Snap}",
-                        {{"SUITE_PRINTER", "|sleep 600"}, {"SUITE_PRINT_TIMEOUT", "100"}});
-    if (p.plot) {
-      ASSERT_FALSE(r.trace.empty()) << r.errors;
-      EXPECT_EQ(r.trace.back(), "SPCVIEW kept");
-      EXPECT_EQ(CapturedBlock(ws, "SPCVIEW").HandOffCode, 2);
-      continue;
+    for (const std::string printer : {"|sleep 600", "REPORT.PDF"}) {
+      SCOPED_TRACE(p.name + ", " + printer);
+      Workspace ws;
+      if (printer == "REPORT.PDF") {  // PDFPRINT hangs
+        ASSERT_TRUE(StickPdfWriter(ws));
+      }
+      RunResult r = RunChartProgram(ws, p.name, p.keys + "{Esc}{Snap}",
+                                    {{"SUITE_PRINTER", printer}, {"SUITE_PRINT_TIMEOUT", "100"}});
+      if (p.plot) {
+        ASSERT_FALSE(r.trace.empty()) << r.errors;
+        EXPECT_EQ(r.trace.back(), "SPCVIEW kept");
+        EXPECT_EQ(CapturedBlock(ws, "SPCVIEW").HandOffCode, 2);
+        continue;
+      }
+      ASSERT_GE(r.screens.size(), 1u) << r.errors;
+      EXPECT_NE(r.screens[0].Row(25).find("NOT PRINTED"), std::string::npos)
+          << r.screens[0].Row(25);
+      EXPECT_EQ(r.trace.size(), 1u);
     }
-    ASSERT_GE(r.screens.size(), 1u) << r.errors;
-    EXPECT_NE(r.screens[0].Row(25).find("NOT PRINTED"), std::string::npos) << r.screens[0].Row(25);
-    EXPECT_EQ(r.trace.size(), 1u);
   }
 }
 
@@ -146,6 +168,43 @@ TEST(PrinterFaults, F10PrintsOnceThePrinterIsBack) {
     if (p.plot) continue;
     ASSERT_GE(r.screens.size(), 2u);
     EXPECT_NE(r.screens[1].Row(25).find("PRINTED: |flakyprinter"), std::string::npos);
+  }
+}
+
+// After each kind of printout row 25 says where it went, until the next key: text (data tables,
+// the reading table, the FINDINGS page) into the printer file, screens as numbered pictures, a
+// command or a PDF by its name; the enhanced printout, which the plotting program makes, on the
+// menu it comes back to (or that it was not printed, after F2 on its error line).
+TEST(PrinterFaults, TheNoteSaysWhereEachPrintoutWent) {
+  const struct {
+    std::string study, keys, printer, note, file;  // file: what the printout left
+  } cases[] = {
+      {"STUDY12.CSV", "1{Enter}P{Snap}", "", "PRINTED: LPT1.PRN", "LPT1.PRN"},
+      {"STUDY12.CSV", "2{Enter}{Enter}N{Snap}", "", "PRINTED: LPT1-0001.png", "LPT1-0001.png"},
+      {"STUDY12.CSV", "2{Enter}{Enter}PN{Snap}", "", "PRINTED: LPT1-0001.png", "LPT1-0001.png"},
+      {"STUDY12.CSV", "2{Enter}{Enter}PE{Snap}", "", "PRINTED: LPT1-0001.png", "LPT1-0001.png"},
+      {"STUDY12.CSV", "2{Enter}{Enter}PE{F2}{Snap}", "NOFOLDER/LPT1.PRN", "NOT PRINTED", ""},
+      {"STUDY12.CSV", "2{Enter}{Enter}FP{Snap}", "", "PRINTED: LPT1.PRN", "LPT1.PRN"},
+      {"STUDY12.CSV", "3{Enter}N{Snap}", "|cat", "PRINTED: |cat", ""},
+      {"STUDY12.CSV", "3{Enter}FP{Snap}", "R.PDF", "PRINTED: R.PDF, PAGE 1", "R.PDF"},
+      {"CAPSTUDY.CSV", "1{Enter}{F1}P{Snap}", "", "PRINTED: LPT1.PRN", "LPT1.PRN"},
+      {"MVGSTUDY.CSV", "1{Enter}P{Snap}", "", "PRINTED: LPT1.PRN", "LPT1.PRN"},
+      {"MVGSTUDY.CSV", "2{Enter}N{Snap}", "R.PDF", "PRINTED: R.PDF, PAGE 1", "R.PDF"},
+      {"MVGSTUDY.CSV", "2{Enter}FP{Snap}", "", "PRINTED: LPT1.PRN", "LPT1.PRN"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.study + " " + c.keys + " " + c.printer);
+    Workspace ws;
+    ws.CopyData(c.study);
+    std::map<std::string, std::string> env;
+    if (!c.printer.empty()) env["SUITE_PRINTER"] = c.printer;
+    RunResult r = ws.Run("CHARTMGR", c.keys + "x{Snap}", env, {c.study, "1"});
+    ASSERT_GE(r.screens.size(), 2u) << r.errors;
+    EXPECT_NE(r.screens[0].Row(25).find(c.note), std::string::npos) << r.screens[0].Row(25);
+    EXPECT_EQ(r.screens[1].Row(25).find(c.note), std::string::npos) << r.screens[1].Row(25);
+    if (!c.file.empty()) {
+      EXPECT_TRUE(ws.Exists(c.file));
+    }
   }
 }
 

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Smoke test of the control charts in a real terminal without sixel graphics: the data manager
 # loads the example study and starts the report program, whose Xbar and R charts show as
-# characters and braille; F2 goes back to the menu in text mode, and Ctrl-C leaves the terminal
-# clean.
+# characters and braille; a printer command that hangs shows "Printing ..." and Esc gives the
+# page up; F2 goes back to the menu in text mode, and Ctrl-C leaves the terminal clean.
 #
 #   tests/tmux_charts.sh BIN_FOLDER DATA_FOLDER
 #
@@ -28,7 +28,7 @@ cp "$data"/STUDY12.CSV "$work"/
 
 step="the report program starts from the data manager"
 start_session charts 80 25 \
-  "exec env -u SUITE_DISPLAY -u SUITE_GRAPHICS -u TMUX LANG=C.UTF-8 '$bin/CHARTMGR' STUDY12.CSV 1"
+  "exec env -u SUITE_DISPLAY -u SUITE_GRAPHICS -u TMUX LANG=C.UTF-8 'SUITE_PRINTER=|sleep 600' '$bin/CHARTMGR' STUDY12.CSV 1"
 wait_for "REPORT SELECTION"
 
 step="the scale selection"
@@ -43,6 +43,13 @@ expect_at 15 "R CHART" 19
 wait_for "UCL ="
 wait_for "CONTROL LIMITS"
 braille || fail "the chart's lines do not show as braille"
+
+step="a printer that never ends shows Printing ..., and Esc gives the page up"
+keys N
+wait_for "Printing ..."
+keys Escape
+wait_for "NOT PRINTED"
+wait_for "X BAR CHART"
 
 step="F2 goes back to the menu in text mode"
 keys F2

@@ -6,6 +6,7 @@ namespace suite {
 namespace {
 
 constexpr const char* kVariable = "SUITE_BATCH_PRINTED";
+constexpr const char* kNoteVariable = "SUITE_CARRIED_NOTE";
 
 // The tally as it is kept: "COUNT\tFIRST\tLAST".
 struct Tally {
@@ -64,6 +65,17 @@ std::string EndBatchLog() {
     return text + tally.first.substr(0, a) + ", PAGES " + from.substr(0, from.find('-')) + "-" + to;
   }
   return text + tally.first + " TO " + tally.last;
+}
+
+void CarryNote(const std::string& text) {
+  ::setenv(kNoteVariable, text.c_str(), 1);
+}
+
+std::string TakeCarriedNote() {
+  const char* value = std::getenv(kNoteVariable);
+  std::string text = value != nullptr ? value : "";
+  ::unsetenv(kNoteVariable);
+  return text;
 }
 
 }  // namespace suite

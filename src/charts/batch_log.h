@@ -18,4 +18,12 @@ void LogBatchPage(const std::string& where);
 // that ends, and the tally is dropped; "" when no batch was begun.
 std::string EndBatchLog();
 
+// A note for the report program that is started next (where PENCHART's printout for it went, or
+// that it was not printed), so that it shows on the menu as a note after a printout there does;
+// carried in the environment (SUITE_CARRIED_NOTE) as the tally is.
+void CarryNote(const std::string& text);
+
+// The note carried from the program before, taken away ("" when there is none).
+std::string TakeCarriedNote();
+
 }  // namespace suite

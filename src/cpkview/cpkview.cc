@@ -516,12 +516,15 @@ bool PrintPage(Terminal& t, CpkviewState& s, std::string* where = nullptr) {
 
 [[noreturn]] void RunBatch(Terminal& t, CpkviewState& s) {
   for (Report r : {Report::kHistogram, Report::kCapability, Report::kNormal}) {
-    // One printed page per report: the capability report's first page of figures.
+    // Every page of each report: the capability report's second page of figures too, when the
+    // first has no room for them all, so that every figure reaches paper.
     s.capabilityPage = 0;
-    DrawReport(t, s, r);
-    t.Present();
-    std::string where;
-    if (PrintPage(t, s, &where)) LogBatchPage(where);
+    do {
+      DrawReport(t, s, r);
+      t.Present();
+      std::string where;
+      if (PrintPage(t, s, &where)) LogBatchPage(where);
+    } while (r == Report::kCapability && ++s.capabilityPage < s.capabilityPages);
   }
   s.block.HandOffCode = 200;
   HandOn(t, s, "CHARTMGR");

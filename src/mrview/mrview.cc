@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "charts/batch_log.h"
 #include "charts/block_refusal.h"
 #include "charts/chart_errors.h"
 #include "charts/chart_hand_off.h"
@@ -90,6 +91,9 @@ void ShowCharts(Terminal& t, SpcviewState& s) {
 }
 
 [[noreturn]] void RunMenu(Terminal& t, SpcviewState& s) {
+  // Where a printout the plotting program made for this program went.
+  if (const std::string note = TakeCarriedNote(); !note.empty())
+    t.ShowNote(note, note == kNotPrintedNote);
   for (;;) {
     ShowMenu(t, s);
     if (s.lastScan == scan::kF2) BackToDataManager(t, s, 2);

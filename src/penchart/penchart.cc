@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "charts/batch_log.h"
 #include "charts/chart_errors.h"
 #include "charts/chart_field_input.h"
 #include "charts/chart_hand_off.h"
@@ -182,7 +183,9 @@ void Notice(Penchart& p, std::string_view text) {
 // failure is shown on row 25; F10 runs the step again and F2 gives the plot up and goes back to
 // the report program with the block.
 void OutputStep(Penchart& p, const std::function<void()>& step) {
-  if (!PrintStep(p.t, p.colours, kPlotErrorStyle, step)) ReturnToReportProgram(p);
+  if (PrintStep(p.t, p.colours, kPlotErrorStyle, step)) return;
+  CarryNote(std::string(kNotPrintedNote));
+  ReturnToReportProgram(p);
 }
 
 // Sends the plot to the plotter, one step (line) at a time; a step that fails on the line is
@@ -425,8 +428,10 @@ void RunPenchart(Penchart& p) {
       const std::string where = PrintPlotFile(p);
       DeletePlotFile(p);
       p.plotTurn.Release();
-      // Back on PLOT ROUTINES the note says where the page went (a request goes straight back).
+      // The note says where the page went: back on PLOT ROUTINES, or for a request on the
+      // report program's menu.
       if (!where.empty() && !handOff) p.t.ShowNote("PRINTED: " + where, false);
+      if (!where.empty() && handOff) CarryNote("PRINTED: " + where);
     }
     if (handOff) ReturnToReportProgram(p);
   }

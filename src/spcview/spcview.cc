@@ -339,6 +339,9 @@ void StartUp(Terminal& t, SpcviewState& s) {
 
 void RunReports(Terminal& t, SpcviewState& s) {
   if (s.block.HandOffCode == 200) BatchContinuation(t, s);
+  // Where a printout the plotting program made for this program went.
+  if (const std::string note = TakeCarriedNote(); !note.empty())
+    t.ShowNote(note, note == kNotPrintedNote);
   for (;;) {
     ShowMenu(t, s);
     if (s.lastScan == scan::kF1) {

@@ -221,7 +221,8 @@ std::string PdfPrintProgram() {
   return (slash == std::string::npos ? std::string(".") : self.substr(0, slash)) + "/PDFPRINT";
 }
 
-// Runs PDFPRINT on the file; returns its exit status (-1 when it could not start or was killed).
+// Runs PDFPRINT on the file under the printer's watch and time limit; returns its exit status
+// (-1 when it could not start or was killed).
 int RunPdfPrint(const std::string& pdfPath) {
   const std::string program = PdfPrintProgram();
   std::vector<std::string> words = {program, pdfPath};
@@ -236,11 +237,7 @@ int RunPdfPrint(const std::string& pdfPath) {
   int rc = ::posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) return -1;
-  int status = 0;
-  while (::waitpid(child, &status, 0) < 0) {
-    if (errno != EINTR) return -1;
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return WaitForPrinterChild(child);
 }
 
 }  // namespace
@@ -254,7 +251,14 @@ std::string PrintPdfPage(const std::string& pdfPath, std::string_view kind,
   }
   const int first = PdfPageCount(PdfPageFolder(pdfPath)) + 1;
   const std::string page = AddPdfPage(pdfPath, kind, bytes);
-  const int status = RunPdfPrint(pdfPath);
+  int status = -1;
+  try {
+    status = RunPdfPrint(pdfPath);
+  } catch (...) {
+    // Stopped or timed out: the page counts as not printed, and the PDF stays the last good one.
+    ::unlink(page.c_str());
+    throw;
+  }
   if (status != 0) {
     ::unlink(page.c_str());
     // PDFPRINT ends with the run-time's error number of what failed (61 for a full disk).

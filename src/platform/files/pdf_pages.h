@@ -49,7 +49,8 @@ std::string AddPdfPage(const std::string& pdfPath, std::string_view kind, std::s
 
 // Prints one page file onto the PDF printer: adds it, runs PDFPRINT to write the PDF anew, and
 // takes the page file back when that fails (then raises the error number PDFPRINT ended with, 57
-// when it gave none). Returns where it went: "NAME.pdf, PAGE 12" ("PAGES 12-14" for a text that
+// when it gave none; PDFPRINT is watched as a printer command is, so Esc or the time limit also
+// takes the page back). Returns where it went: "NAME.pdf, PAGE 12" ("PAGES 12-14" for a text that
 // runs over pages); "NAME.pdf" for a text with nothing to print, which adds nothing.
 std::string PrintPdfPage(const std::string& pdfPath, std::string_view kind, std::string_view bytes);
 

@@ -187,6 +187,36 @@ int Printer::Send(std::string_view data) {
   return 0;
 }
 
+int WaitForPrinterChild(int pid) {
+  const long start = NowMs();
+  bool watched = false;
+  // Ends the child, ends the watch and raises what ended the wait.
+  auto giveUp = [&](auto raise) {
+    ::kill(pid, SIGKILL);
+    int ignored = 0;
+    while (::waitpid(pid, &ignored, 0) < 0 && errno == EINTR) {
+    }
+    if (watched) currentWatch->End();
+    raise();
+  };
+  for (;;) {
+    int status = 0;
+    const int done = ::waitpid(pid, &status, WNOHANG);
+    if (done == pid || (done < 0 && errno != EINTR)) {
+      if (watched) currentWatch->End();
+      return done == pid ? ExitStatus(status) : -1;
+    }
+    const long elapsed = NowMs() - start;
+    if (currentWatch != nullptr && !watched && elapsed >= kWatchAfterMs) {
+      watched = true;
+      currentWatch->Begin();
+    }
+    if (watched && currentWatch->StopAsked()) giveUp([] { throw PrintStopped(); });
+    if (elapsed >= PrintTimeoutMs()) giveUp([] { RaiseError(kErrDeviceTimeout, kPrinterPlace); });
+    ::poll(nullptr, 0, 10);
+  }
+}
+
 std::string PrinterSetting() {
   const char* setting = std::getenv("SUITE_PRINTER");
   std::string value = setting != nullptr ? setting : "";

@@ -77,6 +77,12 @@ void SetPrintWatch(PrintWatch* watch);
 // else 60 s.
 int PrintTimeoutMs();
 
+// Waits for a process that does the printer's work for the program (the PDF writer), watched as
+// a printer command is: the watch begins when it runs on, Esc ends it and raises PrintStopped, and
+// one still running PrintTimeoutMs() after it started is ended and raises 24. Returns its exit
+// status, -1 when a signal ended it or it could not be waited for.
+int WaitForPrinterChild(int pid);
+
 inline constexpr std::string_view kPrinterPlace = "printer";
 
 // The printer as the user knows it: the file SUITE_PRINTER names (LPT1.PRN by default), or the

@@ -1,12 +1,16 @@
 #include "platform/files/printer.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
 
 #include <string>
 #include <vector>
 
 #include "platform/core/error.h"
 #include "platform/core/test_support.h"
+
+extern char** environ;
 
 namespace suite {
 namespace {
@@ -139,6 +143,41 @@ TEST_F(PrinterTest, AHangingCommandIsStoppedOrTimedOut) {
     EXPECT_EQ(watch.ended, 1);
   }
   EXPECT_EQ(PrintTimeoutMs(), 1000);
+
+  // A process doing the printer's work (the PDF writer) is watched the same way; one that ends
+  // at once gives its status and no watch.
+  const struct {
+    std::vector<std::string> argv;
+    int stopAfter;
+    int status;  // or the error raised
+    int begun;
+  } children[] = {{{"true"}, -1, 0, 0},
+                  {{"false"}, -1, 1, 0},
+                  {{"sleep", "600"}, 2, kErrDeviceIo, 1},
+                  {{"sleep", "600"}, -1, kErrDeviceTimeout, 1}};
+  for (const auto& c : children) {
+    SCOPED_TRACE(c.argv[0] + ", stop after " + std::to_string(c.stopAfter));
+    std::vector<std::string> words = c.argv;
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    ASSERT_EQ(::posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ), 0);
+    CountingWatch watch;
+    watch.stopAfter = c.stopAfter;
+    SetPrintWatch(&watch);
+    int got = 0;
+    try {
+      got = WaitForPrinterChild(pid);
+    } catch (const RunError& e) {
+      got = e.code();
+    }
+    SetPrintWatch(nullptr);
+    EXPECT_EQ(got, c.status);
+    EXPECT_EQ(watch.begun, c.begun);
+    EXPECT_EQ(watch.ended, c.begun);
+    EXPECT_EQ(::kill(pid, 0), -1);  // ended and waited for
+  }
   ScopedEnv unset("SUITE_PRINT_TIMEOUT", "0");
   EXPECT_EQ(PrintTimeoutMs(), 60000);
 }

@@ -50,7 +50,9 @@ summary() {
 }
 peak() {
   if [ -x /usr/bin/time ]; then
-    /usr/bin/time -v "$@" </dev/null 2>&1 >/dev/null | awk '/Maximum resident/ { printf ", peak %.1f MB", $6 / 1024 }'
+    # The program's own status (3 for a refused study) is not the bench's.
+    { /usr/bin/time -v "$@" </dev/null 2>&1 >/dev/null || true; } |
+      awk '/Maximum resident/ { printf ", peak %.1f MB", $6 / 1024 }'
   fi
 }
 measure() {

@@ -365,6 +365,11 @@ block() {
   figure "chart block round trip (one process)" "$(ms "$A")" "-"
 }
 
+# The big-study bench is a script of its own (it can be run alone); its lines are indented here.
+big_studies() {
+  "$here/big_study_bench.sh" "$bin" | sed 's/^/  /'
+}
+
 study_load() {
   # CHARTMGR FILE N reads a study of 10 characteristics (200 subgroups of 6 each, with codes),
   # fills the block of one, writes the code file and starts the report program (a stand-in).
@@ -416,6 +421,7 @@ section "The plotting chain (whole processes, medians of paired runs)" plotting_
 section "The capability and normal charts" other_charts
 section "The chart block" block
 section "A study load" study_load
+section "Big studies (100,000 samples; a file past the sample limit)" big_studies
 section "A report-program session" spcview_session
 echo
 if [ "$failures" -gt 0 ]; then

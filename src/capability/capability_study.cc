@@ -13,13 +13,13 @@ std::optional<float> Given(float value) {
 }
 
 // The moments and the sigma to use (the readings' own, or the estimate from ranges).
-StatsProblem StudyMoments(ChartDataSet& set, StudyCore& core) {
+StatsProblem StudyMoments(ChartDataSet& block, StudyCore& core) {
   core.readingTotal = static_cast<int>(core.readings.size());
   StatsProblem problem = ComputeMoments(core.readings, core.moments);
   if (problem != StatsProblem::kNone) return problem;
   core.sigma = core.moments.sigma;
-  if (set.SigmaMethod == "E") {
-    std::optional<float> estimate = EstimateSigmaFromRanges(set, core.readingTotal);
+  if (block.SigmaMethod == "E") {
+    std::optional<float> estimate = EstimateSigmaFromRanges(block, core.readingTotal);
     if (estimate) {
       if (!(*estimate > 0) || !std::isfinite(*estimate)) return StatsProblem::kEstimateZero;
       core.sigma = *estimate;
@@ -31,76 +31,76 @@ StatsProblem StudyMoments(ChartDataSet& set, StudyCore& core) {
 
 }  // namespace
 
-std::vector<float> GatherSampleReadings(const ChartDataSet& set) {
+std::vector<float> GatherSampleReadings(const ChartDataSet& block) {
   std::vector<float> readings;
-  const int n = set.SubgroupSize;
-  for (int s = 1; s <= SampleCountOf(set); ++s) {
-    if (!IsCountedStatus(set.SampleStatus[s])) continue;
+  const int n = block.SubgroupSize;
+  for (int s = 1; s <= SampleCountOf(block); ++s) {
+    if (!IsCountedStatus(block.SampleStatus[s])) continue;
     for (int j = 1; j <= n; ++j) {
-      float m = set.Measurement[s][j];
+      float m = block.Measurement[s][j];
       if (!IsNotGiven(m)) readings.push_back(m);
     }
   }
   return readings;
 }
 
-std::vector<float> CapabilityReadings(const ChartDataSet& set) {
+std::vector<float> CapabilityReadings(const ChartDataSet& block) {
   std::vector<float> readings;
-  const int n = std::clamp<int>(set.ActiveCount, 0, kMaxReadings);
+  const int n = std::clamp<int>(block.ActiveCount, 0, kMaxReadings);
   for (int i = 1; i <= n; ++i) {
-    if (!IsNotGiven(set.Reading[i])) readings.push_back(set.Reading[i]);
+    if (!IsNotGiven(block.Reading[i])) readings.push_back(block.Reading[i]);
   }
   return readings;
 }
 
-void StoreReadings(ChartDataSet& set, const std::vector<float>& readings) {
+void StoreReadings(ChartDataSet& block, const std::vector<float>& readings) {
   const size_t n = std::min<size_t>(readings.size(), kMaxReadings);
-  std::copy_n(readings.begin(), n, set.Reading.begin() + 1);
+  std::copy_n(readings.begin(), n, block.Reading.begin() + 1);
 }
 
-Specification SpecificationOf(const ChartDataSet& set) {
-  return MakeSpecification(Given(set.Nominal), Given(set.UpperTolerance), Given(set.LowerTolerance),
-                           set.DecimalDigits);
+Specification SpecificationOf(const ChartDataSet& block) {
+  return MakeSpecification(Given(block.Nominal), Given(block.UpperTolerance),
+                           Given(block.LowerTolerance), block.DecimalDigits);
 }
 
-std::optional<float> EstimateSigmaFromRanges(ChartDataSet& set, int readingTotal) {
-  const int samples = SampleCountOf(set);
-  if (set.DataKind == "CTL") {
-    const int n = set.SubgroupSize;
+std::optional<float> EstimateSigmaFromRanges(ChartDataSet& block, int readingTotal) {
+  const int samples = SampleCountOf(block);
+  if (block.DataKind == "CTL") {
+    const int n = block.SubgroupSize;
     float sum = 0;
     int counted = 0;
     for (int s = 1; s <= samples; ++s) {
       float low = 0, high = 0;
       bool any = false;
       for (int j = 1; j <= n; ++j) {
-        float m = set.Measurement[s][j];
+        float m = block.Measurement[s][j];
         if (IsNotGiven(m)) continue;
         low = any ? std::min(low, m) : m;
         high = any ? std::max(high, m) : m;
         any = true;
       }
-      set.SampleRange[s] = high - low;
-      if (IsCountedStatus(set.SampleStatus[s])) {
-        sum += set.SampleRange[s];
+      block.SampleRange[s] = high - low;
+      if (IsCountedStatus(block.SampleStatus[s])) {
+        sum += block.SampleRange[s];
         ++counted;
       }
     }
-    set.AverageRange = sum / static_cast<float>(counted);
-    float d2 = set.FactorTable[n][2];
-    return SigmaFromAverageRange(set.AverageRange, d2);
+    block.AverageRange = sum / static_cast<float>(counted);
+    float d2 = block.FactorTable[n][2];
+    return SigmaFromAverageRange(block.AverageRange, d2);
   }
-  if (set.DataKind == "MVG") {
+  if (block.DataKind == "MVG") {
     float sum = 0;
-    if (samples >= 1) set.SampleRange[1] = 0;
+    if (samples >= 1) block.SampleRange[1] = 0;
     for (int s = 2; s <= samples; ++s) {
-      float a = set.Measurement[s][1], b = set.Measurement[s - 1][1];
-      set.SampleRange[s] = IsNotGiven(a) || IsNotGiven(b) ? 0 : std::fabs(a - b);
+      float a = block.Measurement[s][1], b = block.Measurement[s - 1][1];
+      block.SampleRange[s] = IsNotGiven(a) || IsNotGiven(b) ? 0 : std::fabs(a - b);
     }
     for (int s = 1; s <= samples; ++s) {
-      if (IsCountedStatus(set.SampleStatus[s])) sum += set.SampleRange[s];
+      if (IsCountedStatus(block.SampleStatus[s])) sum += block.SampleRange[s];
     }
-    set.AverageRange = sum / static_cast<float>(readingTotal - 1);
-    return SigmaFromMovingRange(set.AverageRange);
+    block.AverageRange = sum / static_cast<float>(readingTotal - 1);
+    return SigmaFromMovingRange(block.AverageRange);
   }
   return std::nullopt;
 }
@@ -125,17 +125,17 @@ namespace {
 // the tolerance limits and the capability figures. "CAP" data bring their readings in Reading,
 // which the samples need not hold: they are used as they arrive and left in place; other data have
 // theirs gathered from the samples and stored in Reading.
-StatsProblem StudyCoreFigures(ChartDataSet& set, StudyCore& core) {
-  if (set.DataKind == "CAP") {
-    core.readings = CapabilityReadings(set);
+StatsProblem StudyCoreFigures(ChartDataSet& block, StudyCore& core) {
+  if (block.DataKind == "CAP") {
+    core.readings = CapabilityReadings(block);
   } else {
-    core.readings = GatherSampleReadings(set);
-    StoreReadings(set, core.readings);
+    core.readings = GatherSampleReadings(block);
+    StoreReadings(block, core.readings);
   }
-  core.spec = SpecificationOf(set);
-  StatsProblem problem = StudyMoments(set, core);
+  core.spec = SpecificationOf(block);
+  StatsProblem problem = StudyMoments(block, core);
   if (problem != StatsProblem::kNone) return problem;
-  core.counts = CountAgainstSpec(core.readings, core.spec, set.DecimalDigits);
+  core.counts = CountAgainstSpec(core.readings, core.spec, block.DecimalDigits);
   core.figures = ComputeCapability(core.spec, core.moments.mean, core.sigma);
   core.overall = ComputeCapability(core.spec, core.moments.mean, core.moments.sigma);
   core.cpkInterval = BissellCpkInterval(core.figures.cpk, core.readingTotal);
@@ -144,11 +144,11 @@ StatsProblem StudyCoreFigures(ChartDataSet& set, StudyCore& core) {
 
 }  // namespace
 
-StatsProblem StudyCapability(ChartDataSet& set, int cellCount, CapabilityStudy& out) {
+StatsProblem StudyCapability(ChartDataSet& block, int cellCount, CapabilityStudy& out) {
   CapabilityStudy st;
-  StatsProblem problem = StudyCoreFigures(set, st);
+  StatsProblem problem = StudyCoreFigures(block, st);
   if (problem != StatsProblem::kNone) return problem;
-  const int d = set.DecimalDigits;
+  const int d = block.DecimalDigits;
   st.cells = MakeCells(st.counts.readingRange, st.counts.lowReading, cellCount, d);
   CountIntoCells(st.readings, st.cells);
   st.density.assign(cellCount + 1, 0);
@@ -159,23 +159,23 @@ StatsProblem StudyCapability(ChartDataSet& set, int cellCount, CapabilityStudy& 
   const float mean = st.moments.mean;
   st.estimates = EstimateBeyondSpec(st.spec, mean, st.sigma);
   st.axis = ComputeAxisEnds(st.cells, st.spec, st.counts, mean, st.sigma, st.tallestDensity);
-  if (set.DataKind == "CAP") set.SigmaMethod = "A";
+  if (block.DataKind == "CAP") block.SigmaMethod = "A";
   out = std::move(st);
   return StatsProblem::kNone;
 }
 
-StatsProblem StudyNormal(ChartDataSet& set, NormalStudy& out) {
+StatsProblem StudyNormal(ChartDataSet& block, NormalStudy& out) {
   NormalStudy st;
-  set.DefaultCells = kNormalCells;
-  StatsProblem problem = StudyCoreFigures(set, st);
+  block.DefaultCells = kNormalCells;
+  StatsProblem problem = StudyCoreFigures(block, st);
   if (problem != StatsProblem::kNone) return problem;
-  const int d = set.DecimalDigits;
+  const int d = block.DecimalDigits;
   st.span = MakeSpan(st.counts, st.spec, d);
   st.cells = MakeCells(st.span.range, st.span.low, kNormalCells, d);
   CountIntoCells(st.readings, st.cells);
   st.paper = PlaceOnPaper(st.cells, st.readingTotal, d);
   st.line = FitLine(st.paper);
-  if (set.DataKind == "CAP") set.SigmaMethod = "A";
+  if (block.DataKind == "CAP") block.SigmaMethod = "A";
   out = std::move(st);
   return StatsProblem::kNone;
 }

@@ -22,26 +22,26 @@ std::string Code(const std::string& text) {
 
 }  // namespace
 
-std::string ActionCodeFileName(const ChartDataSet& set, std::string& message) {
-  if (!IsPlainFileName(set.VolumeName)) {
+std::string ActionCodeFileName(const ChartDataSet& block, std::string& message) {
+  if (!IsPlainFileName(block.VolumeName)) {
     message = "VOLUME NAME IS NOT A PLAIN NAME: CODE FILE NOT READ";
     return {};
   }
-  if (!IsPlainFileName(set.DataKind)) {
+  if (!IsPlainFileName(block.DataKind)) {
     message = "DATA KIND IS NOT A PLAIN NAME: CODE FILE NOT READ";
     return {};
   }
-  std::string path = set.DataPath;
+  std::string path = block.DataPath;
   for (char& c : path)
     if (c == '\\') c = '/';
-  return path + set.DataKind + "DATA/" + set.VolumeName + "/" + set.DataKind + "X-" +
-         Digits(set.PartFileNo) + "." + Digits(set.StudyNo);
+  return path + block.DataKind + "DATA/" + block.VolumeName + "/" + block.DataKind + "X-" +
+         Digits(block.PartFileNo) + "." + Digits(block.StudyNo);
 }
 
-bool LoadActionCodes(const ChartDataSet& set, ActionCodes& codes, RandomFile& file,
+bool LoadActionCodes(const ChartDataSet& block, ActionCodes& codes, RandomFile& file,
                      std::string& message) {
   file.Close();
-  std::string path = ActionCodeFileName(set, message);
+  std::string path = ActionCodeFileName(block, message);
   if (path.empty()) return false;
   message.clear();
   // A missing file (or data folder) is no error; opening would only leave an empty file behind.
@@ -55,10 +55,10 @@ bool LoadActionCodes(const ChartDataSet& set, ActionCodes& codes, RandomFile& fi
     DeleteFile(path);
     return true;
   }
-  int c = set.CharacteristicNo;
+  int c = block.CharacteristicNo;
   if (c < 1 || c > kMaxCharacteristics) return true;  // no place in the file for it
   int k = 1;
-  for (int r = set.FirstSampleNo; r <= set.LastSampleNo && k <= kMaxSamples; ++r, ++k) {
+  for (int r = block.FirstSampleNo; r <= block.LastSampleNo && k <= kMaxSamples; ++r, ++k) {
     if (r < 1) continue;
     std::string record = file.Get(r);
     std::string field = record.substr(1, 40);

@@ -36,22 +36,22 @@ std::vector<std::string> WrapReason(const std::string& reason) {
 
 }  // namespace
 
-std::string ChartBlockProblem(const ChartDataSet& b) {
-  if (b.DataKind.empty()) return "NO CHARACTERISTIC IS LOADED IN THE DATA SET.";
-  return ChartBlockCountsProblem(b);
+std::string ChartBlockProblem(const ChartDataSet& block) {
+  if (block.DataKind.empty()) return "NO CHARACTERISTIC IS LOADED IN THE DATA SET.";
+  return ChartBlockCountsProblem(block);
 }
 
-std::string ChartBlockCountsProblem(const ChartDataSet& b) {
-  if (b.SampleCount < 0 || b.SampleCount > kMaxSamples)
+std::string ChartBlockCountsProblem(const ChartDataSet& block) {
+  if (block.SampleCount < 0 || block.SampleCount > kMaxSamples)
     return "THE SAMPLE COUNT IS OUTSIDE 0 TO 100.";
   // A block with no characteristic loaded has measured nothing: its subgroup size may be 0.
-  const int smallestSubgroup = b.DataKind.empty() ? 0 : 1;
-  if (b.SubgroupSize < smallestSubgroup || b.SubgroupSize > kMaxSubgroup)
+  const int smallestSubgroup = block.DataKind.empty() ? 0 : 1;
+  if (block.SubgroupSize < smallestSubgroup || block.SubgroupSize > kMaxSubgroup)
     return "THE SAMPLE SIZE IS OUTSIDE 1 TO 6.";
-  const int maxActive = b.DataKind == "CAP" ? kMaxReadings : b.SampleCount;
-  if (b.ActiveCount < 0 || b.ActiveCount > maxActive)
+  const int maxActive = block.DataKind == "CAP" ? kMaxReadings : block.SampleCount;
+  if (block.ActiveCount < 0 || block.ActiveCount > maxActive)
     return std::string("THE COUNT OF NON-DELETED ") +
-           (b.DataKind == "CAP" ? "MEASUREMENTS" : "SAMPLES") + " IS OUT OF RANGE.";
+           (block.DataKind == "CAP" ? "MEASUREMENTS" : "SAMPLES") + " IS OUT OF RANGE.";
   return {};
 }
 

@@ -40,25 +40,25 @@ constexpr Kind KindOf() {
   return Kind::kBytes;
 }
 
-#define SCALAR(f)                                                \
-  Field {                                                        \
-#f, KindOf < decltype(ChartDataSet::f)>(), 0, 0, 0, 0, 0, 0, \
-        [](ChartDataSet & d, int, int) -> void* { return &d.f; } \
+#define SCALAR(f)                                                        \
+  Field {                                                                \
+#f, KindOf < decltype(ChartDataSet::f)>(), 0, 0, 0, 0, 0, 0,         \
+        [](ChartDataSet & block, int, int) -> void* { return &block.f; } \
   }
-#define RESERVED(f)                                                    \
-  Field {                                                              \
-#f, Kind::kBytes, 0, 0, 0, 0, 0, sizeof(ChartDataSet::f),          \
-        [](ChartDataSet & d, int, int) -> void* { return d.f.data(); } \
+#define RESERVED(f)                                                            \
+  Field {                                                                      \
+#f, Kind::kBytes, 0, 0, 0, 0, 0, sizeof(ChartDataSet::f),                  \
+        [](ChartDataSet & block, int, int) -> void* { return block.f.data(); } \
   }
 #define ARRAY1(f, lo, hi)                                                                     \
   Field {                                                                                     \
 #f, KindOf < std::remove_cvref_t < decltype(ChartDataSet{}.f[0])>>(), 1, lo, hi, 0, 0, 0, \
-        [](ChartDataSet & d, int i, int) -> void* { return &d.f[i]; }                         \
+        [](ChartDataSet & block, int i, int) -> void* { return &block.f[i]; }                 \
   }
-#define ARRAY2(f, lo1, hi1, lo2, hi2)                                      \
-  Field {                                                                  \
-#f, Kind::kReal, 2, lo1, hi1, lo2, hi2, 0,                             \
-        [](ChartDataSet & d, int i, int j) -> void* { return &d.f[i][j]; } \
+#define ARRAY2(f, lo1, hi1, lo2, hi2)                                              \
+  Field {                                                                          \
+#f, Kind::kReal, 2, lo1, hi1, lo2, hi2, 0,                                     \
+        [](ChartDataSet & block, int i, int j) -> void* { return &block.f[i][j]; } \
   }
 
 // The record's fields in their order.
@@ -430,24 +430,24 @@ std::string BlockRealText(float value) {
   return std::string(buf, RealChars(value, buf));
 }
 
-std::string WriteChartBlock(const ChartDataSet& set, BlockView view) {
-  ChartDataSet& d = const_cast<ChartDataSet&>(set);  // the accessors only read here
+std::string WriteChartBlock(const ChartDataSet& block, BlockView view) {
+  ChartDataSet& mutableBlock = const_cast<ChartDataSet&>(block);  // the accessors only read here
   std::string out = "CHARTDATASET 1\n";
   for (size_t k = 0; k < std::size(kFields); ++k) {
     if (view == BlockView::kPlot && k == kCellOptionsField) continue;
     const Field& f = kFields[k];
     if (f.dims == 0) {
-      void* p = f.at(d, 0, 0);
+      void* p = f.at(mutableBlock, 0, 0);
       if (!IsDefault(f, p)) AppendLine(out, f, 0, 0, p);
     } else if (f.dims == 1) {
       for (int i = f.lo1; i <= f.hi1; ++i) {
-        void* p = f.at(d, i, 0);
+        void* p = f.at(mutableBlock, i, 0);
         if (!IsDefault(f, p)) AppendLine(out, f, i, 0, p);
       }
     } else {
       for (int j = f.lo2; j <= f.hi2; ++j) {
         for (int i = f.lo1; i <= f.hi1; ++i) {
-          void* p = f.at(d, i, j);
+          void* p = f.at(mutableBlock, i, j);
           if (!IsDefault(f, p)) AppendLine(out, f, i, j, p);
         }
       }
@@ -456,7 +456,7 @@ std::string WriteChartBlock(const ChartDataSet& set, BlockView view) {
   return out;
 }
 
-bool ReadChartBlock(std::string_view text, ChartDataSet& set, std::string& message,
+bool ReadChartBlock(std::string_view text, ChartDataSet& block, std::string& message,
                     BlockView view) {
   auto fail = [&](size_t line, const std::string& what) {
     message = "line " + std::to_string(line) + ": " + what;
@@ -464,7 +464,7 @@ bool ReadChartBlock(std::string_view text, ChartDataSet& set, std::string& messa
   };
   if (text.size() > kMaxBlockText) return fail(1, "block too long");
   auto fresh = std::make_unique<ChartDataSet>();
-  ChartDataSet& d = *fresh;
+  ChartDataSet& newBlock = *fresh;
   std::vector<std::vector<bool>> seen(std::size(kFields));
   size_t lineNo = 0;
   size_t pos = 0;
@@ -527,12 +527,12 @@ bool ReadChartBlock(std::string_view text, ChartDataSet& set, std::string& messa
     auto offset = static_cast<size_t>(f.Offset(i, j));
     if (marks[offset]) return fail(lineNo, label + " named twice");
     marks[offset] = true;
-    std::string what = ParseValue(value, f, f.at(d, i, j));
+    std::string what = ParseValue(value, f, f.at(newBlock, i, j));
     if (!what.empty()) return fail(lineNo, label + ": " + what);
   }
   if (!headerRead) return fail(1, "not a chart block (CHARTDATASET 1 first)");
-  if (view == BlockView::kPlot) d.CellOptions = set.CellOptions;
-  set = std::move(d);
+  if (view == BlockView::kPlot) newBlock.CellOptions = block.CellOptions;
+  block = std::move(newBlock);
   message.clear();
   return true;
 }

@@ -35,20 +35,20 @@ std::string Template(int i, int d, size_t width) {
 
 }  // namespace
 
-std::string ValueTemplate(const ChartDataSet& set) {
-  return Template(set.IntegerDigits, set.DecimalDigits, 8);
+std::string ValueTemplate(const ChartDataSet& block) {
+  return Template(block.IntegerDigits, block.DecimalDigits, 8);
 }
 
-std::string FineTemplate(const ChartDataSet& set) {
-  return Template(set.IntegerDigits, set.DecimalDigits + 1, 9);
+std::string FineTemplate(const ChartDataSet& block) {
+  return Template(block.IntegerDigits, block.DecimalDigits + 1, 9);
 }
 
-void SetDefaultCells(ChartDataSet& set) {
+void SetDefaultCells(ChartDataSet& block) {
   // A negative count gives the least cells.
-  const int readings = ReadingTotal(set);
+  const int readings = ReadingTotal(block);
   float root = readings > 0 ? std::sqrt(static_cast<float>(readings)) : 0.0f;
   int cells = static_cast<int>(root);
-  set.DefaultCells = static_cast<int16_t>(cells < 5 ? 5 : (cells > 12 ? 12 : cells));
+  block.DefaultCells = static_cast<int16_t>(cells < 5 ? 5 : (cells > 12 ? 12 : cells));
 }
 
 bool SameBits(const ChartDataSet& a, const ChartDataSet& b) {

@@ -47,11 +47,11 @@ bool ReadOrdinaryFile(const std::string& path, size_t limit, std::string& text,
   return true;
 }
 
-bool ReadChartBlockFile(const std::string& path, ChartDataSet& set, std::string& message,
+bool ReadChartBlockFile(const std::string& path, ChartDataSet& block, std::string& message,
                         BlockView view) {
   std::string text;
   if (!ReadOrdinaryFile(path, kMaxBlockText, text, message)) return false;
-  if (!ReadChartBlock(text, set, message, view)) {
+  if (!ReadChartBlock(text, block, message, view)) {
     message = path + ": " + message;
     return false;
   }
@@ -78,7 +78,7 @@ IncomingChartBlock LoadIncomingChartBlock(int argc, char** argv, BlockView view)
   std::optional<SharedBlock> shared;
   int sharedError = Trap([&] { shared = TakeSharedBlock(); });
 
-  ChartDataSet set;
+  ChartDataSet block;
   std::string message;
   bool ok = false;
   if (blockFileMissing) {
@@ -86,14 +86,14 @@ IncomingChartBlock LoadIncomingChartBlock(int argc, char** argv, BlockView view)
     message = "--block needs the name of a block file";
   } else if (blockFile) {
     in.source = *blockFile;
-    ok = ReadChartBlockFile(*blockFile, set, message, BlockView::kWhole);
+    ok = ReadChartBlockFile(*blockFile, block, message, BlockView::kWhole);
   } else if (sharedError != 0) {
     in.source = "shared block";
     message = ErrorMessage(in.source, sharedError);
   } else if (shared) {
     in.source = "shared block";
     std::string text(shared->begin(), shared->end());
-    ok = ReadChartBlock(text, set, message, BlockView::kWhole);
+    ok = ReadChartBlock(text, block, message, BlockView::kWhole);
     if (!ok) message = in.source + ": " + message;
   } else {
     return in;
@@ -105,19 +105,19 @@ IncomingChartBlock LoadIncomingChartBlock(int argc, char** argv, BlockView view)
   }
   in.view = view;
   if (view == BlockView::kPlot) {
-    in.carriedCellOptions = std::move(set.CellOptions);
-    set.CellOptions.clear();
+    in.carriedCellOptions = std::move(block.CellOptions);
+    block.CellOptions.clear();
   }
-  in.set = std::move(set);
+  in.set = std::move(block);
   in.state = IncomingChartBlock::State::kLoaded;
   return in;
 }
 
-void StartWithChartBlock(Backend& backend, const std::string& program, const ChartDataSet& set,
+void StartWithChartBlock(Backend& backend, const std::string& program, const ChartDataSet& block,
                          BlockView view, const std::string& carriedCellOptions) {
   std::string text;
   if (view == BlockView::kPlot) {
-    text = WriteChartBlock(set, BlockView::kPlot);
+    text = WriteChartBlock(block, BlockView::kPlot);
     if (!carriedCellOptions.empty()) {
       ChartDataSet only;
       only.CellOptions = carriedCellOptions;
@@ -125,7 +125,7 @@ void StartWithChartBlock(Backend& backend, const std::string& program, const Cha
       text += tail.substr(tail.find('\n') + 1);
     }
   } else {
-    text = WriteChartBlock(set);
+    text = WriteChartBlock(block);
   }
   StartProgram(backend, program, SharedBlock(text.begin(), text.end()));
 }

@@ -68,24 +68,25 @@ void DrawChartFrame(Terminal& t, const ChartDataSet& block, const ChartColours& 
   UseNormalColours(t, colours);
 }
 
-void DrawHeaderBlock(Terminal& t, const ChartDataSet& b, bool periodForEveryKind) {
-  t.PrintAt(3, 49, "PART NO.: " + b.PartNo);
-  t.PrintAt(4, 49, "IDENTIFICATION: " + b.Identification);
-  t.PrintAt(5, 49, FormatUsing("STUDY NO. : ###", static_cast<float>(b.StudyNo)));
+void DrawHeaderBlock(Terminal& t, const ChartDataSet& block, bool periodForEveryKind) {
+  t.PrintAt(3, 49, "PART NO.: " + block.PartNo);
+  t.PrintAt(4, 49, "IDENTIFICATION: " + block.Identification);
+  t.PrintAt(5, 49, FormatUsing("STUDY NO. : ###", static_cast<float>(block.StudyNo)));
   // The free header item, unless its label is blank (a lone ":" would say nothing).
-  if (!IsBlankField(b.HeaderLabel1)) {
-    TemplateValue v[] = {b.HeaderLabel1, b.HeaderValue1};
+  if (!IsBlankField(block.HeaderLabel1)) {
+    TemplateValue v[] = {block.HeaderLabel1, block.HeaderValue1};
     t.PrintAt(6, 49, FormatUsing("\\        \\:  \\        \\", v));
   }
-  t.PrintAt(7, 49, FormatUsing("CHARACTERISTIC  NO. ##", static_cast<float>(b.CharacteristicNo)));
-  t.PrintAt(8, 49, FormatUsing("CHAR. MEAS. : &", b.CharMeasured));
+  t.PrintAt(7, 49,
+            FormatUsing("CHARACTERISTIC  NO. ##", static_cast<float>(block.CharacteristicNo)));
+  t.PrintAt(8, 49, FormatUsing("CHAR. MEAS. : &", block.CharMeasured));
   {
-    TemplateValue v[] = {SampleLabel(b), static_cast<float>(b.FirstSampleNo),
-                         static_cast<float>(b.LastSampleNo)};
+    TemplateValue v[] = {SampleLabel(block), static_cast<float>(block.FirstSampleNo),
+                         static_cast<float>(block.LastSampleNo)};
     t.PrintAt(9, 49, FormatUsing("& ##### TO #####", v));
   }
-  if (periodForEveryKind || b.DataKind == "CTL") {
-    TemplateValue v[] = {b.PeriodFrom, b.PeriodTo};
+  if (periodForEveryKind || block.DataKind == "CTL") {
+    TemplateValue v[] = {block.PeriodFrom, block.PeriodTo};
     t.PrintAt(10, 49, FormatUsing("& TO &", v));
   }
 }

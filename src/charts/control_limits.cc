@@ -24,31 +24,31 @@ constexpr int kD4 = 4;
 
 }  // namespace
 
-void ComputeIndividualsStatistics(ChartDataSet& d) {
-  auto x = [&](int s) { return d.Measurement[s][1]; };
-  for (int s = 1; s <= SampleCountOf(d); ++s) d.SampleAverage[s] = x(s);
-  d.SampleRange[1] = 0;
-  for (int s = 2; s <= SampleCountOf(d); ++s) {
-    if (IsDeletedStatus(d.SampleStatus[s])) {
-      d.SampleRange[s] = std::fabs(x(s) - x(s - 1));
+void ComputeIndividualsStatistics(ChartDataSet& block) {
+  auto x = [&](int s) { return block.Measurement[s][1]; };
+  for (int s = 1; s <= SampleCountOf(block); ++s) block.SampleAverage[s] = x(s);
+  block.SampleRange[1] = 0;
+  for (int s = 2; s <= SampleCountOf(block); ++s) {
+    if (IsDeletedStatus(block.SampleStatus[s])) {
+      block.SampleRange[s] = std::fabs(x(s) - x(s - 1));
     }
   }
   float rangeSum = 0;
-  if (int j = NthCountedSample(d, 1); j > 0) {
+  if (int j = NthCountedSample(block, 1); j > 0) {
     float prev = x(j);
-    for (int k = j + 1; k <= SampleCountOf(d); ++k) {
-      if (!IsCountedStatus(d.SampleStatus[k])) continue;
-      d.SampleRange[k] = std::fabs(x(k) - prev);
-      rangeSum += d.SampleRange[k];
+    for (int k = j + 1; k <= SampleCountOf(block); ++k) {
+      if (!IsCountedStatus(block.SampleStatus[k])) continue;
+      block.SampleRange[k] = std::fabs(x(k) - prev);
+      rangeSum += block.SampleRange[k];
       prev = x(k);
     }
   }
   float sum = 0;
-  for (int s = 1; s <= SampleCountOf(d); ++s) {
-    if (IsCountedStatus(d.SampleStatus[s])) sum += x(s);
+  for (int s = 1; s <= SampleCountOf(block); ++s) {
+    if (IsCountedStatus(block.SampleStatus[s])) sum += x(s);
   }
-  d.GrandAverage = CheckedDivide(sum, static_cast<float>(d.ActiveCount));
-  d.AverageRange = CheckedDivide(rangeSum, static_cast<float>(d.ActiveCount - 1));
+  block.GrandAverage = CheckedDivide(sum, static_cast<float>(block.ActiveCount));
+  block.AverageRange = CheckedDivide(rangeSum, static_cast<float>(block.ActiveCount - 1));
 }
 
 CountedSamples BuildCountedLists(const ChartDataSet& block) {

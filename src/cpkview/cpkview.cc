@@ -69,9 +69,9 @@ const char* TitleOf(Report r) {
   return "CAPABILITY REPORTS";
 }
 
-std::vector<float> ReadingsOf(const ChartDataSet& b) {
-  return b.DataKind == "CAP" ? capability::CapabilityReadings(b)
-                             : capability::GatherSampleReadings(b);
+std::vector<float> ReadingsOf(const ChartDataSet& block) {
+  return block.DataKind == "CAP" ? capability::CapabilityReadings(block)
+                                 : capability::GatherSampleReadings(block);
 }
 
 std::string Using(const std::string& tmpl, std::initializer_list<TemplateValue> values) {
@@ -82,15 +82,15 @@ std::string Using(const std::string& tmpl, std::initializer_list<TemplateValue> 
 // The texts every page carries: the title on row 1 with the date, the report's name over the
 // chart, and the part lines at column 43.
 void DrawPageTexts(Terminal& t, const CpkviewState& s, Report r) {
-  const ChartDataSet& b = s.block;
-  const int length = static_cast<int>(b.ReportTitle.size());
-  t.PrintAt(1, std::max<int>(1, RoundToInt((66 - length) / 2.0f)), b.ReportTitle);
+  const ChartDataSet& block = s.block;
+  const int length = static_cast<int>(block.ReportTitle.size());
+  t.PrintAt(1, std::max<int>(1, RoundToInt((66 - length) / 2.0f)), block.ReportTitle);
   t.PrintAt(1, 65, "DATE: " + DateText());
   t.PrintAt(2, 9, TitleOf(r));
-  t.PrintAt(3, 43, "P/N: " + b.PartNo);
-  t.PrintAt(4, 43, "ID : " + b.Identification);
-  t.PrintAt(5, 43, "C/M: " + b.CharMeasured);
-  t.PrintAt(6, 43, "UNITS: " + b.Units);
+  t.PrintAt(3, 43, "P/N: " + block.PartNo);
+  t.PrintAt(4, 43, "ID : " + block.Identification);
+  t.PrintAt(5, 43, "C/M: " + block.CharMeasured);
+  t.PrintAt(6, 43, "UNITS: " + block.Units);
 }
 
 // The keys of the interactive pages; F3 when the capability report has a second page.
@@ -242,15 +242,15 @@ void DrawLines(Terminal& t, const FigureLines& lines, size_t from, size_t to, in
 // The tolerance lines.
 void AddSpecification(FigureLines& out, const CpkviewState& s,
                       const capability::Specification& spec) {
-  const ChartDataSet& b = s.block;
+  const ChartDataSet& block = s.block;
   const std::string& vt = s.valueTemplate;
   if (spec.hasNominal) {
-    out.push_back(Using("SPECIFIED VALUE: " + vt, {b.Nominal}));
-    if (spec.hasUpper) out.push_back(Using("TOLERANCE +:     " + vt, {b.UpperTolerance}));
-    if (spec.hasLower) out.push_back(Using("TOLERANCE -:     " + vt, {b.LowerTolerance}));
+    out.push_back(Using("SPECIFIED VALUE: " + vt, {block.Nominal}));
+    if (spec.hasUpper) out.push_back(Using("TOLERANCE +:     " + vt, {block.UpperTolerance}));
+    if (spec.hasLower) out.push_back(Using("TOLERANCE -:     " + vt, {block.LowerTolerance}));
   } else {
-    if (spec.hasUpper) out.push_back(Using("MAXIMUM: " + vt, {b.UpperTolerance}));
-    if (spec.hasLower) out.push_back(Using("MINIMUM: " + vt, {b.LowerTolerance}));
+    if (spec.hasUpper) out.push_back(Using("MAXIMUM: " + vt, {block.UpperTolerance}));
+    if (spec.hasLower) out.push_back(Using("MINIMUM: " + vt, {block.LowerTolerance}));
   }
 }
 
@@ -453,12 +453,12 @@ void DrawNormal(Terminal& t, CpkviewState& s) {
 }
 
 // What makes a figure of the report overflow, as far as the block shows it.
-std::string OverflowProblem(const ChartDataSet& b) {
-  if (!IsNotGiven(b.Nominal) && !IsNotGiven(b.UpperTolerance) && !IsNotGiven(b.LowerTolerance) &&
-      b.UpperTolerance + b.LowerTolerance == 0)
+std::string OverflowProblem(const ChartDataSet& block) {
+  if (!IsNotGiven(block.Nominal) && !IsNotGiven(block.UpperTolerance) &&
+      !IsNotGiven(block.LowerTolerance) && block.UpperTolerance + block.LowerTolerance == 0)
     return "TOLERANCES OF 0: THE CAPABILITY FIGURES CANNOT BE COMPUTED.";
-  if (IsNotGiven(b.Nominal) && !IsNotGiven(b.UpperTolerance) && !IsNotGiven(b.LowerTolerance) &&
-      b.UpperTolerance <= b.LowerTolerance)
+  if (IsNotGiven(block.Nominal) && !IsNotGiven(block.UpperTolerance) &&
+      !IsNotGiven(block.LowerTolerance) && block.UpperTolerance <= block.LowerTolerance)
     return "THE TOLERANCE LIMITS LEAVE NO ROOM: THE CAPABILITY FIGURES CANNOT BE COMPUTED.";
   return "A FIGURE IS TOO LARGE TO COMPUTE WITH: CHECK THE READINGS AND THE DIGITS.";
 }

@@ -25,10 +25,10 @@ std::optional<CellSettings> UsableOptions(const std::string& text) {
   return c;
 }
 
-void AutomaticCells(std::span<const float> readings, const ChartDataSet& set, HistogramCells& h) {
-  const int d = set.DecimalDigits;
+void AutomaticCells(std::span<const float> readings, const ChartDataSet& block, HistogramCells& h) {
+  const int d = block.DecimalDigits;
   const capability::SpecCounts counts =
-      capability::CountAgainstSpec(readings, capability::SpecificationOf(set), d);
+      capability::CountAgainstSpec(readings, capability::SpecificationOf(block), d);
   capability::Cells cells =
       capability::MakeCells(counts.readingRange, counts.lowReading, h.count, d);
   capability::CountIntoCells(readings, cells);
@@ -71,14 +71,14 @@ bool Rising(const std::vector<float>& boundary) {
 
 }  // namespace
 
-int CellCountOf(const ChartDataSet& set) {
-  return std::clamp<int>(set.DefaultCells, 5, 12);
+int CellCountOf(const ChartDataSet& block) {
+  return std::clamp<int>(block.DefaultCells, 5, 12);
 }
 
-HistogramCells PlanCells(std::span<const float> readings, const ChartDataSet& set) {
+HistogramCells PlanCells(std::span<const float> readings, const ChartDataSet& block) {
   HistogramCells h;
-  h.count = CellCountOf(set);
-  std::optional<CellSettings> c = UsableOptions(set.CellOptions);
+  h.count = CellCountOf(block);
+  std::optional<CellSettings> c = UsableOptions(block.CellOptions);
   h.optionsUnusable = !c;
   if (c && c->CellMethod == 2) {
     h.source = CellSource::kMidvalues;
@@ -92,11 +92,11 @@ HistogramCells PlanCells(std::span<const float> readings, const ChartDataSet& se
   if (h.source != CellSource::kAutomatic && !Rising(h.boundary)) {
     // Boundaries beyond the range of reals, or too close to tell apart: no cells to draw.
     h = HistogramCells{};
-    h.count = CellCountOf(set);
+    h.count = CellCountOf(block);
     h.optionsUnusable = true;
     c.reset();
   }
-  if (h.source == CellSource::kAutomatic) AutomaticCells(readings, set, h);
+  if (h.source == CellSource::kAutomatic) AutomaticCells(readings, block, h);
   if (c && c->PlotRangeGiven == 1) {
     h.plotRangeGiven = true;
     h.plotFrom = c->PlotFrom;

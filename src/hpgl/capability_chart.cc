@@ -13,9 +13,9 @@ namespace {
 using capability::kPaperCells;
 
 // One decimal more than the value template, unpadded: the class table's boundaries.
-std::string UnpaddedFineTemplate(const ChartDataSet& set) {
-  return std::string(std::max<int>(set.IntegerDigits, 0), '#') + "." +
-         std::string(std::max<int>(set.DecimalDigits + 1, 0), '#');
+std::string UnpaddedFineTemplate(const ChartDataSet& block) {
+  return std::string(std::max<int>(block.IntegerDigits, 0), '#') + "." +
+         std::string(std::max<int>(block.DecimalDigits + 1, 0), '#');
 }
 
 // Positions on the capability chart: a z across as the fraction of the axis, a density up as
@@ -34,7 +34,7 @@ float CurveDensity(float z) {
 
 }  // namespace
 
-void WriteCapabilityChart(PlotStream& out, const ChartDataSet& set,
+void WriteCapabilityChart(PlotStream& out, const ChartDataSet& block,
                           const capability::CapabilityStudy& study, const ChartPageText& page) {
   const std::string end = kLabelEndText;
   const LineEnd run = LineEnd::kNo;
@@ -50,14 +50,14 @@ void WriteCapabilityChart(PlotStream& out, const ChartDataSet& set,
   out.Step("SI.15,.40;PA-.1,1.2;CP-3,.2;LBF(Z)" + end, run);
   out.Step("PA1.1,-.1;LBCLASS NO." + end, run);
   out.Step("PA1.1,-.2;LBZ (Sigma)" + end, run);
-  out.Step("PA1.1,-.35;LBX " + LabelText(set.Units) + end, run);
+  out.Step("PA1.1,-.35;LBX " + LabelText(block.Units) + end, run);
   out.Step("SI.13,.30;");
   for (int z = -4; z <= 4; ++z) {
     float fz = static_cast<float>(z);
     out.StepUsing("PA#.###_,-.2;CP-.33,0;LB+# &", {at.OfZ(fz), fz, end});
   }
   out.Step("SI.13,.30;DI0,1;");
-  const float offset = -static_cast<float>(set.IntegerDigits + set.DecimalDigits + 1);
+  const float offset = -static_cast<float>(block.IntegerDigits + block.DecimalDigits + 1);
   for (int z : {-4, -3, 0, 3, 4}) {
     float fz = static_cast<float>(z);
     out.StepUsing("PA#.###_,-.25;CP##_,-.25", {at.OfZ(fz), offset});
@@ -103,8 +103,9 @@ void WriteCapabilityChart(PlotStream& out, const ChartDataSet& set,
   out.Step("PA0,13;CP4,.15;LBCLASS" + end + "CP;CP6,.30;LB#" + end, run);
   out.Step("PA2,13;CP2,.15;LBFREQUENCY" + end + "CP;CP6,.30;LBF" + end, run);
   out.Step("PA4,13;CP8,.15;LBBOUNDARIES" + end + "CP;CP4.5,.30;LBFROM          TO" + end, run);
-  out.Step("PA8,13;CP2.5,.15;LBMIDVALUE" + end + "CP;CP3,.30;LB" + LabelText(set.Units) + end, run);
-  const std::string fine = UnpaddedFineTemplate(set);
+  out.Step("PA8,13;CP2.5,.15;LBMIDVALUE" + end + "CP;CP3,.30;LB" + LabelText(block.Units) + end,
+           run);
+  const std::string fine = UnpaddedFineTemplate(block);
   for (int i = 1; i <= cells.count; ++i) {
     float row = 12 - static_cast<float>(i) + 0.1f;
     out.StepUsing("PA0_,##;LB     ##&", {row, static_cast<float>(i), end});
@@ -117,10 +118,10 @@ void WriteCapabilityChart(PlotStream& out, const ChartDataSet& set,
   InformationFigures figures;
   figures.counts = &study.counts;
   figures.estimates = &study.estimates;
-  WriteInformationBlock(out, set, study, figures, page);
+  WriteInformationBlock(out, block, study, figures, page);
 }
 
-void WriteNormalChart(PlotStream& out, const ChartDataSet& set,
+void WriteNormalChart(PlotStream& out, const ChartDataSet& block,
                       const capability::NormalStudy& study, const ChartPageText& page) {
   using capability::kGridLines;
   using capability::kSigmaMarks;
@@ -200,7 +201,7 @@ void WriteNormalChart(PlotStream& out, const ChartDataSet& set,
   InformationFigures figures;
   figures.normalChart = true;
   if (line.fitted) figures.correlation = line.correlation;
-  WriteInformationBlock(out, set, study, figures, page);
+  WriteInformationBlock(out, block, study, figures, page);
 }
 
 namespace {
@@ -215,8 +216,8 @@ ChartPageText PageOf(const PlotSettings& s) {
 
 // A block with no digit before or after the point has a value template without a digit, which
 // can show no value: the chart is refused instead.
-void CheckDigits(const ChartDataSet& d) {
-  if (std::max<int>(d.IntegerDigits, 0) + std::max<int>(d.DecimalDigits, 0) == 0) {
+void CheckDigits(const ChartDataSet& block) {
+  if (std::max<int>(block.IntegerDigits, 0) + std::max<int>(block.DecimalDigits, 0) == 0) {
     throw ChartNotDrawn(std::string(kNoDigitsText));
   }
 }
@@ -244,21 +245,21 @@ void EndStudy(ChartContext& c, capability::StatsProblem problem,
 }  // namespace
 
 void PlotCapabilityChart(ChartContext& c) {
-  ChartDataSet& d = c.data;
+  ChartDataSet& block = c.data;
   BeginPlot(c, "CAP", "            PLEASE WAIT", "PLOTTING HISTOGRAM/CAPABILITY CHART");
   capability::CapabilityStudy study;
-  const int cells = std::clamp<int>(d.DefaultCells, 5, 12);
-  EndStudy(c, capability::StudyCapability(d, cells, study), study);
-  WriteCapabilityChart(c.out, d, study, PageOf(c.settings));
+  const int cells = std::clamp<int>(block.DefaultCells, 5, 12);
+  EndStudy(c, capability::StudyCapability(block, cells, study), study);
+  WriteCapabilityChart(c.out, block, study, PageOf(c.settings));
 }
 
 void PlotNormalChart(ChartContext& c) {
-  ChartDataSet& d = c.data;
+  ChartDataSet& block = c.data;
   BeginPlot(c, "NOR", "      PLEASE WAIT", "PLOTTING NORMAL PROBABILY");
   capability::NormalStudy study;
-  EndStudy(c, capability::StudyNormal(d, study), study);
+  EndStudy(c, capability::StudyNormal(block, study), study);
   if (!study.line.fitted && c.show) c.show(23, 60, kUnableToFitLine);
-  WriteNormalChart(c.out, d, study, PageOf(c.settings));
+  WriteNormalChart(c.out, block, study, PageOf(c.settings));
 }
 
 }  // namespace suite::hpgl

@@ -15,8 +15,8 @@ namespace {
 
 // The scale of the sample axis beyond 25 samples: to 50, or to the last sample when there are
 // more, so that every sample lies inside the chart.
-std::string SampleScale(const ChartDataSet& d) {
-  return "SC0," + std::to_string(std::max(50, SampleCountOf(d))) + ",0,1;";
+std::string SampleScale(const ChartDataSet& block) {
+  return "SC0," + std::to_string(std::max(50, SampleCountOf(block))) + ",0,1;";
 }
 
 // A sample number's field: two places, three for sample 100 (never the overflow mark).
@@ -24,14 +24,14 @@ std::string SampleField(int s) {
   return s >= 100 ? "###" : "##";
 }
 
-bool IsMvg(const ChartDataSet& d) {
-  return d.DataKind == "MVG";
+bool IsMvg(const ChartDataSet& block) {
+  return block.DataKind == "MVG";
 }
 
 // Whether a sample takes part in the scales.
-bool InScale(const ChartDataSet& d, int s) {
-  const std::string& status = d.SampleStatus[s];
-  return !(IsSkippedStatus(status) || (IsDeletedStatus(status) && d.DisplayFlags == "F"));
+bool InScale(const ChartDataSet& block, int s) {
+  const std::string& status = block.SampleStatus[s];
+  return !(IsSkippedStatus(status) || (IsDeletedStatus(status) && block.DisplayFlags == "F"));
 }
 
 // One of the two charts above the sample axis.
@@ -118,33 +118,33 @@ void WritePoint(ChartContext& c, const ChartPart& p, int s) {
 }
 
 void WritePoints(ChartContext& c, const ChartPart& p) {
-  const ChartDataSet& d = c.data;
+  const ChartDataSet& block = c.data;
   c.out.Step("SI.13,.13;SP4;PU;SM*;");
   if (p.firstPoint > 0) {
     c.out.StepUsing("PA" + SampleField(p.firstPoint) + "_,#.####;PD;",
                     {static_cast<float>(p.firstPoint), Fraction(p, p.values[p.firstPoint])});
-    for (int s = p.firstPoint + 1; s <= SampleCountOf(d); ++s) {
-      if (IsCountedStatus(d.SampleStatus[s])) WritePoint(c, p, s);
+    for (int s = p.firstPoint + 1; s <= SampleCountOf(block); ++s) {
+      if (IsCountedStatus(block.SampleStatus[s])) WritePoint(c, p, s);
     }
   }
   c.out.Step("SM;");
 }
 
 void WriteDeletedPoints(ChartContext& c, const ChartPart& p) {
-  const ChartDataSet& d = c.data;
-  if (d.DisplayFlags != "T") return;
+  const ChartDataSet& block = c.data;
+  if (block.DisplayFlags != "T") return;
   c.out.Step("SMD;PU;");
-  for (int s = p.firstDeleted; s <= SampleCountOf(d); ++s) {
-    if (IsDeletedStatus(d.SampleStatus[s])) WritePoint(c, p, s);
+  for (int s = p.firstDeleted; s <= SampleCountOf(block); ++s) {
+    if (IsDeletedStatus(block.SampleStatus[s])) WritePoint(c, p, s);
   }
   c.out.Step("SM;");
 }
 
 void WriteOutOfLimitMarks(ChartContext& c, const ChartPart& p) {
-  const ChartDataSet& d = c.data;
+  const ChartDataSet& block = c.data;
   c.out.Step("SI.3,.3;SP6;SM0;");
-  for (int s = 1; s <= SampleCountOf(d); ++s) {
-    if (!IsCountedStatus(d.SampleStatus[s])) continue;
+  for (int s = 1; s <= SampleCountOf(block); ++s) {
+    if (!IsCountedStatus(block.SampleStatus[s])) continue;
     float v = p.values[s];
     bool out = p.upper ? (v <= p.lcl || v >= p.ucl) : v >= p.ucl;
     if (out) WritePoint(c, p, s);
@@ -183,47 +183,49 @@ std::string Right(const std::string& s, size_t n) {
 }
 
 void WriteSampleAxis(ChartContext& c) {
-  const ChartDataSet& d = c.data;
+  const ChartDataSet& block = c.data;
   PlotStream& out = c.out;
   out.Step("IP1000,500,5600,1750;SC0,25,0,1;DI0,1;SP2;SI.1,.2;");
   out.Step("PU;PA-2,0;LBDATE      TIME" + kLabelEndText + "CP;");
   out.Step("LBMM-DD-YY  HH:MM" + kLabelEndText, LineEnd::kNo);
-  int step = (SampleCountOf(d) - 1) / 25 + 1;
-  if (SampleCountOf(d) > 25) out.Step(SampleScale(d));
-  for (int s = step; s <= SampleCountOf(d); s += step) {
+  int step = (SampleCountOf(block) - 1) / 25 + 1;
+  if (SampleCountOf(block) > 25) out.Step(SampleScale(block));
+  for (int s = step; s <= SampleCountOf(block); s += step) {
     out.Step("PA" + Plain(s) + ",0;CP0,-.25;");
-    const std::string& date = d.SampleDate[s];
+    const std::string& date = block.SampleDate[s];
     out.StepUsing("LB\\      \\  \\   \\    " + SampleField(s) + " &",
-                  {Left(date, 6) + Right(date, 2), Left(d.SampleTime[s], 5), static_cast<float>(s),
-                   kLabelEndText});
+                  {Left(date, 6) + Right(date, 2), Left(block.SampleTime[s], 5),
+                   static_cast<float>(s), kLabelEndText});
   }
   out.Step("DI1,0;");
 }
 
 void WriteInformationBlock(ChartContext& c) {
-  const ChartDataSet& d = c.data;
+  const ChartDataSet& block = c.data;
   PlotStream& out = c.out;
   const std::string& vt = c.settings.valueTemplate;
-  const bool mvg = IsMvg(d);
+  const bool mvg = IsMvg(block);
   out.Step("SP5;SI.15,.35;IP;SC250,10250,596,7796;PA3700,7375;");
-  out.Step("CP" + Plain((static_cast<float>(d.ReportTitle.size()) - 40.f) / 2.f) + ",0;LB" +
-               LabelText(d.ReportTitle) + kLabelEndText,
+  out.Step("CP" + Plain((static_cast<float>(block.ReportTitle.size()) - 40.f) / 2.f) + ",0;LB" +
+               LabelText(block.ReportTitle) + kLabelEndText,
            LineEnd::kNo);
   out.Step("IP7500,500,10000,7300;SC0,1,31,1;");
   out.Step("SP1;SI.13,.30;");
   out.Step("PA0,1;LBDATE: " + LabelText(c.settings.today) + kLabelEndText, LineEnd::kNo);
   out.Step(std::string(mvg ? "PA0,4;LBPRODUCT    : " : "PA0,4;LBPART NUMBER: ") +
-               LabelText(d.PartNo) + kLabelEndText,
+               LabelText(block.PartNo) + kLabelEndText,
            LineEnd::kNo);
-  out.Step("PA0,5;LBIDENTIFICATION: " + LabelText(d.Identification) + kLabelEndText, LineEnd::kNo);
-  out.Step("PA0,6;LBCHAR. MEASURED: " + LabelText(d.CharMeasured) + kLabelEndText, LineEnd::kNo);
+  out.Step("PA0,5;LBIDENTIFICATION: " + LabelText(block.Identification) + kLabelEndText,
+           LineEnd::kNo);
+  out.Step("PA0,6;LBCHAR. MEASURED: " + LabelText(block.CharMeasured) + kLabelEndText,
+           LineEnd::kNo);
   const struct {
     const char* line;
     const std::string& label;
     const std::string& value;
-  } headers[] = {{"PA0,8;", d.HeaderLabel1, d.HeaderValue1},
-                 {"PA0,9;", d.HeaderLabel2, d.HeaderValue2},
-                 {"PA0,10;", d.HeaderLabel3, d.HeaderValue3}};
+  } headers[] = {{"PA0,8;", block.HeaderLabel1, block.HeaderValue1},
+                 {"PA0,9;", block.HeaderLabel2, block.HeaderValue2},
+                 {"PA0,10;", block.HeaderLabel3, block.HeaderValue3}};
   for (const auto& h : headers) {
     if (IsBlankField(h.label)) continue;
     out.StepUsing(std::string(h.line) + "LB\\        \\:  \\        \\ &",
@@ -232,40 +234,41 @@ void WriteInformationBlock(ChartContext& c) {
   auto spec = [&](const char* text, float value) {
     out.StepUsing(std::string(text) + vt + "&", {value, kLabelEndText});
   };
-  if (!IsNotGiven(d.Nominal)) {
-    spec("PA0,13;LBSPECIFIED VALUE: ", d.Nominal);
-    if (!IsNotGiven(d.UpperTolerance)) spec("PA0,14;LBTOLERANCE +:     ", d.UpperTolerance);
-    if (!IsNotGiven(d.LowerTolerance)) spec("PA0,15;LBTOLERANCE -:     ", d.LowerTolerance);
+  if (!IsNotGiven(block.Nominal)) {
+    spec("PA0,13;LBSPECIFIED VALUE: ", block.Nominal);
+    if (!IsNotGiven(block.UpperTolerance)) spec("PA0,14;LBTOLERANCE +:     ", block.UpperTolerance);
+    if (!IsNotGiven(block.LowerTolerance)) spec("PA0,15;LBTOLERANCE -:     ", block.LowerTolerance);
   } else {
     // The minimum goes on the line below the maximum, as the tolerances do, so that the two
     // never print over each other; alone, it takes the maximum's line.
-    const bool upper = !IsNotGiven(d.UpperTolerance);
-    if (upper) spec("PA0,13;LBMAXIMUM: ", d.UpperTolerance);
-    if (!IsNotGiven(d.LowerTolerance))
-      spec(upper ? "PA0,14;LBMINIMUM: " : "PA0,13;LBMINIMUM: ", d.LowerTolerance);
+    const bool upper = !IsNotGiven(block.UpperTolerance);
+    if (upper) spec("PA0,13;LBMAXIMUM: ", block.UpperTolerance);
+    if (!IsNotGiven(block.LowerTolerance))
+      spec(upper ? "PA0,14;LBMINIMUM: " : "PA0,13;LBMINIMUM: ", block.LowerTolerance);
   }
   if (!mvg) {
-    out.StepUsing("PA0,17;LBSAMPLE SIZE: # &", {static_cast<float>(d.SubgroupSize), kLabelEndText});
+    out.StepUsing("PA0,17;LBSAMPLE SIZE: # &",
+                  {static_cast<float>(block.SubgroupSize), kLabelEndText});
   }
-  out.StepUsing(
-      "PA0,18;LBSAMPLE NO. ##### TO ##### &",
-      {static_cast<float>(d.FirstSampleNo), static_cast<float>(d.LastSampleNo), kLabelEndText});
+  out.StepUsing("PA0,18;LBSAMPLE NO. ##### TO ##### &",
+                {static_cast<float>(block.FirstSampleNo), static_cast<float>(block.LastSampleNo),
+                 kLabelEndText});
   out.Step("PA0,23;LB" + LabelText(c.settings.comment1) + kLabelEndText, LineEnd::kNo);
   out.Step("PA0,24;LB" + LabelText(c.settings.comment2) + kLabelEndText, LineEnd::kNo);
   out.Step("PA0,26;LBCOMMENTS:" + kLabelEndText + "CP;");
   int remarks = 0;
-  for (int s = 1; s <= SampleCountOf(d) && remarks < 5; ++s) {
-    if (IsBlankField(d.SampleComment[s])) continue;
+  for (int s = 1; s <= SampleCountOf(block) && remarks < 5; ++s) {
+    if (IsBlankField(block.SampleComment[s])) continue;
     out.StepUsing("LB" + SampleField(s) + "    & & CP;",
-                  {static_cast<float>(s), LabelText(d.SampleComment[s]), kLabelEndText});
+                  {static_cast<float>(s), LabelText(block.SampleComment[s]), kLabelEndText});
     ++remarks;
   }
 }
 
 }  // namespace
 
-ControlChartValues ComputeControlChartValues(ChartDataSet& d) {
-  const XbarRLimits limits = ApplyXbarRLimits(d);
+ControlChartValues ComputeControlChartValues(ChartDataSet& block) {
+  const XbarRLimits limits = ApplyXbarRLimits(block);
   ControlChartValues v;
   v.XbarUcl = limits.UclXbar;
   v.XbarLcl = limits.LclXbar;
@@ -273,11 +276,11 @@ ControlChartValues ComputeControlChartValues(ChartDataSet& d) {
   v.XbarBottom = 1E11f;
   v.XbarTop = -1E11f;
   v.RangeTop = -1E11f;
-  for (int s = 1; s <= SampleCountOf(d); ++s) {
-    if (!InScale(d, s)) continue;
-    v.XbarBottom = std::min(v.XbarBottom, d.SampleAverage[s]);
-    v.XbarTop = std::max(v.XbarTop, d.SampleAverage[s]);
-    v.RangeTop = std::max(v.RangeTop, d.SampleRange[s]);
+  for (int s = 1; s <= SampleCountOf(block); ++s) {
+    if (!InScale(block, s)) continue;
+    v.XbarBottom = std::min(v.XbarBottom, block.SampleAverage[s]);
+    v.XbarTop = std::max(v.XbarTop, block.SampleAverage[s]);
+    v.RangeTop = std::max(v.RangeTop, block.SampleRange[s]);
   }
   v.XbarBottom = std::min(v.XbarBottom, v.XbarLcl);
   v.XbarTop = std::max(v.XbarTop, v.XbarUcl);
@@ -286,22 +289,22 @@ ControlChartValues ComputeControlChartValues(ChartDataSet& d) {
 }
 
 void PlotControlChart(ChartContext& c) {
-  ChartDataSet& d = c.data;
+  ChartDataSet& block = c.data;
   c.settings.plotKind = "XBAR";
   if (c.notice) {
     c.notice("     PLEASE WAIT");
     c.notice("PLOTTING CONTROL CHART");
   }
-  const bool mvg = IsMvg(d);
-  if (mvg) ComputeIndividualsStatistics(d);
-  const ControlChartValues v = ComputeControlChartValues(d);
+  const bool mvg = IsMvg(block);
+  if (mvg) ComputeIndividualsStatistics(block);
+  const ControlChartValues v = ComputeControlChartValues(block);
   WritePageFrame(c.out, c.settings.penSpeed, kControlChartDivider);
-  const int first = NthCountedSample(d, 1);
-  ChartPart upper{d.SampleAverage,
+  const int first = NthCountedSample(block, 1);
+  ChartPart upper{block.SampleAverage,
                   v.XbarBottom,
                   v.XbarTop,
                   v.XbarLcl,
-                  d.GrandAverage,
+                  block.GrandAverage,
                   v.XbarUcl,
                   "IP1000,4725,5600,6900;",
                   6,
@@ -313,26 +316,26 @@ void PlotControlChart(ChartContext& c) {
                   true};
   // The findings of the block's rule set, marked beside their points; none under the suite's own.
   std::vector<RuleFinding> findings;
-  if (RuleSetOf(d) != RuleSet::kSuite) {
+  if (RuleSetOf(block) != RuleSet::kSuite) {
     // The limits in force, as ComputeControlChartValues applied them to the block.
-    const XbarRLimits limits = ComputeXbarRLimits(d);
-    const RuleChart upperRules = UpperRuleChart(d, limits, mvg);
-    const RuleChart lowerRules = LowerRuleChart(d, limits, mvg);
-    findings = PairedFindings(RuleSetOf(d), limits, upperRules, &lowerRules);
+    const XbarRLimits limits = ComputeXbarRLimits(block);
+    const RuleChart upperRules = UpperRuleChart(block, limits, mvg);
+    const RuleChart lowerRules = LowerRuleChart(block, limits, mvg);
+    findings = PairedFindings(RuleSetOf(block), limits, upperRules, &lowerRules);
   }
   WriteChart(c, upper, FindingMarks(findings, mvg ? "IND" : "XBAR"));
-  ChartPart lower{d.SampleRange,
+  ChartPart lower{block.SampleRange,
                   0.f,
                   v.RangeTop,
                   0.f,
-                  d.AverageRange,
+                  block.AverageRange,
                   v.RangeUcl,
                   "IP1000,2000,5600,3800;",
                   5,
                   mvg ? "MR " : "R  ",
                   mvg ? " MOVING RANGE" : " R CHART",
                   "RB ",
-                  mvg ? NthCountedSample(d, 2) : first,
+                  mvg ? NthCountedSample(block, 2) : first,
                   1,
                   true};
   lower.upper = false;

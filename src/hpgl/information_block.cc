@@ -7,7 +7,7 @@ std::string CentredTitle(std::string_view title) {
   return "CP" + Plain(shift) + ",0;LB" + LabelText(title) + kLabelEndText;
 }
 
-void WriteInformationBlock(PlotStream& out, const ChartDataSet& set,
+void WriteInformationBlock(PlotStream& out, const ChartDataSet& block,
                            const capability::StudyCore& study, const InformationFigures& figures,
                            const ChartPageText& page) {
   const std::string& vt = page.valueTemplate;
@@ -16,21 +16,21 @@ void WriteInformationBlock(PlotStream& out, const ChartDataSet& set,
   const LineEnd run = LineEnd::kNo;
 
   out.Step("SP6;SI.15,.35;IP;SC250,10250,596,7796;PA3700,7375;");
-  out.Step(CentredTitle(set.ReportTitle), run);
+  out.Step(CentredTitle(block.ReportTitle), run);
   out.Step("IP7400,300,10100,7650;SC0,1,40,0;");
   out.Step("SP1;SI.13,.30;");
   out.Step("PA0,1;LBDATE: " + LabelText(page.today) + end, run);
-  out.Step("PA0,4;LBPART NUMBER: " + LabelText(set.PartNo) + end, run);
-  out.Step("PA0,5;LBIDENTIFICATION: " + LabelText(set.Identification) + end, run);
-  out.Step("PA0,6;LBCHAR. MEASURED: " + LabelText(set.CharMeasured) + end, run);
+  out.Step("PA0,4;LBPART NUMBER: " + LabelText(block.PartNo) + end, run);
+  out.Step("PA0,5;LBIDENTIFICATION: " + LabelText(block.Identification) + end, run);
+  out.Step("PA0,6;LBCHAR. MEASURED: " + LabelText(block.CharMeasured) + end, run);
 
   const struct {
     const char* at;
     const std::string& label;
     const std::string& value;
-  } header[] = {{"PA0,8;", set.HeaderLabel1, set.HeaderValue1},
-                {"PA0,9;", set.HeaderLabel2, set.HeaderValue2},
-                {"PA0,10;", set.HeaderLabel3, set.HeaderValue3}};
+  } header[] = {{"PA0,8;", block.HeaderLabel1, block.HeaderValue1},
+                {"PA0,9;", block.HeaderLabel2, block.HeaderValue2},
+                {"PA0,10;", block.HeaderLabel3, block.HeaderValue3}};
   for (const auto& item : header) {
     // A label of blanks says nothing, whether padded to its 10 characters or left empty.
     if (IsBlankField(item.label)) continue;
@@ -39,25 +39,26 @@ void WriteInformationBlock(PlotStream& out, const ChartDataSet& set,
   }
 
   if (spec.hasNominal) {
-    out.StepUsing("PA0,12;LBSPECIFIED VALUE: " + vt + "&", {set.Nominal, end});
+    out.StepUsing("PA0,12;LBSPECIFIED VALUE: " + vt + "&", {block.Nominal, end});
     if (spec.hasUpper)
-      out.StepUsing("PA0,13;LBTOLERANCE +:     " + vt + "&", {set.UpperTolerance, end});
+      out.StepUsing("PA0,13;LBTOLERANCE +:     " + vt + "&", {block.UpperTolerance, end});
     if (spec.hasLower)
-      out.StepUsing("PA0,14;LBTOLERANCE -:     " + vt + "&", {set.LowerTolerance, end});
+      out.StepUsing("PA0,14;LBTOLERANCE -:     " + vt + "&", {block.LowerTolerance, end});
   } else {
     // With both limits given the minimum goes one line lower, clear of the maximum.
-    if (spec.hasUpper) out.StepUsing("PA0,12;LBMAXIMUM: " + vt + "&", {set.UpperTolerance, end});
+    if (spec.hasUpper) out.StepUsing("PA0,12;LBMAXIMUM: " + vt + "&", {block.UpperTolerance, end});
     if (spec.hasLower) {
       out.StepUsing(std::string(spec.hasUpper ? "PA0,13;" : "PA0,12;") + "LBMINIMUM: " + vt + "&",
-                    {set.LowerTolerance, end});
+                    {block.LowerTolerance, end});
     }
   }
 
-  out.StepUsing("PA0,16;LB& TO &&;", {LabelText(set.PeriodFrom), LabelText(set.PeriodTo), end});
-  out.StepUsing("PA0,17;LBNO. ##### TO ##### &;",
-                {static_cast<float>(set.FirstSampleNo), static_cast<float>(set.LastSampleNo), end},
-                LineEnd::kYes);
-  if (set.DataKind == "CTL") {
+  out.StepUsing("PA0,16;LB& TO &&;", {LabelText(block.PeriodFrom), LabelText(block.PeriodTo), end});
+  out.StepUsing(
+      "PA0,17;LBNO. ##### TO ##### &;",
+      {static_cast<float>(block.FirstSampleNo), static_cast<float>(block.LastSampleNo), end},
+      LineEnd::kYes);
+  if (block.DataKind == "CTL") {
     out.StepUsing("PA0,18;LBSAMPLE SIZE: ####&", {static_cast<float>(study.readingTotal), end});
   }
   out.StepUsing("PA0,22;LBLOW MEAS. : " + vt + "&", {study.counts.lowReading, end}, LineEnd::kYes);
@@ -90,7 +91,7 @@ void WriteInformationBlock(PlotStream& out, const ChartDataSet& set,
     out.StepUsing("PA0,32;LBCP. INDEX : ##.###&", {f.cpIndex, end}, LineEnd::kYes);
   }
   out.StepUsing("PA0,33;LBCpk       : ##.###&", {f.cpk, end});
-  out.StepUsing("PA0,34;LBSIGMA &: &&", {std::string(set.SigmaMethod == "E" ? "EST." : "ACT."),
+  out.StepUsing("PA0,34;LBSIGMA &: &&", {std::string(block.SigmaMethod == "E" ? "EST." : "ACT."),
                                          capability::ShortNumber(study.sigma, 7), end});
   out.StepUsing("PA0,35;LBZ MIN.    : ##.## &", {f.zMin, end});
   out.StepUsing("PA0,37;LBSKEWNESS  : ##.## &", {study.moments.skewness, end});

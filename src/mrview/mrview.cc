@@ -63,12 +63,12 @@ XbarRLimits MovingRangeLimits(ChartDataSet& block) {
 }
 
 // The findings of both charts, as the charts show them.
-std::vector<RuleFinding> MovingRangeFindings(const ChartDataSet& received) {
-  ChartDataSet block = received;
-  const XbarRLimits limits = MovingRangeLimits(block);
-  const RuleChart upper = UpperRuleChart(block, limits, true);
-  const RuleChart lower = LowerRuleChart(block, limits, true);
-  return PairedFindings(RuleSetOf(block), limits, upper, &lower);
+std::vector<RuleFinding> MovingRangeFindings(const ChartDataSet& block) {
+  ChartDataSet work = block;
+  const XbarRLimits limits = MovingRangeLimits(work);
+  const RuleChart upper = UpperRuleChart(work, limits, true);
+  const RuleChart lower = LowerRuleChart(work, limits, true);
+  return PairedFindings(RuleSetOf(work), limits, upper, &lower);
 }
 
 void ShowCharts(Terminal& t, SpcviewState& s) {

@@ -24,16 +24,16 @@ std::string Measurement(const DataTableContext& c, float v) {
   return IsNotGiven(v) ? std::string("SKIP") : Value(c, v);
 }
 
-bool ShowsDeleted(const ChartDataSet& b) {
-  return !b.DisplayFlags.empty() && b.DisplayFlags[0] == 'T';
+bool ShowsDeleted(const ChartDataSet& block) {
+  return !block.DisplayFlags.empty() && block.DisplayFlags[0] == 'T';
 }
 
 bool HasCodes(const DataTableContext& c, int i) {
   return !IsBlankField(c.codes.AvgActionCode[i]) || !IsBlankField(c.codes.RngActionCode[i]);
 }
 
-int ReadingLimit(const ChartDataSet& b) {
-  return std::clamp<int>(b.ActiveCount, 0, kMaxReadings);
+int ReadingLimit(const ChartDataSet& block) {
+  return std::clamp<int>(block.ActiveCount, 0, kMaxReadings);
 }
 
 std::string Fields(std::string_view tmpl, std::initializer_list<TemplateValue> values) {
@@ -43,40 +43,40 @@ std::string Fields(std::string_view tmpl, std::initializer_list<TemplateValue> v
 
 // The heading and part lines both printed tables begin with, up to the free header items.
 void PrintHeading(ReportPrinter& out, const DataTableContext& c, std::string_view date) {
-  const ChartDataSet& b = c.block;
+  const ChartDataSet& block = c.block;
   out.Control("\x0F");
   out.SetLineWidth(kPrintWidth);
-  int titleColumn = RoundToInt((128.0f - static_cast<float>(b.ReportTitle.size())) / 2.0f);
-  out.Line(std::max(titleColumn, 1), b.ReportTitle);
+  int titleColumn = RoundToInt((128.0f - static_cast<float>(block.ReportTitle.size())) / 2.0f);
+  out.Line(std::max(titleColumn, 1), block.ReportTitle);
   out.EmptyLines(3);
   out.Write(std::string(59, ' ') + "DATA TABLE");
   out.Write(110, "DATE: " + std::string(date));
   out.EndLine();
   out.EmptyLines(2);
 
-  const bool nominal = !IsNotGiven(b.Nominal);
-  out.Write(5, "PART #: " + b.PartNo);
-  if (nominal) out.Write(80, "SPECIFIED VALUE: " + Value(c, b.Nominal));
+  const bool nominal = !IsNotGiven(block.Nominal);
+  out.Write(5, "PART #: " + block.PartNo);
+  if (nominal) out.Write(80, "SPECIFIED VALUE: " + Value(c, block.Nominal));
   out.EndLine();
-  out.Write(5, "ID: " + b.Identification);
-  if (!IsNotGiven(b.UpperTolerance))
-    out.Write(80, (nominal ? "TOLERANCE +: " : "UPPER SPEC.: ") + Value(c, b.UpperTolerance));
+  out.Write(5, "ID: " + block.Identification);
+  if (!IsNotGiven(block.UpperTolerance))
+    out.Write(80, (nominal ? "TOLERANCE +: " : "UPPER SPEC.: ") + Value(c, block.UpperTolerance));
   out.EndLine();
-  out.Write(5, "CHAR.MEASURED: " + b.CharMeasured);
-  if (!IsNotGiven(b.LowerTolerance))
-    out.Write(80, (nominal ? "TOLERANCE -: " : "LOWER SPEC.: ") + Value(c, b.LowerTolerance));
+  out.Write(5, "CHAR.MEASURED: " + block.CharMeasured);
+  if (!IsNotGiven(block.LowerTolerance))
+    out.Write(80, (nominal ? "TOLERANCE -: " : "LOWER SPEC.: ") + Value(c, block.LowerTolerance));
   out.EndLine();
-  out.Line(80, "UNITS OF MEAS.: " + b.Units);
+  out.Line(80, "UNITS OF MEAS.: " + block.Units);
   out.Write(5, "SAMPLES: ");
-  out.Write(Fields("NO. #####  TO NO. #####",
-                   {static_cast<float>(b.FirstSampleNo), static_cast<float>(b.LastSampleNo)}));
+  out.Write(Fields("NO. #####  TO NO. #####", {static_cast<float>(block.FirstSampleNo),
+                                               static_cast<float>(block.LastSampleNo)}));
   out.EndLine();
 }
 
-void PrintHeaderItems(ReportPrinter& out, const ChartDataSet& b) {
-  const std::string* items[][2] = {{&b.HeaderLabel1, &b.HeaderValue1},
-                                   {&b.HeaderLabel2, &b.HeaderValue2},
-                                   {&b.HeaderLabel3, &b.HeaderValue3}};
+void PrintHeaderItems(ReportPrinter& out, const ChartDataSet& block) {
+  const std::string* items[][2] = {{&block.HeaderLabel1, &block.HeaderValue1},
+                                   {&block.HeaderLabel2, &block.HeaderValue2},
+                                   {&block.HeaderLabel3, &block.HeaderValue3}};
   for (const auto& item : items) {
     if (IsBlankField(*item[0])) continue;
     out.Line(5, Fields("\\        \\: \\        \\", {*item[0], *item[1]}));
@@ -92,12 +92,12 @@ void PrintEnd(ReportPrinter& out) {
 }  // namespace
 
 std::string SampleTableText(const DataTableContext& c, std::string_view date) {
-  const ChartDataSet& b = c.block;
+  const ChartDataSet& block = c.block;
   ReportPrinter out;
   PrintHeading(out, c, date);
-  out.Line(5, "SAMPLE SIZE: " + PrintedNumber(b.SubgroupSize));
-  PrintHeaderItems(out, b);
-  out.Line(80, b.PeriodFrom + " TO " + b.PeriodTo);
+  out.Line(5, "SAMPLE SIZE: " + PrintedNumber(block.SubgroupSize));
+  PrintHeaderItems(out, block);
+  out.Line(80, block.PeriodFrom + " TO " + block.PeriodTo);
   out.EmptyLines(1);
 
   const std::string rule(kPrintWidth, '-');
@@ -108,26 +108,26 @@ std::string SampleTableText(const DataTableContext& c, std::string_view date) {
   out.Write(118, "RANGE");
   out.EndLine();
   out.Write(30, "");
-  for (int j = 1; j <= b.SubgroupSize; ++j)
+  for (int j = 1; j <= block.SubgroupSize; ++j)
     out.Write("X" + PrintedNumber(static_cast<int16_t>(j)) + std::string(6, ' '));
   out.EndLine();
   out.Line(1, rule);
 
-  for (int i = 1; i <= SampleCountOf(b); ++i) {
+  for (int i = 1; i <= SampleCountOf(block); ++i) {
     out.Write(1, Fields("###  \\         \\  \\   \\",
-                        {static_cast<float>(i), b.SampleDate[i], b.SampleTime[i]}));
-    for (int j = 1; j <= b.SubgroupSize; ++j)
-      out.Write(10 * j + 20, Measurement(c, b.Measurement[i][j]));
-    const std::string& status = b.SampleStatus[i];
-    if (IsDeletedStatus(status) && ShowsDeleted(b)) {
+                        {static_cast<float>(i), block.SampleDate[i], block.SampleTime[i]}));
+    for (int j = 1; j <= block.SubgroupSize; ++j)
+      out.Write(10 * j + 20, Measurement(c, block.Measurement[i][j]));
+    const std::string& status = block.SampleStatus[i];
+    if (IsDeletedStatus(status) && ShowsDeleted(block)) {
       out.Write(100, "DELETED");
     } else if (!IsSkippedStatus(status)) {
-      out.Write(100, Value(c, b.SampleAverage[i]));
-      out.Write(118, Value(c, b.SampleRange[i]));
+      out.Write(100, Value(c, block.SampleAverage[i]));
+      out.Write(118, Value(c, block.SampleRange[i]));
     } else {
       out.Write(100, " ");
     }
-    if (!IsBlankField(b.SampleComment[i])) out.Write(5, b.SampleComment[i]);
+    if (!IsBlankField(block.SampleComment[i])) out.Write(5, block.SampleComment[i]);
     if (HasCodes(c, i)) {
       out.Write(30, "Corrective Action Code: AVG: " + c.codes.AvgActionCode[i] +
                         " RNG: " + c.codes.RngActionCode[i]);
@@ -139,38 +139,38 @@ std::string SampleTableText(const DataTableContext& c, std::string_view date) {
 }
 
 std::string ReadingTableText(const DataTableContext& c, std::string_view date) {
-  const ChartDataSet& b = c.block;
+  const ChartDataSet& block = c.block;
   ReportPrinter out;
   PrintHeading(out, c, date);
-  PrintHeaderItems(out, b);
-  out.Write(5, "STUDY DATE: " + b.SampleDate[1]);
-  out.Write(5, "COMMENT: " + b.SampleComment[1]);
+  PrintHeaderItems(out, block);
+  out.Write(5, "STUDY DATE: " + block.SampleDate[1]);
+  out.Write(5, "COMMENT: " + block.SampleComment[1]);
   out.EndLine();
   out.Line(5, std::string(125, '-'));
 
-  const int n = ReadingLimit(b);
+  const int n = ReadingLimit(block);
   for (int m = 1; m <= n; ++m) {
     const int q = (m - 1) % 10;
     if (q == 0)
       out.Write(8, Fields("#### - ####:",
                           {static_cast<float>(m), static_cast<float>(std::min(m + 9, n))}));
-    out.Write(10 * q + 23, Value(c, b.Reading[m]));
+    out.Write(10 * q + 23, Value(c, block.Reading[m]));
     if (q == 9) out.EndLine();
   }
   PrintEnd(out);
   return out.Text();
 }
 
-int SamplePageCount(const ChartDataSet& b) {
-  return std::max(1, (SampleCountOf(b) + kSamplesPerPage - 1) / kSamplesPerPage);
+int SamplePageCount(const ChartDataSet& block) {
+  return std::max(1, (SampleCountOf(block) + kSamplesPerPage - 1) / kSamplesPerPage);
 }
 
-int ReadingPageCount(const ChartDataSet& b) {
-  return (std::max(ReadingLimit(b), 1) - 1) / kReadingsPerPage + 1;
+int ReadingPageCount(const ChartDataSet& block) {
+  return (std::max(ReadingLimit(block), 1) - 1) / kReadingsPerPage + 1;
 }
 
 void DrawSamplePage(Terminal& t, const DataTableContext& c, int page) {
-  const ChartDataSet& b = c.block;
+  const ChartDataSet& block = c.block;
   const bool highlight = c.colours.colourAdapter && c.colours.highlight;
   auto highlighted = [&](int row, int col, std::string_view text) {
     if (highlight) t.Colour(colour::kCyan, colour::kBlue);
@@ -179,50 +179,50 @@ void DrawSamplePage(Terminal& t, const DataTableContext& c, int page) {
   };
   t.Cls();
   t.PrintAt(1, 35, "DATA TABLE");
-  t.PrintAt(3, 1, "P/N: " + b.PartNo);
-  t.PrintAt(3, 31, "ID: " + b.Identification);
-  t.PrintAt(3, 51, "C/M: " + b.CharMeasured);
+  t.PrintAt(3, 1, "P/N: " + block.PartNo);
+  t.PrintAt(3, 31, "ID: " + block.Identification);
+  t.PrintAt(3, 51, "C/M: " + block.CharMeasured);
   t.PrintAt(5, 5, "SAMPLE DATA");
   highlighted(5, 63, "AVERAGE   RANGE");
 
-  const int last = std::min(kSamplesPerPage * page, SampleCountOf(b));
+  const int last = std::min(kSamplesPerPage * page, SampleCountOf(block));
   int row = 7;
   for (int i = kSamplesPerPage * page - 6; i <= last; ++i, row += 2) {
     t.PrintAt(row, 1, FormatUsing("###", static_cast<float>(i)));
-    t.PrintAt(row, 5, b.SampleDate[i] + "/" + b.SampleTime[i]);
-    t.PrintAt(row, 28, b.SampleComment[i]);
+    t.PrintAt(row, 5, block.SampleDate[i] + "/" + block.SampleTime[i]);
+    t.PrintAt(row, 28, block.SampleComment[i]);
     if (HasCodes(c, i))
       t.PrintAt(
           row, 54,
           "COR. CODE: AVG: " + c.codes.AvgActionCode[i] + " RNG: " + c.codes.RngActionCode[i]);
-    for (int j = 1; j <= b.SubgroupSize; ++j)
-      t.PrintAt(row + 1, 9 * j - 4, Measurement(c, b.Measurement[i][j]));
-    const std::string& status = b.SampleStatus[i];
-    if (ShowsDeleted(b) && IsDeletedStatus(status)) {
+    for (int j = 1; j <= block.SubgroupSize; ++j)
+      t.PrintAt(row + 1, 9 * j - 4, Measurement(c, block.Measurement[i][j]));
+    const std::string& status = block.SampleStatus[i];
+    if (ShowsDeleted(block) && IsDeletedStatus(status)) {
       highlighted(row, 63, "DELETED");
     } else if (!IsSkippedStatus(status)) {
-      highlighted(row + 1, 63, Value(c, b.SampleAverage[i]));
-      highlighted(row + 1, 72, Value(c, b.SampleRange[i]));
+      highlighted(row + 1, 63, Value(c, block.SampleAverage[i]));
+      highlighted(row + 1, 72, Value(c, block.SampleRange[i]));
     }
   }
   t.PrintAt(25, 40, "F2 TO EXIT");
-  t.PrintAt(
-      23, 9,
-      page < SamplePageCount(b) ? "F3 TO SEE REST OF SAMPLES" : "ALL SAMPLES SHOWN            ");
+  t.PrintAt(23, 9,
+            page < SamplePageCount(block) ? "F3 TO SEE REST OF SAMPLES"
+                                          : "ALL SAMPLES SHOWN            ");
   t.PrintAt(25, 9, "P  TO PRINT ON PAPER");
 }
 
 void DrawReadingPage(Terminal& t, const DataTableContext& c, int page) {
-  const ChartDataSet& b = c.block;
-  const int n = ReadingLimit(b);
+  const ChartDataSet& block = c.block;
+  const int n = ReadingLimit(block);
   t.Cls();
   t.PrintAt(1, 35, "DATA TABLE");
   const int first = kReadingsPerPage * (page - 1);
-  const int count = page < ReadingPageCount(b) ? kReadingsPerPage : n - first;
+  const int count = page < ReadingPageCount(block) ? kReadingsPerPage : n - first;
   for (int k = 1; k <= count; ++k) {
     const int m = first + k;
     t.PrintAt((k - 1) / 6 + 3, 13 * ((k - 1) % 6) + 3,
-              Fields("####)", {static_cast<float>(m)}) + Value(c, b.Reading[m]));
+              Fields("####)", {static_cast<float>(m)}) + Value(c, block.Reading[m]));
   }
   t.PrintAt(25, 3,
             "<F1> TO CONTINUE" + std::string(16, ' ') + "<F2> EXIT" + std::string(16, ' ') +

@@ -66,19 +66,19 @@ void DrawPage(Terminal& t, const SpcviewState& s, int page) {
 
 }  // namespace
 
-std::vector<RuleFinding> XbarRFindings(const ChartDataSet& b, const XbarRLimits& limits) {
-  const RuleChart upper = UpperRuleChart(b, limits), lower = LowerRuleChart(b, limits);
-  return PairedFindings(RuleSetOf(b), limits, upper, &lower);
+std::vector<RuleFinding> XbarRFindings(const ChartDataSet& block, const XbarRLimits& limits) {
+  const RuleChart upper = UpperRuleChart(block, limits), lower = LowerRuleChart(block, limits);
+  return PairedFindings(RuleSetOf(block), limits, upper, &lower);
 }
 
-std::vector<RuleFinding> IndividualsFindings(const ChartDataSet& b,
+std::vector<RuleFinding> IndividualsFindings(const ChartDataSet& block,
                                              const IndividualLimits& limits) {
-  return ChartFindings(RuleSetOf(b), IndividualsRuleChart(b, limits));
+  return ChartFindings(RuleSetOf(block), IndividualsRuleChart(block, limits));
 }
 
-std::vector<RuleFinding> ReportFindings(const ChartDataSet& b) {
-  std::vector<RuleFinding> all = XbarRFindings(b, ComputeXbarRLimits(b));
-  std::vector<RuleFinding> individuals = IndividualsFindings(b, ComputeIndividualLimits(b));
+std::vector<RuleFinding> ReportFindings(const ChartDataSet& block) {
+  std::vector<RuleFinding> all = XbarRFindings(block, ComputeXbarRLimits(block));
+  std::vector<RuleFinding> individuals = IndividualsFindings(block, ComputeIndividualLimits(block));
   all.insert(all.end(), individuals.begin(), individuals.end());
   return all;
 }

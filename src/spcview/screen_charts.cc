@@ -31,22 +31,22 @@ std::string Blanks(int n) {
 
 // Deleted samples are plotted (as crosses) when the display flag begins with "T", and they take
 // part in the automatic scales unless it begins with "F".
-bool ShowsDeleted(const ChartDataSet& b) {
-  return !b.DisplayFlags.empty() && b.DisplayFlags[0] == 'T';
+bool ShowsDeleted(const ChartDataSet& block) {
+  return !block.DisplayFlags.empty() && block.DisplayFlags[0] == 'T';
 }
-bool HidesDeleted(const ChartDataSet& b) {
-  return !b.DisplayFlags.empty() && b.DisplayFlags[0] == 'F';
+bool HidesDeleted(const ChartDataSet& block) {
+  return !block.DisplayFlags.empty() && block.DisplayFlags[0] == 'F';
 }
 // The samples the Xbar chart plots: all but skipped ones, and but deleted ones when hidden.
-bool PlottedOnXbar(const ChartDataSet& b, int s) {
-  const std::string& status = b.SampleStatus[s];
+bool PlottedOnXbar(const ChartDataSet& block, int s) {
+  const std::string& status = block.SampleStatus[s];
   if (IsSkippedStatus(status)) return false;
-  return !(IsDeletedStatus(status) && HidesDeleted(b));
+  return !(IsDeletedStatus(status) && HidesDeleted(block));
 }
 
 // The end of the sample axis: the smallest multiple of 25 not below the sample count.
-int SampleAxisMaximum(const ChartDataSet& b) {
-  int n = SampleCountOf(b);
+int SampleAxisMaximum(const ChartDataSet& block) {
+  int n = SampleCountOf(block);
   int top = 25;
   while (top < n) top += 25;
   return top;
@@ -63,17 +63,17 @@ struct XbarRScales {
   float xbarLow, xbarHigh, rangeLow, rangeHigh;
 };
 
-XbarRScales AutomaticScales(const ChartDataSet& b, const XbarRLimits& l) {
+XbarRScales AutomaticScales(const ChartDataSet& block, const XbarRLimits& l) {
   XbarRScales sc{l.LclXbar, l.UclXbar, 0, l.UclRange};
-  const int n = SampleCountOf(b);
+  const int n = SampleCountOf(block);
   for (int s = 1; s <= n; ++s) {
-    if (PlottedOnXbar(b, s)) {
-      sc.xbarLow = std::min(sc.xbarLow, b.SampleAverage[s]);
-      sc.xbarHigh = std::max(sc.xbarHigh, b.SampleAverage[s]);
+    if (PlottedOnXbar(block, s)) {
+      sc.xbarLow = std::min(sc.xbarLow, block.SampleAverage[s]);
+      sc.xbarHigh = std::max(sc.xbarHigh, block.SampleAverage[s]);
     }
     // Skipped samples count in the range scale; hidden deleted ones do not.
-    if (!(IsDeletedStatus(b.SampleStatus[s]) && HidesDeleted(b)))
-      sc.rangeHigh = std::max(sc.rangeHigh, b.SampleRange[s]);
+    if (!(IsDeletedStatus(block.SampleStatus[s]) && HidesDeleted(block)))
+      sc.rangeHigh = std::max(sc.rangeHigh, block.SampleRange[s]);
   }
   return sc;
 }
@@ -157,19 +157,19 @@ bool SelectScales(Terminal& t, SpcviewState& s, const XbarRLimits& l, XbarRScale
 
 // The texts of the characteristic every chart screen carries on its first row and beside the
 // charts: the title, the date and the part lines.
-void DrawTitleAndPart(Terminal& t, const ChartDataSet& b) {
-  const int length = static_cast<int>(b.ReportTitle.size());
-  t.PrintAt(1, std::max<int>(1, RoundToInt((66 - length) / 2.0f)), b.ReportTitle);
+void DrawTitleAndPart(Terminal& t, const ChartDataSet& block) {
+  const int length = static_cast<int>(block.ReportTitle.size());
+  t.PrintAt(1, std::max<int>(1, RoundToInt((66 - length) / 2.0f)), block.ReportTitle);
   t.PrintAt(1, 65, "DATE: " + DateText());
-  t.PrintAt(4, 59, "P/N: " + b.PartNo);
-  t.PrintAt(5, 59, "ID : " + b.Identification);
-  t.PrintAt(6, 59, "C/M: " + b.CharMeasured);
+  t.PrintAt(4, 59, "P/N: " + block.PartNo);
+  t.PrintAt(5, 59, "ID : " + block.Identification);
+  t.PrintAt(6, 59, "C/M: " + block.CharMeasured);
 }
 
-void DrawHeaderItems(Terminal& t, const ChartDataSet& b, int firstRow, int col) {
+void DrawHeaderItems(Terminal& t, const ChartDataSet& block, int firstRow, int col) {
   const std::string tmpl = "\\        \\: \\        \\";
-  const std::string* labels[] = {&b.HeaderLabel1, &b.HeaderLabel2, &b.HeaderLabel3};
-  const std::string* values[] = {&b.HeaderValue1, &b.HeaderValue2, &b.HeaderValue3};
+  const std::string* labels[] = {&block.HeaderLabel1, &block.HeaderLabel2, &block.HeaderLabel3};
+  const std::string* values[] = {&block.HeaderValue1, &block.HeaderValue2, &block.HeaderValue3};
   for (int i = 0; i < 3; ++i) {
     // An item whose label is blank says nothing: it is left out, not shown as a lone ":".
     if (IsBlankField(*labels[i])) continue;
@@ -178,8 +178,9 @@ void DrawHeaderItems(Terminal& t, const ChartDataSet& b, int firstRow, int col) 
   }
 }
 
-std::string SampleNumbers(const ChartDataSet& b) {
-  TemplateValue v[] = {static_cast<float>(b.FirstSampleNo), static_cast<float>(b.LastSampleNo)};
+std::string SampleNumbers(const ChartDataSet& block) {
+  TemplateValue v[] = {static_cast<float>(block.FirstSampleNo),
+                       static_cast<float>(block.LastSampleNo)};
   return FormatUsing("NO. #####  - NO. #####", v);
 }
 
@@ -201,16 +202,16 @@ void PlotSamples(GraphicsScreen& g, Terminal& t, const SpcviewState& s, const Ce
                  const PlotBox& box, const SampleReals& value,
                  const std::array<std::string, kMaxSamples + 1>& codes,
                  const std::vector<int>& marks, bool skipFirstCounted = false) {
-  const ChartDataSet& b = s.block;
-  const int n = SampleCountOf(b);
-  const int top = SampleAxisMaximum(b);
+  const ChartDataSet& block = s.block;
+  const int n = SampleCountOf(block);
+  const int top = SampleAxisMaximum(block);
   auto sampleX = [&](int i) { return RoundToInt(box.x0 + (box.x1 - box.x0) * i / float(top)); };
 
   bool havePrevious = false;
   int px = 0, py = 0;
   bool skip = skipFirstCounted;
   for (int i = 1; i <= n; ++i) {
-    if (!IsCountedStatus(b.SampleStatus[i])) continue;
+    if (!IsCountedStatus(block.SampleStatus[i])) continue;
     if (skip) {
       skip = false;
       continue;
@@ -222,15 +223,16 @@ void PlotSamples(GraphicsScreen& g, Terminal& t, const SpcviewState& s, const Ce
     px = x;
     py = y;
   }
-  if (ShowsDeleted(b)) {
+  if (ShowsDeleted(block)) {
     for (int i = 1; i <= n; ++i)
-      if (IsDeletedStatus(b.SampleStatus[i])) g.Cross(sampleX(i), box.ClampedY(value[i]));
+      if (IsDeletedStatus(block.SampleStatus[i])) g.Cross(sampleX(i), box.ClampedY(value[i]));
   }
   const bool codesShown = n <= 25 && s.KeepsCodes();
   if (codesShown) {
     for (int i = 1; i <= n; ++i) {
-      const std::string& status = b.SampleStatus[i];
-      const bool drawn = IsCountedStatus(status) || (IsDeletedStatus(status) && ShowsDeleted(b));
+      const std::string& status = block.SampleStatus[i];
+      const bool drawn =
+          IsCountedStatus(status) || (IsDeletedStatus(status) && ShowsDeleted(block));
       const std::string code = Code(codes[i]);
       if (!drawn || code == "  ") continue;
       const int x = sampleX(i), y = box.ClampedY(value[i]);
@@ -308,28 +310,30 @@ void DrawRangeChart(Terminal& t, const SpcviewState& s, const CellGeometry& c, c
   LimitLine(g, t, c, box, l.CentreRange, labels.lowerCentre, s.fineTemplate, spec, 44);
 }
 
-void DrawXbarRTexts(Terminal& t, const ChartDataSet& b, const XbarRLimits& l) {
-  DrawTitleAndPart(t, b);
-  DrawHeaderItems(t, b, 8, 59);
-  t.PrintAt(24, 56, SampleNumbers(b));
-  t.PrintAt(25, 56, b.PeriodFrom + " - " + b.PeriodTo);
+void DrawXbarRTexts(Terminal& t, const ChartDataSet& block, const XbarRLimits& l) {
+  DrawTitleAndPart(t, block);
+  DrawHeaderItems(t, block, 8, 59);
+  t.PrintAt(24, 56, SampleNumbers(block));
+  t.PrintAt(25, 56, block.PeriodFrom + " - " + block.PeriodTo);
   t.PrintAt(
       12, 50,
       l.LimitsSpecified ? "** CONTROL LIMITS SPECIFIED **" : "** CONTROL LIMITS CALCULATED **");
-  t.PrintAt(15, 59, "UNITS: " + b.Units);
-  t.PrintAt(18, 59, "SAMPLE SIZE: " + PrintedNumber(b.SubgroupSize));
+  t.PrintAt(15, 59, "UNITS: " + block.Units);
+  t.PrintAt(18, 59, "SAMPLE SIZE: " + PrintedNumber(block.SubgroupSize));
 }
 
 // The tolerance lines of the individuals chart: (value, label) of those that are drawn.
-std::vector<std::pair<float, const char*>> SpecificationLines(const ChartDataSet& b) {
+std::vector<std::pair<float, const char*>> SpecificationLines(const ChartDataSet& block) {
   std::vector<std::pair<float, const char*>> lines;
-  if (!IsNotGiven(b.Nominal)) {
-    if (!IsNotGiven(b.LowerTolerance)) lines.push_back({b.Nominal - b.LowerTolerance, "LS"});
-    if (!IsNotGiven(b.UpperTolerance)) lines.push_back({b.Nominal + b.UpperTolerance, "US"});
-  } else if (!IsNotGiven(b.UpperTolerance)) {
-    lines.push_back({b.UpperTolerance, "US"});
-  } else if (!IsNotGiven(b.LowerTolerance)) {
-    lines.push_back({b.LowerTolerance, "LS"});
+  if (!IsNotGiven(block.Nominal)) {
+    if (!IsNotGiven(block.LowerTolerance))
+      lines.push_back({block.Nominal - block.LowerTolerance, "LS"});
+    if (!IsNotGiven(block.UpperTolerance))
+      lines.push_back({block.Nominal + block.UpperTolerance, "US"});
+  } else if (!IsNotGiven(block.UpperTolerance)) {
+    lines.push_back({block.UpperTolerance, "US"});
+  } else if (!IsNotGiven(block.LowerTolerance)) {
+    lines.push_back({block.LowerTolerance, "LS"});
   }
   return lines;
 }
@@ -388,25 +392,25 @@ void SwitchToChartScreen(Terminal& t, bool colourAdapter) {
 }
 
 int ShowXbarRCharts(Terminal& t, SpcviewState& s) {
-  ChartDataSet& b = s.block;
-  const float savedGrandAverage = b.GrandAverage;
-  const float savedAverageRange = b.AverageRange;
+  ChartDataSet& block = s.block;
+  const float savedGrandAverage = block.GrandAverage;
+  const float savedAverageRange = block.AverageRange;
   struct Restore {
-    ChartDataSet& b;
+    ChartDataSet& block;
     float grandAverage, averageRange;
     ~Restore() {
-      b.GrandAverage = grandAverage;
-      b.AverageRange = averageRange;
+      block.GrandAverage = grandAverage;
+      block.AverageRange = averageRange;
     }
-  } restore{b, savedGrandAverage, savedAverageRange};
+  } restore{block, savedGrandAverage, savedAverageRange};
 
   ClearMessageArea(t);
-  const XbarRLimits limits = ComputeXbarRLimits(b);
-  b.GrandAverage = limits.CentreXbar;
-  b.AverageRange = limits.CentreRange;
+  const XbarRLimits limits = ComputeXbarRLimits(block);
+  block.GrandAverage = limits.CentreXbar;
+  block.AverageRange = limits.CentreRange;
 
-  XbarRScales scales = AutomaticScales(b, limits);
-  if (b.HandOffCode < 200) {
+  XbarRScales scales = AutomaticScales(block, limits);
+  if (block.HandOffCode < 200) {
     XbarRScales chosen = scales;
     if (!SelectScales(t, s, limits, chosen)) return scan::kF2;
     if (s.scaleOption == 2) scales = chosen;
@@ -426,15 +430,15 @@ void ShowMovingRangeCharts(Terminal& t, SpcviewState& s, const XbarRLimits& limi
 }
 
 int ShowIndividualsChart(Terminal& t, SpcviewState& s) {
-  const ChartDataSet& b = s.block;
+  const ChartDataSet& block = s.block;
   ClearMessageArea(t);
-  const IndividualLimits limits = ComputeIndividualLimits(b);
+  const IndividualLimits limits = ComputeIndividualLimits(block);
   SwitchToChartScreen(t, s);
 
-  const int samples = SampleCountOf(b);
-  const int size = b.SubgroupSize;
+  const int samples = SampleCountOf(block);
+  const int size = block.SubgroupSize;
   const int total = size * samples;
-  const auto specLines = SpecificationLines(b);
+  const auto specLines = SpecificationLines(block);
 
   // The data range over the plotted samples' measurements (skipped measurements left out), the
   // limits and the tolerance lines that are drawn, with a quarter of it added at each end.
@@ -446,9 +450,9 @@ int ShowIndividualsChart(Terminal& t, SpcviewState& s) {
   widen(limits.LowerLimit);
   widen(limits.UpperLimit);
   for (int i = 1; i <= samples; ++i) {
-    if (!PlottedOnXbar(b, i)) continue;
+    if (!PlottedOnXbar(block, i)) continue;
     for (int j = 1; j <= size; ++j)
-      if (!IsNotGiven(b.Measurement[i][j])) widen(b.Measurement[i][j]);
+      if (!IsNotGiven(block.Measurement[i][j])) widen(block.Measurement[i][j]);
   }
   for (const auto& line : specLines) widen(line.first);
   const float quarter = (greatest - least) / 4;
@@ -477,8 +481,8 @@ int ShowIndividualsChart(Terminal& t, SpcviewState& s) {
 
   // The findings of the rule set; under a set other than the suite's own each point that ends
   // one carries the lowest rule number of those ending there, one column right of it.
-  const RuleSet set = RuleSetOf(b);
-  s.findings = IndividualsFindings(b, limits);
+  const RuleSet set = RuleSetOf(block);
+  s.findings = IndividualsFindings(block, limits);
   s.findingsNote.clear();
   std::vector<int> pointMarks;
   if (set != RuleSet::kSuite) {
@@ -497,8 +501,8 @@ int ShowIndividualsChart(Terminal& t, SpcviewState& s) {
     for (int i = 1; i <= samples; ++i) {
       for (int j = 1; j <= size; ++j) {
         ++reading;
-        const std::string& status = b.SampleStatus[i];
-        const float v = b.Measurement[i][j];
+        const std::string& status = block.SampleStatus[i];
+        const float v = block.Measurement[i][j];
         if (IsSkippedStatus(status) || IsNotGiven(v)) continue;
         const int x = RoundToInt(box.x0 + reading * (box.x1 - box.x0) / float(total));
         const int y = box.ValueY(v);
@@ -530,10 +534,10 @@ int ShowIndividualsChart(Terminal& t, SpcviewState& s) {
     t.PrintAt(c.RowOf(y), 57, label);
   }
 
-  DrawTitleAndPart(t, b);
-  DrawHeaderItems(t, b, 4, 27);
-  t.PrintAt(4, 1, SampleNumbers(b));
-  t.PrintAt(5, 1, b.PeriodFrom + " - " + b.PeriodTo);
+  DrawTitleAndPart(t, block);
+  DrawHeaderItems(t, block, 4, 27);
+  t.PrintAt(4, 1, SampleNumbers(block));
+  t.PrintAt(5, 1, block.PeriodFrom + " - " + block.PeriodTo);
   t.PrintAt(6, 1, "SAMPLES X SIZE: " + PrintedNumber(static_cast<int16_t>(total)));
   t.PrintAt(10, 20, spec ? "(CONTROL LIMITS SPECIFIED)" : "(CONTROL LIMITS CALCULATED)");
   t.PrintAt(15, 66, (spec ? "UL'=" : "UL =") + FormatUsing(s.valueTemplate, limits.UpperLimit));

@@ -270,8 +270,8 @@ bool CountAllows(Terminal& t, const ChartDataSet& block, int needed) {
   }
 }
 
-std::string CodeFlagsOf(const ChartDataSet& b) {
-  return b.DisplayFlags.size() > 1 ? b.DisplayFlags.substr(1) : std::string();
+std::string CodeFlagsOf(const ChartDataSet& block) {
+  return block.DisplayFlags.size() > 1 ? block.DisplayFlags.substr(1) : std::string();
 }
 
 void LoadCodes(Terminal& t, SpcviewState& s) {
@@ -288,28 +288,28 @@ void LoadCodes(Terminal& t, SpcviewState& s) {
 namespace {
 
 // What both report programs need of a block besides its kind.
-std::string ReportBlockProblem(const ChartDataSet& b) {
-  std::string problem = ChartBlockProblem(b);
+std::string ReportBlockProblem(const ChartDataSet& block) {
+  std::string problem = ChartBlockProblem(block);
   if (!problem.empty()) return problem;
-  if (!ParseRuleSet(b.RuleSet)) return "THE RULE SET IS NONE OF SUITE, WECO AND NELSON.";
-  if (CodeFlagsOf(b) != "N") {
+  if (!ParseRuleSet(block.RuleSet)) return "THE RULE SET IS NONE OF SUITE, WECO AND NELSON.";
+  if (CodeFlagsOf(block) != "N") {
     std::string message;
-    if (ActionCodeFileName(b, message).empty()) return message;
+    if (ActionCodeFileName(block, message).empty()) return message;
   }
   return {};
 }
 
 }  // namespace
 
-std::string BlockProblem(const ChartDataSet& b) {
-  if (b.DataKind == "MVG") return "MOVING-RANGE DATA BELONG TO THE MOVING-RANGE PROGRAM.";
-  return ReportBlockProblem(b);
+std::string BlockProblem(const ChartDataSet& block) {
+  if (block.DataKind == "MVG") return "MOVING-RANGE DATA BELONG TO THE MOVING-RANGE PROGRAM.";
+  return ReportBlockProblem(block);
 }
 
-std::string MovingRangeBlockProblem(const ChartDataSet& b) {
-  if (!b.DataKind.empty() && b.DataKind != "MVG")
+std::string MovingRangeBlockProblem(const ChartDataSet& block) {
+  if (!block.DataKind.empty() && block.DataKind != "MVG")
     return "ONLY MOVING-RANGE (MVG) DATA BELONG TO THIS PROGRAM.";
-  return ReportBlockProblem(b);
+  return ReportBlockProblem(block);
 }
 
 void StartUp(Terminal& t, SpcviewState& s) {

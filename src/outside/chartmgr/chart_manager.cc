@@ -110,12 +110,12 @@ int ToNumber(const std::string& text) {
 }
 
 // Finds the study file of a block among the study files of the working folder.
-std::optional<Study> FindStudyOf(const ChartDataSet& set) {
+std::optional<Study> FindStudyOf(const ChartDataSet& block) {
   for (const auto& name : FindStudyFiles(".")) {
     Study s;
     std::string message;
-    if (ReadStudyFile(name, s, message, kKeepNoSamples) && s.volume == set.VolumeName &&
-        s.partFileNo == set.PartFileNo && s.studyNo == set.StudyNo)
+    if (ReadStudyFile(name, s, message, kKeepNoSamples) && s.volume == block.VolumeName &&
+        s.partFileNo == block.PartFileNo && s.studyNo == block.StudyNo)
       return s;
   }
   return std::nullopt;

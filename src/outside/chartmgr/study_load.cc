@@ -43,47 +43,47 @@ std::string Cut(const std::string& text, size_t room) {
   return text.substr(0, room);
 }
 
-void FillStudyWide(const Study& study, int number, ChartDataSet& d) {
-  d.VolumeName = study.volume;
-  d.PartFileNo = study.partFileNo;
-  d.StudyNo = study.studyNo;
-  d.PartNo = Cut(study.partNo, kPartTextRoom);
-  d.Identification = Cut(study.identification, kPartTextRoom);
-  d.HeaderLabel1 = Cut(study.headerLabel[0], kHeaderItemRoom);
-  d.HeaderValue1 = Cut(study.headerValue[0], kHeaderItemRoom);
-  d.HeaderLabel2 = Cut(study.headerLabel[1], kHeaderItemRoom);
-  d.HeaderValue2 = Cut(study.headerValue[1], kHeaderItemRoom);
-  d.HeaderLabel3 = Cut(study.headerLabel[2], kHeaderItemRoom);
-  d.HeaderValue3 = Cut(study.headerValue[2], kHeaderItemRoom);
-  d.CharacteristicNo = static_cast<int16_t>(number);
-  d.CharacteristicCount = static_cast<int16_t>(study.characteristics.size());
-  d.PeriodFrom = Cut(study.periodFrom, kPeriodRoom);
-  d.PeriodTo = Cut(study.periodTo, kPeriodRoom);
-  d.DataPath = "";
-  d.DisplayType = "C";
-  d.PaletteType = "C";
-  d.ReportTitle = Cut(study.title, kTitleRoom);
+void FillStudyWide(const Study& study, int number, ChartDataSet& block) {
+  block.VolumeName = study.volume;
+  block.PartFileNo = study.partFileNo;
+  block.StudyNo = study.studyNo;
+  block.PartNo = Cut(study.partNo, kPartTextRoom);
+  block.Identification = Cut(study.identification, kPartTextRoom);
+  block.HeaderLabel1 = Cut(study.headerLabel[0], kHeaderItemRoom);
+  block.HeaderValue1 = Cut(study.headerValue[0], kHeaderItemRoom);
+  block.HeaderLabel2 = Cut(study.headerLabel[1], kHeaderItemRoom);
+  block.HeaderValue2 = Cut(study.headerValue[1], kHeaderItemRoom);
+  block.HeaderLabel3 = Cut(study.headerLabel[2], kHeaderItemRoom);
+  block.HeaderValue3 = Cut(study.headerValue[2], kHeaderItemRoom);
+  block.CharacteristicNo = static_cast<int16_t>(number);
+  block.CharacteristicCount = static_cast<int16_t>(study.characteristics.size());
+  block.PeriodFrom = Cut(study.periodFrom, kPeriodRoom);
+  block.PeriodTo = Cut(study.periodTo, kPeriodRoom);
+  block.DataPath = "";
+  block.DisplayType = "C";
+  block.PaletteType = "C";
+  block.ReportTitle = Cut(study.title, kTitleRoom);
 }
 
-void FillCharacteristic(const Study& study, const Characteristic& c, ChartDataSet& d) {
-  d.DataKind = c.kind;
-  d.CharMeasured = Cut(c.name, kPartTextRoom);
-  d.Units = Cut(c.units, kUnitsRoom);
-  d.Nominal = c.nominal;
-  d.UpperTolerance = c.upperTolerance;
-  d.LowerTolerance = c.lowerTolerance;
-  d.IntegerDigits = c.integerDigits;
-  d.DecimalDigits = c.decimalDigits;
-  d.SpecLclXbar = c.specLclXbar;
-  d.SpecUclXbar = c.specUclXbar;
-  d.SpecUclRange = c.specUclRange;
-  d.SpecLowerLimitInd = c.specLowerLimitInd;
-  d.SpecUpperLimitInd = c.specUpperLimitInd;
-  d.SigmaMethod = c.sigmaMethod;
-  d.RuleSet = c.ruleSet == "SUITE" ? std::string() : c.ruleSet;
-  d.DisplayFlags = std::string(c.showDeleted ? "T" : "F") + (study.HasCodes() ? "" : "N");
-  d.PlotMinimum1 = 2;
-  d.PlotMinimum2 = 2;
+void FillCharacteristic(const Study& study, const Characteristic& c, ChartDataSet& block) {
+  block.DataKind = c.kind;
+  block.CharMeasured = Cut(c.name, kPartTextRoom);
+  block.Units = Cut(c.units, kUnitsRoom);
+  block.Nominal = c.nominal;
+  block.UpperTolerance = c.upperTolerance;
+  block.LowerTolerance = c.lowerTolerance;
+  block.IntegerDigits = c.integerDigits;
+  block.DecimalDigits = c.decimalDigits;
+  block.SpecLclXbar = c.specLclXbar;
+  block.SpecUclXbar = c.specUclXbar;
+  block.SpecUclRange = c.specUclRange;
+  block.SpecLowerLimitInd = c.specLowerLimitInd;
+  block.SpecUpperLimitInd = c.specUpperLimitInd;
+  block.SigmaMethod = c.sigmaMethod;
+  block.RuleSet = c.ruleSet == "SUITE" ? std::string() : c.ruleSet;
+  block.DisplayFlags = std::string(c.showDeleted ? "T" : "F") + (study.HasCodes() ? "" : "N");
+  block.PlotMinimum1 = 2;
+  block.PlotMinimum2 = 2;
 }
 
 // Average and range of the given measurements of one sample (0 and 0 when none is given).
@@ -102,79 +102,79 @@ void AverageAndRange(const std::vector<float>& values, float& average, float& ra
   range = n > 0 ? hi - lo : 0.0f;
 }
 
-void LoadSamples(const Characteristic& c, int first, ChartDataSet& d) {
+void LoadSamples(const Characteristic& c, int first, ChartDataSet& block) {
   int total = c.sampleCount;
   int count = std::min(kMaxSamples, total - first + 1);
   if (count < 0) count = 0;
   bool mvg = c.kind == "MVG";
-  d.SubgroupSize = static_cast<int16_t>(mvg ? 1 : c.width);
-  d.FirstSampleNo = static_cast<int16_t>(total == 0 ? 0 : first);
-  d.LastSampleNo = static_cast<int16_t>(total == 0 ? 0 : first + count - 1);
-  d.SampleCount = static_cast<int16_t>(count);
+  block.SubgroupSize = static_cast<int16_t>(mvg ? 1 : c.width);
+  block.FirstSampleNo = static_cast<int16_t>(total == 0 ? 0 : first);
+  block.LastSampleNo = static_cast<int16_t>(total == 0 ? 0 : first + count - 1);
+  block.SampleCount = static_cast<int16_t>(count);
   float sumAverage = 0, sumRange = 0;
   int active = 0;
   bool havePrevious = false;
   float previous = 0;
   for (int s = 1; s <= count; ++s) {
     const StudySample& in = c.samples[static_cast<size_t>(first - c.firstKept + s - 1)];
-    d.SampleDate[s] = in.date;
-    d.SampleTime[s] = in.time;
-    d.SampleComment[s] = Cut(in.comment, kCommentRoom);
-    d.SampleStatus[s] = in.status;
-    for (int j = 1; j <= d.SubgroupSize && j <= static_cast<int>(in.values.size()); ++j)
-      d.Measurement[s][j] = in.values[static_cast<size_t>(j - 1)];
-    AverageAndRange(in.values, d.SampleAverage[s], d.SampleRange[s]);
+    block.SampleDate[s] = in.date;
+    block.SampleTime[s] = in.time;
+    block.SampleComment[s] = Cut(in.comment, kCommentRoom);
+    block.SampleStatus[s] = in.status;
+    for (int j = 1; j <= block.SubgroupSize && j <= static_cast<int>(in.values.size()); ++j)
+      block.Measurement[s][j] = in.values[static_cast<size_t>(j - 1)];
+    AverageAndRange(in.values, block.SampleAverage[s], block.SampleRange[s]);
     if (mvg) {
       // A moving range of two against the previous counted sample; the first counted has none.
-      d.SampleRange[s] = 0;
-      if (in.status == "T" && !IsNotGiven(d.Measurement[s][1])) {
-        if (havePrevious) d.SampleRange[s] = std::fabs(d.Measurement[s][1] - previous);
-        previous = d.Measurement[s][1];
+      block.SampleRange[s] = 0;
+      if (in.status == "T" && !IsNotGiven(block.Measurement[s][1])) {
+        if (havePrevious) block.SampleRange[s] = std::fabs(block.Measurement[s][1] - previous);
+        previous = block.Measurement[s][1];
         havePrevious = true;
       }
     }
     if (in.status == "T") {
       ++active;
-      sumAverage += d.SampleAverage[s];
-      sumRange += d.SampleRange[s];
+      sumAverage += block.SampleAverage[s];
+      sumRange += block.SampleRange[s];
     }
   }
-  d.ActiveCount = static_cast<int16_t>(active);
-  d.GrandAverage = active > 0 ? sumAverage / static_cast<float>(active) : 0.0f;
+  block.ActiveCount = static_cast<int16_t>(active);
+  block.GrandAverage = active > 0 ? sumAverage / static_cast<float>(active) : 0.0f;
   int ranges = mvg ? active - 1 : active;
-  d.AverageRange = ranges > 0 ? sumRange / static_cast<float>(ranges) : 0.0f;
+  block.AverageRange = ranges > 0 ? sumRange / static_cast<float>(ranges) : 0.0f;
 }
 
-void LoadReadings(const Characteristic& c, ChartDataSet& d) {
+void LoadReadings(const Characteristic& c, ChartDataSet& block) {
   std::vector<float> readings = c.CountedReadings();
   int n = static_cast<int>(std::min<size_t>(readings.size(), kMaxReadings));
-  for (int r = 1; r <= n; ++r) d.Reading[r] = readings[static_cast<size_t>(r - 1)];
-  d.ActiveCount = static_cast<int16_t>(n);
-  d.SubgroupSize = 1;
+  for (int r = 1; r <= n; ++r) block.Reading[r] = readings[static_cast<size_t>(r - 1)];
+  block.ActiveCount = static_cast<int16_t>(n);
+  block.SubgroupSize = 1;
   int count = std::min(n, kMaxSamples);
-  d.SampleCount = static_cast<int16_t>(count);
+  block.SampleCount = static_cast<int16_t>(count);
   // The reports number the readings of "CAP" data ("MEAS. 1 TO 150"), so the numbers span all
   // of them, not only the first hundred that also stand as samples.
-  d.FirstSampleNo = static_cast<int16_t>(n > 0 ? 1 : 0);
-  d.LastSampleNo = static_cast<int16_t>(n);
+  block.FirstSampleNo = static_cast<int16_t>(n > 0 ? 1 : 0);
+  block.LastSampleNo = static_cast<int16_t>(n);
   float sum = 0;
   for (int s = 1; s <= count; ++s) {
-    d.Measurement[s][1] = d.Reading[s];
-    d.SampleStatus[s] = "T";
-    d.SampleAverage[s] = d.Reading[s];
-    sum += d.Reading[s];
+    block.Measurement[s][1] = block.Reading[s];
+    block.SampleStatus[s] = "T";
+    block.SampleAverage[s] = block.Reading[s];
+    sum += block.Reading[s];
   }
-  d.SampleDate[1] = c.studyDate;
-  d.SampleComment[1] = Cut(c.comment, kCommentRoom);
-  d.GrandAverage = count > 0 ? sum / static_cast<float>(count) : 0.0f;
-  d.AverageRange = 0;
+  block.SampleDate[1] = c.studyDate;
+  block.SampleComment[1] = Cut(c.comment, kCommentRoom);
+  block.GrandAverage = count > 0 ? sum / static_cast<float>(count) : 0.0f;
+  block.AverageRange = 0;
 }
 
 }  // namespace
 
-void FillFactorTable(ChartDataSet& set) {
+void FillFactorTable(ChartDataSet& block) {
   for (int n = 1; n <= kFactorRows; ++n)
-    for (int col = 0; col <= kFactorColumns; ++col) set.FactorTable[n][col] = kFactors[n][col];
+    for (int col = 0; col <= kFactorColumns; ++col) block.FactorTable[n][col] = kFactors[n][col];
 }
 
 bool NeedsFirstSample(const Characteristic& c) {
@@ -202,25 +202,25 @@ bool HoldsSamplesFor(const Characteristic& c, int firstSample) {
 }
 
 ChartDataSet LoadCharacteristic(const Study& study, int number, int firstSample) {
-  ChartDataSet d;
+  ChartDataSet block;
   const Characteristic& c = study.characteristics.at(static_cast<size_t>(number - 1));
   if (!HoldsSamplesFor(c, firstSample))
     throw std::logic_error("the study was read without the samples the block needs");
-  FillStudyWide(study, number, d);
-  FillCharacteristic(study, c, d);
-  FillFactorTable(d);
+  FillStudyWide(study, number, block);
+  FillCharacteristic(study, c, block);
+  FillFactorTable(block);
   if (c.kind == "CAP") {
-    LoadReadings(c, d);
+    LoadReadings(c, block);
   } else {
-    LoadSamples(c, FirstSampleFor(c, firstSample), d);
+    LoadSamples(c, FirstSampleFor(c, firstSample), block);
   }
-  SetDefaultCells(d);
-  return d;
+  SetDefaultCells(block);
+  return block;
 }
 
-bool WriteActionCodeFile(const Study& study, const ChartDataSet& set, std::string& message) {
+bool WriteActionCodeFile(const Study& study, const ChartDataSet& block, std::string& message) {
   if (!study.HasCodes()) return true;
-  std::string path = ActionCodeFileName(set, message);
+  std::string path = ActionCodeFileName(block, message);
   if (path.empty()) return false;
   size_t records = 0;
   for (const auto& c : study.characteristics)

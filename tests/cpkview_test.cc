@@ -294,6 +294,13 @@ TEST(CpkviewE2e, ClassNumbersStandUnderTheirCells) {
       EXPECT_EQ(numbers, want) << row;
     }
   }
+  // The last cell's number, too close to the one before to stand centred, moves right and may end
+  // past its narrow cell under the axis: the example study's ten cells are all numbered.
+  Workspace ws;
+  ws.CopyData("STUDY12.CSV");
+  RunResult r = ws.Run("CHARTMGR", "5{Enter}{Enter}{Enter}{Snap}", {}, {"STUDY12.CSV", "1"});
+  ASSERT_FALSE(r.screens.empty()) << r.errors;
+  EXPECT_EQ(r.Last().Cells(21, 1, 41), " CLASS           1 2 3 4 5 6 7 8 9 10    ");
 }
 
 // The normal chart's percentages stand on the text row that holds their grid line, 50 % among

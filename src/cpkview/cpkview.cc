@@ -155,7 +155,8 @@ void DrawHistogramAxes(Terminal& t, const CpkviewState& s, const PlotBox& box, c
   t.PrintAt(3, 2, "FREQ.");
   t.PrintAt(21, 2, "CLASS");
   // Each class number centred under its cell's middle; one that would touch the number before
-  // it moves right, past one blank, when it still ends under its cell, else it is left out.
+  // it moves right, past one blank, when it still ends under its cell (the last cell's number
+  // under the axis, which runs on a cell past the box), else it is left out.
   int lastColumn = 0;
   for (int i = 1; i <= h.count; ++i) {
     const float middle = (h.boundary[i - 1] + h.boundary[i]) / 2;
@@ -166,7 +167,8 @@ void DrawHistogramAxes(Terminal& t, const CpkviewState& s, const PlotBox& box, c
     int col = CentredColumn(c, x, length);
     if (col <= lastColumn + 1) {
       col = lastColumn + 2;
-      if (col + length - 1 > c.ColumnOf(std::min(at.X(h.boundary[i]), box.x1))) continue;
+      const int end = i == h.count ? box.x1 : std::min(at.X(h.boundary[i]), box.x1);
+      if (col + length - 1 > c.ColumnOf(end)) continue;
     }
     t.PrintAt(21, col, label);
     lastColumn = col + length - 1;

@@ -1,12 +1,10 @@
 // Batch reporting from end to end: from the data manager's example study of two characteristics,
-// the report program's item 8 prints the Xbar and R charts, the capability module prints its
-// pages (the capability report's second page of figures too) and hands back to the data manager,
-// which goes on with the second characteristic and ends with "BATCH REPORTING COMPLETE". The
-// printer is a file: the pages that reach it are counted, and each is recognised by texts of its
-// screen read back from the printed dots.
+// the report program's item 8 prints the Xbar and R charts, the capability module prints its three
+// pages and hands back to the data manager, which goes on with the second characteristic and ends
+// with "BATCH REPORTING COMPLETE". The printer is a file: the pages that reach it are counted,
+// and each is recognised by texts of its screen read back from the printed dots.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -39,7 +37,7 @@ struct PrintedScreen {
   }
 };
 
-TEST(BatchRoad, TwoCharacteristicsPrintTenPagesInOrder) {
+TEST(BatchRoad, TwoCharacteristicsPrintEightPagesInOrder) {
   Workspace ws;
   ws.CopyData("STUDY12.CSV");
   RunResult r = ws.Run("CHARTMGR", "8{Enter}{Enter}", {}, {"STUDY12.CSV", "1"});
@@ -50,11 +48,11 @@ TEST(BatchRoad, TwoCharacteristicsPrintTenPagesInOrder) {
   ASSERT_FALSE(r.screens.empty());
   EXPECT_NE(r.Last().Text().find("BATCH REPORTING COMPLETE"), std::string::npos);
 
-  // Each characteristic: the charts with ten empty lines after them, then four pages each
+  // Each characteristic: the charts with ten empty lines after them, then three pages each
   // followed by a line end and a form feed.
   std::string one;
   for (int i = 0; i < 10; ++i) one += "\r\n";
-  for (int i = 0; i < 4; ++i) one += "\r\n\f";
+  for (int i = 0; i < 3; ++i) one += "\r\n\f";
   EXPECT_TRUE(ws.Read("LPT1.PRN") == one + one);
 
   struct Page {
@@ -65,20 +63,13 @@ TEST(BatchRoad, TwoCharacteristicsPrintTenPagesInOrder) {
   };
   const std::string c1 = "C/M: BORE DIAMETER", c2 = "C/M: BORE DEPTH";
   const Page pages[] = {
-      {3, 19, "X BAR CHART", c1, 6, 59},
-      {2, 9, "HISTOGRAM", c1, 5, 43},
-      {2, 9, "CAPABILITY", c1, 5, 43},
-      {8, 43, "Z MIN.", c1, 5, 43},
-      {2, 9, "NORMAL PROBABILITY CHART", c1, 5, 43},
-      {3, 19, "X BAR CHART", c2, 6, 59},
-      {2, 9, "HISTOGRAM", c2, 5, 43},
-      {2, 9, "CAPABILITY", c2, 5, 43},
-      {8, 43, "Z MIN.", c2, 5, 43},
-      {2, 9, "NORMAL PROBABILITY CHART", c2, 5, 43},
+      {3, 19, "X BAR CHART", c1, 6, 59}, {2, 9, "HISTOGRAM", c1, 5, 43},
+      {2, 9, "CAPABILITY", c1, 5, 43},   {2, 9, "NORMAL PROBABILITY CHART", c1, 5, 43},
+      {3, 19, "X BAR CHART", c2, 6, 59}, {2, 9, "HISTOGRAM", c2, 5, 43},
+      {2, 9, "CAPABILITY", c2, 5, 43},   {2, 9, "NORMAL PROBABILITY CHART", c2, 5, 43},
   };
-  for (int i = 0; i < 10; ++i) {
-    char name[16];
-    std::snprintf(name, sizeof name, "LPT1-%04d.png", i + 1);
+  for (int i = 0; i < 8; ++i) {
+    const std::string name = "LPT1-000" + std::to_string(i + 1) + ".png";
     SCOPED_TRACE(name);
     PrintedScreen s;
     ASSERT_TRUE(DecodePng(ws.Read(name), s.page));
@@ -86,20 +77,20 @@ TEST(BatchRoad, TwoCharacteristicsPrintTenPagesInOrder) {
     EXPECT_TRUE(s.Shows(pages[i].row, pages[i].col, pages[i].text));
     EXPECT_TRUE(s.Shows(pages[i].measuredRow, pages[i].measuredCol, pages[i].measured));
   }
-  EXPECT_FALSE(ws.Exists("LPT1-0011.png"));
-  EXPECT_NE(r.Last().Text().find("BATCH REPORTING COMPLETE: 10 PAGES, LPT1-0001.png TO"),
+  EXPECT_FALSE(ws.Exists("LPT1-0009.png"));
+  EXPECT_NE(r.Last().Text().find("BATCH REPORTING COMPLETE: 8 PAGES, LPT1-0001.png TO"),
             std::string::npos)
       << r.Last().Text();
 }
 
-// A printer command gets one job a page: ten pictures, no jobs of line ends and form feeds.
-// Into a PDF the batch goes as ten picture pages.
+// A printer command gets one job a page: eight pictures, no jobs of line ends and form feeds.
+// Into a PDF the batch goes as eight picture pages.
 TEST(BatchRoad, OneJobAPage) {
   struct Case {
     std::string printer, complete;
   } cases[] = {
-      {"|logprinter", "BATCH REPORTING COMPLETE: 10 PAGES, |logprinter"},
-      {"BATCH.PDF", "BATCH REPORTING COMPLETE: 10 PAGES, BATCH.PDF, PAGES 1-10"},
+      {"|logprinter", "BATCH REPORTING COMPLETE: 8 PAGES, |logprinter"},
+      {"BATCH.PDF", "BATCH REPORTING COMPLETE: 8 PAGES, BATCH.PDF, PAGES 1-8"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.printer);
@@ -117,13 +108,13 @@ TEST(BatchRoad, OneJobAPage) {
     ASSERT_FALSE(r.screens.empty()) << r.errors;
     EXPECT_NE(r.Last().Text().find(c.complete), std::string::npos) << r.Last().Text();
     if (c.printer[0] != '|') continue;
-    for (int i = 1; i <= 10; ++i) {
+    for (int i = 1; i <= 8; ++i) {
       SCOPED_TRACE(i);
       Bitmap page;
       ASSERT_TRUE(DecodePng(ws.Read("jobs/job-" + std::to_string(i)), page));
       EXPECT_EQ(page.width, 1280);
     }
-    EXPECT_FALSE(ws.Exists("jobs/job-11"));
+    EXPECT_FALSE(ws.Exists("jobs/job-9"));
   }
 }
 

@@ -591,7 +591,7 @@ TEST(CpkviewE2e, CountsOutsideTheArraysAreRefused) {
 
 // Batch reporting: the histogram, the capability report and the normal chart go to the printer
 // without a key, each page followed by a form feed; then the data manager with code 200.
-TEST(CpkviewE2e, BatchPrintsEveryPageAndGoesOn) {
+TEST(CpkviewE2e, BatchPrintsThreePagesAndGoesOn) {
   for (int16_t code : {210, 200}) {
     SCOPED_TRACE(code);
     Module m;
@@ -600,13 +600,12 @@ TEST(CpkviewE2e, BatchPrintsEveryPageAndGoesOn) {
     d.CellOptions = "";  // batch reporting builds no options
     RunResult r = m.Run(d, "", {{"SUITE_SCREEN_PNG", m.ws.dir()}});
     EXPECT_EQ(ProgramsOf(r), "CPKVIEW; CHARTMGR; ") << r.errors;
-    EXPECT_TRUE(m.ws.Exists("LPT1-0004.png"));
-    EXPECT_FALSE(m.ws.Exists("LPT1-0005.png"));
-    EXPECT_EQ(m.ws.Read("LPT1.PRN"), "\r\n\f\r\n\f\r\n\f\r\n\f");
+    EXPECT_TRUE(m.ws.Exists("LPT1-0003.png"));
+    EXPECT_FALSE(m.ws.Exists("LPT1-0004.png"));
+    EXPECT_EQ(m.ws.Read("LPT1.PRN"), "\r\n\f\r\n\f\r\n\f");
     EXPECT_EQ(m.Received("CHARTMGR").HandOffCode, 200);
-    // The pages are the screens as drawn: histogram, capability (both pages of figures, the
-    // second the one F3 shows), normal chart.
-    for (int page = 1; page <= 4; ++page) {
+    // The pages are the screens as drawn: histogram, capability, normal chart.
+    for (int page = 1; page <= 3; ++page) {
       Bitmap printed, screen;
       ASSERT_TRUE(DecodePng(m.ws.Read("LPT1-000" + std::to_string(page) + ".png"), printed));
       EXPECT_GT(printed.width, 0);

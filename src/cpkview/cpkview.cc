@@ -518,15 +518,12 @@ bool PrintPage(Terminal& t, CpkviewState& s, std::string* where = nullptr) {
 
 [[noreturn]] void RunBatch(Terminal& t, CpkviewState& s) {
   for (Report r : {Report::kHistogram, Report::kCapability, Report::kNormal}) {
-    // Every page of each report: the capability report's second page of figures too, when the
-    // first has no room for them all, so that every figure reaches paper.
+    // One printed page per report: the capability report's first page of figures.
     s.capabilityPage = 0;
-    do {
-      DrawReport(t, s, r);
-      t.Present();
-      std::string where;
-      if (PrintPage(t, s, &where)) LogBatchPage(where);
-    } while (r == Report::kCapability && ++s.capabilityPage < s.capabilityPages);
+    DrawReport(t, s, r);
+    t.Present();
+    std::string where;
+    if (PrintPage(t, s, &where)) LogBatchPage(where);
   }
   s.block.HandOffCode = 200;
   HandOn(t, s, "CHARTMGR");

@@ -126,8 +126,8 @@ TEST(BatchRoad, APageGivenUpIsSkippedAndTheBatchGoesOn) {
     int jobs;
   } cases[] = {
       // A printer that fails its first job and takes the rest.
-      {"|failfirst", "{F2}", "BATCH REPORTING COMPLETE: 9 PAGES, |failfirst", 9},
-      {"NOFOLDER/LPT1.PRN", "{F2}{F2}{F2}{F2}{F2}{F2}{F2}{F2}{F2}{F2}",
+      {"|failfirst", "{F2}", "BATCH REPORTING COMPLETE: 7 PAGES, |failfirst", 7},
+      {"NOFOLDER/LPT1.PRN", "{F2}{F2}{F2}{F2}{F2}{F2}{F2}{F2}",
        "BATCH REPORTING COMPLETE: NO PAGES PRINTED", 0},
   };
   for (const Case& c : cases) {

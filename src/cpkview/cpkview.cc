@@ -264,30 +264,33 @@ void AddExtremes(FigureLines& out, const CpkviewState& s, const capability::Stud
   out.push_back(Using("RANGE     : " + vt, {st.counts.readingRange}));
 }
 
-// The capability figures, sigma and the shape. With `performance`, and sigma estimated from the
-// ranges, Pp and Ppk (from the readings' own sigma) stand beside Cp and Cpk, with that sigma
-// after the estimate; the interval of Cpk follows Cpk. With the readings' own sigma Pp and Ppk
-// equal Cp and Cpk and are not shown twice.
+// The capability figures, sigma and the shape, as the report has always shown them; then, with
+// `performance`, the interval of Cpk and, with sigma estimated from the ranges, Pp and Ppk (from
+// the readings' own sigma) with that sigma. They follow the report's own figures so that its
+// first page (the one a batch prints) keeps every figure it had; what no longer fits turns to
+// the second page. With the readings' own sigma Pp and Ppk equal Cp and Cpk and are not shown
+// twice.
 void AddCapabilityFigures(FigureLines& out, const capability::StudyCore& st, bool performance) {
   const capability::CapabilityFigures& f = st.figures;
   const bool twoSigmas = performance && st.sigmaEstimated;
   if (f.hasRatio) {
     out.push_back(Using("CAP.RATIO : ##.###", {f.capRatio}));
     out.push_back(Using("CP. INDEX : ##.###", {f.cpIndex}));
-    if (twoSigmas) out.push_back(Using("PP. INDEX : ##.###", {st.overall.cpIndex}));
   }
   out.push_back(Using("Cpk       : ##.###", {f.cpk}));
-  if (twoSigmas) out.push_back(Using("Ppk       : ##.###", {st.overall.cpk}));
-  if (performance)
-    out.push_back(Using("Cpk 95%   : ##.### TO ##.###", {st.cpkInterval.low, st.cpkInterval.high}));
   out.push_back(Using("SIGMA &: &", {std::string(st.sigmaEstimated ? "EST." : "ACT."),
                                      capability::ShortNumber(st.sigma, 7)}));
-  if (twoSigmas)
-    out.push_back(
-        Using("SIGMA &: &", {std::string("ACT."), capability::ShortNumber(st.moments.sigma, 7)}));
   out.push_back(Using("Z MIN.    : ##.## ", {f.zMin}));
   out.push_back(Using("SKEWNESS  : ##.## ", {st.moments.skewness}));
   out.push_back(Using("KURTOSIS  : ##.## ", {st.moments.kurtosis}));
+  if (performance)
+    out.push_back(Using("Cpk 95%   : ##.### TO ##.###", {st.cpkInterval.low, st.cpkInterval.high}));
+  if (twoSigmas) {
+    if (f.hasRatio) out.push_back(Using("PP. INDEX : ##.###", {st.overall.cpIndex}));
+    out.push_back(Using("Ppk       : ##.###", {st.overall.cpk}));
+    out.push_back(
+        Using("SIGMA &: &", {std::string("ACT."), capability::ShortNumber(st.moments.sigma, 7)}));
+  }
 }
 
 // The normal curve as expected frequencies over the cells' width: N w / sigma times the

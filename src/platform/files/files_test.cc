@@ -23,26 +23,12 @@ class FilesTest : public ::testing::Test {
   test_support::TempFolder folder_{"files-test"};
   std::string dir_ = folder_.path();
 
-  std::string Path(const std::string& name) const { return (fs::path(dir_) / name).string(); }
-
+  std::string Path(const std::string& name) const { return folder_.Path(name); }
   void WriteRaw(const std::string& name, const std::string& bytes) const {
-    std::ofstream out(Path(name), std::ios::binary);
-    out << bytes;
+    folder_.Write(name, bytes);
   }
-
-  std::string ReadRaw(const std::string& name) const {
-    std::ifstream in(Path(name), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-
-  std::vector<std::string> Names() const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir_)) {
-      names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-  }
+  std::string ReadRaw(const std::string& name) const { return folder_.Read(name); }
+  std::vector<std::string> Names() const { return folder_.Names(); }
 };
 
 using test_support::ScopedChdir;

@@ -99,6 +99,29 @@ long NowMs() {
 
 PrintWatch* currentWatch = nullptr;
 
+// What ended the wait for a printout that takes a while.
+enum class WaitEnd { kNone, kStopped, kTimedOut };
+
+// The watch over a printout under way since `startMs`: it begins once the printout has run
+// kWatchAfterMs (a quick one flashes nothing and takes no key); Esc given there stops it, and at
+// the time limit it has timed out. `watched` says whether the watch began.
+WaitEnd CheckWait(long startMs, bool& watched) {
+  const long elapsed = NowMs() - startMs;
+  if (currentWatch != nullptr && !watched && elapsed >= kWatchAfterMs) {
+    watched = true;
+    currentWatch->Begin();
+  }
+  if (watched && currentWatch->StopAsked()) return WaitEnd::kStopped;
+  if (elapsed >= PrintTimeoutMs()) return WaitEnd::kTimedOut;
+  return WaitEnd::kNone;
+}
+
+// A stopped printout counts as not printed; one that timed out is a device error to retry.
+[[noreturn]] void RaiseWaitEnd(WaitEnd end) {
+  if (end == WaitEnd::kStopped) throw PrintStopped();
+  RaiseError(kErrDeviceTimeout, kPrinterPlace);
+}
+
 // The exit status of a process that has ended: -1 when a signal ended it.
 int ExitStatus(int status) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -152,20 +175,10 @@ void Printer::Release() {
 }
 
 void Printer::Watch() {
-  const long elapsed = NowMs() - startMs_;
-  // A command that is done at once needs no watch: no message flashes, no key is taken.
-  if (currentWatch != nullptr && !watched_ && elapsed >= kWatchAfterMs) {
-    watched_ = true;
-    currentWatch->Begin();
-  }
-  if (watched_ && currentWatch->StopAsked()) {
-    Release();
-    throw PrintStopped();
-  }
-  if (elapsed >= PrintTimeoutMs()) {
-    Release();
-    RaiseError(kErrDeviceTimeout, kPrinterPlace);
-  }
+  const WaitEnd end = CheckWait(startMs_, watched_);
+  if (end == WaitEnd::kNone) return;
+  Release();
+  RaiseWaitEnd(end);
 }
 
 int Printer::Send(std::string_view data) {
@@ -190,15 +203,6 @@ int Printer::Send(std::string_view data) {
 int WaitForPrinterChild(int pid) {
   const long start = NowMs();
   bool watched = false;
-  // Ends the child, ends the watch and raises what ended the wait.
-  auto giveUp = [&](auto raise) {
-    ::kill(pid, SIGKILL);
-    int ignored = 0;
-    while (::waitpid(pid, &ignored, 0) < 0 && errno == EINTR) {
-    }
-    if (watched) currentWatch->End();
-    raise();
-  };
   for (;;) {
     int status = 0;
     const int done = ::waitpid(pid, &status, WNOHANG);
@@ -206,13 +210,15 @@ int WaitForPrinterChild(int pid) {
       if (watched) currentWatch->End();
       return done == pid ? ExitStatus(status) : -1;
     }
-    const long elapsed = NowMs() - start;
-    if (currentWatch != nullptr && !watched && elapsed >= kWatchAfterMs) {
-      watched = true;
-      currentWatch->Begin();
+    if (const WaitEnd end = CheckWait(start, watched); end != WaitEnd::kNone) {
+      // The child is ended and the watch with it before what ended the wait is raised.
+      ::kill(pid, SIGKILL);
+      int ignored = 0;
+      while (::waitpid(pid, &ignored, 0) < 0 && errno == EINTR) {
+      }
+      if (watched) currentWatch->End();
+      RaiseWaitEnd(end);
     }
-    if (watched && currentWatch->StopAsked()) giveUp([] { throw PrintStopped(); });
-    if (elapsed >= PrintTimeoutMs()) giveUp([] { RaiseError(kErrDeviceTimeout, kPrinterPlace); });
     ::poll(nullptr, 0, 10);
   }
 }

@@ -1,6 +1,7 @@
 #include "factors/analyse_csv.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -65,8 +66,16 @@ std::vector<std::string> LevelsOf(const CsvExperiment& e, size_t c) {
   std::vector<std::string> levels;
   for (const auto& row : e.levels)
     if (std::find(levels.begin(), levels.end(), row[c]) == levels.end()) levels.push_back(row[c]);
+  if (levels.size() != 2) return levels;
   double x = 0, y = 0;
-  if (levels.size() == 2 && ReadDouble(levels[0], x) && ReadDouble(levels[1], y) && y < x)
+  auto lower = [](std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+  };
+  const std::string first = lower(levels[0]), second = lower(levels[1]);
+  const bool numbers = ReadDouble(levels[0], x) && ReadDouble(levels[1], y);
+  if ((numbers && y < x) || (first == "+" && second == "-") ||
+      (first == "high" && second == "low") || (first == "hi" && second == "lo"))
     std::swap(levels[0], levels[1]);
   return levels;
 }
@@ -180,8 +189,9 @@ AnovaTable AnalyseExperiment(const CsvExperiment& e) {
   if (!twoLevels) {
     if (factors == 2) {
       if (!balanced)
-        return Refusal("two factors: every combination of levels needs the same number of "
-                       "readings, two or more");
+        return Refusal(
+            "two factors: every combination of levels needs the same number of "
+            "readings, two or more");
       return Refusal("two factors: a two-way analysis needs two or more readings in every cell");
     }
     for (size_t c = 0; c < factors; ++c)
@@ -221,12 +231,16 @@ void WriteAnovaCsv(std::ostream& out, const AnovaTable& table, int levelChoice) 
     out << source << "," << r.df << "," << Number(r.ss) << ",";
     if (r.source != "TOTAL") out << Number(r.ms);
     out << ",";
-    if (r.tested) out << Number(r.f) << "," << Number(r.p);
-    else out << ",";
+    if (r.tested)
+      out << Number(r.f) << "," << Number(r.p);
+    else
+      out << ",";
     if (levelChoice != 0) {
       out << ",";
-      if (r.tested) out << Number(r.fTable) << "," << DecisionText(r);
-      else out << ",";
+      if (r.tested)
+        out << Number(r.fTable) << "," << DecisionText(r);
+      else
+        out << ",";
     }
     out << "\n";
   }

@@ -24,7 +24,8 @@ bool ParseExperimentCsv(const std::string& text, CsvExperiment& experiment, std:
 // The design the rows make, and its analysis; the table's problem says why there is none. One
 // factor: one-way. Two factors with the same number (two or more) of readings in every cell:
 // two-way. Two to five factors of two levels each, every combination the same number of times:
-// a two-level factorial; the low level is the smaller of two numbers, else the text met first.
+// a two-level factorial; the low level is the smaller of two numbers, "-" before "+", "low" (or
+// "lo") before "high" ("hi") in any case, else the text met first.
 // An unreplicated factorial pools its highest-order interaction as error.
 AnovaTable AnalyseExperiment(const CsvExperiment& experiment);
 

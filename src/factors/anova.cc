@@ -105,7 +105,8 @@ std::string EffectName(int mask) {
   return name;
 }
 
-AnovaTable OneWayAnova(const std::string& factorName, const std::vector<std::vector<double>>& groups,
+AnovaTable OneWayAnova(const std::string& factorName,
+                       const std::vector<std::vector<double>>& groups,
                        const std::vector<std::string>& labels) {
   const DesignKind kind = DesignKind::kOneWay;
   const int a = static_cast<int>(groups.size());
@@ -137,8 +138,8 @@ AnovaTable OneWayAnova(const std::string& factorName, const std::vector<std::vec
   return t;
 }
 
-AnovaTable TwoWayAnova(const std::string& nameA, const std::string& nameB, int levelsA,
-                       int levelsB, const std::vector<std::vector<double>>& cells,
+AnovaTable TwoWayAnova(const std::string& nameA, const std::string& nameB, int levelsA, int levelsB,
+                       const std::vector<std::vector<double>>& cells,
                        const std::vector<std::string>& labelsA,
                        const std::vector<std::string>& labelsB) {
   const DesignKind kind = DesignKind::kTwoWay;
@@ -188,7 +189,8 @@ AnovaTable TwoWayAnova(const std::string& nameA, const std::string& nameB, int l
     t.levelMeans.push_back({A + " " + DefaultLabel(labelsA, i), static_cast<int>(b * n), meanA[i]});
   for (int j = 0; j < b; ++j)
     t.levelMeans.push_back({B + " " + DefaultLabel(labelsB, j), static_cast<int>(a * n), meanB[j]});
-  for (int c = 0; c < a * b; ++c) t.cellMeans.push_back({cellName(c), static_cast<int>(n), cell[c]});
+  for (int c = 0; c < a * b; ++c)
+    t.cellMeans.push_back({cellName(c), static_cast<int>(n), cell[c]});
   t.rows.push_back(Row(A, a - 1, ssA));
   t.rows.push_back(Row(B, b - 1, ssB));
   t.rows.push_back(Row("INTERACTION", (a - 1) * (b - 1), ssAB));
@@ -238,10 +240,10 @@ AnovaTable FactorialAnova(int factors, const std::vector<std::vector<double>>& r
   for (int j = 0; j < k; ++j) {
     double low = 0, high = 0;
     for (int r = 0; r < runCount; ++r) (r & (1 << j) ? high : low) += runMean[r];
-    t.levelMeans.push_back({EffectName(1 << j) + " -", static_cast<int>(n) * runCount / 2,
-                            low / (runCount / 2)});
-    t.levelMeans.push_back({EffectName(1 << j) + " +", static_cast<int>(n) * runCount / 2,
-                            high / (runCount / 2)});
+    t.levelMeans.push_back(
+        {EffectName(1 << j) + " -", static_cast<int>(n) * runCount / 2, low / (runCount / 2)});
+    t.levelMeans.push_back(
+        {EffectName(1 << j) + " +", static_cast<int>(n) * runCount / 2, high / (runCount / 2)});
   }
   // The contrast of an effect on the run means (deviations from the grand mean, for accuracy):
   // effect = 2 contrast / 2^k, SS = n contrast^2 / 2^k (Yates).
@@ -274,7 +276,8 @@ AnovaTable FactorialAnova(int factors, const std::vector<std::vector<double>>& r
     const AnovaRow error = Row("ERROR", errorDf, pureError + pooledSS);
     // An error term of rounding alone: the pooled effects (and replicates) agree exactly.
     if (error.ss <= 1e-12 * Squares(all, t.grandMean))
-      return Problem(kind, "The pooled effects and replicates are all zero: no error sum of squares");
+      return Problem(kind,
+                     "The pooled effects and replicates are all zero: no error sum of squares");
     TestAgainstError(t, error);
     t.rows.push_back(error);
   }

@@ -26,8 +26,8 @@ struct AnovaRow {
   int df = 0;
   double ss = 0, ms = 0;
   bool tested = false;
-  double f = 0, p = 0;     // F = ms / error ms, p its upper-tail probability
-  float fTable = 0;        // the critical value read from the F table (AddCriticalValues)
+  double f = 0, p = 0;       // F = ms / error ms, p its upper-tail probability
+  float fTable = 0;          // the critical value read from the F table (AddCriticalValues)
   bool significant = false;  // f >= fTable
 };
 
@@ -63,13 +63,14 @@ struct AnovaTable {
 };
 
 // Groups of readings: one vector per level. labels name the levels ("1", "2", ... when empty).
-AnovaTable OneWayAnova(const std::string& factorName, const std::vector<std::vector<double>>& groups,
+AnovaTable OneWayAnova(const std::string& factorName,
+                       const std::vector<std::vector<double>>& groups,
                        const std::vector<std::string>& labels = {});
 
 // cells[i * levelsB + j] holds the readings of level i of A and level j of B; every cell must
 // hold the same number of readings, at least two.
-AnovaTable TwoWayAnova(const std::string& nameA, const std::string& nameB, int levelsA,
-                       int levelsB, const std::vector<std::vector<double>>& cells,
+AnovaTable TwoWayAnova(const std::string& nameA, const std::string& nameB, int levelsA, int levelsB,
+                       const std::vector<std::vector<double>>& cells,
                        const std::vector<std::string>& labelsA = {},
                        const std::vector<std::string>& labelsB = {});
 

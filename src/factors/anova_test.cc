@@ -205,7 +205,7 @@ TEST(FactorialAnova, UnreplicatedEffectsAndPooling) {
   EXPECT_EQ(error.df, 5);
   EXPECT_NEAR(error.ss, pooledSS, 1e-9);
   EXPECT_NEAR(RowOf(pooled, "A").f, pooled.effects[0].ss / (pooledSS / 5), 1e-9);
-  EXPECT_TRUE(pooled.effects[6].pooled);  // ABC
+  EXPECT_TRUE(pooled.effects[6].pooled);   // ABC
   EXPECT_FALSE(pooled.effects[2].pooled);  // AB
   EXPECT_EQ(RowOf(pooled, "TOTAL").df, 15);
 }

@@ -37,7 +37,7 @@ std::string TextLine(int column, int row, int width) {
 
 // Page 1: the ten texts of the process information, as in the test programs.
 const std::vector<std::string> kInfoLines = {
-    TextLine(16, 6, 10), TextLine(23, 7, 10), TextLine(14, 8, 5),   TextLine(16, 9, 20),
+    TextLine(16, 6, 10), TextLine(23, 7, 10),  TextLine(14, 8, 5),  TextLine(16, 9, 20),
     TextLine(6, 13, 10), TextLine(22, 13, 10), TextLine(6, 15, 10), TextLine(22, 15, 10),
     TextLine(6, 17, 10), TextLine(22, 17, 10)};
 
@@ -68,23 +68,22 @@ const std::vector<std::string> kDesignLines = {"19,4,1,\"N\",\"#\",1,3,15,3,0",
                                                "35,16,1,\"N\",\"#\",2,5,15,3,0",
                                                "35,17,1,\"N\",\"#\",0,5,15,3,0",
                                                "23,19,1,\"N\",\"#\",1,5,15,3,0"};
-const std::vector<PageText> kDesignTexts = {
-    {4, 3, "KIND OF DESIGN:"},
-    {5, 6, "1. ONE FACTOR, 2 TO 10 LEVELS"},
-    {6, 6, "2. TWO FACTORS WITH REPLICATION"},
-    {7, 6, "3. TWO-LEVEL FACTORIAL"},
-    {9, 3, "FACTOR  NAME          LEVELS"},
-    {10, 4, "A:"},
-    {11, 4, "B:"},
-    {12, 4, "C:"},
-    {13, 4, "D:"},
-    {14, 4, "E:"},
-    {16, 3, "FACTORS IN THE FACTORIAL:"},
-    {17, 3, "POOL INTERACTIONS OF ORDER:"},
-    {18, 6, "0 NONE, 2-5 THAT ORDER AND UP"},
-    {19, 3, "SIGNIFICANCE LEVEL:"},
-    {20, 6, "1.  0.1%   2.  1%   3.  5%"},
-    {21, 6, "4.   10%   5. 25%"}};
+const std::vector<PageText> kDesignTexts = {{4, 3, "KIND OF DESIGN:"},
+                                            {5, 6, "1. ONE FACTOR, 2 TO 10 LEVELS"},
+                                            {6, 6, "2. TWO FACTORS WITH REPLICATION"},
+                                            {7, 6, "3. TWO-LEVEL FACTORIAL"},
+                                            {9, 3, "FACTOR  NAME          LEVELS"},
+                                            {10, 4, "A:"},
+                                            {11, 4, "B:"},
+                                            {12, 4, "C:"},
+                                            {13, 4, "D:"},
+                                            {14, 4, "E:"},
+                                            {16, 3, "FACTORS IN THE FACTORIAL:"},
+                                            {17, 3, "POOL INTERACTIONS OF ORDER:"},
+                                            {18, 6, "0 NONE, 2-5 THAT ORDER AND UP"},
+                                            {19, 3, "SIGNIFICANCE LEVEL:"},
+                                            {20, 6, "1.  0.1%   2.  1%   3.  5%"},
+                                            {21, 6, "4.   10%   5. 25%"}};
 
 // A group page: the count of readings (none to 50) and the 50 readings of the sample grid.
 const std::vector<std::string> kGroupLines = {"30,4,2,\"N\",\"##\",0,50,15,3,0",
@@ -281,7 +280,8 @@ char AskChoice(Terminal& t, int row, int column, const std::string& proposed,
     request.kind = 'C';
     LineInput(t, request);
     if (request.lastKeyPressed.size() == 1 && request.lastKeyPressed[0] == kEsc) return 0;
-    const char answer = static_cast<char>(std::toupper(static_cast<unsigned char>(request.text[0])));
+    const char answer =
+        static_cast<char>(std::toupper(static_cast<unsigned char>(request.text[0])));
     if (answers.find(answer) != std::string::npos) return answer;
   }
 }

@@ -25,8 +25,8 @@ struct FactorsState {
   TestProgram titles;
   WorkbenchState bench;
   FactorsExperiment experiment;
-  AnovaTable table;           // the last analysis
-  size_t reportTop = 0;       // the first line of the analysis the report page shows
+  AnovaTable table;      // the last analysis
+  size_t reportTop = 0;  // the first line of the analysis the report page shows
   // Page descriptors by page number: 1, 2 and one per group (3 .. 2 + kMaxGroups).
   std::array<PageDescriptor, kFirstGroupPage + kMaxGroups> pages{};
 };

@@ -47,8 +47,8 @@ std::vector<std::string> AnalysisLines(const FactorsDesign& d, const AnovaTable&
   if (d.kind == static_cast<int16_t>(DesignKind::kOneWay))
     design += ", " + FactorName(d, 0) + " AT " + std::to_string(d.levelsA) + " LEVELS";
   if (d.kind == static_cast<int16_t>(DesignKind::kTwoWay))
-    design += ", " + FactorName(d, 0) + " " + std::to_string(d.levelsA) + " x " +
-              FactorName(d, 1) + " " + std::to_string(d.levelsB);
+    design += ", " + FactorName(d, 0) + " " + std::to_string(d.levelsA) + " x " + FactorName(d, 1) +
+              " " + std::to_string(d.levelsB);
   lines.push_back(design);
   if (d.kind == static_cast<int16_t>(DesignKind::kFactorial)) {
     std::string factors = "FACTORS:";
@@ -56,10 +56,10 @@ std::vector<std::string> AnalysisLines(const FactorsDesign& d, const AnovaTable&
       factors += " " + std::string(1, static_cast<char>('A' + j)) + " = " + FactorName(d, j);
     lines.push_back(factors);
   }
-  lines.push_back("SIGNIFICANCE LEVEL = " + LevelText(d.level) +
-                  "    OBSERVATIONS:" + Whole(t.observations, 4) +
-                  "    GRAND MEAN = " + FittedNumber(t.grandMean, 12).substr(
-                                             FittedNumber(t.grandMean, 12).find_first_not_of(' ')));
+  lines.push_back(
+      "SIGNIFICANCE LEVEL = " + LevelText(d.level) +
+      "    OBSERVATIONS:" + Whole(t.observations, 4) + "    GRAND MEAN = " +
+      FittedNumber(t.grandMean, 12).substr(FittedNumber(t.grandMean, 12).find_first_not_of(' ')));
   lines.push_back("");
   lines.push_back(Left("SOURCE", 10) + Right("DF", 4) + Right("SS", 11) + Right("MS", 11) +
                   Right("F", 9) + Right("F TABLE", 8) + Right("P-VALUE", 8) + " DECISION");
@@ -146,8 +146,8 @@ std::string FactorsReportText(const std::string& heading, const FactorsExperimen
     significant = std::to_string(count) + " SOURCES (SEE THE TABLE)";
   }
   if (t.hasError)
-    PrintTitleBox(out, significant.empty() ? "NO SOURCE SIGNIFICANT" : "SIGNIFICANT: " + significant,
-                  false);
+    PrintTitleBox(
+        out, significant.empty() ? "NO SOURCE SIGNIFICANT" : "SIGNIFICANT: " + significant, false);
   out.FormFeed();
   return out.Text();
 }

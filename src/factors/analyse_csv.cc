@@ -203,8 +203,8 @@ AnovaTable AnalyseExperiment(const CsvExperiment& e) {
   if (!balanced) {
     if (cells.size() != combinations)
       return Refusal("a two-level factorial of " + std::to_string(factors) + " factors needs " +
-                     std::to_string(combinations) + " runs; " +
-                     std::to_string(combinations - cells.size()) + " are missing");
+                     std::to_string(combinations) + " runs, the file has " +
+                     std::to_string(cells.size()));
     return Refusal("a two-level factorial needs the same number of readings in every run");
   }
   // Standard order: factor j at its high level when bit j of the run is set.

@@ -57,13 +57,15 @@ TEST(ExperimentFile, RefusesWhatIsNotOne) {
       {"a sample file", "\"SAMPLE\"\r\n3\r\n", kErrTypeMismatch},
       {"another version", "\"EXPERIMENT\"\r\n2\r\n", kErrIllegalFunctionCall},
       {"cut short", good.substr(0, good.size() - 10), kErrInputPastEnd},
-      {"a kind out of range", [&] {
+      {"a kind out of range",
+       [&] {
          std::string t = good;
          t.replace(t.find("\r\n3\r\n3\r\n"), 8, "\r\n4\r\n3\r\n");
          return t;
        }(),
        kErrIllegalFunctionCall},
-      {"a count beyond 50", [&] {
+      {"a count beyond 50",
+       [&] {
          std::string t = good;
          t.replace(t.find("\r\n4\r\n2\r\n"), 8, "\r\n4\r\n51\r\n");
          return t;

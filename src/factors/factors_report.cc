@@ -61,11 +61,11 @@ std::vector<std::string> AnalysisLines(const FactorsDesign& d, const AnovaTable&
       "    OBSERVATIONS:" + Whole(t.observations, 4) + "    GRAND MEAN = " +
       FittedNumber(t.grandMean, 12).substr(FittedNumber(t.grandMean, 12).find_first_not_of(' ')));
   lines.push_back("");
-  lines.push_back(Left("SOURCE", 10) + Right("DF", 4) + Right("SS", 11) + Right("MS", 11) +
+  lines.push_back(Left("SOURCE", 11) + Right("DF", 5) + Right("SS", 10) + Right("MS", 10) +
                   Right("F", 9) + Right("F TABLE", 8) + Right("P-VALUE", 8) + " DECISION");
   for (const AnovaRow& r : t.rows) {
-    std::string line = Left(r.source, 10) + Whole(r.df, 4) + FittedNumber(r.ss, 11);
-    line += r.source == "TOTAL" ? std::string(11, ' ') : FittedNumber(r.ms, 11);
+    std::string line = Left(r.source, 11) + Whole(r.df, 5) + FittedNumber(r.ss, 10);
+    line += r.source == "TOTAL" ? std::string(10, ' ') : FittedNumber(r.ms, 10);
     if (r.tested) {
       line += FittedNumber(r.f, 9);
       line += r.fTable > 0 ? " " + FormatUsing("####.##", r.fTable) : std::string(8, ' ');
@@ -134,7 +134,12 @@ std::string FactorsReportText(const std::string& heading, const FactorsExperimen
   }
   out.EmptyLines(2);
   out.Line(6, std::string(70, '-'));
-  for (const std::string& line : AnalysisLines(d, t)) out.Line(2, line);
+  for (const std::string& line : AnalysisLines(d, t)) {
+    if (line.empty())
+      out.EndLine();
+    else
+      out.Line(2, line);
+  }
   std::string significant;
   for (const AnovaRow& r : t.rows)
     if (r.tested && r.significant) significant += (significant.empty() ? "" : ", ") + r.source;

@@ -1,0 +1,26 @@
+#include "charts/chart_statistics.h"
+
+#include <cmath>
+
+namespace suite {
+
+float StoreMovingRanges(ChartDataSet& block, int& count) {
+  count = 0;
+  float sum = 0;
+  bool any = false;
+  float previous = 0;
+  for (int s = 1; s <= SampleCountOf(block); ++s) {
+    if (!IsCountedStatus(block.SampleStatus[s])) continue;
+    const float x = block.Measurement[s][1];
+    if (any) {
+      block.SampleRange[s] = std::fabs(x - previous);
+      sum += block.SampleRange[s];
+      ++count;
+    }
+    previous = x;
+    any = true;
+  }
+  return sum;
+}
+
+}  // namespace suite

@@ -93,6 +93,14 @@ TEST(SigmaEstimateTest, MovingRangesOfConsecutiveCountedReadings) {
   ChartDataSet chart = d;
   ComputeIndividualsStatistics(chart);
   EXPECT_EQ(chart.AverageRange, d.AverageRange);
+
+  // A counted sample whose measurement was not taken is no reading: the moving range runs from
+  // the reading before it to the one after it.
+  d.SampleStatus[3] = "T";
+  d.Measurement[3][1] = kNotGiven;
+  ASSERT_EQ(StudyCapability(d, 5, st), StatsProblem::kNone);
+  EXPECT_EQ(st.readingTotal, 4);
+  EXPECT_FLOAT_EQ(d.AverageRange, 1.25f / 3);
 }
 
 TEST(CapabilityDataTest, ReadingsAsTheyArriveAndSigmaMethodActual) {

@@ -12,6 +12,7 @@ float StoreMovingRanges(ChartDataSet& block, int& count) {
   for (int s = 1; s <= SampleCountOf(block); ++s) {
     if (!IsCountedStatus(block.SampleStatus[s])) continue;
     const float x = block.Measurement[s][1];
+    if (IsNotGiven(x)) continue;  // a measurement not taken is no reading
     if (any) {
       block.SampleRange[s] = std::fabs(x - previous);
       sum += block.SampleRange[s];

@@ -12,7 +12,8 @@ inline constexpr float kD2OfTwo = 1.128f;
 
 // The moving ranges of the block's individual readings (Measurement(s, 1)): one for each counted
 // sample (status neither "F" nor "S") after the first counted one, the distance to the counted
-// reading before it, deleted and skipped samples passed over. Each is written into that sample's
+// reading before it, deleted and skipped samples (and measurements not taken) passed over, as the
+// data manager takes them. Each is written into that sample's
 // SampleRange; the sum of them is returned and their count put in `count`.
 float StoreMovingRanges(ChartDataSet& block, int& count);
 

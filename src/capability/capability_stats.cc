@@ -105,6 +105,9 @@ StatsProblem ComputeMoments(std::span<const float> readings, Moments& out) {
   // Two passes in double precision over the readings in ascending order: the mean first, then
   // the central sums about it. The order of the readings as they came changes nothing, and a
   // large common offset costs no digits.
+  // Readings beyond the range of numbers leave no sigma to work with (and no order to sort by).
+  for (float r : readings)
+    if (!std::isfinite(r)) return StatsProblem::kSigmaZero;
   std::vector<double> x(readings.begin(), readings.end());
   std::sort(x.begin(), x.end());
   const double n = static_cast<double>(x.size());

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -213,6 +214,9 @@ TEST(MomentsTest, RefusesTooFewOrEqualReadings) {
   EXPECT_EQ(ComputeMoments(std::vector<float>{}, m), StatsProblem::kTooFewReadings);
   EXPECT_EQ(ComputeMoments(std::vector<float>{3.5f}, m), StatsProblem::kTooFewReadings);
   EXPECT_EQ(ComputeMoments(std::vector<float>{3.5f, 3.5f, 3.5f}, m), StatsProblem::kSigmaZero);
+  const float inf = std::numeric_limits<float>::infinity();
+  EXPECT_EQ(ComputeMoments(std::vector<float>{1, inf, 2}, m), StatsProblem::kSigmaZero);
+  EXPECT_EQ(ComputeMoments(std::vector<float>{1, std::nanf(""), 2}, m), StatsProblem::kSigmaZero);
 }
 
 double Phi(double z) {

@@ -344,7 +344,8 @@ TEST(CpkviewE2e, FiguresKeepClearOfALongCellNote) {
   const Snapshot& s = r.screens[0];
   EXPECT_EQ(s.Cells(23, 2, 41), "10 CELLS, BOUNDARIES GIVEN,  120 READINGS");
   EXPECT_EQ(s.Cells(23, 43, 20), std::string(20, ' '));
-  EXPECT_EQ(s.Cells(22, 43, 9), "SKEWNESS ");
+  EXPECT_EQ(s.Cells(22, 43, 9), "Z MIN.   ");
+  EXPECT_EQ(s.Cells(24, 43, 9), "SKEWNESS ");
   EXPECT_EQ(r.screens[1].Cells(7, 43, 9), "KURTOSIS ");
   EXPECT_EQ(r.screens[1].Cells(8, 43, 9), "Cpk 95%  ");
 }
@@ -509,14 +510,18 @@ TEST(CpkviewFigures, TheReportShowsPpPpkAndTheIntervalWithASecondPage) {
     RunResult r = m.Run(d, "{Snap}{F3}{Snap}P{F3}{Snap}{F2}");
     ASSERT_EQ(r.screens.size(), 3u) << r.errors;
     const Snapshot &first = r.screens[0], &second = r.screens[1];
-    // The first page keeps the report's own figures, in their order ...
-    EXPECT_EQ(first.Cells(17, 43, 18), "CAP.RATIO :  0.887");
-    EXPECT_EQ(first.Cells(18, 43, 18), "CP. INDEX :  1.128");
-    EXPECT_EQ(first.Cells(19, 43, 18), "Cpk       :  1.034");
-    EXPECT_EQ(first.Cells(20, 43, 10), "SIGMA EST.");
-    EXPECT_EQ(first.Cells(21, 43, 10), "Z MIN.    ");
-    EXPECT_EQ(first.Cells(22, 43, 10), "SKEWNESS  ");
-    EXPECT_EQ(first.Cells(23, 43, 10), "KURTOSIS  ");
+    // The first page keeps the report's own figures, in their order, with the process mean
+    // after the readings' range: (9 + 11 + 10 + 12 + 8 + 10 + 11 + 13) / 8 = 10.5, with one
+    // place more than the readings' ...
+    EXPECT_EQ(first.Cells(12, 43, 10), "RANGE     ");
+    EXPECT_EQ(first.Cells(13, 43, 19), "MEAN      :  10.500");
+    EXPECT_EQ(first.Cells(18, 43, 18), "CAP.RATIO :  0.887");
+    EXPECT_EQ(first.Cells(19, 43, 18), "CP. INDEX :  1.128");
+    EXPECT_EQ(first.Cells(20, 43, 18), "Cpk       :  1.034");
+    EXPECT_EQ(first.Cells(21, 43, 10), "SIGMA EST.");
+    EXPECT_EQ(first.Cells(22, 43, 10), "Z MIN.    ");
+    EXPECT_EQ(first.Cells(23, 43, 10), "SKEWNESS  ");
+    EXPECT_EQ(first.Cells(24, 43, 10), "KURTOSIS  ");
     EXPECT_EQ(first.Cells(25, 29, 11), "<F3> PAGE 2");
     // ... and the interval, Pp and Ppk with their sigma follow on the second page, from row 7.
     EXPECT_EQ(second.Cells(7, 43, 28), "Cpk 95%   :  0.445 TO  1.623");

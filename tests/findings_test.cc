@@ -290,5 +290,62 @@ TEST(FindingsOnThePlot, RuleNumbersBesideThePlottedPoints) {
   EXPECT_NE(inserted.find("LB4\x03", four), std::string::npos) << inserted;
 }
 
+// Studies through the data manager to the Xbar and R charts: the message on row 13 and the
+// findings for scripts, for patterns at the chart's start and for single-precision noise.
+struct StudyCharts {
+  std::string message;   // row 13 of the Xbar and R charts
+  std::string findings;  // SPCVIEW --findings
+};
+StudyCharts ChartsOfStudy(const std::string& rows, const std::vector<std::string>& samples) {
+  std::string text = "STUDY,3\r\nVOLUME,V\r\nPART FILE,1\r\nCHARACTERISTIC,BORE\r\nKIND,CTL\r\n" +
+                     rows + "DATE,TIME,COMMENT,STATUS,AVG CODE,RNG CODE,X1,X2,X3,X4,X5\r\n";
+  for (const std::string& s : samples) text += ",,,,,," + s + "\r\n";
+  Workspace ws;
+  ws.Write("S.CSV", text);
+  RunResult r = ws.Run("CHARTMGR", "2{Enter}{Enter}{Snap}", {}, {"S.CSV", "1"});
+  StudyCharts out;
+  EXPECT_FALSE(r.screens.empty()) << r.errors;
+  if (!r.screens.empty()) out.message = r.screens[0].Cells(13, 50, 31);
+  Workspace loaded;  // the block as the data manager hands it on
+  loaded.CaptureProgram("SPCVIEW");
+  loaded.Write("S.CSV", text);
+  loaded.Run("CHARTMGR", "", {}, {"S.CSV", "1"});
+  ws.Write("block.txt", WriteChartBlock(CapturedBlock(loaded, "SPCVIEW")));
+  out.findings = ws.Run("SPCVIEW", "", {}, {"--block", "block.txt", "--findings"}).output;
+  return out;
+}
+
+// Specified limits 9.4 and 10.6 (centre 10, sigma 0.2): the averages of the first two samples
+// lie beyond 2 sigma (10.5), the third on the centre. Three successive points with two beyond:
+// a finding at the chart's start as anywhere else.
+TEST(FindingsOfStudies, TwoOfThreeAtTheChartsStart) {
+  const std::string high = "10.4,10.6,10.5,10.5,10.5", centre = "9.9,10.1,10.0,10.0,10.0";
+  std::vector<std::string> samples = {high, high, centre};
+  for (int i = 0; i < 7; ++i) samples.push_back(centre);
+  const std::string rows = "DIGITS,2,1\r\nLIMITS,9.4,10.6,0.6\r\n";
+  const StudyCharts weco = ChartsOfStudy(rows + "RULES,WECO\r\n", samples);
+  EXPECT_EQ(weco.message, "WECO 2: 2 OF 3 BEYOND 2 SIGMA  ");
+  EXPECT_NE(weco.findings.find("XBAR,WECO 2,1,2"), std::string::npos) << weco.findings;
+  const StudyCharts nelson = ChartsOfStudy(rows + "RULES,NELSON\r\n", samples);
+  EXPECT_NE(nelson.findings.find("XBAR,NELSON 5,1,2"), std::string::npos) << nelson.findings;
+}
+
+// Two subgroups averaging exactly 0.705, which single-precision sums of their readings leave as
+// 0.70499998 and 0.70500004, after four rising averages: five rising points and a tie, not six
+// rising. A range of exactly 0.030 against a specified range limit of 0.030 is on the limit.
+TEST(FindingsOfStudies, ValuesEqualAtTheDataResolutionAreEqual) {
+  const std::vector<std::string> samples = {
+      "0.690,0.690,0.690,0.715,0.720", "0.690,0.690,0.690,0.720,0.720",
+      "0.690,0.690,0.695,0.720,0.720", "0.690,0.690,0.700,0.720,0.720",
+      "0.690,0.690,0.706,0.719,0.720", "0.690,0.690,0.705,0.720,0.720",
+      "0.690,0.690,0.690,0.720,0.720", "0.690,0.690,0.695,0.720,0.720"};
+  const StudyCharts plain = ChartsOfStudy("DIGITS,1,3\r\nRULES,NELSON\r\n", samples);
+  EXPECT_EQ(plain.findings.find("NELSON 3"), std::string::npos) << plain.findings;
+  EXPECT_EQ(plain.message, std::string(31, ' '));
+  const StudyCharts limited =
+      ChartsOfStudy("DIGITS,1,3\r\nLIMITS,0.690,0.720,0.030\r\nRULES,WECO\r\n", samples);
+  EXPECT_EQ(limited.findings.find("\nR,WECO 1"), std::string::npos) << limited.findings;
+}
+
 }  // namespace
 }  // namespace suite::test

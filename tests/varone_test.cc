@@ -108,7 +108,7 @@ TEST(Varone, ReportPageCases) {
   }
 }
 
-// 31 readings: 30 degrees from record 30; 32 readings: the normal approximation, no file read.
+// 31 readings: 30 degrees from record 30; 32 readings: the exact quantile, no file read.
 TEST(Varone, ThirtyAndThirtyOneDegrees) {
   std::vector<std::string> readings;
   for (int i = 0; i < 32; ++i) readings.push_back(std::to_string(i % 5));
@@ -118,8 +118,9 @@ TEST(Varone, ThirtyAndThirtyOneDegrees) {
     std::string upper, lower;
   } cases[] = {
       {31, true, "    CRITICAL VALUE (UPPER) =  46.979", "    CRITICAL VALUE (LOWER) =  16.791"},
-      // 1/2 (1.96 + sqrt(61))^2 and 1/2 (-1.96 + sqrt(61))^2.
-      {32, false, "    CRITICAL VALUE (UPPER) =  47.729", "    CRITICAL VALUE (LOWER) =  17.113"},
+      // Chi-square of 31 degrees at 0.025 and 0.975 upper tail (published: 48.232, 17.539; the
+      // normal approximation gave 47.729 and 17.113).
+      {32, false, "    CRITICAL VALUE (UPPER) =  48.232", "    CRITICAL VALUE (LOWER) =  17.539"},
   };
   for (const auto& c : cases) {
     Workspace ws;
@@ -132,6 +133,27 @@ TEST(Varone, ThirtyAndThirtyOneDegrees) {
     EXPECT_EQ(panel[14], c.upper) << c.count;
     EXPECT_EQ(panel[15], c.lower) << c.count;
   }
+}
+
+// 40 readings, 0 to 4 eight times each: 39 s^2 = 80; against a population variance of 1.29032
+// the statistic is 80 / 1.29032 = 62.000, whose upper-tail probability on 39 degrees is 0.011.
+// At 1 % "greater" the critical value is chi-square(39) at 0.01, 62.428 (published), so the
+// variance is not rejected; the normal approximation's 61.660 rejected it.
+TEST(Varone, FortyReadingsAtOnePercentUseTheExactQuantile) {
+  std::vector<std::string> readings;
+  for (int i = 0; i < 40; ++i) readings.push_back(std::to_string(i % 5));
+  Workspace ws;
+  ws.Write("S.DAT", SampleFileText(readings));
+  RunResult r =
+      ws.Run("VARONE", "{F3}1.29032{Enter}2{Enter}1{F5}" + RetrieveKeys("S.DAT") + "{F7}{Snap}");
+  ASSERT_FALSE(r.screens.empty()) << r.errors;
+  const std::vector<std::string> panel = ResultPanel(r.screens[0]);
+  const std::string all = r.screens[0].Text();
+  const size_t at = all.find("TEST CHI SQUARE =  ");
+  ASSERT_NE(at, std::string::npos) << all;
+  EXPECT_NEAR(std::stod(all.substr(at + 19, 8)), 80 / 1.29032, 1e-3);
+  EXPECT_EQ(panel[14], "    CRITICAL VALUE (UPPER) =  62.428");
+  EXPECT_NE(all.find("HYPOTHESIS NOT REJECTED"), std::string::npos) << all;
 }
 
 }  // namespace

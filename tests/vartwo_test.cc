@@ -24,8 +24,9 @@ TEST(Vartwo, FromTestpickToThePrintedReport) {
   EXPECT_EQ(r.trace,
             (std::vector<std::string>{"TESTPICK fresh", "VARTWO fresh", "TESTPICK fresh"}));
   ASSERT_FALSE(r.screens.empty());
-  // 0.1 % (block 5): numerator 7 exact, denominator 11 a fifth of the way from 10 to 15:
-  // 9.517 + (6.741 - 9.517) / 5 = 8.96.
+  // 0.1 % (block 5): numerator 7 exact, denominator 11 between 10 and 15, interpolated on the
+  // logarithm in 1 / degrees: exp(ln 9.517 + (ln 6.741 - ln 9.517) (1/11 - 1/10) / (1/15 - 1/10))
+  // = 8.66, the published F(7, 11) at 0.1 % (linear interpolation in the degrees gave 8.96).
   EXPECT_EQ(ResultPanel(r.screens[0]), (std::vector<std::string>{
                                            "",
                                            "SAMPLE SIZE  1: 12",
@@ -41,7 +42,7 @@ TEST(Vartwo, FromTestpickToThePrintedReport) {
                                            "",
                                            "RESULTS:",
                                            "    TEST  F VALUE = 203.8794",
-                                           "    TABLE F VALUE =    8.96",
+                                           "    TABLE F VALUE =    8.66",
                                            "",
                                            "    HYPOTHESIS REJECTED",
                                            "",

@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
+#include "charts/chart_statistics.h"
 #include "platform/core/number_text.h"
 
 namespace suite::capability {
@@ -100,27 +102,36 @@ Specification MakeSpecification(std::optional<float> nominal, std::optional<floa
 
 StatsProblem ComputeMoments(std::span<const float> readings, Moments& out) {
   if (readings.size() < 2) return StatsProblem::kTooFewReadings;
-  const float x0 = readings[0];
-  float s1 = 0, s2 = 0, s3 = 0, s4 = 0;
-  for (float r : readings) {
-    float d = r - x0;
-    s1 += d;
-    s2 += d * d;
-    s3 += d * d * d;
-    s4 += d * d * d * d;
+  // Two passes in double precision over the readings in ascending order: the mean first, then
+  // the central sums about it. The order of the readings as they came changes nothing, and a
+  // large common offset costs no digits.
+  // Readings beyond the range of numbers leave no sigma to work with (and no order to sort by).
+  for (float r : readings)
+    if (!std::isfinite(r)) return StatsProblem::kSigmaZero;
+  std::vector<double> x(readings.begin(), readings.end());
+  std::sort(x.begin(), x.end());
+  const double n = static_cast<double>(x.size());
+  double sum = 0;
+  for (double v : x) sum += v;
+  const double mean = sum / n;
+  double c2 = 0, c3 = 0, c4 = 0;
+  for (double v : x) {
+    const double d = v - mean, d2 = d * d;
+    c2 += d2;
+    c3 += d2 * d;
+    c4 += d2 * d2;
   }
-  const float n = static_cast<float>(readings.size());
-  float m1 = s1 / n, m2 = s2 / n, m3 = s3 / n, m4 = s4 / n;
-  float variance = n * (m2 - m1 * m1) / (n - 1);
-  // Sums of nearly equal readings can leave a variance at or just below zero.
-  if (!(variance > 0)) return StatsProblem::kSigmaZero;
-  float s = std::sqrt(variance);
+  const double variance = c2 / (n - 1);
+  if (!(variance > 0) || !std::isfinite(variance)) return StatsProblem::kSigmaZero;
+  const double s = std::sqrt(variance);
   Moments m;
-  m.mean = ShortValue(m1 + x0, 5);
-  m.sigma = s;
-  m.skewness = (m3 - 3 * m1 * m2 + 2 * (m1 * m1 * m1)) / (s * s * s);
-  m.kurtosis =
-      (m4 - 4 * m1 * m3 + 6 * (m1 * m1) * m2 - 3 * (m1 * m1 * m1 * m1)) / (s * s * s * s) - 3;
+  m.exactMean = mean;
+  m.mean = static_cast<float>(mean);
+  m.sigma = static_cast<float>(s);
+  // b1 = m3 / s^3 and b2 = m4 / s^4 - 3, with the central moments m3, m4 over N and s over N - 1.
+  m.skewness = static_cast<float>((c3 / n) / (s * s * s));
+  m.kurtosis = static_cast<float>((c4 / n) / (variance * variance) - 3);
+  if (!(m.sigma > 0)) return StatsProblem::kSigmaZero;
   out = m;
   return StatsProblem::kNone;
 }
@@ -129,7 +140,7 @@ float SigmaFromAverageRange(float averageRange, float d2) {
   return averageRange / d2;
 }
 float SigmaFromMovingRange(float averageMovingRange) {
-  return averageMovingRange * 0.887f;
+  return averageMovingRange / kD2OfTwo;
 }
 
 SpecCounts CountAgainstSpec(std::span<const float> readings, const Specification& spec,
@@ -224,36 +235,58 @@ float NormalIntegral(float a, float b) {
   return s;
 }
 
-Estimates EstimateBeyondSpec(const Specification& spec, float mean, float sigma) {
+double NormalBelow(double z) {
+  return 0.5 * std::erfc(-z / std::sqrt(2.0));
+}
+
+namespace {
+
+// The limits as stored, summed in double precision so that a nominal of 1250 keeps its
+// tolerance's last digits.
+double LowerLimitOf(const Specification& spec) {
+  return spec.hasNominal ? static_cast<double>(spec.nominal) - spec.lowerTolerance
+                         : spec.lowerTolerance;
+}
+double UpperLimitOf(const Specification& spec) {
+  return spec.hasNominal ? static_cast<double>(spec.nominal) + spec.upperTolerance
+                         : spec.upperTolerance;
+}
+
+}  // namespace
+
+Estimates EstimateBeyondSpec(const Specification& spec, double mean, double sigma) {
   Estimates e;
   if (spec.hasLower) {
-    float z1 = ZOf(spec.lowerLimit, mean, sigma);
-    e.pctBelowEst = z1 <= -4 ? 0 : 100 * NormalIntegral(-4, z1);
+    e.pctBelowEst = static_cast<float>(100 * NormalBelow((LowerLimitOf(spec) - mean) / sigma));
   }
   if (spec.hasUpper) {
-    float z2 = ZOf(spec.upperLimit, mean, sigma);
-    e.pctAboveEst = z2 >= 4 ? 0 : 100 * NormalIntegral(z2, 4);
+    e.pctAboveEst = static_cast<float>(100 * NormalBelow((mean - UpperLimitOf(spec)) / sigma));
   }
   return e;
 }
 
-CapabilityFigures ComputeCapability(const Specification& spec, float mean, float sigma) {
+CapabilityFigures ComputeCapability(const Specification& spec, double mean, double sigma) {
   CapabilityFigures f;
+  const double lower = LowerLimitOf(spec), upper = UpperLimitOf(spec);
+  double cpk = 0;
   if (spec.hasLower && spec.hasUpper) {
     f.hasRatio = true;
-    float width = spec.hasNominal ? spec.lowerTolerance + spec.upperTolerance
-                                  : spec.upperLimit - spec.lowerLimit;
-    f.capRatio = 6 * sigma / width;
-    f.cpIndex = 1 / f.capRatio;
-    if (mean >= spec.lowerLimit && mean <= spec.upperLimit) {
-      f.cpk = std::min(mean - spec.lowerLimit, spec.upperLimit - mean) / (3 * sigma);
-    }
+    const double width = spec.hasNominal
+                             ? static_cast<double>(spec.lowerTolerance) + spec.upperTolerance
+                             : upper - lower;
+    f.capRatio = static_cast<float>(6 * sigma / width);
+    const double cp = width / (6 * sigma);
+    f.cpIndex = static_cast<float>(cp);
+    // The nearer limit; negative when the mean lies beyond it. Never above Cp: the nearer
+    // distance is at most half the tolerance.
+    cpk = std::min(std::min(mean - lower, upper - mean) / (3 * sigma), cp);
   } else if (spec.hasLower) {
-    if (mean > spec.lowerLimit) f.cpk = (mean - spec.lowerLimit) / (3 * sigma);
+    cpk = (mean - lower) / (3 * sigma);
   } else if (spec.hasUpper) {
-    if (mean < spec.upperLimit) f.cpk = (spec.upperLimit - mean) / (3 * sigma);
+    cpk = (upper - mean) / (3 * sigma);
   }
-  f.zMin = 3 * f.cpk;
+  f.cpk = static_cast<float>(cpk);
+  f.zMin = static_cast<float>(3 * cpk);
   return f;
 }
 

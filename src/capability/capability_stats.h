@@ -56,23 +56,26 @@ Specification MakeSpecification(std::optional<float> nominal, std::optional<floa
 
 // Mean, standard deviation and shape of the readings.
 struct Moments {
-  float mean = 0;      // cut to 5 digit positions (ShortValue)
-  float sigma = 0;     // the readings' own standard deviation (divisor N - 1)
-  float skewness = 0;  // third standardized moment
-  float kurtosis = 0;  // fourth standardized moment minus 3
+  double exactMean = 0;  // the mean as computed, for every figure
+  float mean = 0;        // the same in single precision, for the drawing
+  float sigma = 0;       // the readings' own standard deviation (divisor N - 1)
+  float skewness = 0;    // third standardized moment
+  float kurtosis = 0;    // fourth standardized moment minus 3
 };
 
 // Why the statistics cannot be worked out: fewer than two readings, readings all equal, or a
 // sigma estimate from ranges that is 0 (or no number).
 enum class StatsProblem { kNone, kTooFewReadings, kSigmaZero, kEstimateZero };
 
-// The moments, from sums of the readings' differences from the first reading kept in single
-// precision. Needs at least two readings that are not all equal; otherwise returns the problem
-// and leaves `out` unchanged.
+// The moments, in double precision about the mean (the readings taken in ascending order, so
+// that any order of the same readings gives the same figures): skewness b1 = m3 / s^3 and
+// kurtosis b2 = m4 / s^4 - 3, m3 and m4 the central moments over N, s the standard deviation with
+// N - 1. Needs at least two readings that are not all equal; otherwise returns the problem and
+// leaves `out` unchanged.
 StatsProblem ComputeMoments(std::span<const float> readings, Moments& out);
 
 // The sigma estimate from an average range: R-bar / d2 for subgroups, R-bar x 0.887 for moving
-// ranges of two.
+// ranges of two (d2 = 1.128).
 float SigmaFromAverageRange(float averageRange, float d2);
 float SigmaFromMovingRange(float averageMovingRange);
 
@@ -107,22 +110,25 @@ void CountIntoCells(std::span<const float> readings, Cells& cells);
 // The height of a cell as a density on the sigma scale: count / (N x width) x sigma.
 float CellDensity(int count, int readingTotal, float width, float sigma);
 
+// The share of a standard normal population below z, the whole tail (from erfc).
+double NormalBelow(double z);
 // The standard normal density e^(-z^2/2) / 2.506628.
 float NormalDensity(float z);
 // The integral of the standard normal density from a to b, by Simpson's rule, halving the step
 // until two results differ by no more than 0.00001 of the latter.
 float NormalIntegral(float a, float b);
 
-// Percentages beyond the tolerance limits estimated from the normal distribution (0 for a side that
-// is absent or lies 4 sigma or more away).
+// Percentages beyond the tolerance limits estimated from the normal distribution, over the whole
+// tail however far the limit lies (0 for a side that is absent).
 struct Estimates {
   float pctBelowEst = 0;
   float pctAboveEst = 0;
 };
-Estimates EstimateBeyondSpec(const Specification& spec, float mean, float sigma);
+Estimates EstimateBeyondSpec(const Specification& spec, double mean, double sigma);
 
-// Capability figures. The ratio and index need both sides; Cpk and ZMin are 0 when the mean lies
-// outside the tolerance limits (or there are no tolerances at all).
+// Capability figures, in double precision from the mean as computed. The ratio and index need
+// both sides. Cpk is the distance to the nearer limit in units of 3 sigma, negative when the mean
+// lies beyond it, and never above Cp; ZMin is 3 Cpk (both 0 without tolerances).
 struct CapabilityFigures {
   bool hasRatio = false;
   float capRatio = 0;
@@ -130,7 +136,7 @@ struct CapabilityFigures {
   float cpk = 0;
   float zMin = 0;
 };
-CapabilityFigures ComputeCapability(const Specification& spec, float mean, float sigma);
+CapabilityFigures ComputeCapability(const Specification& spec, double mean, double sigma);
 // Pp and Ppk are the index and Cpk of ComputeCapability with the overall sigma (the standard
 // deviation of all readings, divisor N - 1) in place of the within sigma.
 

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -153,9 +155,9 @@ DoubleMoments ReferenceMoments(const std::vector<float>& x) {
   return {mean, s, c3 / (s * s * s), c4 / (s * s * s * s) - 3};
 }
 
-// Random readings rounded to three decimals, around small and large centres: the single-precision
-// sums shifted by the first reading agree with double precision to the stated tolerances (the mean
-// to its five digit positions, sigma to 1e-4 relative, skewness and kurtosis to 2e-3).
+// Random readings rounded to three decimals, around small and large centres: the moments agree
+// with a plain double-precision reference (the mean to single precision, sigma to 1e-6 relative,
+// skewness and kurtosis to 1e-5).
 TEST(MomentsTest, AgreeWithDoublePrecisionOnRandomData) {
   std::mt19937 rng(1234);
   const struct {
@@ -169,13 +171,42 @@ TEST(MomentsTest, AgreeWithDoublePrecisionOnRandomData) {
     Moments m;
     ASSERT_EQ(ComputeMoments(x, m), StatsProblem::kNone);
     DoubleMoments ref = ReferenceMoments(x);
-    double meanUnit = std::pow(10.0, std::floor(std::log10(std::fabs(ref.mean))) + 1 - 5);
-    EXPECT_NEAR(m.mean, ref.mean, std::max(meanUnit, 1e-5) * 0.51 + 1e-6 * std::fabs(ref.mean))
-        << set.centre;
-    EXPECT_NEAR(m.sigma, ref.sigma, 1e-4 * ref.sigma) << set.centre;
-    EXPECT_NEAR(m.skewness, ref.skewness, 2e-3) << set.centre;
-    EXPECT_NEAR(m.kurtosis, ref.kurtosis, 2e-3) << set.centre;
+    EXPECT_NEAR(m.exactMean, ref.mean, 1e-9 * std::max(1.0, std::fabs(ref.mean))) << set.centre;
+    EXPECT_EQ(m.mean, static_cast<float>(m.exactMean));
+    EXPECT_NEAR(m.sigma, ref.sigma, 1e-6 * ref.sigma) << set.centre;
+    EXPECT_NEAR(m.skewness, ref.skewness, 1e-5) << set.centre;
+    EXPECT_NEAR(m.kurtosis, ref.kurtosis, 1e-5) << set.centre;
   }
+}
+
+// The same readings in any order have the same moments to the bit: 999 readings near 100 and one
+// outlier, first, last, or shuffled.
+TEST(MomentsTest, TheSameInAnyOrder) {
+  std::mt19937 rng(77);
+  std::normal_distribution<double> normal(100, 0.01);
+  std::vector<float> x;
+  for (int i = 0; i < 999; ++i) x.push_back(RoundTo(static_cast<float>(normal(rng)), 3));
+  x.insert(x.begin(), 100.5f);
+  Moments first;
+  ASSERT_EQ(ComputeMoments(x, first), StatsProblem::kNone);
+  EXPECT_GT(first.kurtosis, 100);  // the outlier dominates the fourth moment
+  std::vector<std::vector<float>> orders;
+  orders.push_back(std::vector<float>(x.begin() + 1, x.end()));
+  orders.back().push_back(100.5f);  // the outlier last
+  orders.push_back(std::vector<float>(x.rbegin(), x.rend()));
+  orders.push_back(x);
+  std::shuffle(orders.back().begin(), orders.back().end(), rng);
+  for (const std::vector<float>& order : orders) {
+    Moments m;
+    ASSERT_EQ(ComputeMoments(order, m), StatsProblem::kNone);
+    EXPECT_EQ(m.exactMean, first.exactMean);
+    EXPECT_EQ(m.sigma, first.sigma);
+    EXPECT_EQ(m.skewness, first.skewness);
+    EXPECT_EQ(m.kurtosis, first.kurtosis);
+  }
+  // The estimator: b1 = m3 / s^3, b2 = m4 / s^4 - 3 with s over N - 1, from the reference sums.
+  DoubleMoments ref = ReferenceMoments(x);
+  EXPECT_NEAR(first.kurtosis, ref.kurtosis, 1e-4 * ref.kurtosis);
 }
 
 TEST(MomentsTest, RefusesTooFewOrEqualReadings) {
@@ -183,6 +214,9 @@ TEST(MomentsTest, RefusesTooFewOrEqualReadings) {
   EXPECT_EQ(ComputeMoments(std::vector<float>{}, m), StatsProblem::kTooFewReadings);
   EXPECT_EQ(ComputeMoments(std::vector<float>{3.5f}, m), StatsProblem::kTooFewReadings);
   EXPECT_EQ(ComputeMoments(std::vector<float>{3.5f, 3.5f, 3.5f}, m), StatsProblem::kSigmaZero);
+  const float inf = std::numeric_limits<float>::infinity();
+  EXPECT_EQ(ComputeMoments(std::vector<float>{1, inf, 2}, m), StatsProblem::kSigmaZero);
+  EXPECT_EQ(ComputeMoments(std::vector<float>{1, std::nanf(""), 2}, m), StatsProblem::kSigmaZero);
 }
 
 double Phi(double z) {
@@ -198,16 +232,21 @@ TEST(NormalIntegralTest, MatchesTheNormalDistribution) {
   }
 }
 
-TEST(EstimatesTest, PercentagesBeyondEachSide) {
+TEST(EstimatesTest, PercentagesBeyondEachSideOverTheWholeTail) {
   // Mean 10, sigma 1: limits at -2 and +1.5 sigma.
   Specification spec = MakeSpecification(10.0f, 1.5f, 2.0f, 1);
-  Estimates e = EstimateBeyondSpec(spec, 10.0f, 1.0f);
-  EXPECT_NEAR(e.pctBelowEst, 100 * (Phi(-2) - Phi(-4)), 1e-3);
-  EXPECT_NEAR(e.pctAboveEst, 100 * (Phi(4) - Phi(1.5)), 1e-3);
-  // A side 4 sigma or more away, or absent, estimates 0.
-  Estimates far = EstimateBeyondSpec(MakeSpecification({}, 14.0f, {}, 1), 10.0f, 1.0f);
-  EXPECT_EQ(far.pctAboveEst, 0.0f);
-  EXPECT_EQ(far.pctBelowEst, 0.0f);
+  Estimates e = EstimateBeyondSpec(spec, 10.0, 1.0);
+  EXPECT_NEAR(e.pctBelowEst, 100 * Phi(-2), 1e-5);  // 2.27501 %
+  EXPECT_NEAR(e.pctAboveEst, 100 * Phi(-1.5), 1e-5);
+  // Tails beyond 3.5 and 4.5 sigma (a Cpk of 1.5): 232.6 ppm and 3.398 ppm, as published
+  // (Abramowitz and Stegun, Table 26.1), none of it cut at 4 sigma.
+  Estimates far = EstimateBeyondSpec(MakeSpecification({}, 13.5f, 5.5f, 1), 10.0, 1.0);
+  EXPECT_NEAR(far.pctAboveEst * 1e4, 232.63, 0.01);
+  EXPECT_NEAR(far.pctBelowEst * 1e4, 3.398, 0.001);
+  // An absent side estimates 0.
+  Estimates one = EstimateBeyondSpec(MakeSpecification({}, 14.0f, {}, 1), 10.0, 1.0);
+  EXPECT_EQ(one.pctBelowEst, 0.0f);
+  EXPECT_NEAR(one.pctAboveEst, 100 * Phi(-4), 1e-7);
 }
 
 // NIST/SEMATECH e-Handbook of Statistical Methods, section 6.1.6 (process capability): USL 20,
@@ -237,11 +276,14 @@ TEST(CapabilityTest, ShapesAndAMeanOutside) {
   };
   const float sigma = 0.5f;
   const Case cases[] = {
-      {"mean outside nominal", MakeSpecification(10.0f, 1.0f, 1.0f, 1), 11.2f, true, 1.5f, 0},
+      // A mean beyond a limit gives a negative Cpk (Montgomery: Cpk < 0 when the mean lies
+      // outside the specification), the distance beyond it in units of 3 sigma.
+      {"mean outside nominal", MakeSpecification(10.0f, 1.0f, 1.0f, 1), 11.2f, true, 1.5f,
+       -0.2f / 1.5f},
       {"lower only", MakeSpecification({}, {}, 9.0f, 1), 10.5f, false, 0, 1.0f},
-      {"lower only, below", MakeSpecification({}, {}, 9.0f, 1), 8.5f, false, 0, 0},
+      {"lower only, below", MakeSpecification({}, {}, 9.0f, 1), 8.5f, false, 0, -1 / 3.0f},
       {"upper only", MakeSpecification({}, 12.0f, {}, 1), 10.5f, false, 0, 1.0f},
-      {"upper only, above", MakeSpecification({}, 12.0f, {}, 1), 12.5f, false, 0, 0},
+      {"upper only, above", MakeSpecification({}, 12.0f, {}, 1), 12.5f, false, 0, -1 / 3.0f},
       {"both limits, no nominal", MakeSpecification({}, 12.0f, 9.0f, 1), 10.5f, true, 1.0f, 1.0f},
       {"nominal, one tolerance", MakeSpecification(10.0f, {}, 1.5f, 1), 10.0f, false, 0, 1.0f},
       {"no specification", MakeSpecification({}, {}, {}, 1), 10.0f, false, 0, 0},
@@ -253,8 +295,11 @@ TEST(CapabilityTest, ShapesAndAMeanOutside) {
       EXPECT_FLOAT_EQ(f.capRatio, c.capRatio) << c.name;
       EXPECT_FLOAT_EQ(f.cpIndex, 1 / c.capRatio) << c.name;
     }
-    EXPECT_FLOAT_EQ(f.cpk, c.cpk) << c.name;
-    EXPECT_FLOAT_EQ(f.zMin, 3 * c.cpk) << c.name;
+    EXPECT_NEAR(f.cpk, c.cpk, 1e-6) << c.name;
+    EXPECT_NEAR(f.zMin, 3 * c.cpk, 3e-6) << c.name;
+    if (c.hasRatio) {
+      EXPECT_LE(f.cpk, f.cpIndex) << c.name;
+    }
   }
 }
 

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "charts/chart_statistics.h"
+
 namespace suite::capability {
 namespace {
 
@@ -19,7 +21,7 @@ StatsProblem StudyMoments(ChartDataSet& block, StudyCore& core) {
   if (problem != StatsProblem::kNone) return problem;
   core.sigma = core.moments.sigma;
   if (block.SigmaMethod == "E") {
-    std::optional<float> estimate = EstimateSigmaFromRanges(block, core.readingTotal);
+    std::optional<float> estimate = EstimateSigmaFromRanges(block);
     if (estimate) {
       if (!(*estimate > 0) || !std::isfinite(*estimate)) return StatsProblem::kEstimateZero;
       core.sigma = *estimate;
@@ -63,7 +65,7 @@ Specification SpecificationOf(const ChartDataSet& block) {
                            Given(block.LowerTolerance), block.DecimalDigits);
 }
 
-std::optional<float> EstimateSigmaFromRanges(ChartDataSet& block, int readingTotal) {
+std::optional<float> EstimateSigmaFromRanges(ChartDataSet& block) {
   const int samples = SampleCountOf(block);
   if (block.DataKind == "CTL") {
     const int n = block.SubgroupSize;
@@ -90,16 +92,10 @@ std::optional<float> EstimateSigmaFromRanges(ChartDataSet& block, int readingTot
     return SigmaFromAverageRange(block.AverageRange, d2);
   }
   if (block.DataKind == "MVG") {
-    float sum = 0;
-    if (samples >= 1) block.SampleRange[1] = 0;
-    for (int s = 2; s <= samples; ++s) {
-      float a = block.Measurement[s][1], b = block.Measurement[s - 1][1];
-      block.SampleRange[s] = IsNotGiven(a) || IsNotGiven(b) ? 0 : std::fabs(a - b);
-    }
-    for (int s = 1; s <= samples; ++s) {
-      if (IsCountedStatus(block.SampleStatus[s])) sum += block.SampleRange[s];
-    }
-    block.AverageRange = sum / static_cast<float>(readingTotal - 1);
+    // The moving ranges of consecutive counted readings, as the moving-range chart takes them.
+    int ranges = 0;
+    const float sum = StoreMovingRanges(block, ranges);
+    block.AverageRange = sum / static_cast<float>(ranges);
     return SigmaFromMovingRange(block.AverageRange);
   }
   return std::nullopt;
@@ -136,8 +132,8 @@ StatsProblem StudyCoreFigures(ChartDataSet& block, StudyCore& core) {
   StatsProblem problem = StudyMoments(block, core);
   if (problem != StatsProblem::kNone) return problem;
   core.counts = CountAgainstSpec(core.readings, core.spec, block.DecimalDigits);
-  core.figures = ComputeCapability(core.spec, core.moments.mean, core.sigma);
-  core.overall = ComputeCapability(core.spec, core.moments.mean, core.moments.sigma);
+  core.figures = ComputeCapability(core.spec, core.moments.exactMean, core.sigma);
+  core.overall = ComputeCapability(core.spec, core.moments.exactMean, core.moments.sigma);
   core.cpkInterval = BissellCpkInterval(core.figures.cpk, core.readingTotal);
   return StatsProblem::kNone;
 }
@@ -157,7 +153,7 @@ StatsProblem StudyCapability(ChartDataSet& block, int cellCount, CapabilityStudy
   }
   st.tallestDensity = CellDensity(st.cells.largestCount, st.readingTotal, st.cells.width, st.sigma);
   const float mean = st.moments.mean;
-  st.estimates = EstimateBeyondSpec(st.spec, mean, st.sigma);
+  st.estimates = EstimateBeyondSpec(st.spec, st.moments.exactMean, st.sigma);
   st.axis = ComputeAxisEnds(st.cells, st.spec, st.counts, mean, st.sigma, st.tallestDensity);
   if (block.DataKind == "CAP") block.SigmaMethod = "A";
   out = std::move(st);

@@ -27,9 +27,10 @@ void StoreReadings(ChartDataSet& block, const std::vector<float>& readings);
 Specification SpecificationOf(const ChartDataSet& block);
 
 // The sigma estimate from ranges (SigmaMethod "E"): for "CTL" data R-bar / d2 over the counted
-// samples' ranges, for "MVG" data the average moving range x 0.887. Writes SampleRange and
-// AverageRange into the block. Returns nothing for other data kinds.
-std::optional<float> EstimateSigmaFromRanges(ChartDataSet& block, int readingTotal);
+// samples' ranges, for "MVG" data MR-bar / 1.128 over the moving ranges of consecutive counted
+// readings (deleted and skipped samples passed over, as on the moving-range chart). Writes
+// SampleRange and AverageRange into the block. Returns nothing for other data kinds.
+std::optional<float> EstimateSigmaFromRanges(ChartDataSet& block);
 
 // The readable message for a problem: shown on the status row when a chart cannot be drawn.
 std::string_view StatsProblemMessage(StatsProblem problem);

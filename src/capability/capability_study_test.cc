@@ -5,6 +5,8 @@
 #include <cmath>
 #include <vector>
 
+#include "charts/control_limits.h"
+
 namespace suite::capability {
 namespace {
 
@@ -62,29 +64,43 @@ TEST(SigmaEstimateTest, SubgroupRangesOverD2WrittenBack) {
   EXPECT_EQ(d.SigmaMethod, "E");
 }
 
-TEST(SigmaEstimateTest, MovingRangesWhateverTheStatuses) {
+// The moving ranges of consecutive counted readings, as the moving-range chart takes them: a
+// deleted and a skipped sample are passed over, not bridged by their neighbours.
+TEST(SigmaEstimateTest, MovingRangesOfConsecutiveCountedReadings) {
   ChartDataSet d;
   d.DataKind = "MVG";
   d.SigmaMethod = "E";
-  d.SampleCount = 5;
+  d.SampleCount = 6;
   d.SubgroupSize = 1;
   d.ActiveCount = 4;
   d.DecimalDigits = 2;
-  const float x[] = {0, 1.0f, 1.5f, 3.0f, 2.0f, 2.25f};
-  const char* status[] = {"", "T", "T", "F", "T", "T"};
-  for (int s = 1; s <= 5; ++s) {
+  const float x[] = {0, 1.0f, 1.5f, 3.0f, 2.0f, 9.0f, 2.25f};
+  const char* status[] = {"", "T", "T", "F", "T", "S", "T"};
+  for (int s = 1; s <= 6; ++s) {
     d.Measurement[s][1] = x[s];
     d.SampleStatus[s] = status[s];
   }
   CapabilityStudy st;
   ASSERT_EQ(StudyCapability(d, 5, st), StatsProblem::kNone);
   EXPECT_EQ(st.readingTotal, 4);
-  // |1.5-1| = .5, |3-1.5| = 1.5 (deleted, not summed), |2-3| = 1, |2.25-2| = .25.
-  EXPECT_FLOAT_EQ(d.SampleRange[1], 0);
-  EXPECT_FLOAT_EQ(d.SampleRange[3], 1.5f);
-  EXPECT_FLOAT_EQ(d.SampleRange[4], 1.0f);
-  EXPECT_FLOAT_EQ(d.AverageRange, (0.5f + 1.0f + 0.25f) / 3);
-  EXPECT_FLOAT_EQ(st.sigma, d.AverageRange * 0.887f);
+  // Counted readings 1, 1.5, 2, 2.25: moving ranges .5, .5, .25; MR-bar / d2 with d2 = 1.128.
+  EXPECT_FLOAT_EQ(d.SampleRange[2], 0.5f);
+  EXPECT_FLOAT_EQ(d.SampleRange[4], 0.5f);
+  EXPECT_FLOAT_EQ(d.SampleRange[6], 0.25f);
+  EXPECT_FLOAT_EQ(d.AverageRange, 1.25f / 3);
+  EXPECT_NEAR(st.sigma, 1.25 / 3 / 1.128, 1e-6);
+  // The moving-range chart's own statistics give the same average moving range.
+  ChartDataSet chart = d;
+  ComputeIndividualsStatistics(chart);
+  EXPECT_EQ(chart.AverageRange, d.AverageRange);
+
+  // A counted sample whose measurement was not taken is no reading: the moving range runs from
+  // the reading before it to the one after it.
+  d.SampleStatus[3] = "T";
+  d.Measurement[3][1] = kNotGiven;
+  ASSERT_EQ(StudyCapability(d, 5, st), StatsProblem::kNone);
+  EXPECT_EQ(st.readingTotal, 4);
+  EXPECT_FLOAT_EQ(d.AverageRange, 1.25f / 3);
 }
 
 TEST(CapabilityDataTest, ReadingsAsTheyArriveAndSigmaMethodActual) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "charts/chart_statistics.h"
 #include "charts/run_rules.h"
 #include "platform/core/error.h"
 
@@ -33,16 +34,8 @@ void ComputeIndividualsStatistics(ChartDataSet& block) {
       block.SampleRange[s] = std::fabs(x(s) - x(s - 1));
     }
   }
-  float rangeSum = 0;
-  if (int j = NthCountedSample(block, 1); j > 0) {
-    float prev = x(j);
-    for (int k = j + 1; k <= SampleCountOf(block); ++k) {
-      if (!IsCountedStatus(block.SampleStatus[k])) continue;
-      block.SampleRange[k] = std::fabs(x(k) - prev);
-      rangeSum += block.SampleRange[k];
-      prev = x(k);
-    }
-  }
+  int ranges = 0;
+  const float rangeSum = StoreMovingRanges(block, ranges);
   float sum = 0;
   for (int s = 1; s <= SampleCountOf(block); ++s) {
     if (IsCountedStatus(block.SampleStatus[s])) sum += x(s);

@@ -14,6 +14,14 @@ struct Sigma {
   float centre, one, two;  // the centre and its distance to the 1- and 2-sigma lines
 };
 
+// The tests of one point against a line at the chart's tolerance: on the line is inside.
+bool Above(const RuleChart& c, float v, float line) {
+  return v > line + c.tolerance;
+}
+bool Below(const RuleChart& c, float v, float line) {
+  return v < line - c.tolerance;
+}
+
 Sigma SigmaOf(const RuleChart& c) {
   const float sigma = (c.upper - c.centre) / 3.0f;
   return {c.centre, sigma, 2 * sigma};
@@ -57,27 +65,28 @@ float ValueAt(const RuleChart& c, int k) {
 void BeyondLimit(const RuleChart& c, Collector& out) {
   for (int k = 0; k < static_cast<int>(c.points.size()); ++k) {
     const float v = ValueAt(c, k);
-    if (v > c.upper || (!c.rangeChart && v < c.lower))
+    if (Above(c, v, c.upper) || (!c.rangeChart && Below(c, v, c.lower)))
       out.Add(1, c.rangeChart ? kRangeBeyondLimitText : kBeyondLimit, k, k);
   }
 }
 
 // "m of w successive points beyond d sigma on the same side": the window of w points ending at
 // k holds at least m points beyond the line, the point k among them (a window whose last point
-// is not beyond was already found at an earlier point).
+// is not beyond was already found at an earlier point). Near the chart's start the window holds
+// the points there are, so two beyond at the first two points are found at the second.
 void CountBeyond(const RuleChart& c, int rule, const char* wording, int m, int w, float distance,
                  Collector& out) {
   const float centre = c.centre;
   const int n = static_cast<int>(c.points.size());
-  for (int k = w - 1; k < n; ++k) {
+  for (int k = m - 1; k < n; ++k) {
     for (int side : {1, -1}) {
       auto beyond = [&](int i) {
         const float v = ValueAt(c, i);
-        return side > 0 ? v > centre + distance : v < centre - distance;
+        return side > 0 ? Above(c, v, centre + distance) : Below(c, v, centre - distance);
       };
       if (!beyond(k)) continue;
       int count = 0, first = k;
-      for (int i = k - w + 1; i <= k; ++i) {
+      for (int i = std::max(0, k - w + 1); i <= k; ++i) {
         if (beyond(i)) {
           if (count == 0) first = i;
           ++count;
@@ -100,8 +109,8 @@ void EveryWindow(const RuleChart& c, int rule, const char* wording, int w, Test 
 bool AllOnOneSide(const RuleChart& c, int from, int to) {
   bool above = true, below = true;
   for (int i = from; i <= to; ++i) {
-    above = above && ValueAt(c, i) > c.centre;
-    below = below && ValueAt(c, i) < c.centre;
+    above = above && Above(c, ValueAt(c, i), c.centre);
+    below = below && Below(c, ValueAt(c, i), c.centre);
   }
   return above || below;
 }
@@ -152,8 +161,8 @@ std::vector<RuleFinding> NelsonFindings(const RuleChart& c) {
       [&](int a, int b) {
         bool rising = true, falling = true;
         for (int i = a + 1; i <= b; ++i) {
-          rising = rising && ValueAt(c, i) > ValueAt(c, i - 1);
-          falling = falling && ValueAt(c, i) < ValueAt(c, i - 1);
+          rising = rising && Above(c, ValueAt(c, i), ValueAt(c, i - 1));
+          falling = falling && Below(c, ValueAt(c, i), ValueAt(c, i - 1));
         }
         return rising || falling;
       },
@@ -164,7 +173,7 @@ std::vector<RuleFinding> NelsonFindings(const RuleChart& c) {
       [&](int a, int b) {
         for (int i = a + 1; i <= b; ++i) {
           const float step = ValueAt(c, i) - ValueAt(c, i - 1);
-          if (step == 0) return false;
+          if (std::fabs(step) <= c.tolerance) return false;
           if (i > a + 1) {
             const float before = ValueAt(c, i - 1) - ValueAt(c, i - 2);
             if ((step > 0) == (before > 0)) return false;
@@ -184,8 +193,10 @@ std::vector<RuleFinding> NelsonFindings(const RuleChart& c) {
   EveryWindow(
       c, 7, "15 WITHIN 1 SIGMA", 15,
       [&](int a, int b) {
-        for (int i = a; i <= b; ++i)
-          if (!(std::fabs(ValueAt(c, i) - s.centre) < s.one)) return false;
+        for (int i = a; i <= b; ++i) {
+          const float v = ValueAt(c, i);
+          if (Above(c, v, s.centre + s.one) || Below(c, v, s.centre - s.one)) return false;
+        }
         return true;
       },
       out);
@@ -197,9 +208,9 @@ std::vector<RuleFinding> NelsonFindings(const RuleChart& c) {
         bool above = false, below = false;
         for (int i = a; i <= b; ++i) {
           const float v = ValueAt(c, i);
-          if (v > s.centre + s.one) {
+          if (Above(c, v, s.centre + s.one)) {
             above = true;
-          } else if (v < s.centre - s.one) {
+          } else if (Below(c, v, s.centre - s.one)) {
             below = true;
           } else {
             return false;
@@ -277,6 +288,15 @@ std::vector<RuleFinding> SuiteFindings(const XbarRLimits& limits, const RuleChar
 
 namespace {
 
+// The tolerance of a chart of readings of the block's decimals: half a resolution step over the
+// readings one point is made of (the averages of n readings are multiples of u / n; ranges and
+// single readings multiples of u).
+float ToleranceOf(const ChartDataSet& block, int readingsPerPoint) {
+  const int digits = std::clamp<int>(block.DecimalDigits, 0, 9);
+  const float u = static_cast<float>(std::pow(10.0, -digits));
+  return u / (2.0f * static_cast<float>(std::max(1, readingsPerPoint)));
+}
+
 RuleChart PairedChart(const ChartDataSet& block, const XbarRLimits& limits, bool movingRanges,
                       bool upper) {
   RuleChart c;
@@ -285,6 +305,7 @@ RuleChart PairedChart(const ChartDataSet& block, const XbarRLimits& limits, bool
   c.upper = upper ? limits.UclXbar : limits.UclRange;
   c.centre = upper ? limits.CentreXbar : limits.CentreRange;
   c.lower = upper ? limits.LclXbar : 0;
+  c.tolerance = ToleranceOf(block, upper && !movingRanges ? block.SubgroupSize : 1);
   const int last = SampleCountOf(block);
   bool firstCounted = true;
   for (int s = 1; s <= last; ++s) {
@@ -313,6 +334,7 @@ RuleChart IndividualsRuleChart(const ChartDataSet& block, const IndividualLimits
   c.upper = limits.UpperLimit;
   c.centre = limits.Centre;
   c.lower = limits.LowerLimit;
+  c.tolerance = ToleranceOf(block, 1);
   const int last = SampleCountOf(block);
   const int size = std::clamp<int>(block.SubgroupSize, 0, kMaxSubgroup);
   for (int s = 1; s <= last; ++s) {

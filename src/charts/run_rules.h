@@ -37,6 +37,11 @@ struct RuleChart {
   float centre = 0;
   float lower = 0;
   bool rangeChart = false;
+  // Values closer than this are equal: a point this near a line lies on it, and two points this
+  // near each other neither rise nor fall. The charts built from a block take a fraction of the
+  // data's resolution (below any difference readings of that many decimals can make), so that
+  // single-precision noise in averages and limits makes no finding.
+  float tolerance = 0;
 };
 
 // One finding: the chart, the rule's number in its set (0 for the suite's own tests), the text
@@ -56,7 +61,10 @@ struct RuleFinding {
 };
 
 // Every finding of the Western Electric rules, ordered by the point that ends it, then by rule.
-// Sigma of the plotted statistic is (upper - centre) / 3; all comparisons are strict.
+// Sigma of the plotted statistic is (upper - centre) / 3. A point on a line (within the chart's
+// tolerance) counts as inside it for every rule: it is neither beyond a limit nor beyond a sigma
+// line, it is within 1 sigma, and on the centre it is on neither side. At the chart's start the
+// "m of w" windows hold the points there are.
 std::vector<RuleFinding> WecoFindings(const RuleChart& chart);
 // Every finding of Nelson's rules, ordered as WecoFindings orders them.
 std::vector<RuleFinding> NelsonFindings(const RuleChart& chart);

@@ -64,8 +64,39 @@ TEST(RunRules, FindingsOfBothSets) {
       {"eight outside 1 sigma on both sides", Repeat({1.5f, -1.5f}, 8), {}, {{8, 1, 8}}},
       {"eight outside 1 sigma on one side",
        Repeat({1.5f, 1.2f}, 8),
-       {{3, 1, 5}, {3, 2, 6}, {3, 3, 7}, {3, 4, 8}, {4, 1, 8}},
-       {{6, 1, 5}, {6, 2, 6}, {6, 3, 7}, {6, 4, 8}}},
+       {{3, 1, 4}, {3, 1, 5}, {3, 2, 6}, {3, 3, 7}, {3, 4, 8}, {4, 1, 8}},
+       {{6, 1, 4}, {6, 1, 5}, {6, 2, 6}, {6, 3, 7}, {6, 4, 8}}},
+  };
+  for (const RuleCase& c : cases) {
+    EXPECT_EQ(Summary(WecoFindings(Chart(c.values))), c.weco) << c.name;
+    EXPECT_EQ(Summary(NelsonFindings(Chart(c.values))), c.nelson) << c.name;
+  }
+}
+
+// The rules at the chart's first points and on the zone lines (sigma 1: the lines at +-1, +-2,
+// the limits at +-3). At the start a window holds the points there are; a point on a line is
+// inside it for every rule (not beyond it, within 1 sigma, on neither side of the centre).
+TEST(RunRules, ChartStartAndZoneBoundaries) {
+  const RuleCase cases[] = {
+      {"two beyond 2 sigma at the first two points", {2.5, 2.5, 0}, {{2, 1, 2}}, {{5, 1, 2}}},
+      {"the same two later", {0, 0, 0, 2.5, 2.5, 0}, {{2, 4, 5}}, {{5, 4, 5}}},
+      {"one beyond 2 sigma at the start is no pattern", {2.5, 0, 0}, {}, {}},
+      {"four beyond 1 sigma at the first four points",
+       {-1.5, -1.5, -1.5, -1.5, 0},
+       {{3, 1, 4}},
+       {{6, 1, 4}}},
+      {"three beyond 1 sigma at the start", {1.5, 1.5, 1.5, 0, 0}, {}, {}},
+      {"on the 2-sigma line is not beyond it", {2, 2, 2.5}, {}, {}},
+      {"on the 1-sigma line is not beyond it", {1, 1.5, 1.5, 1.5, -1}, {}, {}},
+      {"on the limit is not beyond it", {3, -3}, {}, {}},
+      {"on the 1-sigma line is within 1 sigma (rule 7)",
+       Repeat({1, -1, 0.5f}, 15),
+       {},
+       {{7, 1, 15}}},
+      {"on the 1-sigma line breaks eight outside (rule 8)",
+       {1.5, -1.5, 1.5, -1.5, 1, -1.5, 1.5, -1.5},
+       {},
+       {}},
   };
   for (const RuleCase& c : cases) {
     EXPECT_EQ(Summary(WecoFindings(Chart(c.values))), c.weco) << c.name;
@@ -178,6 +209,37 @@ TEST(RunRules, MovingRangesAndReadings) {
   EXPECT_EQ(ind.points[0].value, 1);
   EXPECT_EQ(ind.points[2].value, 8);
   EXPECT_EQ(ind.points[2].sample, 3);
+}
+
+// Values equal at the data's resolution are equal, whatever single precision made of them.
+TEST(RunRules, FloatNoiseMakesNoFinding) {
+  ChartDataSet b =
+      BlockOf({0.701f, 0.702f, 0.703f, 0.704f, 0.705f, 0.705f, 0.706f, 0.707f}, "TTTTTTTT");
+  b.DecimalDigits = 3;
+  // Two subgroups averaging exactly 0.705, as single-precision sums of five readings leave them.
+  b.SampleAverage[6] = 0.70500010f;
+  b.GrandAverage = 0.704f;
+  b.AverageRange = 0.01f;
+  const XbarRLimits limits = ComputeXbarRLimits(b);
+  EXPECT_GT(b.SampleAverage[6], b.SampleAverage[5]);  // the noise the rule must not see
+  const RuleChart upper = UpperRuleChart(b, limits);
+  EXPECT_TRUE(NelsonFindings(upper).empty());
+  // Without the tie there is a rise of six, found as before.
+  b.SampleAverage[6] = 0.7055f;
+  EXPECT_EQ(Summary(NelsonFindings(UpperRuleChart(b, limits))),
+            (std::vector<Seen>{{3, 1, 6}, {3, 2, 7}, {3, 3, 8}}));
+
+  // A range of exactly 0.20 against a specified limit of 0.20 is on the limit, not beyond it;
+  // one step of the data's resolution above it is.
+  ChartDataSet r = BlockOf({10, 10}, "TT");
+  r.DecimalDigits = 2;
+  r.SpecLclXbar = 9;
+  r.SpecUclXbar = 11;
+  r.SpecUclRange = 0.2f;
+  r.SampleRange[1] = 0.20000076f;
+  r.SampleRange[2] = 0.21f;
+  const XbarRLimits spec = ComputeXbarRLimits(r);
+  EXPECT_EQ(Summary(WecoFindings(LowerRuleChart(r, spec))), (std::vector<Seen>{{1, 2, 2}}));
 }
 
 TEST(RunRules, RuleSetTexts) {

@@ -264,6 +264,22 @@ void AddExtremes(FigureLines& out, const CpkviewState& s, const capability::Stud
   out.push_back(Using("RANGE     : " + vt, {st.counts.readingRange}));
 }
 
+// The process mean with the digits the data have: one place more than the readings (as the
+// control chart's XDB shows the grand average), or more where the mean's five digit positions
+// reach further, aligned with the values above it. Written from the mean in double precision, so
+// that a mean of 1250.0046 keeps its last digit.
+std::string MeanLine(const ChartDataSet& block, double mean) {
+  const std::string shortText = capability::ShortNumber(static_cast<float>(mean), 5);
+  const size_t point = shortText.find('.');
+  const int shortDecimals =
+      point == std::string::npos ? 0 : static_cast<int>(shortText.size() - point - 1);
+  const int decimals = std::clamp(std::max(block.DecimalDigits + 1, shortDecimals), 0, 9);
+  const int width = std::clamp<int>(block.IntegerDigits, 1, 9) + 1 + decimals;
+  char text[64];
+  std::snprintf(text, sizeof text, "MEAN      : %*.*f", width, decimals, mean);
+  return text;
+}
+
 // The capability figures, sigma and the shape, as the report has always shown them; then, with
 // `performance`, the interval of Cpk and, with sigma estimated from the ranges, Pp and Ppk (from
 // the readings' own sigma) with that sigma. They follow the report's own figures so that its
@@ -365,18 +381,25 @@ void DrawCapability(Terminal& t, CpkviewState& s, const std::vector<float>& read
   FigureLines lines;
   AddSpecification(lines, s, spec);
   AddExtremes(lines, s, st);
+  lines.push_back(MeanLine(work, st.moments.exactMean));
   if (spec.hasLower) lines.push_back(Using("% < SPEC. : ##.## ACT. ", {st.counts.pctBelowAct}));
   if (spec.hasUpper) lines.push_back(Using("% > SPEC. : ##.## ACT. ", {st.counts.pctAboveAct}));
   if (spec.hasLower) lines.push_back(Using("% < SPEC. : ##.## EST. ", {st.estimates.pctBelowEst}));
   if (spec.hasUpper) lines.push_back(Using("% > SPEC. : ##.## EST. ", {st.estimates.pctAboveEst}));
   AddCapabilityFigures(lines, st, true);
-  // The figures run from row 7 to row 23, or to row 22 when the cell note on row 23 reaches
+  // The figures run from row 7 to row 24, passing over row 23 when the cell note there reaches
   // column 42; what does not fit goes on the second page of figures (F3).
-  const size_t perPage = t.screen().At(23, 42).ch != ' ' ? 16 : 17;
+  std::vector<int> rows;
+  for (int row = 7; row <= 24; ++row)
+    if (row != 23 || t.screen().At(23, 42).ch == ' ') rows.push_back(row);
+  const size_t perPage = rows.size();
   s.capabilityPages = lines.size() > perPage ? 2 : 1;
   if (s.capabilityPage >= s.capabilityPages) s.capabilityPage = 0;
-  const size_t from = s.capabilityPage == 0 ? 0 : perPage;
-  DrawLines(t, lines, from, s.capabilityPage == 0 ? perPage : lines.size(), 7);
+  if (s.capabilityPage == 0) {
+    for (size_t k = 0; k < perPage && k < lines.size(); ++k) t.PrintAt(rows[k], 43, lines[k]);
+  } else {
+    DrawLines(t, lines, perPage, lines.size(), 7);
+  }
 }
 
 void DrawNormal(Terminal& t, CpkviewState& s) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -254,7 +255,19 @@ TEST(CapabilityChartTest, InformationBlockFollowsTheSpecification) {
   std::string p = CapabilityPlot(all);
   // 100 % does not fit "##.##" and is written whole after "%".
   EXPECT_NE(p.find("PA0,27;LB% > SPEC. : %100.00 ACT. " + etx), std::string::npos);
-  EXPECT_NE(p.find("PA0,33;LBCpk       :  0.000" + etx), std::string::npos);
+  // Every reading above the upper limit: Cpk and Z min. are negative, (USL - mean) / (3 s) from
+  // the readings themselves (Montgomery: Cpk < 0 when the mean lies outside the limits).
+  {
+    double sum = 0, sq = 0;
+    const int n = all.ActiveCount;
+    for (int i = 1; i <= n; ++i) sum += all.Reading[i];
+    const double mean = sum / n;
+    for (int i = 1; i <= n; ++i) sq += (all.Reading[i] - mean) * (all.Reading[i] - mean);
+    const double cpk = (10.2 - mean) / (3 * std::sqrt(sq / (n - 1)));
+    EXPECT_NEAR(cpk, -2.463, 5e-4);
+  }
+  EXPECT_NE(p.find("PA0,33;LBCpk       : -2.463" + etx), std::string::npos);
+  EXPECT_NE(p.find("PA0,35;LBZ MIN.    : -7.39 " + etx), std::string::npos);
   EXPECT_NE(p.find("PA0,31;LBCAP.RATIO :"), std::string::npos);
 
   ChartDataSet lower = CapLower();

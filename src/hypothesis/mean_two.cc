@@ -33,11 +33,9 @@ TwoMeansResult ComputeResults(const TwoMeansSpecification& spec, const Sample& s
   r.sd2Text = NumberText(r.sd2);
   r.mean2Text = NumberText(r.mean2);
 
-  if (spec.hypothesis == 1) {
-    r.relation = kNotEqual;
-  } else {
-    r.relation = r.mean1 > r.mean2 ? '>' : '<';
-  }
+  // The one-sided rule is the one the page offers, "MEAN 1 > MEAN 2", whichever way the data
+  // fall: a side picked after looking at the data would double the level shown.
+  r.relation = spec.hypothesis == 1 ? kNotEqual : '>';
 
   // Welch's approximate degrees of freedom: V^2 / W - 2 with V = a + b and
   // W = a^2 / (n1 + 1) + b^2 / (n2 + 1), a = s1^2 / n1, b = s2^2 / n2.
@@ -54,7 +52,8 @@ TwoMeansResult ComputeResults(const TwoMeansSpecification& spec, const Sample& s
   const float wb = bSquared / (n2 + 1.0f);
   const float w = wa + wb;
 
-  const float difference = std::fabs(r.mean1 - r.mean2);
+  // Two-sided: |mean 1 - mean 2|; one-sided: mean 1 - mean 2, negative when mean 1 lies below.
+  const float difference = spec.hypothesis == 1 ? std::fabs(r.mean1 - r.mean2) : r.mean1 - r.mean2;
   const float root = std::sqrt(v);
   r.tPrime = difference / root;
   r.tPrimeText = NumberText(r.tPrime);

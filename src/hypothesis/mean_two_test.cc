@@ -77,6 +77,8 @@ TEST(TwoMeansCompute, MatchesTheFormulasInDoublePrecision) {
       {MakeSample({"-3.5", "2.25", "7", "-1"}), MakeSample({"100", "101", "99", "100.5", "98.5"}),
        1, 4},
       {MakeSample({"1", "2", "4"}), MakeSample({"3", "5", "8", "13"}), 2, 3},
+      // Mean 1 far below mean 2: the one-sided rule "MEAN 1 > MEAN 2" is not rejected.
+      {MakeSample({"1", "2", "3", "2"}), MakeSample({"10", "11", "12", "11"}), 2, 2},
   };
   for (const auto& c : cases) {
     TwoMeansSpecification spec{c.hypothesis, c.level};
@@ -88,7 +90,10 @@ TEST(TwoMeansCompute, MatchesTheFormulasInDoublePrecision) {
     EXPECT_NEAR(r.sd1, e.sd1, tol * e.sd1);
     EXPECT_NEAR(r.mean2, e.mean2, tol * std::fabs(e.mean2));
     EXPECT_NEAR(r.sd2, e.sd2, tol * e.sd2);
-    EXPECT_NEAR(r.tPrime, e.tPrime, tol * e.tPrime);
+    // One-sided, the statistic keeps its sign: mean 1 below mean 2 is no evidence for "MEAN 1 >
+    // MEAN 2".
+    const double tPrime = c.hypothesis == 1 || e.mean1 >= e.mean2 ? e.tPrime : -e.tPrime;
+    EXPECT_NEAR(r.tPrime, tPrime, tol * e.tPrime);
     EXPECT_EQ(r.degrees, std::nearbyint(e.welch));
     EXPECT_EQ(r.tPrimeText, NumberText(r.tPrime));
     EXPECT_EQ(r.mean1Text, NumberText(r.mean1));
@@ -102,11 +107,11 @@ TEST(TwoMeansCompute, MatchesTheFormulasInDoublePrecision) {
       EXPECT_EQ(r.lowerText, NumberText(-c1));
     } else {
       c1 = tables.T(record, OneSidedColumn(c.level));
-      EXPECT_EQ(r.relation, e.mean1 > e.mean2 ? '>' : '<');
+      EXPECT_EQ(r.relation, '>');
       EXPECT_EQ(r.lowerText, "");
     }
     EXPECT_EQ(r.upperText, NumberText(c1));
-    EXPECT_EQ(r.decisionText, e.tPrime > c1 ? "REJECTED" : "NOT REJECTED");
+    EXPECT_EQ(r.decisionText, tPrime > c1 ? "REJECTED" : "NOT REJECTED");
   }
 }
 
@@ -124,7 +129,7 @@ TEST(TwoMeansCompute, EqualMeansUnderTheOneSidedHypothesis) {
   TableFolder tables;
   TwoMeansResult r =
       ComputeResults({2, 2}, MakeSample({"1", "2", "3"}), MakeSample({"0", "2", "4"}));
-  EXPECT_EQ(r.relation, '<');
+  EXPECT_EQ(r.relation, '>');
   EXPECT_EQ(r.tPrime, 0.0f);
   EXPECT_EQ(r.tPrimeText, " 0");
   EXPECT_EQ(r.lowerText, "");
@@ -307,7 +312,8 @@ TEST(TwoMeansReport, Sections) {
   r = ComputeResults({2, 2}, s2, s1);
   ReportPrinter oneSided;
   PrintHypothesisSection(oneSided, r);
-  EXPECT_NE(oneSided.Text().find("REJECT WHEN TEST MEAN 1 < TEST MEAN 2\r\n"), std::string::npos);
+  // Mean 1 below mean 2: the rule stays the one chosen.
+  EXPECT_NE(oneSided.Text().find("REJECT WHEN TEST MEAN 1 > TEST MEAN 2\r\n"), std::string::npos);
 }
 
 }  // namespace

@@ -101,8 +101,8 @@ TEST(SingleVarianceCompute, AllReadingsEqual) {
   }
 }
 
-// 31 readings: 30 degrees, record 30; 32 readings: 31 degrees, the normal approximation
-// 1/2 (z + sqrt(2 d - 1))^2 with no file read.
+// 31 readings: 30 degrees, record 30; 32 readings: 31 degrees, the exact quantile with no file
+// read.
 TEST(SingleVarianceCompute, ThirtyAndThirtyOneDegrees) {
   TableFolder tables;
   std::vector<std::string> readings;
@@ -115,9 +115,10 @@ TEST(SingleVarianceCompute, ThirtyAndThirtyOneDegrees) {
   s.count = 32;
   tables.Remove("XX-TABLE");
   r = ComputeResults({"1", 2, 2}, s);
-  EXPECT_NEAR(ReadNumber(r.upperText), 0.5 * std::pow(1.65 + std::sqrt(61.0), 2), 1e-4);
+  // The exact quantiles of 31 degrees: 44.985 upper and 19.281 lower at 5 % (published tables).
+  EXPECT_NEAR(ReadNumber(r.upperText), 44.985, 5e-4);
   r = ComputeResults({"1", 3, 2}, s);
-  EXPECT_NEAR(ReadNumber(r.lowerText), 0.5 * std::pow(-1.65 + std::sqrt(61.0), 2), 1e-4);
+  EXPECT_NEAR(ReadNumber(r.lowerText), 19.281, 5e-4);
 }
 
 // The decision is made on 7-digit texts: equal there is not rejected.

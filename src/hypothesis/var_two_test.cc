@@ -31,6 +31,13 @@ double Variance(const Sample& s) {
 }
 
 // F-TABLE block by level choice: 1 (0.1 %) is block 5, 5 (25 %) block 1.
+// Between tabulated degrees the table's values are interpolated on their logarithm, linearly in
+// 1 / degrees.
+float LogHarmonic(float low, float high, double d, double dLow, double dHigh) {
+  const double w = (1 / d - 1 / dLow) / (1 / dHigh - 1 / dLow);
+  return static_cast<float>(std::exp(std::log(low) + (std::log(high) - std::log(low)) * w));
+}
+
 int Block(int level) {
   return 6 - level;
 }
@@ -70,7 +77,7 @@ TEST(TwoVariancesCompute, MatchesTheFormulasInDoublePrecision) {
     float table = tables.F(Block(c.level), den, num);
     if (den > 10) {
       const float lo = tables.F(Block(c.level), 10, num), hi = tables.F(Block(c.level), 11, num);
-      table = lo + (hi - lo) * (static_cast<float>(den) - 10.0f) / 5.0f;
+      table = LogHarmonic(lo, hi, den, 10, 15);
     }
     EXPECT_FLOAT_EQ(r.fTable, table);
     EXPECT_EQ(r.fTableText, NumberText(r.fTable));
@@ -94,7 +101,7 @@ TEST(TwoVariancesCompute, SizesTwelveAndEightWithTheLargerVarianceInSampleTwo) {
   // Denominator 11 lies between entries 10 and 11 (10 and 15): interpolated along the
   // denominator in column 7 of block 4.
   const float lo = tables.F(4, 10, 7), hi = tables.F(4, 11, 7);
-  EXPECT_FLOAT_EQ(r.fTable, lo + (hi - lo) * (11.0f - 10.0f) / (15.0f - 10.0f));
+  EXPECT_FLOAT_EQ(r.fTable, LogHarmonic(lo, hi, 11, 10, 15));
 }
 
 TEST(TwoVariancesCompute, EqualVariances) {

@@ -1,5 +1,6 @@
 // Critical values of Student's t, F and chi-square read from the table files Z-TABLE, F-TABLE and
-// XX-TABLE in the current folder, with linear interpolation between tabulated degrees of freedom.
+// XX-TABLE in the current folder. Between tabulated degrees of freedom the logarithm of the value
+// is interpolated linearly in 1 / degrees of freedom.
 //
 // Each lookup opens its file, reads and checks it whole and closes it again. A missing file raises
 // its open error (53); a file that is not a proper table raises 62: too short for its records, a
@@ -22,8 +23,8 @@ float LookUpF(float numeratorDegrees, float denominatorDegrees, int levelChoice)
 
 // A critical value of chi-square. degrees >= 1; tailCode 1 upper one-sided, 2 upper two-sided,
 // 3 lower one-sided, 4 lower two-sided; level 1 to 4 for 1 %, 5 %, 10 %, 20 %. Above 30 degrees of
-// freedom the value comes from the normal approximation 1/2 (z + sqrt(2 degrees - 1))^2 and no
-// file is read.
+// freedom the value is the exact quantile of the chi-square distribution (Boost.Math) and no file
+// is read.
 float LookUpChiSquare(float degrees, int tailCode, int level);
 
 }  // namespace suite

@@ -297,17 +297,32 @@ TEST_F(StatTablesTest, TChoosesColumnAndRecord) {
   EXPECT_EQ(LookUpT(600, 2, 2), Cell(z, 6, 38, 4));
 }
 
-TEST_F(StatTablesTest, TInterpolatesInSinglePrecision) {
+// Between rows the logarithm of the value is interpolated linearly in 1 / degrees.
+double LogHarmonic(double low, double high, double d, double dLow, double dHigh) {
+  const double w = (1 / d - 1 / dLow) / (1 / dHigh - 1 / dLow);
+  return std::exp(std::log(low) + (std::log(high) - std::log(low)) * w);
+}
+
+TEST_F(StatTablesTest, TInterpolatesInOneOverTheDegrees) {
   const std::string z = Table("Z-TABLE");
-  // 35 lies halfway between record 30 (30) and record 31 (40).
-  const float low = Cell(z, 6, 30, 4);
-  const float high = Cell(z, 6, 31, 4);
-  float step = (high - low) * (35.0f - 30.0f);
-  step = step / (40.0f - 30.0f);
-  EXPECT_EQ(LookUpT(35, 2, 2), low + step);
-  EXPECT_NEAR(LookUpT(35, 2, 2), 0.5 * (low + high), 1e-6);
-  // 150 lies a half of the way from 100 (record 35) to 200 (record 36).
-  EXPECT_NEAR(LookUpT(150, 1, 1), 0.5 * (Cell(z, 6, 35, 5) + Cell(z, 6, 36, 5)), 1e-6);
+  // 35 lies between record 30 (30) and record 31 (40), 150 between 100 and 200 (records 35, 36).
+  EXPECT_NEAR(LookUpT(35, 2, 2), LogHarmonic(Cell(z, 6, 30, 4), Cell(z, 6, 31, 4), 35, 30, 40),
+              1e-6);
+  EXPECT_NEAR(LookUpT(150, 1, 1), LogHarmonic(Cell(z, 6, 35, 5), Cell(z, 6, 36, 5), 150, 100, 200),
+              1e-6);
+  // Against the distribution itself, every degree of freedom of every gap from 31 to 499 and
+  // every column: within 0.05 % (the table's own rounding included); linear interpolation in the
+  // degrees erred by up to 0.17 %.
+  const double tails[2][4] = {{0.01, 0.05, 0.10, 0.20}, {0.005, 0.025, 0.05, 0.10}};
+  for (int d = 31; d < 500; ++d) {
+    for (int t = 1; t <= 2; ++t) {
+      for (int level = 1; level <= 4; ++level) {
+        const double exact = TQuantile(d, tails[t - 1][level - 1]);
+        EXPECT_NEAR(LookUpT(static_cast<float>(d), t, level), exact, 5e-4 * exact)
+            << d << " " << t << " " << level;
+      }
+    }
+  }
 }
 
 TEST_F(StatTablesTest, FChoosesBlockAndInterpolates) {
@@ -319,25 +334,38 @@ TEST_F(StatTablesTest, FChoosesBlockAndInterpolates) {
   // Numerator 12 between 10 and 15, denominator 7 exact: record 32 + 7 = 39 of block 3.
   const float v10 = Cell(f, 16, 39, 10);
   const float v15 = Cell(f, 16, 39, 11);
-  EXPECT_NEAR(LookUpF(12, 7, 3), v10 + (v15 - v10) * 0.4, 1e-6);
+  EXPECT_NEAR(LookUpF(12, 7, 3), LogHarmonic(v10, v15, 12, 10, 15), 1e-6);
   // Beyond 120 the infinite column, with no interpolation from 120.
   EXPECT_EQ(LookUpF(200, 7, 3), Cell(f, 16, 39, 16));
   EXPECT_EQ(LookUpF(120, 7, 3), Cell(f, 16, 39, 15));
   // Numerator exact, denominator 25 between 20 (entry 12) and 30 (entry 13).
-  EXPECT_NEAR(LookUpF(5, 25, 3), 0.5 * (Cell(f, 16, 44, 5) + Cell(f, 16, 45, 5)), 1e-6);
+  EXPECT_NEAR(LookUpF(5, 25, 3), LogHarmonic(Cell(f, 16, 44, 5), Cell(f, 16, 45, 5), 25, 20, 30),
+              1e-5);
   // Both between: along the numerator in records 44 and 45, then along the denominator.
   const auto row = [&](int record) {
-    const float lo = Cell(f, 16, record, 10);
-    const float hi = Cell(f, 16, record, 11);
-    float step = (hi - lo) * (12.0f - 10.0f);
-    step = step / (15.0f - 10.0f);
-    return lo + step;
+    return LogHarmonic(Cell(f, 16, record, 10), Cell(f, 16, record, 11), 12, 10, 15);
   };
-  const float lowRow = row(44);
-  const float highRow = row(45);
-  float step = (highRow - lowRow) * (25.0f - 20.0f);
-  step = step / (30.0f - 20.0f);
-  EXPECT_EQ(LookUpF(12, 25, 3), lowRow + step);
+  EXPECT_NEAR(LookUpF(12, 25, 3), LogHarmonic(row(44), row(45), 25, 20, 30), 1e-5);
+  // 10 and 12 degrees at 0.1 %: 7.292 published (linear interpolation in the degrees gave 7.68).
+  EXPECT_NEAR(LookUpF(10, 12, 1), 7.292, 0.01);
+  // Against the distribution, every gap between 10 and 120 on either side at every level: within
+  // 0.7 % (linear interpolation in the degrees erred by up to 6.5 %).
+  const double tails[] = {0.001, 0.01, 0.05, 0.10, 0.25};
+  const int known[] = {1, 2, 5, 10, 15, 20, 30, 60, 120};
+  for (int choice = 1; choice <= 5; ++choice) {
+    for (int m : known) {
+      for (int d = 11; d < 120; d += 3) {
+        const double across = FQuantile(m, d, tails[choice - 1]);
+        EXPECT_NEAR(LookUpF(static_cast<float>(m), static_cast<float>(d), choice), across,
+                    7e-3 * across)
+            << m << " " << d << " " << choice;
+        const double along = FQuantile(d, m, tails[choice - 1]);
+        EXPECT_NEAR(LookUpF(static_cast<float>(d), static_cast<float>(m), choice), along,
+                    7e-3 * along)
+            << d << " " << m << " " << choice;
+      }
+    }
+  }
   // Denominator beyond 120: the infinite record.
   EXPECT_EQ(LookUpF(4, 121, 1), Cell(f, 16, 64 + 16, 4));
 }
@@ -355,14 +383,16 @@ TEST_F(StatTablesTest, ChiSquareChoosesColumnAndRecord) {
   EXPECT_EQ(LookUpChiSquare(30, 3, 2), Cell(x, 12, 30, 9));
 }
 
-TEST_F(StatTablesTest, ChiSquareAbove30UsesNormalApproximationWithoutFile) {
+// Above 30 degrees of freedom the exact quantile, without the file: 39 degrees at 1 % upper is
+// 62.428 (the normal approximation 1/2 (z + sqrt(2 d - 1))^2 gave 61.660).
+TEST_F(StatTablesTest, ChiSquareAbove30IsTheExactQuantileWithoutFile) {
   fs::remove(folder_ / "XX-TABLE");
-  const float root = std::sqrt(61.0f);
-  EXPECT_FLOAT_EQ(LookUpChiSquare(31, 1, 2), 0.5f * (1.65f + root) * (1.65f + root));
-  EXPECT_FLOAT_EQ(LookUpChiSquare(31, 3, 2), 0.5f * (-1.65f + root) * (-1.65f + root));
-  // Two-sided 1 %: columns 1 and 12, z = 2.58 and -2.58.
-  EXPECT_NEAR(LookUpChiSquare(100, 2, 1), 0.5 * std::pow(2.58 + std::sqrt(199.0), 2), 1e-3);
-  EXPECT_NEAR(LookUpChiSquare(100, 4, 1), 0.5 * std::pow(-2.58 + std::sqrt(199.0), 2), 1e-3);
+  EXPECT_NEAR(LookUpChiSquare(39, 1, 1), 62.428, 5e-4);
+  EXPECT_NEAR(LookUpChiSquare(31, 1, 2), ChiSquareQuantile(31, 0.05), 1e-4);
+  EXPECT_NEAR(LookUpChiSquare(31, 3, 2), ChiSquareQuantile(31, 0.95), 1e-4);
+  // Two-sided 1 %: upper-tail probabilities 0.005 and 0.995.
+  EXPECT_NEAR(LookUpChiSquare(49, 2, 1), ChiSquareQuantile(49, 0.005), 1e-4);
+  EXPECT_NEAR(LookUpChiSquare(49, 4, 1), ChiSquareQuantile(49, 0.995), 1e-4);
   EXPECT_EQ(ErrorOf([] { LookUpChiSquare(30, 1, 1); }), kErrFileNotFound);
 }
 

@@ -279,6 +279,7 @@ TEST(StudyFiles, TextsInTheEncodingsSpreadsheetsWrite) {
   ChartDataSet d = expected;
   d.DisplayType = "H";
   d.HandOffCode = 201;
+  d.SampleTime[1] = "08:1\xF8";  // a hand-edited block: every label goes in ASCII
   RunResult p =
       plot.Run("PENCHART", "", {{"SUITE_SHARED", plot.PutSharedBlock(WriteChartBlock(d))}});
   EXPECT_EQ(ProgramsOf(p), "PENCHART; GXMONO; ") << p.errors;

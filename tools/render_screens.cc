@@ -71,7 +71,8 @@ std::vector<uint8_t> Cells(const std::string& line) {
     long code = lead;
     if (lead >= 0x80) {
       code = suite::ReadUtf8(
-          lead, [&]() -> int { return i < line.size() ? static_cast<unsigned char>(line[i++]) : -1; },
+          lead,
+          [&]() -> int { return i < line.size() ? static_cast<unsigned char>(line[i++]) : -1; },
           [](int) {});
     }
     const int ch = code < 0 ? -1 : suite::Utf8ToCp437(static_cast<char32_t>(code));
@@ -126,7 +127,8 @@ bool RenderText(const Screen& s, const std::string& path) {
   const int width = kCols * kCellWidth, height = kRows * kCellHeight;
   std::vector<uint8_t> pixels(static_cast<size_t>(width) * height, 0);
   for (int r = 0; r < kRows; ++r) {
-    const std::vector<uint8_t> cells = Cells(r < static_cast<int>(s.lines.size()) ? s.lines[r] : "");
+    const std::vector<uint8_t> cells =
+        Cells(r < static_cast<int>(s.lines.size()) ? s.lines[r] : "");
     const std::string colours = r < static_cast<int>(s.colours.size()) ? s.colours[r] : "";
     for (int c = 0; c < kCols; ++c) {
       // Without colours the screen's own pair, white on light blue.

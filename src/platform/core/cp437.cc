@@ -187,8 +187,11 @@ std::string FileTextToCp437(std::string_view text, int& unshown) {
     if (ch < 0) ++unshown;
     out += static_cast<char>(ch < 0 ? '?' : ch);
   };
-  if (IsValidUtf8(text)) {
-    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  // A byte-order mark declares UTF-8: a byte that breaks it then is one "?", not a reason to
+  // read the whole file as Windows-1252.
+  const bool marked = text.substr(0, 3) == "\xEF\xBB\xBF";
+  if (marked || IsValidUtf8(text)) {
+    if (marked) text.remove_prefix(3);
     size_t i = 0;
     while (i < text.size()) {
       const auto lead = static_cast<uint8_t>(text[i++]);
@@ -196,9 +199,18 @@ std::string FileTextToCp437(std::string_view text, int& unshown) {
         out += static_cast<char>(lead);
         continue;
       }
+      // A byte that cannot continue the character is read again as the start of the next.
       long code = ReadUtf8(
-          lead, [&]() -> int { return static_cast<uint8_t>(text[i++]); }, [](int) {});
-      put(static_cast<char32_t>(code));
+          lead, [&]() -> int { return i < text.size() ? static_cast<uint8_t>(text[i++]) : -1; },
+          [&](int stray) {
+            if (stray >= 0) --i;
+          });
+      if (code < 0) {
+        ++unshown;
+        out += '?';
+      } else {
+        put(static_cast<char32_t>(code));
+      }
     }
     return out;
   }

@@ -39,10 +39,10 @@ int Utf8ToCp437(char32_t code);
 // not-equal sign), and whatever the code page lacks.
 int Cp437ForText(char32_t code);
 
-// A file's text in code page 437: read as UTF-8 (a byte-order mark at the start dropped) when it
-// is valid UTF-8, else as Windows-1252, each character through Cp437ForText. Characters without
-// one become "?" and are counted in `unshown`. Line ends and the other ASCII bytes stay as they
-// are, so line numbers do not move.
+// A file's text in code page 437: read as UTF-8 when it starts with the byte-order mark (which is
+// dropped; bytes that are no UTF-8 then become "?") or is valid UTF-8, else as Windows-1252, each
+// character through Cp437ForText. Characters without one become "?" and are counted in `unshown`.
+// Line ends and the other ASCII bytes stay as they are, so line numbers do not move.
 std::string FileTextToCp437(std::string_view text, int& unshown);
 
 // True when the text is all ASCII (and so needs no conversion).

@@ -77,7 +77,8 @@ TEST(Cp437, FileTexts) {
       {"\x80 \x81 \x93x\x94 \x95", "? ? ?x? ?", 5},  // € undefined “ ” • (no 7)
       {"a\r\nb\tc\x03", "a\r\nb\tc\x03", 0},         // ASCII stays, controls too
       {"\xE2\x82\xAC \xE2\x89\xA0 \xE2\x95\xAA \xE2\x98\xBA \xC2\x85 \xE2\x8C\x80",
-       "? ? ? ? ? \xE8", 5},            // € ≠ ╪ ☺ NEL ⌀
+       "? ? ? ? ? \xE8", 5},                                    // € ≠ ╪ ☺ NEL ⌀
+      {"\xEF\xBB\xBFL\xE4nge \xC3\xA4\xC3", "L?nge \x84?", 2},  // marked UTF-8, bytes broken
       {"\xC3", "?", 1},                 // a lone lead byte: no UTF-8, so Windows-1252's Ã
       {"\xC3\xA4 \xE4", "?? \x84", 2},  // one byte not UTF-8: the whole text is 1252
   };

@@ -6,7 +6,7 @@
 # program is a no-op stand-in, so the figures are CHARTMGR's own: median, minimum and maximum
 # wall time over the runs, and the peak resident memory (from /usr/bin/time -v when installed).
 # Goals: 100,000 samples in at most 15 MB; the refused file refused early (well below the time of
-# a load).
+# a load); a file past the reader's size limit refused unread, in a few MB.
 #   bench/big_study_bench.sh [BIN_DIR]   (default build/bin)
 set -euo pipefail
 bin="$(cd "${1:-$(dirname "$0")/../build/bin}" && pwd)"
@@ -38,9 +38,11 @@ study() {
   }'
 }
 # Each study in a working folder of its own (the data manager's list reads the folder's studies).
-mkdir big over
+mkdir big over huge
 study 10 10000 >big/BIG.CSV
 study 10 10000 40000 >over/OVER.CSV
+# Past the reader's 8 MiB: refused from its size, unread (a couple of MB, not the file's size).
+study 10 17000 >huge/HUGE.CSV
 
 now_us() { echo "${EPOCHREALTIME/./}"; }
 summary() {
@@ -75,3 +77,5 @@ measure "CHARTMGR, characteristic 1 of 10" "$work/bin/CHARTMGR" BIG.CSV 1
 measure "CHARTMGR, characteristic 10 of 10" "$work/bin/CHARTMGR" BIG.CSV 10
 cd "$work/over"
 measure "CHARTMGR, 40,000 samples in one (refused)" "$work/bin/CHARTMGR" OVER.CSV 1
+cd "$work/huge"
+measure "CHARTMGR, $(($(wc -c <HUGE.CSV) / 1048576)) MiB (refused from its size)" "$work/bin/CHARTMGR" HUGE.CSV 1

@@ -459,9 +459,10 @@ TEST(ChartManager, DamagedBlockIsShownAndTheStudyListStays) {
 }
 
 TEST(ChartBlockHandOff, BlockPassesThroughAProgramBitForBit) {
-  // A block with every kind of value, the marker and negative zero among them.
+  // A block with every kind of value, the marker and negative zero among them (texts with every
+  // byte but the control characters, which come in as blanks).
   ChartDataSet d;
-  d.VolumeName = "V\x01\"\\\xFF";
+  d.VolumeName = "V\x80\"\\\xFF";
   d.StudyNo = -32768;
   // The capability module hands back with code 2.
   d.HandOffCode = 2;

@@ -2,7 +2,9 @@
 // commas, dates and times, rows without measurements, refused limits and texts, long texts, the
 // faulty study in the list, and degenerate data on every report.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -197,6 +199,182 @@ TEST(StudyFiles, ZeroTolerancesOnEveryReport) {
     EXPECT_EQ(ProgramsOf(r), "PENCHART; SPCVIEW; ");
     EXPECT_EQ(CapturedBlock(ws, "SPCVIEW").HandOffCode, 2);
   }
+}
+
+// A study with the letters and signs European sheets hold, in UTF-8.
+std::string EuropeanStudy() {
+  return "STUDY,7\r\nVOLUME,V\r\nPART FILE,2\r\nTITLE,\u00D8 25 H7 W\u00E4lzlager\r\n"
+         "PART NO,M\u00FCller \u00C9 \u00B5\r\nCHARACTERISTIC,L\u00E4nge\r\nKIND,CTL\r\n"
+         "UNITS,\u00B5m\r\nDIGITS,2,3\r\nNOMINAL,25.0,0.05,0.05\r\n"
+         "DATE,TIME,COMMENT,STATUS,AVG CODE,RNG CODE,X1,X2\r\n"
+         "01-05-2026,08:14,\u00B1 \u00B0C \u00F8 \u00DF "
+         "\u00E9\u00E8\u00E0\u00E7\u00F1,,,,25.013,24.99\r\n"
+         "01-05-2026,08:30,,,,,25.021,25.002\r\n01-05-2026,08:45,,,,,24.998,25.011\r\n";
+}
+
+// The same text in Windows-1252 (each character above is one byte there: its Latin-1 code).
+std::string Windows1252(const std::string& utf8) {
+  std::string out;
+  for (size_t i = 0; i < utf8.size(); ++i) {
+    const auto b = static_cast<unsigned char>(utf8[i]);
+    if (b == 0xC2 || b == 0xC3) {
+      out += static_cast<char>((static_cast<unsigned char>(utf8[++i]) & 0x3F) |
+                               (b == 0xC3 ? 0xC0 : 0x80));
+    } else {
+      out += utf8[i];
+    }
+  }
+  return out;
+}
+
+// UTF-8 with and without its byte-order mark and Windows-1252 give the same block, its texts in
+// code page 437 (Ø and ø as the look-alikes Φ and φ); the screen shows them, a PDF text page
+// keeps them and the plot spells them in the plotter's ASCII.
+TEST(StudyFiles, TextsInTheEncodingsSpreadsheetsWrite) {
+  Workspace ws;
+  ws.CaptureProgram("SPCVIEW");
+  const std::string utf8 = EuropeanStudy();
+  const ChartDataSet expected = LoadVia(ws, "U.CSV", utf8);
+  EXPECT_EQ(expected.CharMeasured, "L\x84nge");
+  EXPECT_EQ(expected.ReportTitle, "\xE8 25 H7 W\x84lzlager");
+  EXPECT_EQ(expected.PartNo, "M\x81ller \x90 \xE6");
+  EXPECT_EQ(expected.Units, "\xE6m");
+  EXPECT_EQ(expected.SampleComment[1],
+            "\xF1 \xF8"
+            "C \xED \xE1 \x82\x8A\x85\x87\xA4");
+  EXPECT_EQ(WriteChartBlock(LoadVia(ws, "B.CSV", "\xEF\xBB\xBF" + utf8)),
+            WriteChartBlock(expected));
+  ASSERT_NE(Windows1252(utf8), utf8);
+  EXPECT_EQ(WriteChartBlock(LoadVia(ws, "W.CSV", Windows1252(utf8))), WriteChartBlock(expected));
+  // None of them is marked in the study list.
+  RunResult list = ws.Run("CHARTMGR", "{Snap}");
+  ASSERT_FALSE(list.screens.empty());
+  EXPECT_EQ(list.screens[0].Text().find("CANNOT SHOW"), std::string::npos);
+
+  // On the screen: the report program's header block and the data table.
+  Workspace real;
+  real.Write("W.CSV", Windows1252(utf8));
+  RunResult r = real.Run("CHARTMGR", "{Snap}1{Enter}{Snap}P{Snap}", {{"SUITE_PRINTER", "OUT.pdf"}},
+                         {"W.CSV"});
+  ASSERT_GE(r.screens.size(), 3u) << ProgramsOf(r);
+  EXPECT_NE(r.screens[0].Text().find("CHAR. MEAS. : Länge"), std::string::npos)
+      << r.screens[0].Text();
+  EXPECT_NE(r.screens[1].Text().find("Länge"), std::string::npos) << r.screens[1].Text();
+  EXPECT_NE(r.screens[0].Text().find("PART NO.: Müller É µ"), std::string::npos);
+  // In the PDF's text page.
+  FILE* pipe = ::popen(("pdftotext '" + real.PathOf("OUT.pdf") + "' -").c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string pdf;
+  char buf[4096];
+  for (size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;) pdf.append(buf, n);
+  ::pclose(pipe);
+  EXPECT_NE(pdf.find("CHAR.MEASURED: Länge"), std::string::npos) << pdf;
+  EXPECT_NE(pdf.find("Müller É µ"), std::string::npos) << pdf;
+  EXPECT_NE(pdf.find("Φ 25 H7 Wälzlager"), std::string::npos) << pdf;  // Ø as Φ, never ≠
+  EXPECT_NE(pdf.find("± °C φ ß éèàçñ"), std::string::npos) << pdf;
+
+  // On the plot, PENCHART's plot file: base letters and ASCII spellings.
+  Workspace plot;
+  plot.CaptureProgram("GXMONO");
+  ChartDataSet d = expected;
+  d.DisplayType = "H";
+  d.HandOffCode = 201;
+  d.SampleTime[1] = "08:1\xF8";  // a hand-edited block: every label goes in ASCII
+  RunResult p =
+      plot.Run("PENCHART", "", {{"SUITE_SHARED", plot.PutSharedBlock(WriteChartBlock(d))}});
+  EXPECT_EQ(ProgramsOf(p), "PENCHART; GXMONO; ") << p.errors;
+  const std::string hpgl = plot.Read("PLOT.PLT");
+  EXPECT_NE(hpgl.find("CHAR. MEASURED: Lange\x03"), std::string::npos) << hpgl;
+  EXPECT_NE(hpgl.find("PART NUMBER: Muller E u\x03"), std::string::npos) << hpgl;
+  EXPECT_NE(hpgl.find("O 25 H7 Walzlager"), std::string::npos) << hpgl;
+  for (unsigned char c : hpgl) EXPECT_LT(c, 128) << "a byte the 7-bit line cannot carry";
+
+  // PENCHART's comments take the code page's letters and signs as every other field does.
+  Workspace typed;
+  typed.CaptureProgram("GXMONO");
+  d.HandOffCode = 2;
+  RunResult c =
+      typed.Run("PENCHART", "wärme ±0,5 °C µm{Enter}{Snap}{Enter}1{Enter}2{Enter}1{Enter}",
+                {{"SUITE_SHARED", typed.PutSharedBlock(WriteChartBlock(d))}});
+  ASSERT_FALSE(c.screens.empty()) << c.errors;
+  EXPECT_EQ(c.screens[0].Cells(7, 15, 16), "WÄRME ±0,5 °C µM");
+  EXPECT_NE(typed.Read("PLOT.PLT").find("LBWARME +-0,5 degC uM\x03"), std::string::npos)
+      << typed.Read("PLOT.PLT");
+}
+
+// Characters code page 437 lacks stand as "?", and the study list says so.
+TEST(StudyFiles, CharactersTheScreenCannotShowAreNoted) {
+  Workspace ws;
+  ws.CaptureProgram("SPCVIEW");
+  std::string text = EuropeanStudy();
+  text.replace(text.find("W\u00E4lzlager"), 11, "5 \u20AC \u2260 \u00C3");  // € ≠ Ã
+  ws.Write("A.CSV", SmallStudy(',', '.', "01-05-2026", "08:14"));
+  ChartDataSet d = LoadVia(ws, "E.CSV", text);
+  EXPECT_EQ(d.ReportTitle, "\xE8 25 H7 5 ? ? ?");
+  RunResult r = ws.Run("CHARTMGR", "{Snap}");
+  ASSERT_FALSE(r.screens.empty());
+  EXPECT_EQ(r.screens[0].Cells(7, 6, 36), "  1. A.CSV" + std::string(26, ' '));
+  EXPECT_EQ(r.screens[0].Cells(8, 6, 36), "  2. E.CSV *" + std::string(24, ' '));
+  EXPECT_EQ(r.screens[0].Cells(19, 6, 46), "* TEXTS WITH CHARACTERS THE SCREEN CANNOT SHOW");
+}
+
+// A date that reads only with the day first is refused with the row that makes it read.
+TEST(StudyFiles, DayFirstDatesNameTheDateOrderRow) {
+  Workspace ws;
+  ws.Write("EURO.CSV", SmallStudy(';', ',', "31/01/2026", "08:14"));
+  RunResult r = ws.Run("CHARTMGR", "1{Enter}{Snap}");
+  ASSERT_FALSE(r.screens.empty());
+  EXPECT_EQ(r.screens[0].Cells(20, 3, 76) + r.screens[0].Cells(21, 3, 76),
+            "EURO.CSV: line 10: the date cannot be read: 31/01/2026 (day first: add the row D"
+            "ATE ORDER,DMY)" +
+                std::string(58, ' '));
+}
+
+// Control characters typed into a hand-edited block's texts come in as blanks: a form feed in the
+// title does not split the printed table, and no escape or bell reaches the printer file.
+TEST(StudyFiles, ControlCharactersInAnEditedBlockAreBlanks) {
+  Workspace ws;
+  ws.CaptureProgram("SPCVIEW");
+  ChartDataSet d = LoadVia(ws, "S.CSV", SmallStudy(',', '.', "01-05-2026", "08:14"));
+  d.ReportTitle =
+      "LINE\x0C"
+      "A\x1B[2J\x07";
+  d.CharMeasured = "BORE\x0C";
+  d.SampleComment[1] =
+      "X\x1B"
+      "E";
+  Workspace real;
+  real.Write("EDITED.BLK", WriteChartBlock(d));
+  RunResult r = real.Run("SPCVIEW", "1{Enter}{Snap}P{F2}{F2}", {{"SUITE_PRINTER", "OUT.pdf"}},
+                         {"--block", "EDITED.BLK"});
+  ASSERT_FALSE(r.screens.empty()) << r.errors;
+  EXPECT_EQ(r.screens[0].Cells(3, 51, 10), "C/M: BORE ");
+  EXPECT_EQ(r.screens[0].Cells(7, 28, 4), "X E ");
+  FILE* pipe = ::popen(("pdfinfo '" + real.PathOf("OUT.pdf") + "'").c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string info;
+  char buf[4096];
+  for (size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;) info.append(buf, n);
+  ::pclose(pipe);
+  std::erase(info, ' ');
+  EXPECT_NE(info.find("Pages:1\n"), std::string::npos) << info;
+  real.Run("SPCVIEW", "1{Enter}P{F2}{F2}", {}, {"--block", "EDITED.BLK"});
+  const std::string printed = real.Read("LPT1.PRN");
+  EXPECT_NE(printed.find("LINE A [2J "), std::string::npos);
+  EXPECT_EQ(printed.find('\x1B'), std::string::npos);
+  EXPECT_EQ(printed.find('\x07'), std::string::npos);
+  EXPECT_EQ(real.Read("EDITED.BLK"), WriteChartBlock(d));  // the file is left as it was
+}
+
+// A study larger than the reader takes is refused from its size, unread.
+TEST(StudyFiles, AStudyTooLargeIsRefusedFromItsSize) {
+  Workspace ws;
+  ws.Write("BIG.CSV", SmallStudy(',', '.', "01-05-2026", "08:14"));
+  ASSERT_EQ(::truncate(ws.PathOf("BIG.CSV").c_str(), 1L << 34), 0);  // 16 GiB, sparse
+  RunResult r = ws.Run("CHARTMGR", "1{Enter}{Snap}");
+  ASSERT_FALSE(r.screens.empty());
+  EXPECT_EQ(r.screens[0].Cells(7, 6, 20), "  1. BIG.CSV FAULTY ");
+  EXPECT_EQ(r.screens[0].Cells(20, 3, 41), "BIG.CSV: too long (more than 8388608 byte");
 }
 
 }  // namespace

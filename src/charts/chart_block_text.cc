@@ -430,6 +430,28 @@ std::string BlockRealText(float value) {
   return std::string(buf, RealChars(value, buf));
 }
 
+int BlankTextControls(ChartDataSet& block) {
+  int blanked = 0;
+  auto blank = [&](void* p) {
+    for (char& ch : *static_cast<std::string*>(p)) {
+      const auto c = static_cast<unsigned char>(ch);
+      if (c < 32 || c == 127) {
+        ch = ' ';
+        ++blanked;
+      }
+    }
+  };
+  for (const Field& f : kFields) {
+    if (f.kind != Kind::kText) continue;
+    if (f.dims == 0) {
+      blank(f.at(block, 0, 0));
+    } else {
+      for (int i = f.lo1; i <= f.hi1; ++i) blank(f.at(block, i, 0));
+    }
+  }
+  return blanked;
+}
+
 std::string WriteChartBlock(const ChartDataSet& block, BlockView view) {
   ChartDataSet& mutableBlock = const_cast<ChartDataSet&>(block);  // the accessors only read here
   std::string out = "CHARTDATASET 1\n";

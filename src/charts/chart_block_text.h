@@ -35,6 +35,12 @@ std::string WriteChartBlock(const ChartDataSet& block, BlockView view = BlockVie
 bool ReadChartBlock(std::string_view text, ChartDataSet& block, std::string& message,
                     BlockView view = BlockView::kWhole);
 
+// Turns every control character (codes 0 to 31 and 127) in the block's texts into a blank, as
+// the programs take a block in: a form feed, escape or bell typed into a hand-edited block never
+// reaches the screen, the printer or a plot. The text format itself carries any byte. Returns how
+// many were blanked.
+int BlankTextControls(ChartDataSet& block);
+
 // The real as the block writes it: the fewest of 6 to 9 significant digits that read back to the
 // same bits ("%.PG" for that P), the not-given marker as "4.99999986E-10".
 std::string BlockRealText(float value);

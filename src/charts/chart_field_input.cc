@@ -8,13 +8,23 @@ namespace {
 constexpr char kPlaceholder = static_cast<char>(254);
 constexpr char kFullBlock = static_cast<char>(219);
 
+// Upper case, for the code-page-437 letters with a mark too where the code page has the capital
+// (ä Ä, ö Ö, ü Ü, é É, ç Ç, ñ Ñ, å Å, æ Æ); the others stay as they are.
 char Upper(char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+  if (c >= 'a' && c <= 'z') return static_cast<char>(c - 'a' + 'A');
+  static constexpr unsigned char kPairs[][2] = {{132, 142}, {148, 153}, {129, 154}, {130, 144},
+                                                {135, 128}, {164, 165}, {134, 143}, {145, 146}};
+  for (const auto& pair : kPairs)
+    if (static_cast<unsigned char>(c) == pair[0]) return static_cast<char>(pair[1]);
+  return c;
 }
 
+// "C" takes what the other fields of the suite take: every character but the control characters,
+// so the code page's letters and signs (ü µ ± °) too.
 bool Allowed(char c, std::string_view mode) {
   if (mode == "N") return std::string_view("0123456789-+.").find(c) != std::string_view::npos;
-  if (mode == "C") return c >= ' ' && c <= '~';
+  const auto code = static_cast<unsigned char>(c);
+  if (mode == "C") return code >= 32 && code != 127;
   return false;
 }
 

@@ -15,9 +15,11 @@ namespace suite {
 inline constexpr int kFieldBlinkMs = 250;
 
 // Runs the field at (FieldRow, FieldColumn) with FieldLength places.
-// - FieldText: the starting text; on return the edited text in upper case.
+// - FieldText: the starting text; on return the edited text in upper case (the marked letters
+//   whose capital code page 437 has too).
 // - EndKeys: scan characters of the extended keys that end the input (";<D" for F1, F2, F10).
-// - FieldMode: "N" takes only "0123456789-+."; "C" any character from blank to "~".
+// - FieldMode: "N" takes only "0123456789-+."; "C" any character but the control characters
+//   (codes 0 to 31 and 127), code page 437's letters and signs from 128 up included.
 // - EndKey: on return the key that ended the input: two characters (0 and the scan character)
 //   for a function key, one for Enter or Esc.
 // - DisplayType: the monochrome graphics adapter blinks a full block at the cursor while no key

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <optional>
 
 #include "platform/core/error.h"
@@ -33,7 +34,15 @@ bool ReadOrdinaryFile(const std::string& path, size_t limit, std::string& text,
     message = path + ": not an ordinary file";
     return false;
   }
+  // A file larger than the limit is refused from its size, unread (ReadAll still stops at the
+  // limit should the file grow meanwhile).
+  if (static_cast<uint64_t>(st.st_size) > limit) {
+    ::close(fd);
+    message = path + ": too long (more than " + std::to_string(limit) + " bytes)";
+    return false;
+  }
   text.clear();
+  text.reserve(static_cast<size_t>(st.st_size) + 1);
   const int err = ReadAll(fd, text, limit);
   ::close(fd);
   if (err < 0) {
@@ -103,6 +112,8 @@ IncomingChartBlock LoadIncomingChartBlock(int argc, char** argv, BlockView view)
     in.message = message;
     return in;
   }
+  // Texts come in without control characters, whoever edited the block.
+  BlankTextControls(block);
   in.view = view;
   if (view == BlockView::kPlot) {
     in.carriedCellOptions = std::move(block.CellOptions);

@@ -192,9 +192,9 @@ void WriteSampleAxis(ChartContext& c) {
   if (SampleCountOf(block) > 25) out.Step(SampleScale(block));
   for (int s = step; s <= SampleCountOf(block); s += step) {
     out.Step("PA" + Plain(s) + ",0;CP0,-.25;");
-    const std::string& date = block.SampleDate[s];
+    const std::string date = LabelText(block.SampleDate[s]);
     out.StepUsing("LB\\      \\  \\   \\    " + SampleField(s) + " &",
-                  {Left(date, 6) + Right(date, 2), Left(block.SampleTime[s], 5),
+                  {Left(date, 6) + Right(date, 2), Left(LabelText(block.SampleTime[s]), 5),
                    static_cast<float>(s), kLabelEndText});
   }
   out.Step("DI1,0;");
@@ -206,8 +206,10 @@ void WriteInformationBlock(ChartContext& c) {
   const std::string& vt = c.settings.valueTemplate;
   const bool mvg = IsMvg(block);
   out.Step("SP5;SI.15,.35;IP;SC250,10250,596,7796;PA3700,7375;");
-  out.Step("CP" + Plain((static_cast<float>(block.ReportTitle.size()) - 40.f) / 2.f) + ",0;LB" +
-               LabelText(block.ReportTitle) + kLabelEndText,
+  // Centred on the label as the plotter writes it (a letter spelt out may take two places).
+  const std::string title = LabelText(block.ReportTitle);
+  out.Step("CP" + Plain((static_cast<float>(title.size()) - 40.f) / 2.f) + ",0;LB" + title +
+               kLabelEndText,
            LineEnd::kNo);
   out.Step("IP7500,500,10000,7300;SC0,1,31,1;");
   out.Step("SP1;SI.13,.30;");

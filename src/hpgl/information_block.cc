@@ -3,8 +3,10 @@
 namespace suite::hpgl {
 
 std::string CentredTitle(std::string_view title) {
-  float shift = (static_cast<float>(title.size()) - 40) / 2;
-  return "CP" + Plain(shift) + ",0;LB" + LabelText(title) + kLabelEndText;
+  // Centred on the label as the plotter writes it (a letter spelt out may take two places).
+  const std::string label = LabelText(title);
+  float shift = (static_cast<float>(label.size()) - 40) / 2;
+  return "CP" + Plain(shift) + ",0;LB" + label + kLabelEndText;
 }
 
 void WriteInformationBlock(PlotStream& out, const ChartDataSet& block,

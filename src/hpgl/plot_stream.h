@@ -23,7 +23,10 @@ inline constexpr char kLabelEnd = '\x03';
 inline const std::string kLabelEndText(1, kLabelEnd);
 
 // A text of the block as it may stand inside a label: every control character (the label end
-// among them, which would end the label early and run the rest as instructions) becomes a blank.
+// among them, which would end the label early and run the rest as instructions) becomes a blank;
+// the characters from 128 up, which the plotter's ASCII character set lacks (and which the 7-bit
+// serial line would turn into control characters), become their base letter or ASCII spelling
+// (ä as a, É as E, ± as +-), else "?".
 std::string LabelText(std::string_view text);
 
 // A text output that keeps what it is given (tests, benchmarks, the chart fixtures).

@@ -9,6 +9,32 @@
 namespace suite::hpgl {
 namespace {
 
+// Labels reach the plotter in ASCII: control characters as blanks, marked letters as their base
+// letter, a few signs spelt out, and nothing else but "?" (never a byte of 128 up, which the
+// 7-bit line would turn into a control character).
+TEST(PlotStreamTest, LabelTextIsPlotterAscii) {
+  struct Case {
+    std::string in, out;
+  } cases[] = {
+      {"L\x84nge", "Lange"},                        // Länge
+      {"\x90\x8E\x99\x9A\x80\xA5", "EAOUCN"},       // É Ä Ö Ü Ç Ñ
+      {"\x81\x94\x82\x8A\x85\x87\xA4", "uoeeacn"},  // ü ö é è à ç ñ
+      {"\xE6m \xF8"
+       "C \xF1 \xFD \xAB \xE1",
+       "um degC +- 2 1/2 ss"},     // µ ° ± ² ½ ß
+      {"\xE8 25 \xED", "O 25 o"},  // Ø and ø, as the screen shows them
+      {"A\x03"
+       "B\x1B\x0C\x07\x7F",
+       "A B    "},                        // label end, ESC, FF, BEL, DEL
+      {"\xC9\xCD\xE0\xE3\xD8", "?????"},  // frames and Greek letters
+  };
+  for (const auto& c : cases) EXPECT_EQ(LabelText(c.in), c.out) << c.in;
+  for (int ch = 0; ch < 256; ++ch) {
+    for (unsigned char out : LabelText(std::string(1, static_cast<char>(ch))))
+      EXPECT_TRUE(out >= 32 && out < 127) << "character " << ch;
+  }
+}
+
 TEST(PlotStreamTest, PiecesAsTheRunTimeWritesThem) {
   struct Case {
     std::string got, want;

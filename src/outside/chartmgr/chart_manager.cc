@@ -32,6 +32,7 @@ constexpr int kMessageRow = 20, kMessageWidth = 76;
 struct FileOutcome {
   int64_t changed = 0, size = 0, inode = 0;
   bool loads = false;
+  bool unshown = false;  // texts with characters the screen cannot show
 };
 
 struct Manager {
@@ -55,21 +56,27 @@ bool ReadStudy(Manager& m, const std::string& name, Study& study, std::string& m
   FileOutcome id;
   bool known = Identify(name, id);
   id.loads = ReadStudyFile(name, study, message, keep);
+  id.unshown = id.loads && study.unshownCharacters > 0;
   if (known) m.outcomes[name] = id;
   return id.loads;
 }
 
-// Whether a study file reads: from the last reading while the file has not changed, so that a
-// study list of big studies is read once, not at every key.
-bool StudyLoads(Manager& m, const std::string& name) {
+// Whether a study file reads (and whether its texts hold characters the screen cannot show):
+// from the last reading while the file has not changed, so that a study list of big studies is
+// read once, not at every key.
+bool StudyLoads(Manager& m, const std::string& name, bool& unshown) {
   FileOutcome id;
   auto it = m.outcomes.find(name);
   if (it != m.outcomes.end() && Identify(name, id) && id.changed == it->second.changed &&
-      id.size == it->second.size && id.inode == it->second.inode)
+      id.size == it->second.size && id.inode == it->second.inode) {
+    unshown = it->second.unshown;
     return it->second.loads;
+  }
   Study study;
   std::string message;
-  return ReadStudy(m, name, study, message, kKeepNoSamples);
+  const bool loads = ReadStudy(m, name, study, message, kKeepNoSamples);
+  unshown = loads && study.unshownCharacters > 0;
+  return loads;
 }
 
 void ShowMessage(Manager& m) {
@@ -220,9 +227,15 @@ void CharacteristicMenu(Manager& m, const Study& study) {
   for (;;) {
     std::vector<std::string> files = FindStudyFiles(".");
     // A study file that does not load stays in the list, marked, so that picking it shows why.
-    std::vector<bool> faulty(files.size());
-    for (size_t k = page * kMaxListed; k < files.size() && k < (page + 1) * kMaxListed; ++k)
-      faulty[k] = !StudyLoads(m, files[k]);
+    // One whose texts hold characters the screen cannot show (standing as "?") is marked "*".
+    std::vector<bool> faulty(files.size()), unshown(files.size());
+    bool anyUnshown = false;
+    for (size_t k = page * kMaxListed; k < files.size() && k < (page + 1) * kMaxListed; ++k) {
+      bool u = false;
+      faulty[k] = !StudyLoads(m, files[k], u);
+      unshown[k] = u;
+      anyUnshown = anyUnshown || u;
+    }
     size_t pages = files.empty() ? 1 : (files.size() + kMaxListed - 1) / kMaxListed;
     if (page >= pages) page = pages - 1;
     DrawMenuFrame(m.t, kTitle);
@@ -239,8 +252,11 @@ void CharacteristicMenu(Manager& m, const Study& study) {
         std::string number = std::to_string(k + 1);
         m.t.PrintAt(row, col,
                     std::string(3 - number.size(), ' ') + number + ". " +
-                        (faulty[k] ? files[k].substr(0, 22) + " FAULTY" : files[k].substr(0, 30)));
+                        (faulty[k]    ? files[k].substr(0, 22) + " FAULTY"
+                         : unshown[k] ? files[k].substr(0, 28) + " *"
+                                      : files[k].substr(0, 30)));
       }
+      if (anyUnshown) m.t.PrintAt(19, 6, "* TEXTS WITH CHARACTERS THE SCREEN CANNOT SHOW");
       if (pages > 1)
         m.t.PrintAt(17, 8,
                     "PAGE " + std::to_string(page + 1) + " OF " + std::to_string(pages) +

@@ -16,6 +16,7 @@
 #include "charts/run_rules.h"
 #include "outside/chartmgr/csv.h"
 #include "outside/chartmgr/study_dates.h"
+#include "platform/core/cp437.h"
 #include "platform/core/error.h"
 #include "platform/core/number_text.h"
 #include "platform/files/file_names.h"
@@ -163,7 +164,16 @@ struct Parser {
     return ParseOptionalReal(cell, decimalComma, value);
   }
   bool Date(std::string& cell) const;
+  std::string DayFirstHint(const std::string& cell) const;
 };
+
+// For a date that reads only with the day first (31/01/2026, 05.01.2026) in a study read month
+// first: the row that makes it read.
+std::string Parser::DayFirstHint(const std::string& cell) const {
+  std::string date;
+  if (dayFirst || !ReadStudyDate(cell, true, date)) return {};
+  return " (day first: add the row DATE ORDER,DMY)";
+}
 
 // A date cell in the form the block keeps (empty stays empty).
 bool Parser::Date(std::string& cell) const {
@@ -334,7 +344,7 @@ bool Parser::CharacteristicRow(const std::string& key, const CsvRow& row) {
     c.showDeleted = s == "T";
   } else if (key == "STUDY DATE") {
     c.studyDate = v;
-    if (!Date(c.studyDate)) return Fail("STUDY DATE cannot be read: " + v);
+    if (!Date(c.studyDate)) return Fail("STUDY DATE cannot be read: " + v + DayFirstHint(v));
   } else if (key == "COMMENT") {
     c.comment = v;
   } else if (key == "DATE") {
@@ -384,7 +394,7 @@ bool Parser::SampleRow(const CsvRow& row) {
   StudySample& s = sample;
   s.line = row.line;
   s.date = cell(0);
-  if (!Date(s.date)) return Fail("the date cannot be read: " + cell(0));
+  if (!Date(s.date)) return Fail("the date cannot be read: " + cell(0) + DayFirstHint(cell(0)));
   s.time = cell(1);
   if (!s.time.empty() && !ReadStudyTime(s.time, s.time))
     return Fail("the time cannot be read: " + cell(1));
@@ -520,10 +530,14 @@ char StudySeparator(std::string_view text) {
   return c == ';' || c == '\t' ? c : ',';
 }
 
-bool ParseStudy(std::string_view text, const std::string& file, Study& out, std::string& message,
-                int keep, int firstSample) {
+namespace {
+
+// The study from its text in code page 437.
+bool ParseCp437Study(std::string_view text, const std::string& file, Study& out,
+                     std::string& message, int keep, int firstSample, int unshown) {
   Study study;
   study.file = file;
+  study.unshownCharacters = unshown;
   const char separator = StudySeparator(text);
   Parser p{file, study, message, keep, firstSample};
   p.decimalComma = separator != ',';
@@ -564,6 +578,16 @@ bool ParseStudy(std::string_view text, const std::string& file, Study& out, std:
   out = std::move(study);
   message.clear();
   return true;
+}
+
+}  // namespace
+
+bool ParseStudy(std::string_view text, const std::string& file, Study& out, std::string& message,
+                int keep, int firstSample) {
+  if (IsAscii(text)) return ParseCp437Study(text, file, out, message, keep, firstSample, 0);
+  int unshown = 0;
+  const std::string cp437 = FileTextToCp437(text, unshown);
+  return ParseCp437Study(cp437, file, out, message, keep, firstSample, unshown);
 }
 
 bool ReadStudyFile(const std::string& path, Study& study, std::string& message, int keep,

@@ -68,6 +68,9 @@ struct Study {
   std::array<std::string, 3> headerLabel, headerValue;
   std::string periodFrom, periodTo;
   std::vector<Characteristic> characteristics;
+  // Characters of the file that code page 437 (the screen's character set) cannot show; they
+  // stand as "?" in the texts.
+  int unshownCharacters = 0;
 
   // True when any sample row of any characteristic has an average or range code.
   bool HasCodes() const;
@@ -85,11 +88,12 @@ inline constexpr int kKeepNoSamples = -1;
 // a tab); a comma when there is none of these.
 char StudySeparator(std::string_view text);
 
-// Reads a study from the text of the file named `file`. False with `message` naming the file, the
-// line and what is wrong ("S.CSV: line 14: measurement 3 is not a number").
-// Every row is checked whatever `keep` says, so the outcome and the message do not depend on it.
-// With a characteristic's number, "CTL" and "MVG" data keep only the 100 samples from
-// `firstSample` on, or the last 100 when the characteristic has no 100 samples from there (the
+// Reads a study from the text of the file named `file`: UTF-8 (with or without its byte-order
+// mark) or, when it is not valid UTF-8, Windows-1252; the study keeps its texts in code page 437.
+// False with `message` naming the file, the line and what is wrong ("S.CSV: line 14: measurement 3
+// is not a number"). Every row is checked whatever `keep` says, so the outcome and the message do
+// not depend on it. With a characteristic's number, "CTL" and "MVG" data keep only the 100 samples
+// from `firstSample` on, or the last 100 when the characteristic has no 100 samples from there (the
 // block's default); "CAP" data keep every row.
 bool ParseStudy(std::string_view text, const std::string& file, Study& study, std::string& message,
                 int keep = kKeepAllSamples, int firstSample = 0);

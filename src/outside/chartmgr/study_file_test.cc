@@ -41,8 +41,22 @@ TEST(StudyFile, RowsAndTheirRefusals) {
       {kHead + "SPEC,,5\n" + kHeader, ""},
       {kHead + "INDIVIDUAL LIMITS,6,5\n" + kHeader,
        "S.CSV: line 7: INDIVIDUAL LIMITS: the lower limit is not below the upper limit"},
+      // Dates that read only with the day first name the row that makes them read.
       {kHead + kHeader + "13-01-2026,,,,,,1,2\n",
-       "S.CSV: line 8: the date cannot be read: 13-01-2026"},
+       "S.CSV: line 8: the date cannot be read: 13-01-2026 (day first: add the row DATE "
+       "ORDER,DMY)"},
+      {kHead + kHeader + "31/01/2026,,,,,,1,2\n",
+       "S.CSV: line 8: the date cannot be read: 31/01/2026 (day first: add the row DATE "
+       "ORDER,DMY)"},
+      {kHead + kHeader + "05.01.2026,,,,,,1,2\n",
+       "S.CSV: line 8: the date cannot be read: 05.01.2026 (day first: add the row DATE "
+       "ORDER,DMY)"},
+      {kHead + "STUDY DATE,31.01.26\n" + kHeader,
+       "S.CSV: line 7: STUDY DATE cannot be read: 31.01.26 (day first: add the row DATE "
+       "ORDER,DMY)"},
+      {"STUDY,1\nVOLUME,V\nPART FILE,2\nDATE ORDER,DMY\nCHARACTERISTIC,A\nKIND,CTL\nDIGITS,1,1\n" +
+           kHeader + "05.01.2026,,,,,,1,2\n31/01/2026,,,,,,1,2\n32.01.2026,,,,,,1,2\n",
+       "S.CSV: line 11: the date cannot be read: 32.01.2026"},
       {kHead + kHeader + "02-30-2026,,,,,,1,2\n",
        "S.CSV: line 8: the date cannot be read: 02-30-2026"},
       {kHead + kHeader + "JAN 5,,,,,,1,2\n", "S.CSV: line 8: the date cannot be read: JAN 5"},

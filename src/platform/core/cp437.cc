@@ -127,4 +127,110 @@ int Utf8ToCp437(char32_t code) {
   return it->second;
 }
 
+namespace {
+
+// Windows-1252's characters 128 to 159 (0 where it has none); from 160 up it is Latin-1.
+constexpr char32_t kWindows1252High[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,  // 80-87
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,       // 88-8F
+    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // 90-97
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,  // 98-9F
+};
+
+constexpr uint8_t kCapitalPhi = 0xE8, kSmallPhi = 0xED;
+
+bool IsValidUtf8(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size()) {
+    const auto lead = static_cast<uint8_t>(text[i++]);
+    if (lead < 0x80) continue;
+    bool stray = false;
+    long code = ReadUtf8(
+        lead, [&]() -> int { return i < text.size() ? static_cast<uint8_t>(text[i++]) : -1; },
+        [&](int) { stray = true; });
+    if (code < 0 || stray) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int Cp437ForText(char32_t code) {
+  if (code < 0x80) return static_cast<int>(code);
+  switch (code) {
+    case 0x00D8:  // Ø
+    case 0x2300:  // ⌀ diameter sign
+    case 0x2205:  // ∅ empty set
+      return kCapitalPhi;
+    case 0x00F8:  // ø
+      return kSmallPhi;
+    default:
+      break;
+  }
+  const int ch = Utf8ToCp437(code);
+  if (ch < 128 || ch == kNotEqual) return -1;
+  return ch;
+}
+
+bool IsAscii(std::string_view text) {
+  for (char c : text)
+    if (static_cast<uint8_t>(c) >= 0x80) return false;
+  return true;
+}
+
+std::string FileTextToCp437(std::string_view text, int& unshown) {
+  unshown = 0;
+  std::string out;
+  out.reserve(text.size());
+  auto put = [&](char32_t code) {
+    const int ch = Cp437ForText(code);
+    if (ch < 0) ++unshown;
+    out += static_cast<char>(ch < 0 ? '?' : ch);
+  };
+  // A byte-order mark declares UTF-8: a byte that breaks it then is one "?", not a reason to
+  // read the whole file as Windows-1252.
+  const bool marked = text.substr(0, 3) == "\xEF\xBB\xBF";
+  if (marked || IsValidUtf8(text)) {
+    if (marked) text.remove_prefix(3);
+    size_t i = 0;
+    while (i < text.size()) {
+      const auto lead = static_cast<uint8_t>(text[i++]);
+      if (lead < 0x80) {
+        out += static_cast<char>(lead);
+        continue;
+      }
+      // A byte that cannot continue the character is read again as the start of the next.
+      long code = ReadUtf8(
+          lead, [&]() -> int { return i < text.size() ? static_cast<uint8_t>(text[i++]) : -1; },
+          [&](int stray) {
+            if (stray >= 0) --i;
+          });
+      if (code < 0) {
+        ++unshown;
+        out += '?';
+      } else {
+        put(static_cast<char32_t>(code));
+      }
+    }
+    return out;
+  }
+  for (char c : text) {
+    const auto b = static_cast<uint8_t>(c);
+    if (b < 0x80) {
+      out += c;
+    } else if (b < 0xA0) {
+      const char32_t code = kWindows1252High[b - 0x80];
+      if (code == 0) {
+        ++unshown;
+        out += '?';
+      } else {
+        put(code);
+      }
+    } else {
+      put(b);
+    }
+  }
+  return out;
+}
+
 }  // namespace suite

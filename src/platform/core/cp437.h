@@ -31,6 +31,23 @@ std::string Cp437ToUtf8(std::string_view text);
 // character shown as it.
 int Utf8ToCp437(char32_t code);
 
+// The code-page-437 character a text read from a file (a study a spreadsheet wrote) keeps for
+// `code`: ASCII as it stands (its control characters too, for the reader to judge), a character
+// the code page has from 128 up, and the nearest look-alike the screen font has for the slashed
+// O and the diameter and empty-set signs (Ø ⌀ ∅ as Φ, ø as φ). -1 for every other code point:
+// the C1 controls, the glyphs the screen shows for the control characters, 216 (shown as the
+// not-equal sign), and whatever the code page lacks.
+int Cp437ForText(char32_t code);
+
+// A file's text in code page 437: read as UTF-8 when it starts with the byte-order mark (which is
+// dropped; bytes that are no UTF-8 then become "?") or is valid UTF-8, else as Windows-1252, each
+// character through Cp437ForText. Characters without one become "?" and are counted in `unshown`.
+// Line ends and the other ASCII bytes stay as they are, so line numbers do not move.
+std::string FileTextToCp437(std::string_view text, int& unshown);
+
+// True when the text is all ASCII (and so needs no conversion).
+bool IsAscii(std::string_view text);
+
 // Reads the rest of the UTF-8 character that starts with the byte `lead`, taking the following
 // bytes from next() (an int, -1 for none). A byte that cannot continue the character ends the
 // reading and goes to stray(byte), which may keep it for what follows. Returns the code point, or

@@ -59,5 +59,37 @@ TEST(Cp437, CodePointsWithoutCharacter) {
   }
 }
 
+// Texts of files: UTF-8 with or without its mark and Windows-1252 give the same code-page-437
+// text; what the code page lacks is "?" and counted.
+TEST(Cp437, FileTexts) {
+  struct Case {
+    std::string in, out;
+    int unshown;
+  } cases[] = {
+      {"L\xC3\xA4nge \xC3\xB8 \xC3\x98", "L\x84nge \xED \xE8", 0},  // UTF-8
+      {"\xEF\xBB\xBFL\xC3\xA4nge", "L\x84nge", 0},                  // with its mark
+      {"L\xE4nge \xF8 \xD8", "L\x84nge \xED \xE8", 0},              // Windows-1252
+      {"\xB5m \xB0"
+       "C \xB1 \xB2 \xBD \xDF \xE9\xE8\xE0\xE7\xF1 \xC4\xD6\xDC",
+       "\xE6m \xF8"
+       "C \xF1 \xFD \xAB \xE1 \x82\x8A\x85\x87\xA4 \x8E\x99\x9A",
+       0},
+      {"\x80 \x81 \x93x\x94 \x95", "? ? ?x? ?", 5},  // € undefined “ ” • (no 7)
+      {"a\r\nb\tc\x03", "a\r\nb\tc\x03", 0},         // ASCII stays, controls too
+      {"\xE2\x82\xAC \xE2\x89\xA0 \xE2\x95\xAA \xE2\x98\xBA \xC2\x85 \xE2\x8C\x80",
+       "? ? ? ? ? \xE8", 5},                                    // € ≠ ╪ ☺ NEL ⌀
+      {"\xEF\xBB\xBFL\xE4nge \xC3\xA4\xC3", "L?nge \x84?", 2},  // marked UTF-8, bytes broken
+      {"\xC3", "?", 1},                 // a lone lead byte: no UTF-8, so Windows-1252's Ã
+      {"\xC3\xA4 \xE4", "?? \x84", 2},  // one byte not UTF-8: the whole text is 1252
+  };
+  for (const auto& c : cases) {
+    int unshown = -1;
+    EXPECT_EQ(FileTextToCp437(c.in, unshown), c.out) << c.in;
+    EXPECT_EQ(unshown, c.unshown) << c.in;
+  }
+  EXPECT_TRUE(IsAscii("STUDY,12\r\n"));
+  EXPECT_FALSE(IsAscii("L\xE4nge"));
+}
+
 }  // namespace
 }  // namespace suite

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,8 +12,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
+#include <utility>
 
 #include "platform/core/error.h"
 #include "platform/files/file_descriptors.h"
@@ -33,27 +33,7 @@ bool Printed(const PdfTextPage& page) {
   return false;
 }
 
-std::string ReadWhole(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-// The number of a page file's name (NNNNNN.kind), or -1 for any other name.
-long PageNumber(const std::string& name) {
-  const size_t dot = name.find('.');
-  if (dot == 0 || dot == std::string::npos || dot > 12) return -1;
-  const std::string kind = name.substr(dot + 1);
-  if (kind != "txt" && kind != "png" && kind != "svg") return -1;
-  if (name.find_first_not_of("0123456789") != dot) return -1;
-  return std::stol(name.substr(0, dot));
-}
-
-[[noreturn]] void RaisePrinterError(int err) {
-  const int code = ErrorFromErrno(err);
-  RaiseError(code, kPrinterPlace);
-}
+std::string gPdfTitle;
 
 }  // namespace
 
@@ -62,10 +42,6 @@ bool IsPdfPrinter(std::string_view setting) {
   std::string end(setting.substr(setting.size() - 4));
   for (char& c : end) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return end == ".pdf";
-}
-
-std::string PdfPageFolder(const std::string& pdfPath) {
-  return pdfPath + ".d";
 }
 
 std::vector<PdfTextPage> LayOutPrinterText(std::string_view text) {
@@ -127,87 +103,8 @@ std::vector<PdfTextPage> LayOutPrinterText(std::string_view text) {
   return pages;
 }
 
-std::vector<std::string> PdfPageFiles(const std::string& folder) {
-  std::vector<std::pair<long, std::string>> found;
-  if (DIR* d = ::opendir(folder.c_str())) {
-    while (dirent* e = ::readdir(d)) {
-      std::string name = e->d_name;
-      long n = PageNumber(name);
-      if (n >= 0) found.emplace_back(n, folder + "/" + name);
-    }
-    ::closedir(d);
-  }
-  std::sort(found.begin(), found.end());
-  std::vector<std::string> files;
-  for (auto& f : found) files.push_back(f.second);
-  return files;
-}
-
-int PdfPagesOf(const std::string& pageFile) {
-  if (pageFile.size() > 4 && pageFile.compare(pageFile.size() - 4, 4, ".txt") == 0)
-    return static_cast<int>(LayOutPrinterText(ReadWhole(pageFile)).size());
-  return 1;
-}
-
-int PdfPageCount(const std::string& folder) {
-  int pages = 0;
-  for (const std::string& file : PdfPageFiles(folder)) pages += PdfPagesOf(file);
-  return pages;
-}
-
-std::string AddPdfPage(const std::string& pdfPath, std::string_view kind, std::string_view bytes) {
-  const std::string folder = PdfPageFolder(pdfPath);
-  if (::mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) RaisePrinterError(errno);
-  struct stat st {};
-  if (::stat(folder.c_str(), &st) != 0) RaisePrinterError(errno);
-  if (!S_ISDIR(st.st_mode)) RaiseError(kErrPathFileAccess, kPrinterPlace);
-  long next = 1;
-  for (const std::string& file : PdfPageFiles(folder)) {
-    next = std::max(next, PageNumber(file.substr(folder.size() + 1)) + 1);
-  }
-  // The page is written whole under a temporary name of its own, held locked until it is gone
-  // (so one a killed program left is known as stale and goes), then linked under the next free
-  // number: two programs printing into one PDF at once never write over each other's page, and
-  // nothing planted under a fixed name is followed.
-  constexpr std::string_view kPartPrefix = ".page-";
-  const std::string pattern = std::string(kPartPrefix) + "XXXXXX";
-  RemoveStaleTemporaries(folder, [&](std::string_view name) {
-    return name.size() == pattern.size() && name.substr(0, kPartPrefix.size()) == kPartPrefix;
-  });
-  std::string part = folder + "/" + pattern;
-  const int fd = MakeLockedTemporary(part, 0);
-  if (fd < 0) RaisePrinterError(errno);
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::fchmod(fd, 0666 & ~mask);
-  auto drop = [&] {
-    ::unlink(part.c_str());
-    ::close(fd);
-  };
-  int err = WriteAll(fd, bytes);
-  if (err == 0 && ::fsync(fd) != 0) err = errno;
-  if (err != 0) {
-    drop();
-    const int code = ErrorFromErrno(err);
-    RaiseError(code == kErrDiskFull ? code : kErrDeviceIo, kPrinterPlace);
-  }
-  for (int attempt = 0; attempt < 100; ++attempt, ++next) {
-    char name[32];
-    std::snprintf(name, sizeof name, "/%06ld.", next);
-    const std::string path = folder + name + std::string(kind);
-    // A name taken meanwhile is never replaced: link fails on it and the next number is tried.
-    if (::link(part.c_str(), path.c_str()) == 0) {
-      drop();
-      return path;
-    }
-    const int linkErr = errno;
-    if (linkErr != EEXIST) {
-      drop();
-      RaisePrinterError(linkErr);
-    }
-  }
-  drop();
-  RaiseError(kErrDeviceIo, kPrinterPlace);
+void SetPdfTitle(std::string title) {
+  gPdfTitle = std::move(title);
 }
 
 namespace {
@@ -221,53 +118,80 @@ std::string PdfPrintProgram() {
   return (slash == std::string::npos ? std::string(".") : self.substr(0, slash)) + "/PDFPRINT";
 }
 
-// Runs PDFPRINT on the file under the printer's watch and time limit; returns its exit status
-// (-1 when it could not start or was killed).
-int RunPdfPrint(const std::string& pdfPath) {
+// Runs PDFPRINT on the printout under the printer's watch and time limit; returns its exit
+// status (-1 when it could not start or was killed) and what it wrote on standard output.
+int RunPdfPrint(const std::string& pdfPath, std::string_view kind, std::string_view bytes,
+                std::string_view screen, std::string& output) {
+  // The printout goes in through a file in memory: PDFPRINT reads it whole before it waits for
+  // the PDF, and the program never blocks on a pipe.
+  const int input = ::memfd_create("pdfprint-input", MFD_CLOEXEC);
+  if (input < 0) return -1;
+  int err = WriteAll(input, std::to_string(bytes.size()) + "\n");
+  if (err == 0) err = WriteAll(input, bytes);
+  if (err == 0) err = WriteAll(input, screen);
+  if (err == 0 && ::lseek(input, 0, SEEK_SET) != 0) err = errno;
+  if (err != 0) {
+    ::close(input);
+    // Room for the printout is room on a disk as far as the user can tell (61 when it is full).
+    const int code = ErrorFromErrno(err);
+    RaiseError(code == kErrDiskFull ? code : kErrDeviceIo, kPrinterPlace);
+  }
+  int out[2];
+  if (::pipe2(out, O_CLOEXEC) != 0) {
+    ::close(input);
+    return -1;
+  }
   const std::string program = PdfPrintProgram();
-  std::vector<std::string> words = {program, pdfPath};
+  std::vector<std::string> words = {program, pdfPath, std::string(kind)};
+  if (!gPdfTitle.empty()) words.push_back(gPdfTitle);
   std::vector<char*> argv;
   for (std::string& w : words) argv.push_back(w.data());
   argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, input, STDIN_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
   pid_t child;
   int rc = ::posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return -1;
-  return WaitForPrinterChild(child);
+  ::close(input);
+  ::close(out[1]);
+  if (rc != 0) {
+    ::close(out[0]);
+    return -1;
+  }
+  int status = -1;
+  try {
+    status = WaitForPrinterChild(child);
+  } catch (...) {
+    ::close(out[0]);
+    throw;
+  }
+  // A few bytes, written before PDFPRINT ended: they wait in the pipe.
+  ::fcntl(out[0], F_SETFL, O_NONBLOCK);
+  ReadAll(out[0], output, 256);
+  ::close(out[0]);
+  return status;
 }
 
 }  // namespace
 
-std::string PrintPdfPage(const std::string& pdfPath, std::string_view kind,
-                         std::string_view bytes) {
-  int pages = 1;
-  if (kind == "txt") {
-    pages = static_cast<int>(LayOutPrinterText(bytes).size());
-    if (pages == 0) return pdfPath;
-  }
-  const int first = PdfPageCount(PdfPageFolder(pdfPath)) + 1;
-  const std::string page = AddPdfPage(pdfPath, kind, bytes);
-  int status = -1;
-  try {
-    status = RunPdfPrint(pdfPath);
-  } catch (...) {
-    // Stopped or timed out: the page counts as not printed, and the PDF stays the last good one.
-    ::unlink(page.c_str());
-    throw;
-  }
+std::string PrintPdfPage(const std::string& pdfPath, std::string_view kind, std::string_view bytes,
+                         std::string_view screen) {
+  if (kind == "txt" && LayOutPrinterText(bytes).empty()) return pdfPath;
+  std::string output;
+  const int status = RunPdfPrint(pdfPath, kind, bytes, screen, output);
   if (status != 0) {
-    ::unlink(page.c_str());
     // PDFPRINT ends with the run-time's error number of what failed (61 for a full disk).
     const bool known = status > 0 && ErrorText(status) != "Unprintable error";
     RaiseError(known ? status : kErrDeviceIo, kPrinterPlace);
   }
-  return pdfPath + (pages == 1 ? ", PAGE " + std::to_string(first)
-                               : ", PAGES " + std::to_string(first) + "-" +
-                                     std::to_string(first + pages - 1));
+  long first = 0, last = 0;
+  if (std::sscanf(output.c_str(), "%ld %ld", &first, &last) != 2 || first < 1 || last < first)
+    RaiseError(kErrDeviceIo, kPrinterPlace);
+  return pdfPath + (first == last
+                        ? ", PAGE " + std::to_string(first)
+                        : ", PAGES " + std::to_string(first) + "-" + std::to_string(last));
 }
 
 }  // namespace suite

@@ -1,8 +1,7 @@
 // The PDF printer from end to end: a batch of the data manager's example study, a data table, a
 // test report and a plot go into one PDF, read back with poppler's tools (pdfinfo, pdftotext,
-// pdfimages) and checked whole by qpdf; a kill while the PDF is written leaves a whole one in
-// place; two sessions printing into one PDF take turns; another user's link, file or pipe under
-// the name is refused; a page added to a PDF of a thousand costs far less than drawing them.
+// pdfimages) and checked whole by qpdf; two sessions printing into one PDF take turns; another
+// user's link, file or pipe under the name is refused.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -237,66 +236,6 @@ TEST(PdfPrinter, APlotIsADrawing) {
   EXPECT_FALSE(ws.Exists("plots.pdf.d"));
 }
 
-// PDFPRINT run on a printout read from a file; returns its process.
-pid_t StartPdfPrint(const std::string& pdf, const std::string& kind, const std::string& input) {
-  const std::string program = BinDir() + "/PDFPRINT";
-  const int in = ::open(input.c_str(), O_RDONLY | O_CLOEXEC);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, in, STDIN_FILENO);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  std::vector<char*> argv = {const_cast<char*>(program.c_str()), const_cast<char*>(pdf.c_str()),
-                             const_cast<char*>(kind.c_str()), nullptr};
-  pid_t pid = -1;
-  ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  ::close(in);
-  return pid;
-}
-
-int WaitFor(pid_t pid) {
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// PDFPRINT's input: the length of the page, the page.
-std::string Printout(const std::string& page) {
-  return std::to_string(page.size()) + "\n" + page;
-}
-
-// PDFPRINT killed at any moment while it adds a page: the PDF in place is always a whole one,
-// with the page or without it, and the next run clears what the killed one left.
-TEST(PdfPrinter, AKillWhileWritingLeavesAWholeFile) {
-  Workspace ws;
-  const std::map<std::string, std::string> env = {{"SUITE_PRINTER", "CUT.pdf"}};
-  ws.CopyData("EXPT.CNF");
-  ws.CopyData("Z-TABLE");
-  for (int i = 0; i < 3; ++i) {
-    RunResult r = ws.Run("MEANONE", MeanOneReport(i), env);
-    ASSERT_NE(r.status, -1) << r.errors;
-  }
-  const std::string pdf = ws.PathOf("CUT.pdf");
-  ASSERT_EQ(PdfPages(pdf), 3);
-  ws.Write("page", Printout("ONE MORE PAGE\r\n"));
-  int pages = 3;
-  for (int delayUs : {0, 500, 2000, 5000, 10000, 20000, 40000}) {
-    SCOPED_TRACE(delayUs);
-    const pid_t pid = StartPdfPrint(pdf, "txt", ws.PathOf("page"));
-    ASSERT_GT(pid, 0);
-    ::usleep(static_cast<useconds_t>(delayUs));
-    ::kill(pid, SIGKILL);
-    WaitFor(pid);
-    const int now = PdfPages(pdf);
-    EXPECT_TRUE(now == pages || now == pages + 1) << now;
-    pages = now;
-  }
-  EXPECT_EQ(WaitFor(StartPdfPrint(pdf, "txt", ws.PathOf("page"))), 0);
-  EXPECT_EQ(PdfPages(pdf), pages + 1);
-  EXPECT_TRUE(WholePdf(pdf));
-  EXPECT_EQ(Output("ls -a " + Quoted(ws.dir())).find(".tmp"), std::string::npos);
-}
-
 // Two sessions printing reports into one PDF at once, 30 rounds each: every printout completes,
 // every page is there once, and each note names the page its report got.
 TEST(PdfPrinter, TwoSessionsTakeTurns) {
@@ -394,37 +333,6 @@ TEST(PdfPrinter, NothingOfAnotherUserIsReadOrFollowed) {
   EXPECT_TRUE(fs::is_symlink(ws.PathOf("SHARED/LINK.PDF")));
   EXPECT_TRUE(fs::is_fifo(ws.PathOf("PIPE.PDF")));
   EXPECT_EQ(PdfPages(ws.PathOf("REPORT.PDF")), 1);
-}
-
-// A page added to a PDF of a thousand pages takes far less than drawing the thousand did (the
-// bench holds the real goal, 50 ms).
-TEST(PdfPrinter, APageAddedToAThousandCostsOnePage) {
-  Workspace ws;
-  const std::string pdf = ws.PathOf("BIG.pdf");
-  std::string text;
-  for (int p = 1; p <= 1000; ++p) {
-    for (int l = 0; l < 60; ++l)
-      text += "PAGE " + std::to_string(p) + " LINE " + std::to_string(l) + "\r\n";
-    text += "\f";
-  }
-  ws.Write("thousand", Printout(text));
-  using Clock = std::chrono::steady_clock;
-  const auto start = Clock::now();
-  ASSERT_EQ(WaitFor(StartPdfPrint(pdf, "txt", ws.PathOf("thousand"))), 0);
-  const auto drawn = Clock::now() - start;
-  ASSERT_EQ(PdfPages(pdf), 1000);
-  Bitmap screen{640, 480, std::vector<uint8_t>(640 * 480, 0)};
-  for (int x = 0; x < 640; ++x) screen.pixels[static_cast<size_t>(240 * 640 + x)] = 1;
-  ws.Write("page", Printout(EncodePng(screen, true, 80)));
-  const auto before = Clock::now();
-  ASSERT_EQ(WaitFor(StartPdfPrint(pdf, "png", ws.PathOf("page"))), 0);
-  const auto added = Clock::now() - before;
-  EXPECT_EQ(PdfPages(pdf), 1001);
-  EXPECT_TRUE(WholePdf(pdf));
-  EXPECT_NE(PageText(pdf, 1000).find("PAGE 1000 LINE 59"), std::string::npos);
-  EXPECT_LT(added * 5, drawn) << "added " << std::chrono::duration<double>(added).count()
-                              << " s, drawn " << std::chrono::duration<double>(drawn).count();
-  EXPECT_LT(added, std::chrono::seconds(3));
 }
 
 }  // namespace

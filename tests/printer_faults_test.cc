@@ -7,11 +7,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "charts/chart_block_text.h"
 #include "hpgl/chart_blocks_for_test.h"
@@ -65,15 +67,34 @@ std::string Path() {
   return std::string(std::getenv("PATH"));
 }
 
+// A PDF of one empty page.
+std::string OnePagePdf() {
+  std::string pdf = "%PDF-1.5\n";
+  std::vector<size_t> at;
+  for (const char* object :
+       {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>"}) {
+    at.push_back(pdf.size());
+    pdf += std::to_string(at.size()) + " 0 obj\n" + object + "\nendobj\n";
+  }
+  const size_t xref = pdf.size();
+  pdf += "xref\n0 4\n0000000000 65535 f \n";
+  for (size_t offset : at) {
+    char entry[32];
+    std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", offset);
+    pdf += entry;
+  }
+  return pdf + "trailer\n<< /Size 4 /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) +
+         "\n%%EOF\n";
+}
+
 // The PDF printer REPORT.PDF held by another session that never ends its printout (the lock on
 // the file taken and kept), so that PDFPRINT waits. The lock goes with the object.
 class StuckPdf {
  public:
   explicit StuckPdf(const Workspace& ws) {
     const std::string pdf = ws.PathOf("REPORT.PDF");
-    if (std::system(("printf '4\\nPAGE' | '" + BinDir() + "/PDFPRINT' '" + pdf + "' txt >/dev/null")
-                        .c_str()) != 0)
-      return;
+    ws.Write("REPORT.PDF", OnePagePdf());
     fd_ = ::open(pdf.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd_ >= 0 && ::flock(fd_, LOCK_EX) != 0) fd_ = -1;
     bytes_ = ws.Read("REPORT.PDF");

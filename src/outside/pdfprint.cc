@@ -1,94 +1,36 @@
-// PDFPRINT NAME.pdf KIND [TITLE]: adds one printout to the PDF printer's file. Standard input
-// holds the printout: a line with the length of the page bytes, the page bytes (KIND "txt":
-// printer text, "png": a picture, "svg": a drawing) and, for a picture of a screen, the screen's
-// characters (code page 437, 25 lines of 80), laid over the picture as invisible text so that the
-// page can be searched. The printout is drawn once with cairo (and librsvg for drawings) into a
-// small PDF of its own, whose pages are then added to NAME.pdf (platform/files/pdf_pages_file.h):
-// the old file's bytes are copied as they stand, the new pages follow as an incremental update,
-// and the copy is renamed over the old file, so NAME.pdf is always a whole PDF. Programs printing
-// into one file at once take turns on a lock on the file itself.
-//
-// Every page has the one paper size (SUITE_PAPER, see PaperSize) with half-inch margins: text at
-// 80 (or 130 condensed) columns and 66 lines, screens at their 4:3 shape and drawings at their
-// own, centred. Writes "FIRST LAST" (the page numbers the printout got) on standard output and
-// exits 0, or with the run-time's error number of what failed (61 for a full disk, 70 for a file
-// nobody should write into, 75 for a file that is no PDF this printer can extend, ...).
+// PDFPRINT KIND: draws one printout of the PDF printer as a PDF of its own, written on standard
+// output (the printer then adds its pages to the PDF printer's file, see
+// platform/files/pdf_pages.h). Standard input holds the printout: a line with the length of the
+// page bytes, the page bytes (KIND "txt": printer text, "png": a picture, "svg": a drawing) and,
+// for a picture of a screen, the screen's characters (code page 437, lines of 80), laid under the
+// picture as text so that the page can be searched. Drawn with cairo (and librsvg for drawings)
+// on the one paper of every page (PdfPaperSize) with half-inch margins: text at 80 (or 130
+// condensed) columns and 66 lines, pictures and drawings at their own shape, centred. Exits 0,
+// or with the run-time's error number of what failed (75 for a page that cannot be read).
 #include <cairo-pdf.h>
 #include <cairo.h>
-#include <fcntl.h>
-#include <langinfo.h>
 #include <librsvg/rsvg.h>
-#include <linux/fs.h>
-#include <locale.h>
-#include <sys/file.h>
-#include <sys/ioctl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/core/cp437.h"
 #include "platform/core/error.h"
-#include "platform/files/atomic_replace.h"
 #include "platform/files/file_descriptors.h"
 #include "platform/files/pdf_pages.h"
 #include "platform/files/pdf_pages_file.h"
 
 namespace {
 
-constexpr double kMargin = 36;  // points: half an inch
-
-struct Paper {
-  double width, height;
-};
-
-std::string Upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-
-// The paper: SUITE_PAPER (A4 or LETTER, in any case); else the locale's paper when the locale
-// is installed; else by the locale's territory (the part after "_" of LC_ALL, LC_PAPER or LANG,
-// the first one set): Letter for the countries that use it, A4 for all others and for none.
-Paper PaperSize() {
-  constexpr Paper kA4{595.276, 841.890}, kLetter{612, 792};
-  if (const char* s = std::getenv("SUITE_PAPER"); s != nullptr && *s != '\0') {
-    const std::string v = Upper(s);
-    if (v == "LETTER") return kLetter;
-    if (v == "A4") return kA4;
-  }
-  if (const char* name = ::setlocale(LC_PAPER, ""); name != nullptr) {
-    const std::string n = name;
-    if (n != "C" && n != "POSIX" && n.rfind("C.", 0) != 0) {
-      const long width = reinterpret_cast<long>(::nl_langinfo(_NL_PAPER_WIDTH));
-      return width == 216 ? kLetter : kA4;
-    }
-  }
-  std::string locale;
-  for (const char* var : {"LC_ALL", "LC_PAPER", "LANG"}) {
-    const char* v = std::getenv(var);
-    if (v != nullptr && *v != '\0') {
-      locale = v;
-      break;
-    }
-  }
-  const size_t underscore = locale.find('_');
-  if (underscore != std::string::npos) {
-    const std::string territory = Upper(locale.substr(underscore + 1, 2));
-    for (const char* letter :
-         {"US", "CA", "MX", "CL", "CO", "CR", "GT", "PA", "PH", "PR", "SV", "VE", "DO", "NI"}) {
-      if (territory == letter) return kLetter;
-    }
-  }
-  return kA4;
-}
+constexpr double kMargin = suite::kPdfMargin;
+using Paper = suite::PdfPaper;
+using Box = suite::PdfBox;
+using suite::FitOnPaper;
 
 cairo_status_t WriteToString(void* closure, const unsigned char* data, unsigned int length) {
   static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
@@ -117,18 +59,6 @@ void DrawTextPage(cairo_t* cr, const Paper& paper, const suite::PdfTextPage& pag
     cairo_move_to(cr, kMargin, kMargin + lineHeight * (static_cast<double>(i) + 0.8));
     cairo_show_text(cr, suite::Cp437ToUtf8(line.text).c_str());
   }
-}
-
-// The box of a picture or drawing of w x h at its own shape, as large as the margins allow,
-// centred on the paper.
-struct Box {
-  double x, y, width, height;
-};
-Box FitOnPaper(const Paper& paper, double w, double h) {
-  const double roomW = paper.width - 2 * kMargin, roomH = paper.height - 2 * kMargin;
-  const double scale = std::min(roomW / w, roomH / h);
-  const double bw = w * scale, bh = h * scale;
-  return {(paper.width - bw) / 2, (paper.height - bh) / 2, bw, bh};
 }
 
 // The screen's characters over the box, each row in its cells, under the picture that is painted
@@ -184,7 +114,7 @@ int Fail(const std::string& message, int code) {
 // Draws the printout as a PDF of its own; returns 0 or the error number, with `problem`.
 int Render(const std::string& kind, const std::string& page, const std::string& screen,
            std::string& pdf, std::string& problem) {
-  const Paper paper = PaperSize();
+  const Paper paper = suite::PdfPaperSize();
   cairo_surface_t* surface =
       cairo_pdf_surface_create_for_stream(WriteToString, &pdf, paper.width, paper.height);
   cairo_t* cr = cairo_create(surface);
@@ -254,190 +184,13 @@ int Render(const std::string& kind, const std::string& page, const std::string& 
   return failure;
 }
 
-std::string Now() {
-  std::time_t t = std::time(nullptr);
-  std::tm tm{};
-  ::gmtime_r(&t, &tm);
-  char buf[32];
-  std::strftime(buf, sizeof buf, "D:%Y%m%d%H%M%SZ", &tm);
-  return buf;
-}
-
-std::string FolderOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string BaseOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// The temporary files of the PDF: ".NAME.pdf.XXXXXX.tmp" beside it, as every saved file's.
-std::string TempPattern(const std::string& target) {
-  const std::string base = BaseOf(target);
-  return target.substr(0, target.size() - base.size()) + "." + base + ".XXXXXX.tmp";
-}
-
-// Copies the old file's bytes into the new one: shared on the disk where the file system can
-// (a reflink), else copied inside the kernel.
-int CopyWhole(int from, int to, long size) {
-  if (::ioctl(to, FICLONE, from) == 0) return ::lseek(to, 0, SEEK_END) == size ? 0 : EIO;
-  loff_t in = 0;
-  while (in < size) {
-    const ssize_t n = ::copy_file_range(from, &in, to, nullptr, static_cast<size_t>(size - in), 0);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP)) {
-      // Copied through the program instead.
-      std::string buf(1 << 20, '\0');
-      while (in < size) {
-        const ssize_t r = ::pread(from, buf.data(), buf.size(), in);
-        if (r < 0 && errno == EINTR) continue;
-        if (r <= 0) return r < 0 ? errno : EIO;
-        if (const int err = suite::WriteAll(to, std::string_view(buf.data(), r)); err != 0)
-          return err;
-        in += r;
-      }
-      return 0;
-    }
-    if (n <= 0) return n < 0 ? errno : EIO;
-  }
-  return 0;
-}
-
-// Nobody the user need fear: the user and the superuser.
-bool Trusted(uid_t uid) {
-  return uid == ::geteuid() || uid == 0;
-}
-
-struct Result {
-  int code = 0;
-  std::string problem;
-  suite::PdfAddition addition;
-};
-
-// Adds the rendered pages to the file at `path`, which is a plain file or none.
-Result Append(const std::string& path, const std::string& pages, const suite::PdfInfo& info) {
-  Result r;
-  auto failWith = [&](int err, const std::string& what) {
-    r.code = suite::ErrorFromErrno(err);
-    r.problem = what + ": " + std::strerror(err);
-    return r;
-  };
-  const std::string folder = FolderOf(path);
-  const std::string prefix = "." + BaseOf(path) + ".";
-  suite::RemoveStaleTemporaries(folder, [&](std::string_view name) {
-    return name.size() == prefix.size() + 10 && name.substr(0, prefix.size()) == prefix &&
-           name.substr(name.size() - 4) == ".tmp";
-  });
-  for (int attempt = 0; attempt < 10000; ++attempt) {
-    const int old = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (old < 0 && errno != ENOENT) return failWith(errno, path);
-    struct stat st {};
-    if (old >= 0) {
-      if (::fstat(old, &st) != 0) {
-        const int err = errno;
-        ::close(old);
-        return failWith(err, path);
-      }
-      // Never read: a pipe, a device, a folder.
-      if (!S_ISREG(st.st_mode)) {
-        ::close(old);
-        r.code = suite::kErrPathFileAccess;
-        r.problem = path + ": not a plain file";
-        return r;
-      }
-      // Another user's file where others may write: what is printed would be theirs to read.
-      struct stat folderSt {};
-      if (!Trusted(st.st_uid) &&
-          (::stat(folder.c_str(), &folderSt) != 0 || !Trusted(folderSt.st_uid) ||
-           (folderSt.st_mode & (S_IWGRP | S_IWOTH)) != 0)) {
-        ::close(old);
-        r.code = suite::kErrPermissionDenied;
-        r.problem = path + ": another user's file";
-        return r;
-      }
-      // Taking turns: the lock, then the file under the name must still be the one locked
-      // (another program may have renamed its new file over it meanwhile).
-      int rc;
-      do {
-        rc = ::flock(old, LOCK_EX);
-      } while (rc != 0 && errno == EINTR);
-      struct stat now {};
-      if (::lstat(path.c_str(), &now) != 0 || now.st_ino != st.st_ino || now.st_dev != st.st_dev) {
-        ::close(old);
-        continue;
-      }
-      if (::fstat(old, &st) != 0) {
-        const int err = errno;
-        ::close(old);
-        return failWith(err, path);
-      }
-    }
-    std::unique_ptr<suite::PdfFile> source;
-    if (old >= 0) source = std::make_unique<suite::PdfFile>(old, static_cast<long>(st.st_size));
-    r.code = suite::AddPdfPages(source.get(), pages, info, r.addition, r.problem);
-    if (r.code != 0) {
-      if (old >= 0) ::close(old);
-      r.problem = path + ": " + r.problem;
-      return r;
-    }
-    std::string temp = TempPattern(path);
-    const int fd = suite::MakeLockedTemporary(temp, 4);
-    if (fd < 0) {
-      const int err = errno;
-      if (old >= 0) ::close(old);
-      return failWith(err, path);
-    }
-    if (old >= 0) {
-      // The file as it was: its mode, and its owner and group where the user may set them.
-      if (::fchown(fd, st.st_uid, st.st_gid) != 0) {
-        [[maybe_unused]] int ignored = ::fchown(fd, static_cast<uid_t>(-1), st.st_gid);
-      }
-      ::fchmod(fd, st.st_mode & 07777);
-    } else {
-      const mode_t mask = ::umask(0);
-      ::umask(mask);
-      ::fchmod(fd, 0666 & ~mask);
-    }
-    int err = old >= 0 ? CopyWhole(old, fd, static_cast<long>(st.st_size)) : 0;
-    if (err == 0) err = suite::WriteAll(fd, r.addition.bytes);
-    if (err == 0 && ::fsync(fd) != 0) err = errno;
-    if (err == 0) {
-      // A new file appears only where none is: one made meanwhile is added to instead.
-      if (old >= 0 ? ::rename(temp.c_str(), path.c_str()) != 0
-                   : ::link(temp.c_str(), path.c_str()) != 0) {
-        err = errno;
-      }
-    }
-    // The temporary name goes while it is still held locked (a clean-up takes an unlocked one
-    // for a killed program's).
-    if (old < 0 || err != 0) ::unlink(temp.c_str());
-    if (const int closeErr = suite::CloseFd(fd); err == 0 && closeErr != 0) err = closeErr;
-    if (old >= 0) ::close(old);
-    if (old < 0 && err == EEXIST) continue;
-    if (err != 0) return failWith(err, path);
-    return r;
-  }
-  r.code = suite::kErrDeviceIo;
-  r.problem = path + ": changed all the time";
-  return r;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 3 || argc > 4) return Fail("usage: PDFPRINT NAME.pdf KIND [TITLE] < PRINTOUT", 2);
-  const std::string name = argv[1];
-  const std::string kind = argv[2];
-  suite::PdfInfo info;
-  info.title = argc == 4 ? argv[3] : "";
-  info.creator = "Statistics suite for quality engineers";
-  info.date = Now();
-
+  if (argc != 2) return Fail("usage: PDFPRINT KIND < PRINTOUT > PDF", 2);
+  const std::string kind = argv[1];
   std::string input;
-  if (const int err = suite::ReadAll(STDIN_FILENO, input, size_t{1} << 30); err != 0)
+  if (suite::ReadAll(STDIN_FILENO, input, size_t{1} << 30) != 0)
     return Fail("standard input: cannot be read", suite::kErrDeviceIo);
   const size_t line = input.find('\n');
   char* end = nullptr;
@@ -447,17 +200,10 @@ int main(int argc, char** argv) {
     return Fail("standard input: no printout", 2);
   const std::string page = input.substr(line + 1, length);
   const std::string screen = input.substr(line + 1 + length);
-
-  // Where the pages go: the file under the name, through the links nobody else could have planted.
-  std::string path;
-  if (const int code = suite::Trap([&] { path = suite::ReplacedPath(name, "printer"); }); code != 0)
-    return Fail(name + ": " + std::string(suite::ErrorText(code)), code);
-
-  std::string pages, problem;
-  if (const int code = Render(kind, page, screen, pages, problem); code != 0)
-    return Fail(name + ": " + problem, code);
-  const Result r = Append(path, pages, info);
-  if (r.code != 0) return Fail(r.problem, r.code);
-  std::printf("%d %d\n", r.addition.firstPage, r.addition.lastPage);
-  return std::fflush(stdout) == 0 ? 0 : suite::kErrDeviceIo;
+  std::string pdf, problem;
+  if (const int code = Render(kind, page, screen, pdf, problem); code != 0)
+    return Fail(problem, code);
+  if (const int err = suite::WriteAll(STDOUT_FILENO, pdf); err != 0)
+    return Fail(std::string("standard output: ") + std::strerror(err), suite::ErrorFromErrno(err));
+  return 0;
 }

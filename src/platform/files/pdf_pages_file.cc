@@ -1,16 +1,20 @@
 #include "platform/files/pdf_pages_file.h"
 
+#include <langinfo.h>
+#include <locale.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <set>
 #include <utility>
 #include <vector>
 
+#include "platform/core/cp437.h"
 #include "platform/core/error.h"
 
 namespace suite {
@@ -356,9 +360,9 @@ class Document {
 // ---- The new pages: every object of the small PDF but its catalog, page tree and information.
 
 struct NewPages {
-  std::vector<long> pages;               // the page objects, in order (their own numbers)
+  std::vector<long> pages;  // the page objects, in order (their own numbers)
   std::vector<std::pair<long, std::string>> objects;  // number (own) -> text after "obj"
-  std::map<long, long> numbers;          // own number -> number in the file
+  std::map<long, long> numbers;                       // own number -> number in the file
 };
 
 // The text of a dictionary with some entries replaced (or added, in order) and others left out.
@@ -568,10 +572,14 @@ std::string PdfString(std::string_view text) {
       const unsigned char c = static_cast<unsigned char>(text[i]);
       unsigned code = c;
       size_t n = 1;
-      if (c >= 0xF0) code = c & 0x07, n = 4;
-      else if (c >= 0xE0) code = c & 0x0F, n = 3;
-      else if (c >= 0xC0) code = c & 0x1F, n = 2;
-      else if (c >= 0x80) code = '?';
+      if (c >= 0xF0)
+        code = c & 0x07, n = 4;
+      else if (c >= 0xE0)
+        code = c & 0x0F, n = 3;
+      else if (c >= 0xC0)
+        code = c & 0x1F, n = 2;
+      else if (c >= 0x80)
+        code = '?';
       for (size_t k = 1; k < n && i + k < text.size(); ++k)
         code = (code << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
       i += n;
@@ -593,6 +601,174 @@ std::string PdfString(std::string_view text) {
   return out + ")";
 }
 
+PdfPaper PdfPaperSize() {
+  constexpr PdfPaper kA4{595.276, 841.890}, kLetter{612, 792};
+  auto upper = [](std::string v) {
+    for (char& c : v) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return v;
+  };
+  if (const char* s = std::getenv("SUITE_PAPER"); s != nullptr && *s != '\0') {
+    const std::string v = upper(s);
+    if (v == "LETTER") return kLetter;
+    if (v == "A4") return kA4;
+  }
+  std::string locale;
+  for (const char* var : {"LC_ALL", "LC_PAPER", "LANG"}) {
+    const char* v = std::getenv(var);
+    if (v != nullptr && *v != '\0') {
+      locale = v;
+      break;
+    }
+  }
+  if (locale.empty() || locale == "C" || locale == "POSIX" || locale.rfind("C.", 0) == 0)
+    return kA4;
+  if (locale_t l = ::newlocale(LC_PAPER_MASK, locale.c_str(), nullptr); l != nullptr) {
+    const auto width = reinterpret_cast<intptr_t>(::nl_langinfo_l(_NL_PAPER_WIDTH, l));
+    ::freelocale(l);
+    return width == 216 ? kLetter : kA4;
+  }
+  const size_t underscore = locale.find('_');
+  if (underscore != std::string::npos) {
+    const std::string territory = upper(locale.substr(underscore + 1, 2));
+    for (const char* letter :
+         {"US", "CA", "MX", "CL", "CO", "CR", "GT", "PA", "PH", "PR", "SV", "VE", "DO", "NI"}) {
+      if (territory == letter) return kLetter;
+    }
+  }
+  return kA4;
+}
+
+PdfBox FitOnPaper(const PdfPaper& paper, double w, double h) {
+  const double roomW = paper.width - 2 * kPdfMargin, roomH = paper.height - 2 * kPdfMargin;
+  const double scale = std::min(roomW / w, roomH / h);
+  const double bw = w * scale, bh = h * scale;
+  return {(paper.width - bw) / 2, (paper.height - bh) / 2, bw, bh};
+}
+
+namespace {
+
+uint32_t BigEndian(std::string_view b, size_t at) {
+  return (static_cast<uint32_t>(static_cast<unsigned char>(b[at])) << 24) |
+         (static_cast<uint32_t>(static_cast<unsigned char>(b[at + 1])) << 16) |
+         (static_cast<uint32_t>(static_cast<unsigned char>(b[at + 2])) << 8) |
+         static_cast<uint32_t>(static_cast<unsigned char>(b[at + 3]));
+}
+
+std::string Num(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.3f", v);
+  return buf;
+}
+
+// A character of code page 437 as WinAnsiEncoding has it (ISO 32000-1, D.2), '?' when it lacks it.
+char WinAnsi(unsigned char c) {
+  if (c < 128) return static_cast<char>(c);
+  const std::string utf8 = Cp437ToUtf8(std::string(1, static_cast<char>(c)));
+  const unsigned char a = static_cast<unsigned char>(utf8[0]);
+  if (utf8.size() == 2 && (a == 0xC2 || a == 0xC3)) {
+    const unsigned code = ((a & 0x1F) << 6) | (static_cast<unsigned char>(utf8[1]) & 0x3F);
+    if (code >= 0xA0) return static_cast<char>(code);
+  }
+  return '?';
+}
+
+}  // namespace
+
+std::string ScreenPagePdf(std::string_view png, std::string_view screen, const PdfPaper& paper) {
+  // The PNG's chunks (ISO/IEC 15948): IHDR, PLTE, IDAT; anything that needs decoding is refused.
+  if (png.size() < 33 || png.substr(0, 8) != "\x89PNG\r\n\x1A\n") return {};
+  uint32_t width = 0, height = 0;
+  int depth = 0, colourType = -1;
+  std::string palette, data;
+  for (size_t at = 8; at + 12 <= png.size();) {
+    const uint32_t length = BigEndian(png, at);
+    if (length > png.size() - at - 12) return {};
+    const std::string_view type = png.substr(at + 4, 4), body = png.substr(at + 8, length);
+    if (type == "IHDR" && length == 13) {
+      width = BigEndian(body, 0);
+      height = BigEndian(body, 4);
+      depth = static_cast<unsigned char>(body[8]);
+      colourType = static_cast<unsigned char>(body[9]);
+      if (body[10] != 0 || body[11] != 0 || body[12] != 0) return {};  // interlaced, or unknown
+    } else if (type == "PLTE") {
+      palette = std::string(body);
+    } else if (type == "IDAT") {
+      data += body;
+    } else if (type == "tRNS") {
+      return {};
+    } else if (type == "IEND") {
+      break;
+    }
+    at += 12 + length;
+  }
+  if (width == 0 || height == 0 || data.empty() || width > 100000 || height > 100000) return {};
+  std::string colourSpace;
+  int colours = 1;
+  if (colourType == 0 && (depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16)) {
+    colourSpace = "/DeviceGray";
+  } else if (colourType == 2 && (depth == 8 || depth == 16)) {
+    colourSpace = "/DeviceRGB";
+    colours = 3;
+  } else if (colourType == 3 && depth <= 8 && !palette.empty() && palette.size() % 3 == 0) {
+    std::string hex;
+    for (unsigned char c : palette) {
+      char buf[4];
+      std::snprintf(buf, sizeof buf, "%02X", c);
+      hex += buf;
+    }
+    colourSpace =
+        "[/Indexed /DeviceRGB " + std::to_string(palette.size() / 3 - 1) + " <" + hex + ">]";
+  } else {
+    return {};
+  }
+
+  const PdfBox box = FitOnPaper(paper, width, height);
+  std::string content = "q " + Num(box.width) + " 0 0 " + Num(box.height) + " " + Num(box.x) + " " +
+                        Num(box.y) + " cm /Screen Do Q\n";
+  // The characters: Courier advances 0.6 em a character, so a cell's width makes the size.
+  const double cellW = box.width / 80, rowH = box.height / 25, size = cellW / 0.6;
+  std::string text;
+  size_t at = 0;
+  for (int row = 0; row < 25 && at < screen.size(); ++row) {
+    size_t end = screen.find('\n', at);
+    if (end == std::string_view::npos) end = screen.size();
+    std::string line(screen.substr(at, std::min<size_t>(end - at, 80)));
+    at = end + 1;
+    // Blanks and the characters that draw lines and shades carry no words.
+    for (char& c : line) {
+      const unsigned char u = static_cast<unsigned char>(c);
+      c = u < 32 || (u >= 176 && u <= 223) ? ' ' : WinAnsi(u);
+    }
+    const size_t first = line.find_first_not_of(' ');
+    if (first == std::string::npos) continue;
+    const size_t last = line.find_last_not_of(' ');
+    text += "1 0 0 1 " + Num(box.x + cellW * static_cast<double>(first)) + " " +
+            Num(box.y + box.height - rowH * (row + 0.8)) + " Tm " +
+            PdfString(line.substr(first, last - first + 1)) + " Tj\n";
+  }
+  if (!text.empty()) content += "BT 3 Tr /Screen " + Num(size) + " Tf\n" + text + "ET\n";
+
+  Writer w(0);
+  w.Raw("%PDF-1.5\n%\xE2\xE3\xCF\xD3\n");
+  w.Object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+  w.Object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  w.Object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + Num(paper.width) + " " +
+                  Num(paper.height) +
+                  "] /Resources << /XObject << /Screen 5 0 R >> /Font << /Screen 6 0 R >> >> "
+                  "/Contents 4 0 R >>");
+  w.Object(4, "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content +
+                  "\nendstream");
+  w.Object(5, "<< /Type /XObject /Subtype /Image /Width " + std::to_string(width) + " /Height " +
+                  std::to_string(height) + " /ColorSpace " + colourSpace + " /BitsPerComponent " +
+                  std::to_string(depth) +
+                  " /Filter /FlateDecode /DecodeParms << /Predictor 15 /Colors " +
+                  std::to_string(colours) + " /BitsPerComponent " + std::to_string(depth) +
+                  " /Columns " + std::to_string(width) + " >> /Length " +
+                  std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream");
+  w.Object(6, "<< /Type /Font /Subtype /Type1 /BaseFont /Courier /Encoding /WinAnsiEncoding >>");
+  return w.Finish("<< /Size 7 /Root 1 0 R >>", true);
+}
+
 int PdfFilePageCount(const PdfSource& file) {
   Document doc(file);
   std::string problem;
@@ -603,8 +779,8 @@ int PdfFilePageCount(const PdfSource& file) {
   return static_cast<int>(NumberOf(root.value, "Count", -1));
 }
 
-int AddPdfPages(const PdfSource* old, std::string_view pages, const PdfInfo& info,
-                PdfAddition& out, std::string& problem) {
+int AddPdfPages(const PdfSource* old, std::string_view pages, const PdfInfo& info, PdfAddition& out,
+                std::string& problem) {
   out = PdfAddition{};
   if (old == nullptr) {
     // A new file: 1 the catalog, 2 the root of the tree, 3 the information, then the nodes.
@@ -619,8 +795,8 @@ int AddPdfPages(const PdfSource* old, std::string_view pages, const PdfInfo& inf
     w.Object(1, "<< /Type /Catalog /Pages 2 0 R >>");
     std::vector<long> nodeNums;
     for (long i = 0; i < nodes; ++i) nodeNums.push_back(firstNode + i);
-    w.Object(2, "<< /Type /Pages /Kids " + KidsText(nodeNums) +
-                    " /Count " + std::to_string(count) + " >>");
+    w.Object(2, "<< /Type /Pages /Kids " + KidsText(nodeNums) + " /Count " + std::to_string(count) +
+                    " >>");
     w.Object(3, InfoText(info, "", ""));
     std::map<long, long> parentOf;
     for (long i = 0; i < count; ++i) parentOf[fresh.pages[i]] = firstNode + i / kPdfNodePages;
@@ -633,8 +809,8 @@ int AddPdfPages(const PdfSource* old, std::string_view pages, const PdfInfo& inf
       std::vector<long> kids;
       for (long k = i * kPdfNodePages; k < std::min(count, (i + 1) * kPdfNodePages); ++k)
         kids.push_back(fresh.numbers[fresh.pages[k]]);
-      w.Object(nodeNums[i], "<< /Type /Pages /Parent 2 0 R /Kids " + KidsText(kids) +
-                                " /Count " + std::to_string(kids.size()) + " >>");
+      w.Object(nodeNums[i], "<< /Type /Pages /Parent 2 0 R /Kids " + KidsText(kids) + " /Count " +
+                                std::to_string(kids.size()) + " >>");
     }
     const long size = firstNode + nodes;
     out.bytes = w.Finish("<< /Size " + std::to_string(size) + " /Root 1 0 R /Info 3 0 R >>", true);
@@ -722,8 +898,9 @@ int AddPdfPages(const PdfSource* old, std::string_view pages, const PdfInfo& inf
                                  static_cast<long>(node.kids.size() - lastKids.size())
                            : static_cast<long>(node.kids.size());
     if (node.existing) {
-      w.Object(node.num, DictWith(last.value, last.text, nullptr,
-                                  {{"Kids", KidsText(node.kids)}, {"Count", std::to_string(count)}}));
+      w.Object(node.num,
+               DictWith(last.value, last.text, nullptr,
+                        {{"Kids", KidsText(node.kids)}, {"Count", std::to_string(count)}}));
     } else {
       w.Object(node.num, "<< /Type /Pages /Parent " + RefText(rootNum) + " /Kids " +
                              KidsText(node.kids) + " /Count " + std::to_string(count) + " >>");
@@ -748,8 +925,8 @@ int AddPdfPages(const PdfSource* old, std::string_view pages, const PdfInfo& inf
   if (infoNum < 0) infoNum = next++;
   w.Object(infoNum, InfoText(info, oldTitle, oldCreated));
   std::string trailer = "<< /Size " + std::to_string(next) + " /Root " + RefText(catalogNum) +
-                        " /Info " + RefText(infoNum) +
-                        " /Prev " + std::to_string(doc.lastOffset()) + " >>";
+                        " /Info " + RefText(infoNum) + " /Prev " +
+                        std::to_string(doc.lastOffset()) + " >>";
   out.bytes = w.Finish(trailer, false);
   out.firstPage = static_cast<int>(before + 1);
   out.lastPage = static_cast<int>(after);

@@ -67,11 +67,35 @@ struct PdfAddition {
 // Builds the file, or the update of `old` (nullptr: no file yet), that adds every page of
 // `pages` (a whole PDF). Returns 0, or the run-time's error number (75) with `problem` saying
 // what cannot be read.
-int AddPdfPages(const PdfSource* old, std::string_view pages, const PdfInfo& info,
-                PdfAddition& out, std::string& problem);
+int AddPdfPages(const PdfSource* old, std::string_view pages, const PdfInfo& info, PdfAddition& out,
+                std::string& problem);
 
 // The page count of a PDF as its page tree's root says, -1 when it cannot be read.
 int PdfFilePageCount(const PdfSource& file);
+
+// The paper every page is printed on, in points: SUITE_PAPER (A4 or LETTER, in any case); else
+// the locale's paper (LC_PAPER as the locale settings give it, when that locale is installed);
+// else by the locale's territory (the part after "_" of LC_ALL, LC_PAPER or LANG, the first one
+// set): Letter for the countries of the Americas that use it and the Philippines, A4 for all
+// others and when none is set.
+struct PdfPaper {
+  double width, height;
+};
+PdfPaper PdfPaperSize();
+inline constexpr double kPdfMargin = 36;  // half an inch all round
+
+// A box of w x h at its own shape, as large as the margins allow, centred on the paper.
+struct PdfBox {
+  double x, y, width, height;  // from the bottom left corner, in points
+};
+PdfBox FitOnPaper(const PdfPaper& paper, double w, double h);
+
+// A screen page as a PDF of its own, without drawing anything: the PNG's compressed rows go in
+// as they stand (the PNG predictors are PDF's too), fitted onto the paper, and the screen's
+// characters (code page 437, up to 25 lines of 80) lie over it as invisible text in the cells
+// they fill (as over a scanned page), so that the page can be searched and its words selected.
+// Empty for a PNG that cannot go in so (interlaced, with transparency, or damaged).
+std::string ScreenPagePdf(std::string_view png, std::string_view screen, const PdfPaper& paper);
 
 // A text as a PDF string literal, with its parentheses and backslashes escaped.
 std::string PdfString(std::string_view text);

@@ -1,9 +1,11 @@
 #include "platform/files/pdf_pages.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -171,6 +173,115 @@ TEST(PdfPagesFileTest, WhatCannotBeExtendedIsRefused) {
     EXPECT_EQ(AddPdfPages(&old, SmallPdf(1, "y"), info, a, problem), kErrPathFileAccess);
     EXPECT_FALSE(problem.empty());
   }
+}
+
+// A 1-bit grey PNG of w x h with a line across the middle, its rows in stored (uncompressed)
+// deflate blocks: what a screen page's PNG holds, without a compressor.
+std::string LinePng(uint32_t w, uint32_t h) {
+  auto be = [](uint32_t v) {
+    return std::string{static_cast<char>(v >> 24), static_cast<char>(v >> 16),
+                       static_cast<char>(v >> 8), static_cast<char>(v)};
+  };
+  std::string rows;
+  const uint32_t rowBytes = (w + 7) / 8;
+  for (uint32_t y = 0; y < h; ++y) {
+    rows += '\0';  // no filter
+    rows += std::string(rowBytes, y == h / 2 ? '\0' : '\xFF');
+  }
+  std::string z = "\x78\x01";
+  for (size_t at = 0; at < rows.size(); at += 65535) {
+    const size_t n = std::min<size_t>(65535, rows.size() - at);
+    z += at + n == rows.size() ? '\x01' : '\x00';
+    z += static_cast<char>(n & 0xFF);
+    z += static_cast<char>(n >> 8);
+    z += static_cast<char>(~n & 0xFF);
+    z += static_cast<char>((~n >> 8) & 0xFF);
+    z += rows.substr(at, n);
+  }
+  uint32_t a = 1, b = 0;
+  for (unsigned char c : rows) a = (a + c) % 65521, b = (b + a) % 65521;
+  z += be((b << 16) | a);
+  auto chunk = [&](const std::string& type, const std::string& body) {
+    return be(static_cast<uint32_t>(body.size())) + type + body + be(0);
+  };
+  return std::string("\x89PNG\r\n\x1A\n", 8) +
+         chunk("IHDR", be(w) + be(h) + std::string("\x01\x00\x00\x00\x00", 5)) + chunk("IDAT", z) +
+         chunk("IEND", "");
+}
+
+// The screen page goes in without being drawn: the PNG's data stand in the PDF as they are, and
+// the screen's words as text; a PNG that would need decoding is left to the drawing program.
+TEST(PdfPagesFileTest, AScreenPageIsItsPictureAndItsText) {
+  const std::string png = LinePng(640, 480);
+  const PdfPaper a4{595.276, 841.890};
+  const std::string pdf = ScreenPagePdf(png, "\xC9\xCD CPK = 1.33 \xBB\nPART 4471-A\n", a4);
+  ASSERT_FALSE(pdf.empty());
+  EXPECT_EQ(PdfFilePageCount(PdfBytes(pdf)), 1);
+  EXPECT_NE(pdf.find(png.substr(41, 200)), std::string::npos);  // the compressed rows
+  EXPECT_NE(pdf.find("(CPK = 1.33) Tj"), std::string::npos);
+  EXPECT_NE(pdf.find("(PART 4471-A) Tj"), std::string::npos);
+  EXPECT_NE(pdf.find("3 Tr"), std::string::npos);  // drawn invisibly
+  // Fitted onto the paper at its 4:3 shape inside the margins, centred.
+  const PdfBox box = FitOnPaper(a4, 640, 480);
+  EXPECT_NEAR(box.width, 595.276 - 72, 1e-9);
+  EXPECT_NEAR(box.height, box.width * 3 / 4, 1e-9);
+  EXPECT_NEAR(box.y * 2 + box.height, 841.890, 1e-9);
+  std::string interlaced = png;
+  interlaced[28] = 1;
+  EXPECT_TRUE(ScreenPagePdf(interlaced, "", a4).empty());
+  EXPECT_TRUE(ScreenPagePdf("not a picture", "", a4).empty());
+}
+
+// A program killed at any moment while it adds a page leaves a whole PDF with the page or
+// without it, and the next printout clears the temporary file it left.
+TEST(PdfPagesTest, AKillWhileAddingLeavesAWholeFile) {
+  test_support::TempFolder folder("pdf-kill");
+  const std::string pdf = folder.path() + "/CUT.pdf";
+  const std::string png = LinePng(1280, 960);
+  ASSERT_EQ(PrintPdfPage(pdf, "png", png, "FIRST"), pdf + ", PAGE 1");
+  int pages = 1;
+  for (int delayUs : {0, 300, 1000, 2000, 4000, 8000, 15000}) {
+    SCOPED_TRACE(delayUs);
+    const pid_t child = ::fork();
+    if (child == 0) {
+      for (;;) Trap([&] { PrintPdfPage(pdf, "png", png, "AGAIN"); });
+    }
+    ::usleep(static_cast<useconds_t>(delayUs));
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    std::ifstream in(pdf, std::ios::binary);
+    const std::string bytes(std::istreambuf_iterator<char>(in), {});
+    const int now = PdfFilePageCount(PdfBytes(bytes));
+    EXPECT_GE(now, pages);
+    pages = now;
+  }
+  EXPECT_EQ(PrintPdfPage(pdf, "png", png, "LAST"), pdf + ", PAGE " + std::to_string(pages + 1));
+  for (const auto& e : std::filesystem::directory_iterator(folder.path()))
+    EXPECT_EQ(e.path().filename(), "CUT.pdf");
+}
+
+// A page added to a PDF of a thousand pages costs about what it costs alone: far less than
+// drawing the thousand again (the bench holds the goal itself, 50 ms).
+TEST(PdfPagesTest, APageAddedToAThousand) {
+  test_support::TempFolder folder("pdf-thousand");
+  const std::string png = LinePng(1280, 960);
+  // The thousand small, so that the file stays small for a test.
+  const std::string page = ScreenPagePdf(LinePng(160, 120), "PAGE", PdfPaper{612, 792});
+  const PdfInfo info{"", "suite", "D:20260105093000Z"};
+  PdfAddition a;
+  std::string problem;
+  ASSERT_EQ(AddPdfPages(nullptr, page, info, a, problem), 0) << problem;
+  std::string file = a.bytes;
+  for (int p = 2; p <= 1000; ++p) {
+    PdfBytes old(file);
+    ASSERT_EQ(AddPdfPages(&old, page, info, a, problem), 0) << problem;
+    file += a.bytes;
+  }
+  const std::string pdf = folder.path() + "/BIG.pdf";
+  std::ofstream(pdf, std::ios::binary) << file;
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(PrintPdfPage(pdf, "png", png, "ONE MORE"), pdf + ", PAGE 1001");
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
 }
 
 }  // namespace

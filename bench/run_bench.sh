@@ -422,6 +422,7 @@ section "The capability and normal charts" other_charts
 section "The chart block" block
 section "A study load" study_load
 section "Big studies (100,000 samples; a file past the sample limit)" big_studies
+pdf_printer() { "$here/pdf_bench.sh" "$bin" | sed 's/^/  /'; } && section "The PDF printer (ratios measured in one run)" pdf_printer
 section "A report-program session" spcview_session
 echo
 if [ "$failures" -gt 0 ]; then

@@ -1,13 +1,19 @@
 // Printer faults in the control-chart programs: every failure to print is a printer or disk error
 // with the retry line (F10 tries again, F2 gives the printout up), a printer command that hangs is
 // stopped by Esc or its time limit, and the note after a printout says where it went.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "charts/chart_block_text.h"
 #include "hpgl/chart_blocks_for_test.h"
@@ -61,11 +67,48 @@ std::string Path() {
   return std::string(std::getenv("PATH"));
 }
 
-// A page of the PDF printer REPORT.PDF that never reads (a FIFO), so that PDFPRINT hangs on it.
-bool StickPdfWriter(const Workspace& ws) {
-  fs::create_directory(ws.PathOf("REPORT.PDF.d"));
-  return ::mkfifo(ws.PathOf("REPORT.PDF.d/000001.png").c_str(), 0600) == 0;
+// A PDF of one empty page.
+std::string OnePagePdf() {
+  std::string pdf = "%PDF-1.5\n";
+  std::vector<size_t> at;
+  for (const char* object :
+       {"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>"}) {
+    at.push_back(pdf.size());
+    pdf += std::to_string(at.size()) + " 0 obj\n" + object + "\nendobj\n";
+  }
+  const size_t xref = pdf.size();
+  pdf += "xref\n0 4\n0000000000 65535 f \n";
+  for (size_t offset : at) {
+    char entry[32];
+    std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", offset);
+    pdf += entry;
+  }
+  return pdf + "trailer\n<< /Size 4 /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) +
+         "\n%%EOF\n";
 }
+
+// The PDF printer REPORT.PDF held by another session that never ends its printout (the lock on
+// the file taken and kept), so that PDFPRINT waits. The lock goes with the object.
+class StuckPdf {
+ public:
+  explicit StuckPdf(const Workspace& ws) {
+    const std::string pdf = ws.PathOf("REPORT.PDF");
+    ws.Write("REPORT.PDF", OnePagePdf());
+    fd_ = ::open(pdf.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd_ >= 0 && ::flock(fd_, LOCK_EX) != 0) fd_ = -1;
+    bytes_ = ws.Read("REPORT.PDF");
+  }
+  ~StuckPdf() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  bool Held() const { return fd_ >= 0; }
+  const std::string& bytes() const { return bytes_; }  // the file as it was
+
+ private:
+  int fd_ = -1;
+  std::string bytes_;
+};
 
 const std::string kReportLine = " CORRECT AND PRESS <F10> RETRY  <F2> NOT PRINTED  ";
 const std::string kPlotLine = " CORRECT AND PRESS <F10> RETRY  OR <F2> EXIT ";
@@ -77,7 +120,7 @@ TEST(PrinterFaults, EveryFaultOffersRetryAndGivingUp) {
   struct Fault {
     std::string name, printer, text;
     long fileLimit;
-    bool stuckPage = false;  // a page of the PDF that never reads (a FIFO): PDFPRINT hangs
+    bool stuckPage = false;  // the PDF held by a session that never ends: PDFPRINT waits
   } faults[] = {
       {"missing folder", "NOFOLDER/LPT1.PRN", "DISK ERROR,", -1},
       {"a folder", "AFOLDER", "DISK ERROR,", -1},
@@ -92,10 +135,12 @@ TEST(PrinterFaults, EveryFaultOffersRetryAndGivingUp) {
       SCOPED_TRACE(p.name + ", " + f.name);
       Workspace ws;
       fs::create_directory(ws.PathOf("AFOLDER"));
-      if (f.fileLimit > 0) ws.LimitFileSize(f.fileLimit);
+      std::unique_ptr<StuckPdf> stuck;
       if (f.stuckPage) {
-        ASSERT_TRUE(StickPdfWriter(ws));
+        stuck = std::make_unique<StuckPdf>(ws);
+        ASSERT_TRUE(stuck->Held());
       }
+      if (f.fileLimit > 0) ws.LimitFileSize(f.fileLimit);
       RunResult r = RunChartProgram(ws, p.name, p.keys + "{Snap}{F10}{Snap}{F2}{Snap}",
                                     {{"SUITE_PRINTER", f.printer}, {"SUITE_PRINT_TIMEOUT", "1"}});
       const std::string line = f.text + (p.plot ? kPlotLine : kReportLine);
@@ -118,11 +163,10 @@ TEST(PrinterFaults, EveryFaultOffersRetryAndGivingUp) {
           << r.screens[2].Row(25);
       EXPECT_EQ(r.trace.size(), 1u);  // still in the program
       EXPECT_FALSE(ws.Exists("LPT1-0001.png"));
-      EXPECT_FALSE(ws.Exists("REPORT.PDF"));
-      if (f.stuckPage) {  // the page given up is taken back out of the PDF's pages
-        EXPECT_EQ(std::distance(fs::directory_iterator(ws.PathOf("REPORT.PDF.d")),
-                                fs::directory_iterator()),
-                  1);
+      if (f.stuckPage) {  // the page given up never reaches the PDF
+        EXPECT_EQ(ws.Read("REPORT.PDF"), stuck->bytes());
+      } else {
+        EXPECT_FALSE(ws.Exists("REPORT.PDF"));
       }
     }
   }
@@ -135,8 +179,10 @@ TEST(PrinterFaults, EscStopsAHangingCommand) {
     for (const std::string printer : {"|sleep 600", "REPORT.PDF"}) {
       SCOPED_TRACE(p.name + ", " + printer);
       Workspace ws;
-      if (printer == "REPORT.PDF") {  // PDFPRINT hangs
-        ASSERT_TRUE(StickPdfWriter(ws));
+      std::unique_ptr<StuckPdf> stuck;
+      if (printer == "REPORT.PDF") {  // PDFPRINT waits
+        stuck = std::make_unique<StuckPdf>(ws);
+        ASSERT_TRUE(stuck->Held());
       }
       RunResult r = RunChartProgram(ws, p.name, p.keys + "{Esc}{Snap}",
                                     {{"SUITE_PRINTER", printer}, {"SUITE_PRINT_TIMEOUT", "100"}});

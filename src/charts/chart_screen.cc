@@ -3,8 +3,10 @@
 #include <string>
 
 #include "platform/core/clock.h"
+#include "platform/core/cp437.h"
 #include "platform/core/number_text.h"
 #include "platform/core/print_using.h"
+#include "platform/files/pdf_pages.h"
 #include "platform/terminal/menu_frame.h"
 
 namespace suite {
@@ -69,6 +71,17 @@ void DrawChartFrame(Terminal& t, const ChartDataSet& block, const ChartColours& 
 }
 
 void DrawHeaderBlock(Terminal& t, const ChartDataSet& block, bool periodForEveryKind) {
+  // What a PDF of the printouts is called: the study, part and characteristic on the screen.
+  auto trimmed = [](const std::string& s) {
+    const size_t first = s.find_first_not_of(' ');
+    return first == std::string::npos ? std::string()
+                                      : s.substr(first, s.find_last_not_of(' ') - first + 1);
+  };
+  std::string title = "STUDY " + std::to_string(block.StudyNo);
+  if (!trimmed(block.PartNo).empty()) title += ", PART " + trimmed(block.PartNo);
+  title += ", CHARACTERISTIC " + std::to_string(block.CharacteristicNo);
+  if (!trimmed(block.CharMeasured).empty()) title += " " + trimmed(block.CharMeasured);
+  SetPdfTitle(Cp437ToUtf8(title));
   t.PrintAt(3, 49, "PART NO.: " + block.PartNo);
   t.PrintAt(4, 49, "IDENTIFICATION: " + block.Identification);
   t.PrintAt(5, 49, FormatUsing("STUDY NO. : ###", static_cast<float>(block.StudyNo)));

@@ -252,6 +252,10 @@ void CheckCanReplace(const std::string& path, AtLink atLink) {
     RaisePathError(errno, target.path, kPlace);
 }
 
+std::string ReplacedPath(const std::string& path, std::string_view place) {
+  return ResolveReplaceTarget(path, place).path;
+}
+
 AtomicTextWriter::~AtomicTextWriter() {
   Discard();
 }

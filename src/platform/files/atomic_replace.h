@@ -55,4 +55,8 @@ class AtomicTextWriter : public TextOutput {
 // file), without creating anything.
 void CheckCanReplace(const std::string& path, AtLink atLink = AtLink::kFollow);
 
+// The name a save through `path` renames over: the links at its end followed as Open follows
+// them, with Open's refusals raised with `place`.
+std::string ReplacedPath(const std::string& path, std::string_view place);
+
 }  // namespace suite

@@ -2,7 +2,11 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <spawn.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,11 +15,14 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
+#include <ctime>
+#include <memory>
+#include <utility>
 
 #include "platform/core/error.h"
+#include "platform/files/atomic_replace.h"
 #include "platform/files/file_descriptors.h"
+#include "platform/files/pdf_pages_file.h"
 #include "platform/files/printer.h"
 
 extern char** environ;
@@ -33,27 +40,7 @@ bool Printed(const PdfTextPage& page) {
   return false;
 }
 
-std::string ReadWhole(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-// The number of a page file's name (NNNNNN.kind), or -1 for any other name.
-long PageNumber(const std::string& name) {
-  const size_t dot = name.find('.');
-  if (dot == 0 || dot == std::string::npos || dot > 12) return -1;
-  const std::string kind = name.substr(dot + 1);
-  if (kind != "txt" && kind != "png" && kind != "svg") return -1;
-  if (name.find_first_not_of("0123456789") != dot) return -1;
-  return std::stol(name.substr(0, dot));
-}
-
-[[noreturn]] void RaisePrinterError(int err) {
-  const int code = ErrorFromErrno(err);
-  RaiseError(code, kPrinterPlace);
-}
+std::string gPdfTitle;
 
 }  // namespace
 
@@ -62,10 +49,6 @@ bool IsPdfPrinter(std::string_view setting) {
   std::string end(setting.substr(setting.size() - 4));
   for (char& c : end) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return end == ".pdf";
-}
-
-std::string PdfPageFolder(const std::string& pdfPath) {
-  return pdfPath + ".d";
 }
 
 std::vector<PdfTextPage> LayOutPrinterText(std::string_view text) {
@@ -127,87 +110,8 @@ std::vector<PdfTextPage> LayOutPrinterText(std::string_view text) {
   return pages;
 }
 
-std::vector<std::string> PdfPageFiles(const std::string& folder) {
-  std::vector<std::pair<long, std::string>> found;
-  if (DIR* d = ::opendir(folder.c_str())) {
-    while (dirent* e = ::readdir(d)) {
-      std::string name = e->d_name;
-      long n = PageNumber(name);
-      if (n >= 0) found.emplace_back(n, folder + "/" + name);
-    }
-    ::closedir(d);
-  }
-  std::sort(found.begin(), found.end());
-  std::vector<std::string> files;
-  for (auto& f : found) files.push_back(f.second);
-  return files;
-}
-
-int PdfPagesOf(const std::string& pageFile) {
-  if (pageFile.size() > 4 && pageFile.compare(pageFile.size() - 4, 4, ".txt") == 0)
-    return static_cast<int>(LayOutPrinterText(ReadWhole(pageFile)).size());
-  return 1;
-}
-
-int PdfPageCount(const std::string& folder) {
-  int pages = 0;
-  for (const std::string& file : PdfPageFiles(folder)) pages += PdfPagesOf(file);
-  return pages;
-}
-
-std::string AddPdfPage(const std::string& pdfPath, std::string_view kind, std::string_view bytes) {
-  const std::string folder = PdfPageFolder(pdfPath);
-  if (::mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) RaisePrinterError(errno);
-  struct stat st {};
-  if (::stat(folder.c_str(), &st) != 0) RaisePrinterError(errno);
-  if (!S_ISDIR(st.st_mode)) RaiseError(kErrPathFileAccess, kPrinterPlace);
-  long next = 1;
-  for (const std::string& file : PdfPageFiles(folder)) {
-    next = std::max(next, PageNumber(file.substr(folder.size() + 1)) + 1);
-  }
-  // The page is written whole under a temporary name of its own, held locked until it is gone
-  // (so one a killed program left is known as stale and goes), then linked under the next free
-  // number: two programs printing into one PDF at once never write over each other's page, and
-  // nothing planted under a fixed name is followed.
-  constexpr std::string_view kPartPrefix = ".page-";
-  const std::string pattern = std::string(kPartPrefix) + "XXXXXX";
-  RemoveStaleTemporaries(folder, [&](std::string_view name) {
-    return name.size() == pattern.size() && name.substr(0, kPartPrefix.size()) == kPartPrefix;
-  });
-  std::string part = folder + "/" + pattern;
-  const int fd = MakeLockedTemporary(part, 0);
-  if (fd < 0) RaisePrinterError(errno);
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::fchmod(fd, 0666 & ~mask);
-  auto drop = [&] {
-    ::unlink(part.c_str());
-    ::close(fd);
-  };
-  int err = WriteAll(fd, bytes);
-  if (err == 0 && ::fsync(fd) != 0) err = errno;
-  if (err != 0) {
-    drop();
-    const int code = ErrorFromErrno(err);
-    RaiseError(code == kErrDiskFull ? code : kErrDeviceIo, kPrinterPlace);
-  }
-  for (int attempt = 0; attempt < 100; ++attempt, ++next) {
-    char name[32];
-    std::snprintf(name, sizeof name, "/%06ld.", next);
-    const std::string path = folder + name + std::string(kind);
-    // A name taken meanwhile is never replaced: link fails on it and the next number is tried.
-    if (::link(part.c_str(), path.c_str()) == 0) {
-      drop();
-      return path;
-    }
-    const int linkErr = errno;
-    if (linkErr != EEXIST) {
-      drop();
-      RaisePrinterError(linkErr);
-    }
-  }
-  drop();
-  RaiseError(kErrDeviceIo, kPrinterPlace);
+void SetPdfTitle(std::string title) {
+  gPdfTitle = std::move(title);
 }
 
 namespace {
@@ -221,53 +125,224 @@ std::string PdfPrintProgram() {
   return (slash == std::string::npos ? std::string(".") : self.substr(0, slash)) + "/PDFPRINT";
 }
 
-// Runs PDFPRINT on the file under the printer's watch and time limit; returns its exit status
-// (-1 when it could not start or was killed).
-int RunPdfPrint(const std::string& pdfPath) {
+[[noreturn]] void RaiseWriteError(int err) {
+  // Room for the printout is room on a disk as far as the user can tell (61 when it is full).
+  const int code = ErrorFromErrno(err);
+  RaiseError(code == kErrDiskFull ? code : kErrDeviceIo, kPrinterPlace);
+}
+
+// Draws the printout with PDFPRINT, under the printer's watch and time limit, into a PDF of its
+// own. The printout goes in and the PDF comes back through files in memory, so neither side ever
+// blocks on a pipe.
+std::string RenderWithPdfPrint(std::string_view kind, std::string_view bytes,
+                               std::string_view screen) {
+  const int input = ::memfd_create("pdfprint-input", MFD_CLOEXEC);
+  if (input < 0) RaiseWriteError(errno);
+  int err = WriteAll(input, std::to_string(bytes.size()) + "\n");
+  if (err == 0) err = WriteAll(input, bytes);
+  if (err == 0) err = WriteAll(input, screen);
+  if (err == 0 && ::lseek(input, 0, SEEK_SET) != 0) err = errno;
+  const int output = err == 0 ? ::memfd_create("pdfprint-output", MFD_CLOEXEC) : -1;
+  if (err == 0 && output < 0) err = errno;
+  if (err != 0) {
+    ::close(input);
+    RaiseWriteError(err);
+  }
   const std::string program = PdfPrintProgram();
-  std::vector<std::string> words = {program, pdfPath};
+  std::vector<std::string> words = {program, std::string(kind)};
   std::vector<char*> argv;
   for (std::string& w : words) argv.push_back(w.data());
   argv.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, input, STDIN_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, output, STDOUT_FILENO);
   pid_t child;
-  int rc = ::posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
+  const int rc = ::posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return -1;
-  return WaitForPrinterChild(child);
+  ::close(input);
+  if (rc != 0) {
+    ::close(output);
+    RaiseError(kErrDeviceIo, kPrinterPlace);
+  }
+  int status = -1;
+  try {
+    status = WaitForPrinterChild(child);
+  } catch (...) {
+    ::close(output);
+    throw;
+  }
+  std::string pdf;
+  if (status == 0) {
+    if (::lseek(output, 0, SEEK_SET) != 0 || ReadAll(output, pdf, size_t{1} << 30) != 0)
+      status = -1;
+  }
+  ::close(output);
+  if (status != 0) {
+    // PDFPRINT ends with the run-time's error number of what failed.
+    const bool known = status > 0 && ErrorText(status) != "Unprintable error";
+    RaiseError(known ? status : kErrDeviceIo, kPrinterPlace);
+  }
+  return pdf;
+}
+
+// Nobody the user need fear: the user and the superuser.
+bool Trusted(uid_t uid) {
+  return uid == ::geteuid() || uid == 0;
+}
+
+std::string FolderOfPath(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string BaseOfPath(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Copies the old file's bytes into the new one: shared on the disk where the file system can
+// (a reflink), else copied inside the kernel, else through the program.
+int CopyWhole(int from, int to, long size) {
+  if (::ioctl(to, FICLONE, from) == 0) return ::lseek(to, 0, SEEK_END) == size ? 0 : EIO;
+  loff_t in = 0;
+  while (in < size) {
+    const ssize_t n = ::copy_file_range(from, &in, to, nullptr, static_cast<size_t>(size - in), 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP)) {
+      std::string buf(1 << 20, '\0');
+      while (in < size) {
+        const ssize_t r = ::pread(from, buf.data(), buf.size(), in);
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) return r < 0 ? errno : EIO;
+        if (const int e = WriteAll(to, std::string_view(buf.data(), static_cast<size_t>(r)));
+            e != 0)
+          return e;
+        in += r;
+      }
+      return 0;
+    }
+    if (n <= 0) return n < 0 ? errno : EIO;
+  }
+  return 0;
+}
+
+// The PDF printer's file, open and locked for one printout.
+struct LockedPdf {
+  int fd = -1;  // -1: no file under the name yet
+  struct stat st {};
+  ~LockedPdf() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+// Opens the file under `path` (a plain file or none, links already followed) and waits for its
+// lock. Refuses a pipe, a device or a folder (75) without reading it, and another user's file in
+// a folder others may write (70): what is printed would be theirs to read.
+bool OpenAndLock(const std::string& path, LockedPdf& pdf) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    if (errno == ENOENT) return true;
+    RaiseError(ErrorFromErrno(errno), kPrinterPlace);
+  }
+  pdf.fd = fd;
+  if (::fstat(fd, &pdf.st) != 0) RaiseError(ErrorFromErrno(errno), kPrinterPlace);
+  if (!S_ISREG(pdf.st.st_mode)) RaiseError(kErrPathFileAccess, kPrinterPlace);
+  struct stat folder {};
+  if (!Trusted(pdf.st.st_uid) &&
+      (::stat(FolderOfPath(path).c_str(), &folder) != 0 || !Trusted(folder.st_uid) ||
+       (folder.st_mode & (S_IWGRP | S_IWOTH)) != 0)) {
+    RaiseError(kErrPermissionDenied, kPrinterPlace);
+  }
+  // Taking turns with other programs printing into the file, watched as a printer command is.
+  WaitForPrinterTurn([&] { return ::flock(fd, LOCK_EX | LOCK_NB) == 0; });
+  // The file under the name must still be the one locked: another program may have put its new
+  // file in its place meanwhile (then it is that one's turn to be taken).
+  struct stat now {};
+  if (::lstat(path.c_str(), &now) != 0 || now.st_ino != pdf.st.st_ino ||
+      now.st_dev != pdf.st.st_dev)
+    return false;
+  if (::fstat(fd, &pdf.st) != 0) RaiseError(ErrorFromErrno(errno), kPrinterPlace);
+  return true;
+}
+
+std::string NowAsPdfDate() {
+  std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  ::gmtime_r(&t, &tm);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "D:%Y%m%d%H%M%SZ", &tm);
+  return buf;
+}
+
+// Adds the pages of `pages` (a whole PDF) to the PDF printer's file at `path`: the old bytes
+// copied to a temporary file beside it, the update after them, the copy renamed over the old
+// file while its lock is held (a new file is linked into place only where none is). Returns the
+// numbers the pages got.
+std::pair<int, int> AddToPdfFile(const std::string& path, std::string_view pages) {
+  const PdfInfo info{gPdfTitle, "Statistics suite for quality engineers", NowAsPdfDate()};
+  const std::string prefix = "." + BaseOfPath(path) + ".";
+  RemoveStaleTemporaries(FolderOfPath(path), [&](std::string_view name) {
+    return name.size() == prefix.size() + 10 && name.substr(0, prefix.size()) == prefix &&
+           name.substr(name.size() - 4) == ".tmp";
+  });
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    LockedPdf old;
+    if (!OpenAndLock(path, old)) continue;
+    std::unique_ptr<PdfFile> source;
+    if (old.fd >= 0) source = std::make_unique<PdfFile>(old.fd, static_cast<long>(old.st.st_size));
+    PdfAddition addition;
+    std::string problem;
+    if (const int code = AddPdfPages(source.get(), pages, info, addition, problem); code != 0)
+      RaiseError(code, kPrinterPlace);
+    std::string temp =
+        path.substr(0, path.size() - BaseOfPath(path).size()) + prefix + "XXXXXX.tmp";
+    const int fd = MakeLockedTemporary(temp, 4);
+    if (fd < 0) RaiseError(ErrorFromErrno(errno), kPrinterPlace);
+    if (old.fd >= 0) {
+      // The file as it was: its mode, and its owner and group where the user may set them.
+      if (::fchown(fd, old.st.st_uid, old.st.st_gid) != 0) {
+        [[maybe_unused]] int ignored = ::fchown(fd, static_cast<uid_t>(-1), old.st.st_gid);
+      }
+      ::fchmod(fd, old.st.st_mode & 07777);
+    } else {
+      const mode_t mask = ::umask(0);
+      ::umask(mask);
+      ::fchmod(fd, 0666 & ~mask);
+    }
+    int err = old.fd >= 0 ? CopyWhole(old.fd, fd, static_cast<long>(old.st.st_size)) : 0;
+    if (err == 0) err = WriteAll(fd, addition.bytes);
+    if (err == 0 && ::fsync(fd) != 0) err = errno;
+    if (err == 0 && (old.fd >= 0 ? ::rename(temp.c_str(), path.c_str())
+                                 : ::link(temp.c_str(), path.c_str())) != 0)
+      err = errno;
+    // The temporary name goes while it is still held locked (a clean-up takes an unlocked one
+    // for a killed program's).
+    if (old.fd < 0 || err != 0) ::unlink(temp.c_str());
+    if (const int closeErr = CloseFd(fd); err == 0) err = closeErr;
+    if (old.fd < 0 && err == EEXIST) continue;  // a file made meanwhile: added to instead
+    if (err != 0) RaiseWriteError(err);
+    return {addition.firstPage, addition.lastPage};
+  }
+  RaiseError(kErrDeviceIo, kPrinterPlace);
 }
 
 }  // namespace
 
-std::string PrintPdfPage(const std::string& pdfPath, std::string_view kind,
-                         std::string_view bytes) {
-  int pages = 1;
-  if (kind == "txt") {
-    pages = static_cast<int>(LayOutPrinterText(bytes).size());
-    if (pages == 0) return pdfPath;
-  }
-  const int first = PdfPageCount(PdfPageFolder(pdfPath)) + 1;
-  const std::string page = AddPdfPage(pdfPath, kind, bytes);
-  int status = -1;
-  try {
-    status = RunPdfPrint(pdfPath);
-  } catch (...) {
-    // Stopped or timed out: the page counts as not printed, and the PDF stays the last good one.
-    ::unlink(page.c_str());
-    throw;
-  }
-  if (status != 0) {
-    ::unlink(page.c_str());
-    // PDFPRINT ends with the run-time's error number of what failed (61 for a full disk).
-    const bool known = status > 0 && ErrorText(status) != "Unprintable error";
-    RaiseError(known ? status : kErrDeviceIo, kPrinterPlace);
-  }
-  return pdfPath + (pages == 1 ? ", PAGE " + std::to_string(first)
-                               : ", PAGES " + std::to_string(first) + "-" +
-                                     std::to_string(first + pages - 1));
+std::string PrintPdfPage(const std::string& pdfPath, std::string_view kind, std::string_view bytes,
+                         std::string_view screen) {
+  if (kind == "txt" && LayOutPrinterText(bytes).empty()) return pdfPath;
+  // The file the pages go into: links at the name followed only where nobody else could have
+  // planted them, anything but a plain file refused.
+  const std::string path = ReplacedPath(pdfPath, kPrinterPlace);
+  // A screen page goes in as its picture stands; text, drawings and other pictures are drawn.
+  std::string pages = kind == "png" ? ScreenPagePdf(bytes, screen, PdfPaperSize()) : "";
+  if (pages.empty()) pages = RenderWithPdfPrint(kind, bytes, screen);
+  const auto [first, last] = AddToPdfFile(path, pages);
+  return pdfPath + (first == last
+                        ? ", PAGE " + std::to_string(first)
+                        : ", PAGES " + std::to_string(first) + "-" + std::to_string(last));
 }
 
 }  // namespace suite

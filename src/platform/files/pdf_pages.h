@@ -1,8 +1,8 @@
-// The PDF printer's pages: SUITE_PRINTER naming a file that ends in ".pdf" collects every page
-// printed, in order, in a folder beside it (NAME.pdf.d/), one file a printout: NNNNNN.txt (printer
-// text as the printer takes it), NNNNNN.png (a picture page) or NNNNNN.svg (a drawing). After each
-// printout the PDFPRINT program writes NAME.pdf anew from the whole folder and puts it in place in
-// one step, so the file is a whole PDF at every moment.
+// The PDF printer: SUITE_PRINTER naming a file that ends in ".pdf" collects every page printed,
+// in order, in that one file. Each printout (printer text, a picture page or a drawing) is handed
+// to the PDFPRINT program, which draws it once and adds its pages to the file (see
+// platform/files/pdf_pages_file.h), so the file is a whole PDF at every moment and a page costs
+// the same however many are there already.
 #pragma once
 
 #include <string>
@@ -13,9 +13,6 @@ namespace suite {
 
 // True for a printer setting naming a PDF file (any path ending in ".pdf", in any case).
 bool IsPdfPrinter(std::string_view setting);
-
-// The folder of the pages of a PDF printer file.
-std::string PdfPageFolder(const std::string& pdfPath);
 
 // One line of a text page: its code-page-437 characters and whether it prints condensed (the
 // printer's character 15 turns condensed print on, 18 off; 130 columns instead of 80).
@@ -33,25 +30,17 @@ inline constexpr int kPdfLinesPerPage = 66;  // 11 inches at 6 lines an inch
 // ends and form feeds alone make no page.
 std::vector<PdfTextPage> LayOutPrinterText(std::string_view text);
 
-// The files of the folder's pages in order (full paths); none when there is no folder.
-std::vector<std::string> PdfPageFiles(const std::string& folder);
+// The title the PDF printer gives a new file (the study, part and characteristic a chart
+// program works on); empty for none.
+void SetPdfTitle(std::string title);
 
-// How many PDF pages the folder's pages make.
-int PdfPageCount(const std::string& folder);
-
-// How many PDF pages one page file makes (a text file by its layout, a picture or drawing 1).
-int PdfPagesOf(const std::string& pageFile);
-
-// Adds a page file of the given kind ("txt", "png" or "svg") to the PDF printer's folder (made
-// when missing), written whole under a temporary name and then renamed; returns its path. Raises
-// the printer's errors (kPrinterPlace) when it cannot be written.
-std::string AddPdfPage(const std::string& pdfPath, std::string_view kind, std::string_view bytes);
-
-// Prints one page file onto the PDF printer: adds it, runs PDFPRINT to write the PDF anew, and
-// takes the page file back when that fails (then raises the error number PDFPRINT ended with, 57
-// when it gave none; PDFPRINT is watched as a printer command is, so Esc or the time limit also
-// takes the page back). Returns where it went: "NAME.pdf, PAGE 12" ("PAGES 12-14" for a text that
-// runs over pages); "NAME.pdf" for a text with nothing to print, which adds nothing.
-std::string PrintPdfPage(const std::string& pdfPath, std::string_view kind, std::string_view bytes);
+// Prints one printout onto the PDF printer: runs PDFPRINT on it (watched as a printer command
+// is, so Esc or the time limit stop it with nothing added), `kind` "txt" (printer text), "png" (a
+// picture; `screen` the characters of the screen it shows, 25 lines, laid over it as searchable
+// text) or "svg" (a drawing). Raises the error number PDFPRINT ended with (57 when it gave none).
+// Returns where it went: "NAME.pdf, PAGE 12" ("PAGES 12-14" for a text that runs over pages);
+// "NAME.pdf" for a text with nothing to print, which adds nothing.
+std::string PrintPdfPage(const std::string& pdfPath, std::string_view kind, std::string_view bytes,
+                         std::string_view screen = {});
 
 }  // namespace suite

@@ -223,6 +223,19 @@ int WaitForPrinterChild(int pid) {
   }
 }
 
+void WaitForPrinterTurn(const std::function<bool()>& ready) {
+  const long start = NowMs();
+  bool watched = false;
+  while (!ready()) {
+    if (const WaitEnd end = CheckWait(start, watched); end != WaitEnd::kNone) {
+      if (watched) currentWatch->End();
+      RaiseWaitEnd(end);
+    }
+    ::poll(nullptr, 0, 10);
+  }
+  if (watched) currentWatch->End();
+}
+
 std::string PrinterSetting() {
   const char* setting = std::getenv("SUITE_PRINTER");
   std::string value = setting != nullptr ? setting : "";

@@ -1,6 +1,7 @@
 // The printer of the reports.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -82,6 +83,10 @@ int PrintTimeoutMs();
 // one still running PrintTimeoutMs() after it started is ended and raises 24. Returns its exit
 // status, -1 when a signal ended it or it could not be waited for.
 int WaitForPrinterChild(int pid);
+
+// Waits, watched in the same way, until `ready` (asked every 10 ms) returns true: the turn of a
+// program printing into a file another program is printing into.
+void WaitForPrinterTurn(const std::function<bool()>& ready);
 
 inline constexpr std::string_view kPrinterPlace = "printer";
 

@@ -98,7 +98,15 @@ std::string NextPrinterImagePath(const std::string& printerFile) {
 
 std::string PrintScreen(const Terminal& term, std::string_view after) {
   PrintPage page = ScreenPage(term);
-  return PrintImagePage(EncodePng(page.image, true, page.dotsPerInch), after);
+  std::string png = EncodePng(page.image, true, page.dotsPerInch);
+  // A PDF page carries the screen's characters too, as searchable text over the picture.
+  if (const std::string setting = PrinterSetting(); IsPdfPrinter(setting)) {
+    std::string text;
+    for (int r = 1; r <= TextScreen::kRows; ++r)
+      text += (term.graphics() ? term.graphics()->RowText(r) : term.screen().RowText(r)) + "\n";
+    return PrintPdfPage(setting, "png", png, text);
+  }
+  return PrintImagePage(png, after);
 }
 
 std::string PrintImagePage(const std::string& png, std::string_view after) {

@@ -203,51 +203,71 @@ TEST(GraphicsTerminal, SixelTerminalGetsTheScreenAsOneScaledImage) {
   EXPECT_NE(term.output.rfind("\x1b[?1049l"), std::string::npos);
 }
 
-// A field with the blinking block cursor on a chart: each blink sends the one cell as a small
-// image over its place, not the whole screen again; an idle screen sends nothing.
-TEST(GraphicsTerminal, ABlinkingCursorSendsOnlyItsCell) {
-  Workspace ws;
-  FakeTerminal term(ws, "\x1b[?62;4;22c", {});
-  ASSERT_TRUE(term.ReadUntil("GRAPHDEMO text screen"));
-  term.Send("H");
-  ASSERT_TRUE(term.ReadUntil("\x1b\\"));
-  size_t mark = term.output.size();
-  term.ReadUntil("\x01never\x01", mark, 600);
-  EXPECT_EQ(term.output.size(), mark);  // idle: nothing at all
-  term.Send("B");
-  term.ReadUntil("\x01never\x01", mark, 1300);  // about five halves of a blink
-  std::vector<std::string> images = term.Images(mark);
-  EXPECT_GE(images.size(), 3u);
-  EXPECT_LT(term.output.size() - mark, 2000u);
-  for (size_t k = 0; k < images.size(); ++k) {
-    SCOPED_TRACE(k);
-    Bitmap part;
-    ASSERT_TRUE(DecodeSixel(images[k], part));
-    // First the empty field of six cells, then the one cell of each blink (the terminal's cells
-    // are 10 x 20 pixels), four bands of six pixel rows high.
-    EXPECT_EQ(part.width, k == 0 ? 60 : 10);
-    EXPECT_EQ(part.height, 24);
+// A field with the blinking block cursor on a chart: each blink sends the cells it changed as a
+// small image over their place, not the whole screen again, also where the image is not scaled
+// by whole cells (on 25 and 24 lines it keeps off the last one); an idle screen sends nothing.
+TEST(GraphicsTerminal, ABlinkingCursorSendsOnlyItsCells) {
+  for (int lines : {30, 25, 24}) {
+    SCOPED_TRACE(lines);
+    Workspace ws;
+    FakeTerminal term(ws, "\x1b[?62;4;22c", {}, lines);
+    ASSERT_TRUE(term.ReadUntil("GRAPHDEMO text screen"));
+    term.Send("H");
+    ASSERT_TRUE(term.ReadUntil("\x1b\\"));
+    size_t mark = term.output.size();
+    term.ReadUntil("\x01never\x01", mark, 600);
+    EXPECT_EQ(term.output.size(), mark);  // idle: nothing at all
+    term.Send("B");
+    term.ReadUntil("\x01never\x01", mark, 1300);  // about five halves of a blink
+    std::vector<std::string> images = term.Images(mark);
+    EXPECT_GE(images.size(), 3u);
+    EXPECT_LT(term.output.size() - mark, 2000u);
+    for (size_t k = 0; k < images.size(); ++k) {
+      SCOPED_TRACE(k);
+      Bitmap part;
+      ASSERT_TRUE(DecodeSixel(images[k], part));
+      // First the empty field of six cells, then the cell of each blink: the terminal's cells
+      // of 10 x 20 pixels around it (the screen's cells of 9 x 14 pixels scaled onto them lie
+      // across two lines, and across two columns where the image is narrower than the
+      // terminal), whole bands of six pixel rows high.
+      if (lines == 30) {
+        EXPECT_EQ(part.width, k == 0 ? 60 : 10);
+      } else {
+        EXPECT_LE(part.width, k == 0 ? 70 : 20);
+      }
+      EXPECT_LE(part.height, 42);
+      EXPECT_EQ(part.height % 6, 0);
+    }
+    // Placed at the field's first cell (row 20, column 30 of the screen centred in 30 lines).
+    if (lines == 30) {
+      EXPECT_NE(term.output.find("\x1b[22;30H\x1bP", mark), std::string::npos);
+    }
+    term.Send("\r\x1b");
+    EXPECT_EQ(term.Wait(), 0);
   }
-  // Placed at the field's first cell (row 20, column 30 of the screen centred in 30 lines).
-  EXPECT_NE(term.output.find("\x1b[22;30H\x1bP", mark), std::string::npos);
-  term.Send("\r\x1b");
-  EXPECT_EQ(term.Wait(), 0);
 }
 
-// On a terminal of only 25 lines an image down to the last one would scroll the screen.
-TEST(GraphicsTerminal, SixelImageKeepsOffTheLastLineOfA25LineTerminal) {
-  Workspace ws;
-  FakeTerminal term(ws, "\x1b[?62;4;22c", {}, 25);
-  ASSERT_TRUE(term.ReadUntil("GRAPHDEMO text screen"));
-  term.Send("C");
-  ASSERT_TRUE(term.ReadUntil("\x1b\\"));
-  Bitmap shown;
-  ASSERT_TRUE(DecodeSixel(term.Images().at(0), shown));
-  EXPECT_EQ(shown.width, 768);
-  EXPECT_EQ(shown.height, 480);
-  EXPECT_EQ(PixelsNotAsScaled(shown, SceneScreen()), 0);
-  term.Send("\x1b");
-  EXPECT_EQ(term.Wait(), 0);
+// On a terminal of only 25 or 24 lines an image down to the last one would scroll the screen:
+// the whole screen is scaled into the lines above it.
+TEST(GraphicsTerminal, SixelImageKeepsOffTheLastLineOfAShortTerminal) {
+  struct Case {
+    int lines, width, height;
+  } cases[] = {{25, 768, 480}, {24, 736, 460}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lines);
+    Workspace ws;
+    FakeTerminal term(ws, "\x1b[?62;4;22c", {}, c.lines);
+    ASSERT_TRUE(term.ReadUntil("GRAPHDEMO text screen"));
+    term.Send("C");
+    ASSERT_TRUE(term.ReadUntil("\x1b\\"));
+    Bitmap shown;
+    ASSERT_TRUE(DecodeSixel(term.Images().at(0), shown));
+    EXPECT_EQ(shown.width, c.width);
+    EXPECT_EQ(shown.height, c.height);
+    EXPECT_EQ(PixelsNotAsScaled(shown, SceneScreen()), 0);
+    term.Send("\x1b");
+    EXPECT_EQ(term.Wait(), 0);
+  }
 }
 
 // A hand-off from a chart screen: the next program starts on a cleared screen, and the terminal

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <map>
 #include <string>
 
@@ -30,8 +31,9 @@ class FakeTerminal {
  public:
   // answer: what the terminal says to the primary device attributes query ("" says nothing).
   // The terminal has `cols` columns and `rows` lines of cells 10 x 20 pixels.
+  // `program` (GRAPHDEMO by default, else a program of the suite with its arguments) runs in it.
   FakeTerminal(const Workspace& ws, std::string answer, std::map<std::string, std::string> env,
-               int rows = 30, int cols = 80)
+               int rows = 30, int cols = 80, std::vector<std::string> program = {})
       : answer_(std::move(answer)) {
     master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
     EXPECT_GE(master_, 0);
@@ -77,9 +79,12 @@ class FakeTerminal {
       ::dup2(fd, 1);
       ::dup2(fd, 2);
       ::alarm(30);
-      char name[] = "GRAPHDEMO";
-      char* argv[] = {name, nullptr};
-      ::execve(kDemo.c_str(), argv, envp.data());
+      std::string path = program.empty() ? kDemo : BinDir() + "/" + program[0];
+      if (program.empty()) program.push_back("GRAPHDEMO");
+      std::vector<char*> argv;
+      for (std::string& arg : program) argv.push_back(arg.data());
+      argv.push_back(nullptr);
+      ::execve(path.c_str(), argv.data(), envp.data());
       _exit(127);
     }
   }
@@ -352,6 +357,95 @@ TEST(GraphicsTerminal, OtherTerminalsGetCharactersAndBraille) {
     EXPECT_EQ(term.Wait(), 0) << term.output.substr(term.output.size() -
                                                     std::min<size_t>(term.output.size(), 2000));
     EXPECT_EQ(term.queries, c.queries);
+  }
+}
+
+// The road through the control charts on a terminal of 80 x 24, in both renderings: the menus'
+// texts and notes, a chart whole (as one image scaled into the 23 lines above the last, or as
+// characters and braille), its findings and the capability report with their row 25.
+TEST(GraphicsTerminal, TheChartsRoadShowsWholeOn80x24) {
+  // The chart as the headless backend records its pixels, to compare the image with.
+  Workspace expected;
+  expected.CopyData("STUDY12.CSV");
+  std::filesystem::create_directory(expected.dir() + "/png");
+  RunResult r =
+      expected.Run("CHARTMGR", "2{Enter}{Enter}{Snap}",
+                   {{"SUITE_SCREEN_PNG", expected.dir() + "/png"}, {"SUITE_DATE", "01-31-2026"}},
+                   {"STUDY12.CSV", "1"});
+  Bitmap chart;
+  ASSERT_TRUE(DecodePng(expected.Read("png/0001-SPCVIEW.png"), chart)) << r.errors;
+
+  for (std::string way : {"sixel", "cells"}) {
+    SCOPED_TRACE(way);
+    Workspace ws;
+    ws.CopyData("STUDY12.CSV");
+    FakeTerminal term(
+        ws, "\x1b[?62;4;22c",
+        {{"SUITE_GRAPHICS", way}, {"SUITE_DATE", "01-31-2026"}, {"SUITE_PRINTER", "LPT1.PRN"}}, 24,
+        80, {"CHARTMGR", "STUDY12.CSV", "1"});
+    for (const char* text : {"REPORT SELECTION", "BATCH REPORTING", "<P> To Print Reports"})
+      ASSERT_TRUE(term.ReadUntil(text)) << text;
+    EXPECT_EQ(term.output.find("Please enlarge"), std::string::npos);
+    EXPECT_EQ(term.output.find("\x1b[8;25;80t"), std::string::npos);
+    size_t mark = term.output.size();
+    term.Send("2\r");
+    ASSERT_TRUE(term.ReadUntil("SCALING OPTIONS:", mark));
+    term.ReadUntil("\x01never\x01", term.output.size(), 300);
+    mark = term.output.size();
+    term.Send("\r");
+    if (way == "sixel") {
+      ASSERT_TRUE(term.ReadUntil("\x1b\\", mark));
+      term.ReadUntil("\x01never\x01", term.output.size(), 300);
+      // The whole image, then the parts that changed since, each pasted at its cell (10 x 20
+      // pixels) as the terminal shows them.
+      std::vector<std::string> images = term.Images(mark);
+      ASSERT_FALSE(images.empty());
+      Bitmap shown;
+      ASSERT_TRUE(DecodeSixel(images.front(), shown));
+      EXPECT_EQ(shown.width, 736);
+      EXPECT_EQ(shown.height, 460);
+      size_t at = term.output.find(images.front(), mark) + images.front().size();
+      for (size_t k = 1; k < images.size(); ++k) {
+        size_t start = term.output.find(images[k], at);
+        size_t place = term.output.rfind("\x1b[", start);
+        int line = 0, column = 0;
+        ASSERT_EQ(std::sscanf(term.output.c_str() + place, "\x1b[%d;%dH", &line, &column), 2);
+        Bitmap part;
+        ASSERT_TRUE(DecodeSixel(images[k], part));
+        for (int y = 0; y < part.height; ++y)
+          for (int x = 0; x < part.width; ++x)
+            shown.pixels[static_cast<size_t>((line - 1) * 20 + y) * shown.width +
+                         (column - 1) * 10 + x] = part.At(x, y);
+        at = start + images[k].size();
+      }
+      int wrong = 0;
+      for (int y = 0; y < shown.height; ++y)
+        for (int x = 0; x < shown.width; ++x)
+          wrong += shown.At(x, y) !=
+                   chart.At(x * chart.width / shown.width, y * chart.height / shown.height);
+      EXPECT_EQ(wrong, 0);
+    } else {
+      // Row 25's dates among them (the chart's row with the least drawing is the one left out).
+      for (const char* text : {"X BAR CHART", "CALCULATED", "01-30-2026"})
+        EXPECT_TRUE(term.ReadUntil(text, mark)) << text;
+      EXPECT_TRUE(HasBraille(term.output.substr(mark)));
+    }
+    mark = term.output.size();
+    term.Send("F");
+    if (way == "cells") {
+      EXPECT_TRUE(term.ReadUntil("<PGDN> NEXT PAGE", mark));
+    } else {
+      EXPECT_TRUE(term.ReadUntil("\x1b\\", mark));
+    }
+    term.ReadUntil("\x01never\x01", term.output.size(), 300);
+    mark = term.output.size();
+    term.Send("\x1bOQ");  // F2: back to the chart
+    term.ReadUntil("\x01never\x01", mark, 300);
+    mark = term.output.size();
+    term.Send("N");
+    EXPECT_TRUE(term.ReadUntil("PRINTED: LPT1-0001.png", mark));
+    term.Send("\x03");
+    term.Wait();
   }
 }
 

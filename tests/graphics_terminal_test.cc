@@ -33,7 +33,8 @@ class FakeTerminal {
   // The terminal has `cols` columns and `rows` lines of cells 10 x 20 pixels.
   // `program` (GRAPHDEMO by default, else a program of the suite with its arguments) runs in it.
   FakeTerminal(const Workspace& ws, std::string answer, std::map<std::string, std::string> env,
-               int rows = 30, int cols = 80, std::vector<std::string> program = {})
+               int rows = 30, int cols = 80, std::vector<std::string> program = {},
+               bool pixelSize = true)
       : answer_(std::move(answer)) {
     master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
     EXPECT_GE(master_, 0);
@@ -43,8 +44,9 @@ class FakeTerminal {
     struct winsize ws80 {};
     ws80.ws_row = static_cast<unsigned short>(rows);
     ws80.ws_col = static_cast<unsigned short>(cols);
-    ws80.ws_xpixel = static_cast<unsigned short>(10 * cols);
-    ws80.ws_ypixel = static_cast<unsigned short>(20 * rows);
+    // pixelSize false: the window size in pixels is not told (0), as over some links.
+    ws80.ws_xpixel = static_cast<unsigned short>(pixelSize ? 10 * cols : 0);
+    ws80.ws_ypixel = static_cast<unsigned short>(pixelSize ? 20 * rows : 0);
     ::ioctl(master_, TIOCSWINSZ, &ws80);
 
     std::map<std::string, std::string> vars;
@@ -117,6 +119,12 @@ class FakeTerminal {
         ++queries;
         if (!answer_.empty()) Send(answer_);
       }
+      for (auto& [query, reply] : answers) {
+        for (size_t at; (at = output.find(query, answeredOther_[query])) != std::string::npos;) {
+          answeredOther_[query] = at + query.size();
+          Send(reply);
+        }
+      }
     }
   }
   void Send(const std::string& bytes) {
@@ -144,12 +152,15 @@ class FakeTerminal {
 
   std::string output;
   int queries = 0;
+  // Answers to other queries (the cell size, the window size in pixels).
+  std::map<std::string, std::string> answers;
 
  private:
   std::string answer_;
   int master_ = -1;
   pid_t pid_ = -1;
   size_t answered_ = 0;
+  std::map<std::string, size_t> answeredOther_;
 };
 
 bool HasBraille(const std::string& s) {
@@ -270,6 +281,42 @@ TEST(GraphicsTerminal, SixelImageKeepsOffTheLastLineOfAShortTerminal) {
     EXPECT_EQ(shown.width, c.width);
     EXPECT_EQ(shown.height, c.height);
     EXPECT_EQ(PixelsNotAsScaled(shown, SceneScreen()), 0);
+    term.Send("\x1b");
+    EXPECT_EQ(term.Wait(), 0);
+  }
+}
+
+// Where the window size in pixels is not told, the terminal is asked for its cell size, else for
+// its text area's size in pixels; the image is scaled to the cells that way, and a blink sends its
+// cell alone. A terminal that tells neither gets the screen at its own size.
+TEST(GraphicsTerminal, TheCellSizeIsAskedForWhereTheWindowDoesNotTellIt) {
+  struct Case {
+    const char* name;
+    std::map<std::string, std::string> answers;
+    int width, height;
+  } cases[] = {{"cell size", {{"\x1b[16t", "\x1b[6;20;10t"}}, 800, 500},
+               {"text area", {{"\x1b[14t", "\x1b[4;600;1000t"}}, 800, 500},
+               {"neither", {}, 720, 348}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Workspace ws;
+    FakeTerminal term(ws, "\x1b[?62;4;22c", {}, 30, 100, {}, false);
+    term.answers = c.answers;
+    ASSERT_TRUE(term.ReadUntil("GRAPHDEMO text screen"));
+    term.Send("H");
+    ASSERT_TRUE(term.ReadUntil("\x1b\\"));
+    Bitmap shown;
+    ASSERT_TRUE(DecodeSixel(term.Images().at(0), shown));
+    EXPECT_EQ(shown.width, c.width);
+    EXPECT_EQ(shown.height, c.height);
+    if (c.width == 800) {
+      size_t mark = term.output.size();
+      term.Send("B");
+      term.ReadUntil("\x01never\x01", mark, 1300);
+      EXPECT_GE(term.Images(mark).size(), 3u);
+      EXPECT_LT(term.output.size() - mark, 2000u);
+      term.Send("\r");
+    }
     term.Send("\x1b");
     EXPECT_EQ(term.Wait(), 0);
   }

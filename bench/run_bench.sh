@@ -424,6 +424,7 @@ section "A study load" study_load
 section "Big studies (100,000 samples; a file past the sample limit)" big_studies
 pdf_printer() { "$here/pdf_bench.sh" "$bin" | sed 's/^/  /'; } && section "The PDF printer (ratios measured in one run)" pdf_printer
 section "A report-program session" spcview_session
+echo && "$here/terminal_bench.sh" "$bin" | sed 's/^/  /' || failures=$((failures + 1))
 echo
 if [ "$failures" -gt 0 ]; then
   echo "bench: $failures section(s) FAILED (above)" >&2

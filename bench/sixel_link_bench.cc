@@ -1,7 +1,7 @@
 // What a chart screen sends to a sixel terminal while it waits for a key: the command runs on a
-// pseudo-terminal of 100 x 30 cells of 10 x 20 pixels that answers the device attributes query
-// with sixel graphics; once the first image has come (and a quarter second more), the bytes the
-// program writes are counted for SECONDS.
+// pseudo-terminal of 100 x 30 cells of 10 x 20 pixels (BENCH_TERMINAL_SIZE, below) that answers the
+// device attributes query with sixel graphics; once the first image has come (and a quarter second
+// more), the bytes the program writes are counted for SECONDS.
 //   sixel_link_bench SECONDS COMMAND [ARG ...]
 // Prints the bytes a second. Status 1 when no image came within 5 s. Not a test: run_bench.sh
 // runs it.
@@ -27,11 +27,15 @@ int main(int argc, char** argv) {
   int master = posix_openpt(O_RDWR | O_NOCTTY);
   if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return 1;
   std::string slave = ptsname(master);
+  // BENCH_TERMINAL_SIZE=COLSxLINES sets another size of the terminal (cells of 10 x 20 pixels).
+  int cols = 100, lines = 30;
+  if (const char* asked = getenv("BENCH_TERMINAL_SIZE"))
+    if (std::sscanf(asked, "%dx%d", &cols, &lines) != 2 || cols < 1 || lines < 1) return 2;
   winsize size{};
-  size.ws_row = 30;
-  size.ws_col = 100;
-  size.ws_xpixel = 1000;
-  size.ws_ypixel = 600;
+  size.ws_row = static_cast<unsigned short>(lines);
+  size.ws_col = static_cast<unsigned short>(cols);
+  size.ws_xpixel = static_cast<unsigned short>(10 * cols);
+  size.ws_ypixel = static_cast<unsigned short>(20 * lines);
   ioctl(master, TIOCSWINSZ, &size);
   pid_t pid = fork();
   if (pid == 0) {

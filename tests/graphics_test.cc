@@ -95,18 +95,18 @@ TEST(GraphicsE2e, PrintScreenWritesNumberedPagesBesideThePrinterFile) {
   // The printer file gets the line ends and form feeds, the pages go beside it.
   EXPECT_EQ(ws.Read("LPT1.PRN"), "\r\n\f\r\n\f\r\n\f");
   Expected want(GraphicsMode::k720x348);
-  PrintPage page = ScreenPage(want.term);
+  Bitmap page = Unpack(ScreenPage(want.term).image);
   Bitmap first = ReadPng(ws, "LPT1-0001.png");
   EXPECT_EQ(first.width, 1440);
   EXPECT_EQ(first.height, 1080);
   // Ink is black on the page: a set pixel reads back dark.
   std::vector<uint8_t> ink;
   for (uint8_t light : first.pixels) ink.push_back(light ? 0 : 1);
-  EXPECT_EQ(ink, page.image.pixels);
+  EXPECT_EQ(ink, page.pixels);
   // Each screen pixel is a 2 x 3.1 block of dots: spot-check against the screen itself.
   const GraphicsScreen& g = *want.term.graphics();
   for (auto [x, y] : {std::pair{85, 49}, {86, 49}, {400, 100}, {719, 347}, {0, 0}}) {
-    EXPECT_EQ(page.image.At(2 * x + 1, (y * 1080 + 1079) / 348 - 1) != 0, g.Pixel(x, y)) << x;
+    EXPECT_EQ(page.At(2 * x + 1, (y * 1080 + 1079) / 348 - 1), g.Pixel(x, y)) << x;
   }
   EXPECT_EQ(ReadPng(ws, "LPT1-0002.png").pixels, first.pixels);
   // The text screen prints as a page too.
@@ -117,7 +117,7 @@ TEST(GraphicsE2e, PrintScreenWritesNumberedPagesBesideThePrinterFile) {
   std::vector<uint8_t> textInk;
   for (uint8_t light : text.pixels) textInk.push_back(light ? 0 : 1);
   EXPECT_EQ(text.width, 1440);
-  EXPECT_EQ(textInk, ScreenPage(textScreen).image.pixels);
+  EXPECT_EQ(textInk, Unpack(ScreenPage(textScreen).image).pixels);
   EXPECT_FALSE(ws.Exists("LPT1-0004.png"));
 }
 
@@ -136,7 +136,7 @@ TEST(GraphicsE2e, PrintScreenPipesThePageToAPrinterCommand) {
   for (uint8_t light : page.pixels) ink.push_back(light ? 0 : 1);
   EXPECT_EQ(page.width, 1280);
   EXPECT_EQ(page.height, 960);
-  EXPECT_EQ(ink, ScreenPage(want.term).image.pixels);
+  EXPECT_EQ(ink, Unpack(ScreenPage(want.term).image).pixels);
 }
 
 TEST(GraphicsE2e, PrinterErrorsKeepTheRunTimesNumbers) {

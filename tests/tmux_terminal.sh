@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The terminal backend in real terminals (detached tmux sessions): the notice of a small terminal
-# ignores keys, a larger terminal shows the screen centred, messages meant to stand while work
+# The terminal backend in real terminals (detached tmux sessions): a terminal of 24 lines shows
+# the screen, the notice of a smaller one shows once and keys typed meanwhile wait for the screen,
+# a larger terminal shows the screen centred, messages meant to stand while work
 # happens reach the terminal, hand-offs stay on the program screen, keys typed ahead survive a
 # hand-off, fields stay apart on 8-colour terminals, UTF-8 typing, and the plain endings when
 # input ends or the terminal goes away. What the programs send to the terminal is logged with
@@ -34,9 +35,18 @@ start_logged() {  # session columns rows TERM program
 # How often a byte string occurs in a session's log.
 count_in_log() { grep -aoF -- "$2" "$work/$1.log" | wc -l; }
 
+step="a terminal of 24 lines shows the screen as it is, without asking to grow"
+start_logged short 80 24 xterm-256color STATHUB
+wait_for "MAIN MENU"
+# Row 25 is empty: the frame's bottom line is the terminal's last.
+expect_row 24 "╚$hline"
+expect_row 8 "$(field_row ■)"
+[ "$(count_in_log short "${ESC}[8;25;80t")" = 0 ] || fail "the terminal was asked to grow"
+[ "$(count_in_log short "Please enlarge")" = 0 ] || fail "the notice showed"
+
 step="a small terminal is asked to grow"
-start_logged small 80 24 xterm-256color STATHUB
-wait_for "Please enlarge the terminal to 80 x 25 (now 80 x 24)"
+start_logged small 80 23 xterm-256color STATHUB
+wait_for "Please enlarge the terminal to 80 x 25 (now 80 x 23)"
 [ "$(count_in_log small "${ESC}[8;25;80t")" -ge 1 ] || fail "no window-size request was sent"
 
 step="a terminal too narrow is asked to grow without losing rows"
@@ -44,16 +54,21 @@ start_logged narrow 70 30 xterm-256color STATHUB
 wait_for "Please enlarge the terminal to 80 x 25 (now 70 x 30)"
 [ "$(count_in_log narrow "${ESC}[8;30;80t")" -ge 1 ] || fail "no window-size request for 30 x 80"
 
+step="the notice shows once, whole, in a terminal narrower than it"
+start_logged tiny 30 10 xterm-256color STATHUB
+wait_for "Please enlarge the terminal"
+wait_for "80 x 25 (now 30 x 10)"
+keys 1 2
+sleep 0.3
+[ "$(count_in_log tiny "Please enlarge")" = 1 ] || fail "the notice was written $(count_in_log tiny "Please enlarge") times"
+
 target=small
-step="keys do nothing while the notice shows"
-keys 1 Enter F3
+step="keys typed while the notice shows wait for the screen"
+keys 1 Enter
 sleep 0.5
+[ "$(count_in_log small "Please enlarge")" = 1 ] || fail "the notice was written $(count_in_log small "Please enlarge") times"
 tm resize-window -t small -x 80 -y 25
-wait_for "MAIN MENU"
-expect_row 8 "$(field_row ■)"
-sleep 0.5
-[ "$(pane '#{pane_dead}')" = 0 ] && screen | grep -qF "MAIN MENU" ||
-  fail "keys typed while the notice showed were acted on"
+wait_for "ENTER CHOICE"
 
 step="centred in a larger terminal"
 start_session large 120 40 "exec env -u SUITE_DISPLAY TERM=xterm-256color '$bin/STATHUB'"

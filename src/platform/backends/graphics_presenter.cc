@@ -15,6 +15,7 @@
 #include <cstring>
 
 #include "platform/backends/cell_rendering.h"
+#include "platform/backends/short_terminal.h"
 #include "platform/files/file_descriptors.h"
 #include "platform/graphics/sixel_image.h"
 
@@ -150,10 +151,20 @@ void GraphicsPresenter::UpdateCellSize(bool ask) {
     return;
   }
   if (!ask) return;
+  // The cell size itself, else the text area's size in pixels over its lines and columns.
   std::string answer = QueryTerminal(outFd_, reader_, "\x1b[16t", 't');
   int h = 0, w = 0;
-  if (std::sscanf(answer.c_str(), "\x1b[6;%d;%dt", &h, &w) == 2 && h > 0 && w > 0 && w < 10000 &&
-      h < 10000) {
+  if (std::sscanf(answer.c_str(), "\x1b[6;%d;%dt", &h, &w) != 2) {
+    answer = QueryTerminal(outFd_, reader_, "\x1b[14t", 't');
+    if (std::sscanf(answer.c_str(), "\x1b[4;%d;%dt", &h, &w) == 2 && LINES > 0 && COLS > 0 &&
+        h < 100000 && w < 100000) {
+      h /= LINES;
+      w /= COLS;
+    } else {
+      h = w = 0;
+    }
+  }
+  if (h > 0 && w > 0 && w < 10000 && h < 10000) {
     toldWidth_ = cellWidth_ = w;
     toldHeight_ = cellHeight_ = h;
   }
@@ -177,6 +188,11 @@ void GraphicsPresenter::Present(const GraphicsScreen& screen, bool full, int top
 
 void GraphicsPresenter::DrawCells(const GraphicsScreen& screen, bool full) {
   constexpr int kCells = GraphicsScreen::kRows * GraphicsScreen::kCols;
+  // On a terminal of 24 lines the row with the least drawing (and no text) is left out.
+  int leftOut =
+      top_ + GraphicsScreen::kRows > LINES ? RowToLeaveOut(GraphicsRowWeights(screen)) : 0;
+  if (leftOut != shownLeftOut_) full = true;
+  shownLeftOut_ = leftOut;
   if (full || shownCells_.size() != kCells) {
     shownCells_.assign(kCells, 0);
     attrset(A_NORMAL);
@@ -184,6 +200,8 @@ void GraphicsPresenter::DrawCells(const GraphicsScreen& screen, bool full) {
     clearok(curscr, TRUE);
   }
   for (int r = 1; r <= GraphicsScreen::kRows; ++r) {
+    int line = LineOfRow(r, leftOut);
+    if (line < 0) continue;
     for (int c = 1; c <= GraphicsScreen::kCols; ++c) {
       char32_t code = CellRendering(screen, r, c);
       char32_t& shown = shownCells_[(r - 1) * GraphicsScreen::kCols + (c - 1)];
@@ -193,11 +211,11 @@ void GraphicsPresenter::DrawCells(const GraphicsScreen& screen, bool full) {
         wchar_t text[2] = {static_cast<wchar_t>(code), L'\0'};
         cchar_t cc;
         setcchar(&cc, text, A_NORMAL, 0, nullptr);
-        mvadd_wch(top_ + r - 1, left_ + c - 1, &cc);
+        mvadd_wch(top_ + line, left_ + c - 1, &cc);
       } else {
         // Without UTF-8: ASCII characters as they are, anything drawn as a dot.
         chtype ch = code < 127 ? static_cast<chtype>(code) : static_cast<chtype>('.');
-        mvaddch(top_ + r - 1, left_ + c - 1, ch);
+        mvaddch(top_ + line, left_ + c - 1, ch);
       }
     }
   }
@@ -218,51 +236,63 @@ void GraphicsPresenter::DrawSixel(const GraphicsScreen& screen) {
   refresh();
   shownCells_.clear();
   // An image down to the terminal's last line would scroll the screen: where the screen's 25 rows
-  // end there, the image covers 24 of them (keeping its shape).
-  int rows =
-      top_ + GraphicsScreen::kRows < LINES ? GraphicsScreen::kRows : GraphicsScreen::kRows - 1;
+  // reach it (a terminal of 25 or 24 lines), the image covers the lines above it, keeping its
+  // shape.
+  int rows = std::max(1, std::min(GraphicsScreen::kRows, LINES - top_ - 1));
   int w = cellWidth_ > 0 ? cellWidth_ * GraphicsScreen::kCols * rows / GraphicsScreen::kRows : 0;
   int h = cellHeight_ > 0 ? cellHeight_ * rows : 0;
   SendImageAt(top_, left_, EncodeSixel(screen, w, h));
   sixelPixels_ = screen.Pixels();
-  sixelRows_ = rows;
   sixelWidth_ = w > 0 ? w : screen.Width();
   sixelHeight_ = h > 0 ? h : screen.Height();
 }
 
-// Where the image shown is scaled to whole terminal cells (the cell size known, all 25 rows
-// covered), only the cells that changed since are sent, as one small image over their place: a
-// blinking cursor costs a cell's image at each blink instead of the whole screen. False when
-// the whole image is to be sent instead: its cells are not the terminal's, or much changed.
+// Where the terminal's cell size is known, only the cells that changed since the image was shown
+// are sent, as one small image over their place: a blinking cursor costs a cell's image at each
+// blink instead of the whole screen. The image need not be scaled by whole cells (on 24 or 25
+// lines it is not): the part sent covers whole terminal cells of the image as shown, so it starts
+// where the terminal can place an image. False when the whole image is to be sent instead: the
+// cell size is unknown, or much changed.
 bool GraphicsPresenter::DrawSixelChanges(const GraphicsScreen& screen) {
   const std::vector<uint8_t>& now = screen.Pixels();
-  if (sixelPixels_.size() != now.size() || sixelRows_ != GraphicsScreen::kRows || cellWidth_ <= 0 ||
-      cellHeight_ <= 0 || sixelWidth_ != cellWidth_ * GraphicsScreen::kCols ||
-      sixelHeight_ != cellHeight_ * GraphicsScreen::kRows)
+  if (sixelPixels_.size() != now.size() || cellWidth_ <= 0 || cellHeight_ <= 0 ||
+      sixelWidth_ <= 0 || sixelHeight_ <= 0)
     return false;
-  // The changed cells' bounds, from 0.
-  const int width = screen.Width();
-  int r0 = GraphicsScreen::kRows, r1 = -1, c0 = GraphicsScreen::kCols, c1 = -1;
-  for (int y = 0; y < screen.Height(); ++y) {
+  // The changed pixels' bounds on the screen.
+  const int width = screen.Width(), height = screen.Height();
+  int py0 = height, py1 = -1, px0 = width, px1 = -1;
+  for (int y = 0; y < height; ++y) {
     const uint8_t* a = now.data() + static_cast<size_t>(y) * width;
     const uint8_t* b = sixelPixels_.data() + static_cast<size_t>(y) * width;
     if (std::memcmp(a, b, static_cast<size_t>(width)) == 0) continue;
     int first = 0, last = width - 1;
     while (a[first] == b[first]) ++first;
     while (a[last] == b[last]) --last;
-    r0 = std::min(r0, y / screen.CellHeight());
-    r1 = std::max(r1, y / screen.CellHeight());
-    c0 = std::min(c0, first / screen.CellWidth());
-    c1 = std::max(c1, last / screen.CellWidth());
+    py0 = std::min(py0, y);
+    py1 = std::max(py1, y);
+    px0 = std::min(px0, first);
+    px1 = std::max(px1, last);
   }
-  if (r1 < 0) return true;  // drawn again as it was: nothing to send
+  if (py1 < 0) return true;  // drawn again as it was: nothing to send
+  // The image's pixels that show them (the image shows screen pixel i * screen / image at its
+  // pixel i), then the terminal cells of the image around those.
+  auto firstShowing = [](int p, int screenSize, int imageSize) {
+    return static_cast<int>((static_cast<long>(p) * imageSize + screenSize - 1) / screenSize);
+  };
+  int ix0 = firstShowing(px0, width, sixelWidth_);
+  int ix1 = std::max(ix0, firstShowing(px1 + 1, width, sixelWidth_) - 1);
+  int iy0 = firstShowing(py0, height, sixelHeight_);
+  int iy1 = std::max(iy0, firstShowing(py1 + 1, height, sixelHeight_) - 1);
+  const int c0 = ix0 / cellWidth_, c1 = std::min(ix1, sixelWidth_ - 1) / cellWidth_;
+  const int r0 = iy0 / cellHeight_, r1 = std::min(iy1, sixelHeight_ - 1) / cellHeight_;
   if ((r1 - r0 + 1) * (c1 - c0 + 1) * 4 > GraphicsScreen::kRows * GraphicsScreen::kCols)
     return false;
   // Sixel images are drawn in bands of six pixel rows: the part is made whole bands high (with
   // the unchanged pixels below it), so that a last short band cannot blank what lies beneath.
-  const int x0 = c0 * cellWidth_, x1 = (c1 + 1) * cellWidth_ - 1;
+  const int x0 = c0 * cellWidth_, x1 = std::min(sixelWidth_ - 1, (c1 + 1) * cellWidth_ - 1);
   const int y0 = r0 * cellHeight_;
   const int y1 = std::min(sixelHeight_ - 1, y0 + ((r1 - r0 + 1) * cellHeight_ + 5) / 6 * 6 - 1);
+  if (x0 > x1 || y0 > y1) return false;
   std::string image = EncodeSixelPart(screen, sixelWidth_, sixelHeight_, x0, y0, x1, y1);
   if (image.empty()) return false;
   SendImageAt(top_ + r0, left_ + c0, image);

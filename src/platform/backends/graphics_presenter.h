@@ -69,9 +69,10 @@ class GraphicsPresenter {
   const GraphicsScreen* shownScreen_ = nullptr;
   uint64_t shownVersion_ = 0;
   std::vector<char32_t> shownCells_;
-  // The pixels of the last sixel image and its place: the screen's rows it covers and its size.
+  int shownLeftOut_ = 0;  // the row the cell rendering leaves out on 24 lines, 0 for none
+  // The pixels of the last sixel image and its size in the terminal's pixels.
   std::vector<uint8_t> sixelPixels_;
-  int sixelRows_ = 0, sixelWidth_ = 0, sixelHeight_ = 0;
+  int sixelWidth_ = 0, sixelHeight_ = 0;
 };
 
 }  // namespace suite

@@ -27,6 +27,7 @@
 
 #include "platform/backends/graphics_presenter.h"
 #include "platform/backends/key_decoder.h"
+#include "platform/backends/short_terminal.h"
 #include "platform/core/cp437.h"
 #include "platform/core/error.h"
 #include "platform/core/program_exit.h"
@@ -486,9 +487,10 @@ class NcursesBackend : public Backend {
     if (handedOver) DropStartBytes();
     struct winsize ws {};
     bool sized = ioctl(gOutFd, TIOCGWINSZ, &ws) == 0;
-    // Ask a small terminal to grow to the screen's size (the window-size control sequence that
-    // many terminals honour), never shrinking it the other way; the notice stays for those that
-    // do not.
+    // Ask a terminal too small for the screen to grow to its size (the window-size control
+    // sequence that many terminals honour), never shrinking it the other way; the notice stays
+    // for those that do not. One of 24 lines shows the screen as it is (a row left out), so the
+    // window the user opened is left alone.
     if (sized && !BigEnough()) {
       std::string request = "\033[8;" + std::to_string(std::max(LINES, TextScreen::kRows)) + ";" +
                             std::to_string(std::max(COLS, TextScreen::kCols)) + "t";
@@ -607,6 +609,7 @@ class NcursesBackend : public Backend {
     gActive = 1;
     gResized = 1;  // the size may have changed meanwhile
     shownValid_ = false;
+    noticeShown_.clear();
     refresh();
   }
 
@@ -669,9 +672,12 @@ class NcursesBackend : public Backend {
     }
     PlaceScreen();
     shownValid_ = false;
+    noticeShown_.clear();
   }
 
-  static bool BigEnough() { return LINES >= TextScreen::kRows && COLS >= TextScreen::kCols; }
+  // 24 lines are enough: the screen shows in them with one row left out (short_terminal.h).
+  static bool BigEnough() { return LINES >= TextScreen::kRows - 1 && COLS >= TextScreen::kCols; }
+  static bool ShortTerminal() { return LINES < TextScreen::kRows; }
 
   void Show(const TextScreen& screen, bool waitForSize) {
     if (!gActive || handedOff_) Resume();
@@ -687,21 +693,37 @@ class NcursesBackend : public Backend {
     Draw(screen);
   }
 
+  // The notice of a terminal too small, drawn once for each size on a cleared terminal, its
+  // words wrapped to the terminal's width so that it shows whole.
   void ShowNotice() {
-    erase();
-    attrset(A_NORMAL);
     std::string notice = "Please enlarge the terminal to 80 x 25 (now " + std::to_string(COLS) +
                          " x " + std::to_string(LINES) + ")";
-    mvaddstr(0, 0, notice.c_str());
+    if (notice == noticeShown_) return;
+    noticeShown_ = notice;
+    attrset(A_NORMAL);
+    erase();
+    clearok(curscr, TRUE);
+    int line = 0;
+    std::string rest = notice;
+    while (!rest.empty() && line < LINES) {
+      size_t take = rest.size();
+      if (static_cast<int>(take) > COLS) {
+        take = rest.rfind(' ', static_cast<size_t>(COLS));
+        if (take == std::string::npos || take == 0) take = static_cast<size_t>(COLS);
+      }
+      mvaddnstr(line++, 0, rest.c_str(), static_cast<int>(take));
+      rest.erase(0, take);
+      if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
+    }
     refresh();
     cursorMode_ = -1;
     shownValid_ = false;
   }
 
-  // While the terminal is too small the notice shows and keys typed meanwhile are dropped: the
-  // user cannot see what they would do.
+  // While the terminal is too small the notice shows; keys typed meanwhile wait (read into the
+  // reader's queue, so that the wait notices a terminal that goes away) and act once the screen
+  // shows again.
   void WaitForSize() {
-    reader_.Clear();
     while (!BigEnough()) {
       ShowNotice();
       pollfd fds[2] = {{gInFd, POLLIN, 0}, {gWakePipe[0], POLLIN, 0}};
@@ -709,24 +731,25 @@ class NcursesBackend : public Backend {
       if (r < 0 && errno != EINTR) RaiseError(kErrDeviceIo, "terminal size");
       if (r > 0 && fds[0].revents) {
         reader_.Fill(0);
-        reader_.Clear();
         if (reader_.Ended()) EndOfInput();
       }
       if (gResized) UpdateSize();
     }
+    noticeShown_.clear();
   }
 
-  void DrawCell(int row, int col, const Cell& cell) {
+  // Draws a cell at terminal line `line` (from 0, below top_) and column `col` (from 0).
+  void DrawCell(int line, int col, const Cell& cell) {
     const Look& look = looks_[(cell.fg & 15) * 16 + (cell.bg & 15)];
     uint8_t ch = look.hidden ? ' ' : cell.ch;
     if (!utf8_) {
-      mvaddch(top_ + row, left_ + col, PlainGlyph(ch) | look.attr | COLOR_PAIR(look.pair));
+      mvaddch(top_ + line, left_ + col, PlainGlyph(ch) | look.attr | COLOR_PAIR(look.pair));
       return;
     }
     wchar_t text[2] = {static_cast<wchar_t>(Cp437ScreenGlyph(ch)), L'\0'};
     cchar_t cc;
     setcchar(&cc, text, look.attr, look.pair, nullptr);
-    mvadd_wch(top_ + row, left_ + col, &cc);
+    mvadd_wch(top_ + line, left_ + col, &cc);
   }
 
   // In a graphics mode the graphics screen is shown instead of the text screen (without a cursor);
@@ -756,12 +779,23 @@ class NcursesBackend : public Backend {
       erase();
       clearok(curscr, TRUE);
     }
+    // On 24 lines one row is left out; when another one is, every row below moves (curses sends
+    // only the cells that differ).
+    int leftOut = 0;
+    if (ShortTerminal()) {
+      leftOut = RowToLeaveOut(TextRowWeights(screen),
+                              screen.CursorVisible() ? std::clamp(screen.CursorRow(), 1, 25) : 0);
+    }
+    if (leftOut != shownLeftOut_) full = true;
+    shownLeftOut_ = leftOut;
     for (int r = 1; r <= TextScreen::kRows; ++r) {
+      int line = LineOfRow(r, leftOut);
+      if (line < 0) continue;
       for (int c = 1; c <= TextScreen::kCols; ++c) {
         const Cell& cell = screen.At(r, c);
         Cell& shown = shown_[(r - 1) * TextScreen::kCols + (c - 1)];
         if (full || !(cell == shown)) {
-          DrawCell(r - 1, c - 1, cell);
+          DrawCell(line, c - 1, cell);
           shown = cell;
         }
       }
@@ -776,7 +810,8 @@ class NcursesBackend : public Backend {
     }
     int row = std::clamp(screen.CursorRow(), 1, TextScreen::kRows);
     int col = std::clamp(screen.CursorCol(), 1, TextScreen::kCols);
-    move(top_ + row - 1, left_ + col - 1);
+    int line = LineOfRow(row, leftOut);
+    move(top_ + (line < 0 ? row - 2 : line), left_ + col - 1);
     refresh();
   }
 
@@ -791,6 +826,8 @@ class NcursesBackend : public Backend {
   std::array<Look, 256> looks_{};
   std::array<Cell, TextScreen::kRows * TextScreen::kCols> shown_{};
   bool shownValid_ = false;
+  int shownLeftOut_ = 0;     // the row left out on a terminal of 24 lines, 0 for none
+  std::string noticeShown_;  // the notice of a small terminal as it shows, "" when it does not
   int cursorMode_ = -1;
   bool showingGraphics_ = false;
   std::unique_ptr<GraphicsPresenter> presenter_;

@@ -4,8 +4,10 @@
 #include <fcntl.h>
 #include <png.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -15,11 +17,6 @@
 
 namespace suite {
 namespace {
-
-void AppendData(png_structp png, png_bytep data, png_size_t length) {
-  auto* out = static_cast<std::string*>(png_get_io_ptr(png));
-  out->append(reinterpret_cast<const char*>(data), length);
-}
 
 struct Reader {
   const std::string* data;
@@ -33,38 +30,174 @@ void ReadData(png_structp png, png_bytep data, png_size_t length) {
   r->at += length;
 }
 
-// Deflate level 1, the fastest of zlib's levels: one-bit pages of charts and screens are mostly
-// long runs of blank paper, which it packs in a fifth of the default level's time into a file
-// about a third larger (16 KB against 12 KB for a page of a control chart).
-constexpr int kDeflateLevel = 1;
+// The deflate stream of the image data, made for one-bit pages: a page row the same as the one
+// above it (a screen row printed as four or five page rows) is one copy of that row, a run of
+// equal bytes (blank paper) one copy of its first byte, every other byte a literal, all in the
+// fixed Huffman codes (RFC 1951, 3.2.6). A page of a chart packs to about a fifth of its raw
+// size, in one pass over the rows that differ.
+class FixedDeflate {
+ public:
+  FixedDeflate() { Bits(1, 1), Bits(1, 2); }  // the last block, in the fixed codes
 
-// Writes a one-bit grey PNG whose packed rows (a set bit white) `row(y, bytes)` fills.
+  void Literal(uint8_t b) { Bits(Tables().symbol[b], Tables().symbolBits[b]); }
+  // Copies `length` bytes from `distance` back (a length of 3 or more, a distance up to 32768).
+  void Copy(int length, int distance) {
+    const auto& t = Tables();
+    int d = 29;
+    while (kDistanceBase[d] > distance) --d;
+    const int extra = d < 4 ? 0 : d / 2 - 1;
+    const uint32_t distanceBits = t.distance[d] | static_cast<uint32_t>(distance - kDistanceBase[d])
+                                                      << 5;
+    while (length > 0) {
+      int take = std::min(length, 258);
+      if (length - take > 0 && length - take < 3) take = length - 3;
+      Bits(t.length[take], t.lengthBits[take]);
+      Bits(distanceBits, 5 + extra);
+      length -= take;
+    }
+  }
+  std::string Finish() {
+    Bits(Tables().symbol[256], Tables().symbolBits[256]);
+    while (count_ > 0) {
+      out_ += static_cast<char>(buffer_ & 0xFF);
+      buffer_ >>= 8;
+      count_ = std::max(0, count_ - 8);
+    }
+    return std::move(out_);
+  }
+
+ private:
+  static constexpr int kDistanceBase[30] = {
+      1,   2,   3,   4,   5,   7,    9,    13,   17,   25,   33,   49,   65,    97,    129,
+      193, 257, 385, 513, 769, 1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
+
+  // The codes as they go out (bit-reversed, lowest bit first), with the extra bits of a length
+  // above its code.
+  struct CodeTables {
+    std::array<uint32_t, 288> symbol{};
+    std::array<uint8_t, 288> symbolBits{};
+    std::array<uint32_t, 259> length{};
+    std::array<uint8_t, 259> lengthBits{};
+    std::array<uint32_t, 30> distance{};
+  };
+  static uint32_t Reversed(uint32_t code, int bits) {
+    uint32_t r = 0;
+    for (int i = 0; i < bits; ++i) r |= ((code >> i) & 1u) << (bits - 1 - i);
+    return r;
+  }
+  static const CodeTables& Tables() {
+    static const CodeTables tables = [] {
+      CodeTables t;
+      for (int s = 0; s < 288; ++s) {
+        uint32_t code = s < 144   ? 0x30 + s
+                        : s < 256 ? 0x190 + (s - 144)
+                        : s < 280 ? s - 256
+                                  : 0xC0 + (s - 280);
+        int bits = s < 144 ? 8 : s < 256 ? 9 : s < 280 ? 7 : 8;
+        t.symbol[s] = Reversed(code, bits);
+        t.symbolBits[s] = static_cast<uint8_t>(bits);
+      }
+      static constexpr int kLengthBase[29] = {3,  4,  5,  6,   7,   8,   9,   10,  11, 13,
+                                              15, 17, 19, 23,  27,  31,  35,  43,  51, 59,
+                                              67, 83, 99, 115, 131, 163, 195, 227, 258};
+      static constexpr int kLengthExtra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
+                                               2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
+      for (int length = 3; length <= 258; ++length) {
+        int l = 28;
+        while (kLengthBase[l] > length) --l;
+        t.length[length] = t.symbol[257 + l] | static_cast<uint32_t>(length - kLengthBase[l])
+                                                   << t.symbolBits[257 + l];
+        t.lengthBits[length] = static_cast<uint8_t>(t.symbolBits[257 + l] + kLengthExtra[l]);
+      }
+      for (int d = 0; d < 30; ++d) t.distance[d] = Reversed(static_cast<uint32_t>(d), 5);
+      return t;
+    }();
+    return tables;
+  }
+  // Bits go out from the lowest up.
+  void Bits(uint32_t bits, int n) {
+    buffer_ |= static_cast<uint64_t>(bits) << count_;
+    count_ += n;
+    while (count_ >= 8) {
+      out_ += static_cast<char>(buffer_ & 0xFF);
+      buffer_ >>= 8;
+      count_ -= 8;
+    }
+  }
+
+  std::string out_;
+  uint64_t buffer_ = 0;
+  int count_ = 0;
+};
+
+void PutBigEndian(std::string& out, uint32_t v) {
+  for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((v >> shift) & 0xFF);
+}
+
+// One chunk: its length, type, data and the CRC-32 of type and data.
+void PutChunk(std::string& out, const char* type, const std::string& data) {
+  PutBigEndian(out, static_cast<uint32_t>(data.size()));
+  size_t from = out.size();
+  out.append(type, 4);
+  out += data;
+  uLong crc = crc32(0, reinterpret_cast<const Bytef*>(out.data() + from),
+                    static_cast<uInt>(out.size() - from));
+  PutBigEndian(out, static_cast<uint32_t>(crc));
+}
+
+// Writes a one-bit grey PNG (filter type 0 on every row) whose packed rows (a set bit white)
+// `row(y, bytes)` fills.
 template <typename FillRow>
 std::string WritePng(int width, int height, int dotsPerInch, FillRow row) {
-  std::string out;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  if (!png) return out;
-  png_infop info = png_create_info_struct(png);
-  std::vector<png_byte> bytes((static_cast<size_t>(width) + 7) / 8);
-  if (!info || setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, info ? &info : nullptr);
-    return {};
-  }
-  png_set_write_fn(png, &out, AppendData, nullptr);
-  png_set_compression_level(png, kDeflateLevel);
-  png_set_IHDR(png, info, width, height, 1, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  if (dotsPerInch > 0) {
-    auto perMetre = static_cast<png_uint_32>(dotsPerInch / 0.0254 + 0.5);
-    png_set_pHYs(png, info, perMetre, perMetre, PNG_RESOLUTION_METER);
-  }
-  png_write_info(png, info);
+  if (width <= 0 || height <= 0) return {};
+  const size_t rowBytes = (static_cast<size_t>(width) + 7) / 8;
+  const int rawRow = static_cast<int>(rowBytes) + 1;  // the filter byte, then the row
+  std::vector<uint8_t> line(rowBytes + 1, 0), above(rowBytes + 1, 0);
+  FixedDeflate deflate;
+  uLong adler = adler32(0, nullptr, 0), rowAdler = 0;
   for (int y = 0; y < height; ++y) {
-    row(y, bytes.data());
-    png_write_row(png, bytes.data());
+    row(y, line.data() + 1);
+    if (y > 0 && rawRow >= 3 && rawRow <= 32768 &&
+        std::memcmp(line.data(), above.data(), line.size()) == 0) {
+      deflate.Copy(rawRow, rawRow);
+      adler = adler32_combine(adler, rowAdler, rawRow);
+      continue;
+    }
+    rowAdler = adler32(adler32(0, nullptr, 0), line.data(), static_cast<uInt>(line.size()));
+    adler = adler32_combine(adler, rowAdler, rawRow);
+    for (size_t i = 0; i < line.size();) {
+      size_t run = 1;
+      while (i + run < line.size() && line[i + run] == line[i]) ++run;
+      deflate.Literal(line[i]);
+      if (run - 1 >= 3) {
+        deflate.Copy(static_cast<int>(run - 1), 1);
+      } else {
+        for (size_t k = 1; k < run; ++k) deflate.Literal(line[i]);
+      }
+      i += run;
+    }
+    line.swap(above);
   }
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
+  std::string data = "\x78\x01";  // deflate with a 32 KB window, no dictionary
+  data += deflate.Finish();
+  PutBigEndian(data, static_cast<uint32_t>(adler));
+
+  std::string out = "\x89PNG\r\n\x1a\n";
+  std::string header;
+  PutBigEndian(header, static_cast<uint32_t>(width));
+  PutBigEndian(header, static_cast<uint32_t>(height));
+  header += std::string("\x01\x00\x00\x00\x00", 5);  // 1 bit, grey, deflate, filters, no interlace
+  PutChunk(out, "IHDR", header);
+  if (dotsPerInch > 0) {
+    auto perMetre = static_cast<uint32_t>(dotsPerInch / 0.0254 + 0.5);
+    std::string phys;
+    PutBigEndian(phys, perMetre);
+    PutBigEndian(phys, perMetre);
+    phys += '\x01';  // the unit is the metre
+    PutChunk(out, "pHYs", phys);
+  }
+  PutChunk(out, "IDAT", data);
+  PutChunk(out, "IEND", {});
   return out;
 }
 
@@ -84,26 +217,46 @@ bool PackedBitmap::AnySet() const {
   return false;
 }
 
+Bitmap Unpack(const PackedBitmap& image) {
+  Bitmap out{image.width, image.height, {}};
+  out.pixels.resize(static_cast<size_t>(image.width) * image.height);
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 0; x < image.width; ++x) {
+      out.pixels[static_cast<size_t>(y) * image.width + x] = image.At(x, y) ? 1 : 0;
+    }
+  }
+  return out;
+}
+
 std::string EncodePng(const Bitmap& image, bool inkIsBlack, int dotsPerInch) {
   const size_t rowBytes = (static_cast<size_t>(image.width) + 7) / 8;
-  return WritePng(image.width, image.height, dotsPerInch, [&](int y, png_byte* row) {
+  return WritePng(image.width, image.height, dotsPerInch, [&](int y, uint8_t* row) {
     std::fill(row, row + rowBytes, 0);
     const uint8_t* pixels = image.pixels.data() + static_cast<size_t>(y) * image.width;
     for (int x = 0; x < image.width; ++x) {
       bool white = (pixels[x] != 0) != inkIsBlack;
-      if (white) row[x / 8] |= static_cast<png_byte>(0x80 >> (x % 8));
+      if (white) row[x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
     }
   });
 }
 
 std::string EncodePng(const PackedBitmap& image, bool inkIsBlack, int dotsPerInch) {
   const size_t rowBytes = image.RowBytes();
-  return WritePng(image.width, image.height, dotsPerInch, [&](int y, png_byte* row) {
+  return WritePng(image.width, image.height, dotsPerInch, [&](int y, uint8_t* row) {
     const uint8_t* from = image.rows.data() + static_cast<size_t>(y) * rowBytes;
-    std::memcpy(row, from, rowBytes);
-    if (inkIsBlack) {
-      for (size_t i = 0; i < rowBytes; ++i) row[i] = static_cast<png_byte>(~row[i]);
+    if (!inkIsBlack) {
+      std::memcpy(row, from, rowBytes);
+      return;
     }
+    // Eight bytes at a time: a page row is 160 or 180 bytes.
+    size_t i = 0;
+    for (; i + 8 <= rowBytes; i += 8) {
+      uint64_t word;
+      std::memcpy(&word, from + i, 8);
+      word = ~word;
+      std::memcpy(row + i, &word, 8);
+    }
+    for (; i < rowBytes; ++i) row[i] = static_cast<uint8_t>(~from[i]);
   });
 }
 

@@ -31,6 +31,9 @@ struct PackedBitmap {
   bool AnySet() const;
 };
 
+// The packed image one byte a pixel.
+Bitmap Unpack(const PackedBitmap& image);
+
 // Grey PNG of one bit per pixel. A set pixel is white (a screen) or, with inkIsBlack, black (a
 // page). dotsPerInch > 0 records the resolution (square dots).
 // The deflate level is chosen for speed over size (a page of 1500 x 1150 dots in about a

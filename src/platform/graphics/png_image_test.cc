@@ -46,6 +46,44 @@ TEST(Png, PackedAndUnpackedPagesDecodeToTheSamePixels) {
   }
 }
 
+// Pages of rows repeated whole, long runs of one byte and rows of every width around the limits
+// of a copy (3 to 258 bytes at a time) decode (with libpng) to the pixels written.
+TEST(Png, RepeatedRowsAndRunsDecodeToThePixelsWritten) {
+  struct Case {
+    int width, height, repeat;  // every row written `repeat` times over
+  } cases[] = {{1, 9, 3},    {8, 4, 4},    {16, 6, 2},   {17, 5, 5},   {1280, 40, 5},
+               {2056, 7, 3}, {2064, 7, 3}, {2072, 9, 2}, {3000, 4, 1}, {24, 1, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    Bitmap image{c.width, c.height, std::vector<uint8_t>(static_cast<size_t>(c.width) * c.height)};
+    unsigned seed = 7;
+    for (int y = 0; y < c.height; ++y) {
+      for (int x = 0; x < c.width; ++x) {
+        seed = seed * 1103515245 + 12345;
+        // Runs of blank paper broken by a few marks, the same in each group of `repeat` rows.
+        int source = y / c.repeat;
+        bool mark = (x * 7 + source * 13) % 97 < 3 || (x > c.width / 2 && (seed >> 16) % 5 == 0);
+        image.pixels[static_cast<size_t>(y) * c.width + x] =
+            mark && (y % c.repeat == 0 || x <= c.width / 2) ? 1 : 0;
+      }
+      if (y % c.repeat != 0) {  // a copy of the row above
+        std::copy_n(image.pixels.begin() + static_cast<long>(y - 1) * c.width, c.width,
+                    image.pixels.begin() + static_cast<long>(y) * c.width);
+      }
+    }
+    for (bool inkIsBlack : {false, true}) {
+      Bitmap back;
+      ASSERT_TRUE(DecodePng(EncodePng(Packed(image), inkIsBlack, 160), back));
+      ASSERT_EQ(back.width, c.width);
+      ASSERT_EQ(back.height, c.height);
+      int wrong = 0;
+      for (size_t i = 0; i < image.pixels.size(); ++i)
+        wrong += back.pixels[i] != (image.pixels[i] != inkIsBlack);
+      EXPECT_EQ(wrong, 0) << inkIsBlack;
+    }
+  }
+}
+
 TEST(Png, InkIsLookedForInThePixelsOnly) {
   struct Case {
     const char* what;

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -51,17 +52,52 @@ Bitmap TextScreenBitmap(const TextScreen& screen) {
 }
 
 PrintPage ScreenPage(const Terminal& term) {
-  Bitmap screen =
-      term.graphics() ? ScreenBitmap(*term.graphics()) : TextScreenBitmap(term.screen());
+  Bitmap text;
+  if (!term.graphics()) text = TextScreenBitmap(term.screen());
+  const int width = term.graphics() ? term.graphics()->Width() : text.width;
+  const int height = term.graphics() ? term.graphics()->Height() : text.height;
+  const uint8_t* pixels = term.graphics() ? term.graphics()->Pixels().data() : text.pixels.data();
   PrintPage page;
-  Bitmap& out = page.image;
-  out.width = screen.width * 2;
+  PackedBitmap& out = page.image;
+  out.width = width * 2;
   out.height = out.width * 3 / 4;
-  out.pixels.resize(static_cast<size_t>(out.width) * out.height);
+  const size_t rowBytes = out.RowBytes();
+  out.rows.resize(rowBytes * static_cast<size_t>(out.height));
+  // Each screen pixel (a byte of 0 or 1) becomes two dots: eight pixels gathered into one byte,
+  // leftmost in the top bit (the multiplication moves byte k of the word to bit 7 - k of its top
+  // byte), then spread to sixteen dots.
+  static const std::array<uint16_t, 256> kSpread = [] {
+    std::array<uint16_t, 256> t{};
+    for (int b = 0; b < 256; ++b)
+      for (int k = 0; k < 8; ++k)
+        if (b & (1 << k)) t[b] |= static_cast<uint16_t>(3u << (2 * k));
+    return t;
+  }();
+  auto doubled = [&](int sy, uint8_t* row) {
+    const uint8_t* from = pixels + static_cast<size_t>(sy) * width;
+    int x = 0;
+    for (; x + 8 <= width; x += 8) {
+      uint64_t word;
+      std::memcpy(&word, from + x, 8);
+      uint16_t dots = kSpread[(word * 0x8040201008040201ULL) >> 56];
+      row[x / 4] = static_cast<uint8_t>(dots >> 8);
+      row[x / 4 + 1] = static_cast<uint8_t>(dots);
+    }
+    for (; x < width; ++x) {
+      uint8_t& b = row[x / 4];
+      if (x % 4 == 0) b = 0;
+      if (from[x]) b |= static_cast<uint8_t>(0xC0 >> (2 * (x % 4)));
+    }
+  };
+  int madeFrom = -1;  // the screen row the page row before was made from
   for (int y = 0; y < out.height; ++y) {
-    int sy = static_cast<int>(static_cast<long>(y) * screen.height / out.height);
-    for (int x = 0; x < out.width; ++x) {
-      out.pixels[static_cast<size_t>(y) * out.width + x] = screen.At(x / 2, sy) ? 1 : 0;
+    int sy = static_cast<int>(static_cast<long>(y) * height / out.height);
+    uint8_t* row = out.rows.data() + static_cast<size_t>(y) * rowBytes;
+    if (sy == madeFrom) {
+      std::memcpy(row, row - rowBytes, rowBytes);
+    } else {
+      doubled(sy, row);
+      madeFrom = sy;
     }
   }
   page.dotsPerInch = out.width / 8;

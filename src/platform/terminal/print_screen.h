@@ -12,9 +12,12 @@ namespace suite {
 
 // The page of a screen: dark on white paper, each screen pixel a block of square dots with the
 // 4:3 shape of the screen kept (640 x 200 becomes 1280 x 960, 720 x 348 and the 720 x 350 text
-// screen 1440 x 1080), at a resolution that makes it 8 inches wide.
+// screen 1440 x 1080), at a resolution that makes it 8 inches wide. The page is made in whole
+// pixels, row by row: each screen pixel two dots across, each screen row a run of whole page
+// rows (the nearest screen row of every page row), packed eight dots to a byte as the one-bit
+// PNG takes them.
 struct PrintPage {
-  Bitmap image;  // a set pixel is ink
+  PackedBitmap image;  // a set bit is ink
   int dotsPerInch = 0;
 };
 PrintPage ScreenPage(const Terminal& term);

@@ -156,7 +156,8 @@ TEST(GxGeometry, EveryLineWithinAPenWidthOfTheReferenceAndLabelsInTheirBodies) {
             ++inLabels;
           } else if (!reference.Near(x, y, kPen)) {
             ++ourStray;
-            if (ourStray < 5) ADD_FAILURE() << "our ink away from the reference at " << x << "," << y;
+            if (ourStray < 5)
+              ADD_FAILURE() << "our ink away from the reference at " << x << "," << y;
           }
         }
         if (reference.At(x, y) && !InAny(wider, x, y) && !ours.Near(x, y, kPen)) {

@@ -76,8 +76,8 @@ int main(int argc, char** argv) {
       "namespace suite::plotter {\n\n"
       "const StrokeGlyph kStrokeGlyphs[kStrokeGlyphCount] = {\n";
   for (size_t i = 0; i < 95; ++i) {
-    out += "    {" + std::to_string(glyphs[i].left) + ", " + std::to_string(glyphs[i].right) + ", " +
-           Quoted(glyphs[i].path) + "},\n";
+    out += "    {" + std::to_string(glyphs[i].left) + ", " + std::to_string(glyphs[i].right) +
+           ", " + Quoted(glyphs[i].path) + "},\n";
   }
   out += "};\n\n}  // namespace suite::plotter\n";
   std::FILE* f = std::fopen(argv[1], "wb");

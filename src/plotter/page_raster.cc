@@ -14,6 +14,18 @@ constexpr double kPenMm = 0.3;
 // Sets a square of `size` dots from (x, y) right and down, cut at the page's edges.
 void Stamp(PackedBitmap& page, int x, int y, int size) {
   const size_t rowBytes = page.RowBytes();
+  if (size == 2 && x >= 0 && y >= 0 && x + 2 <= page.width && y + 2 <= page.height) {
+    // The page's own pen, well inside: two dots in each of two rows (over a byte's edge or not).
+    uint8_t* row = page.rows.data() + static_cast<size_t>(y) * rowBytes + (x >> 3);
+    const unsigned bits = 0xC000u >> (x & 7);
+    row[0] |= static_cast<uint8_t>(bits >> 8);
+    row[rowBytes] |= static_cast<uint8_t>(bits >> 8);
+    if (bits & 0xFF) {
+      row[1] |= static_cast<uint8_t>(bits);
+      row[rowBytes + 1] |= static_cast<uint8_t>(bits);
+    }
+    return;
+  }
   for (int dy = 0; dy < size; ++dy) {
     const int py = y + dy;
     if (py < 0 || py >= page.height) continue;

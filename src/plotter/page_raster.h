@@ -1,7 +1,7 @@
 // The printed page of a drawing: a one-bit picture laid out as the plot printer has always laid
 // it out (the box around everything drawn fitted into 253 x 200 mm, its shape kept, a dot of
-// margin round it, rows a whole number of bytes), each pen a line 0.3 mm wide (a square nib), all in
-// black as on a monochrome printer.
+// margin round it, rows a whole number of bytes), each pen a line 0.3 mm wide (a square nib), all
+// in black as on a monochrome printer.
 #pragma once
 
 #include "platform/graphics/png_image.h"

@@ -84,8 +84,9 @@ class Reader {
       const char c = plot_[at_];
       if (std::isdigit(static_cast<unsigned char>(c)) || c == '-' || c == '+' || c == '.') {
         const size_t start = at_;
-        while (at_ < plot_.size() && (std::isdigit(static_cast<unsigned char>(plot_[at_])) ||
-                                      plot_[at_] == '.' || plot_[at_] == '-' || plot_[at_] == '+')) {
+        while (at_ < plot_.size() &&
+               (std::isdigit(static_cast<unsigned char>(plot_[at_])) || plot_[at_] == '.' ||
+                plot_[at_] == '-' || plot_[at_] == '+')) {
           ++at_;
         }
         const std::string text(plot_.substr(start, at_ - start));
@@ -293,8 +294,7 @@ class Reader {
       Dot(b);
       return;
     }
-    const double patternLength =
-        std::hypot(p2_.x - p1_.x, p2_.y - p1_.y) * patternPercent_ / 100;
+    const double patternLength = std::hypot(p2_.x - p1_.x, p2_.y - p1_.y) * patternPercent_ / 100;
     if (patternLength <= 0 || length / patternLength > kMaxDashes) {
       Line(a, b);
       return;
@@ -403,8 +403,8 @@ class Reader {
     bool inBox = false;
     auto closeBox = [&] {
       if (inBox) {
-        drawing_.labels.push_back({boxStart, boxEnd, Along(boxEnd, 0, charHeight_),
-                                   Along(boxStart, 0, charHeight_)});
+        drawing_.labels.push_back(
+            {boxStart, boxEnd, Along(boxEnd, 0, charHeight_), Along(boxStart, 0, charHeight_)});
       }
       inBox = false;
     };

@@ -34,15 +34,31 @@ TEST(PlotterTest, VectorsInPlotterUnits) {
     Point low, high;
   } cases[] = {
       {"absolute, one run", "IN;SP1;PA0,0;PD;PA100,0,100,50;PU;", 1, {0, 0}, {100, 50}},
-      {"coordinates with PD and PU", "IN;SP1;PU10,10;PD20,10,20,30;PU40,40;", 1, {10, 10}, {20, 30}},
-      {"user units on new corners", "IN;SP1;IP1000,500,5600,1750;SC0,25,0,1;PA0,0;PD;PA25,1;", 1,
-       {1000, 500}, {5600, 1750}},
-      {"relative moves scaled", "IN;SP1;IP0,0,1000,1000;SC0,10,0,10;PA1,1;PD;PR2,0,0,3;", 1,
-       {100, 100}, {300, 400}},
+      {"coordinates with PD and PU",
+       "IN;SP1;PU10,10;PD20,10,20,30;PU40,40;",
+       1,
+       {10, 10},
+       {20, 30}},
+      {"user units on new corners",
+       "IN;SP1;IP1000,500,5600,1750;SC0,25,0,1;PA0,0;PD;PA25,1;",
+       1,
+       {1000, 500},
+       {5600, 1750}},
+      {"relative moves scaled",
+       "IN;SP1;IP0,0,1000,1000;SC0,10,0,10;PA1,1;PD;PR2,0,0,3;",
+       1,
+       {100, 100},
+       {300, 400}},
       {"a run on without ';'", "IN;SP1;PA0,0;PD;PA 3,4PA 6,8;", 1, {0, 0}, {6, 8}},
-      {"the pen lifted to change pens", "IN;SP1;PA0,0;PD;PA10,0;SP2;PA50,50;PD;PA60,50;", 2,
-       {0, 0}, {60, 50}},
-      {"bare IP: the plotter's corners", "IN;SP1;IP;SC0,1,0,1;PA0,0;PD;PA1,1;", 1, {250, 596},
+      {"the pen lifted to change pens",
+       "IN;SP1;PA0,0;PD;PA10,0;SP2;PA50,50;PD;PA60,50;",
+       2,
+       {0, 0},
+       {60, 50}},
+      {"bare IP: the plotter's corners",
+       "IN;SP1;IP;SC0,1,0,1;PA0,0;PD;PA1,1;",
+       1,
+       {250, 596},
        {10250, 7796}},
       {"edge rectangle", "IN;SP1;PA10,20;EA110,70;", 1, {10, 20}, {110, 70}},
       {"ticks", "IN;SP1;IP0,0,1000,2000;TL10,5;PA500,500;XT;YT;", 2, {450, 400}, {600, 700}},
@@ -110,8 +126,9 @@ TEST(PlotterTest, LabelsInTheirBodies) {
   d = ReadPlot("IN;SP1;SI.2,.4;PA1000,1000;LBAB\x03PD;PR0,0;");
   EXPECT_NEAR(d.strokes.back().points.back().x, 1240, kTol);
 
-  Drawing moved = ReadPlot("IN;SP1;SI.2,.4;PA1000,1000;CP2,-1;LBI\x03"
-                         "CP;LBI\x03");
+  Drawing moved = ReadPlot(
+      "IN;SP1;SI.2,.4;PA1000,1000;CP2,-1;LBI\x03"
+      "CP;LBI\x03");
   ASSERT_EQ(moved.labels.size(), 2u);
   EXPECT_NEAR(moved.labels[0][0].x, 1240, kTol);  // 2 cells right
   EXPECT_NEAR(moved.labels[0][0].y, 680, kTol);   // a line of 2 heights down
@@ -142,8 +159,8 @@ TEST(PlotterTest, AnyBytesRead) {
   EXPECT_TRUE(ReadPlot("").Empty());
   EXPECT_TRUE(ReadPlot("LB").Empty());
   PackedBitmap page;
-  EXPECT_TRUE(DrawPage(ReadPlot(std::string("PA1e999,nan;PD;PA--,..;SM").append(1, '\0')), 20, 20,
-                       page));
+  EXPECT_TRUE(
+      DrawPage(ReadPlot(std::string("PA1e999,nan;PD;PA--,..;SM").append(1, '\0')), 20, 20, page));
   Drawing far = ReadPlot("IN;SP1;PA0,0;PD;PA" + std::string(400, '9') + ",1;");
   EXPECT_LE(High(far).x, 1e9);
   EXPECT_TRUE(DrawPage(far, 150, 150, page));
@@ -172,8 +189,8 @@ TEST(PlotterTest, SvgDrawingByPen) {
   EXPECT_EQ(svg.rfind("<?xml", 0), 0u);
   EXPECT_NE(svg.find("width=\"10.300mm\""), std::string::npos);  // 400 units and a pen
   EXPECT_NE(svg.find("viewBox=\"-6.0 -406.0 412.0 412.0\""), std::string::npos);
-  EXPECT_NE(svg.find("<path stroke=\"#000000\" d=\"M0 0L400 0\"/>"), std::string::npos);
-  EXPECT_NE(svg.find("<path stroke=\"#d01010\" d=\"M0 -400L1 -400\"/>"), std::string::npos);
+  EXPECT_NE(svg.find("<path stroke=\"#000000\" d=\"M0 0l400 0\"/>"), std::string::npos);
+  EXPECT_NE(svg.find("<path stroke=\"#d01010\" d=\"M0 -400l1 0\"/>"), std::string::npos);
   EXPECT_EQ(SvgDrawing(Drawing()), "");
 }
 

@@ -2,9 +2,9 @@
 // from a Hershey font (public-domain vector fonts; the table is made at build time by
 // tools/make_stroke_font.cc from Debian's hershey-fonts-data).
 //
-// A glyph's coordinates are in Hershey units, y down: the baseline at y = 9, the top of the capitals
-// at y = -12, descenders to about y = 16. Each coordinate is a character counted from 'R' (so "R"
-// is 0), the path a run of pairs, " R" lifting the pen between strokes.
+// A glyph's coordinates are in Hershey units, y down: the baseline at y = 9, the top of the
+// capitals at y = -12, descenders to about y = 16. Each coordinate is a character counted from 'R'
+// (so "R" is 0), the path a run of pairs, " R" lifting the pen between strokes.
 #pragma once
 
 namespace suite::plotter {

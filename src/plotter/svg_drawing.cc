@@ -9,9 +9,9 @@ namespace {
 
 constexpr int kPenUnits = 12;  // 0.3 mm
 
-void AppendNumber(std::string& out, double v) {
+void AppendNumber(std::string& out, long long v) {
   char buf[24];
-  const auto r = std::to_chars(buf, buf + sizeof buf, static_cast<long long>(std::lround(v)));
+  const auto r = std::to_chars(buf, buf + sizeof buf, v);
   out.append(buf, r.ptr);
 }
 
@@ -30,13 +30,23 @@ std::string SvgDrawing(const Drawing& drawing) {
   for (const Stroke& s : drawing.strokes) {
     std::string& d = paths[s.pen];
     d.reserve(d.size() + 12 * s.points.size() + 8);
-    for (size_t i = 0; i < s.points.size(); ++i) {
-      d += i == 0 ? 'M' : 'L';
-      AppendNumber(d, s.points[i].x);
-      d += ' ';
-      AppendNumber(d, -s.points[i].y);
-    }
+    // The first point absolute, the others as moves from the one before (in whole units, from
+    // the rounded points, so that nothing drifts): short numbers, a small file.
+    long long x = std::llround(s.points[0].x), y = -std::llround(s.points[0].y);
+    d += 'M';
+    AppendNumber(d, x);
+    d += ' ';
+    AppendNumber(d, y);
     if (s.points.size() == 1) d += "h0";  // a dot: round ends on a line of no length
+    for (size_t i = 1; i < s.points.size(); ++i) {
+      const long long nx = std::llround(s.points[i].x), ny = -std::llround(s.points[i].y);
+      d += i == 1 ? 'l' : ' ';
+      AppendNumber(d, nx - x);
+      d += ' ';
+      AppendNumber(d, ny - y);
+      x = nx;
+      y = ny;
+    }
   }
   const double margin = kPenUnits / 2.0;
   const double x = low.x - margin, y = -high.y - margin;

@@ -10,21 +10,11 @@
 
 namespace suite::plotter {
 
-bool Drawing::Bounds(Point& low, Point& high) const {
-  bool any = false;
-  for (const Stroke& s : strokes) {
-    for (const Point& p : s.points) {
-      if (!any) {
-        low = high = p;
-        any = true;
-      }
-      low.x = std::min(low.x, p.x);
-      low.y = std::min(low.y, p.y);
-      high.x = std::max(high.x, p.x);
-      high.y = std::max(high.y, p.y);
-    }
-  }
-  return any;
+bool Drawing::Bounds(Point& lowest, Point& highest) const {
+  if (strokes.empty()) return false;
+  lowest = low;
+  highest = high;
+  return true;
 }
 
 namespace {
@@ -263,21 +253,36 @@ class Reader {
     return true;
   }
 
+  // Widens the drawing's box to take in `p`.
+  void Take(Point p) {
+    if (points_ == 0) {
+      drawing_.low = drawing_.high = p;
+    } else {
+      drawing_.low.x = std::min(drawing_.low.x, p.x);
+      drawing_.low.y = std::min(drawing_.low.y, p.y);
+      drawing_.high.x = std::max(drawing_.high.x, p.x);
+      drawing_.high.y = std::max(drawing_.high.y, p.y);
+    }
+  }
+
   // A line from `a` to `b` in plotter units with the pen down, joined to the stroke before when
   // that ended at `a`.
   void Line(Point a, Point b) {
     if (pen_ <= 0 || Full()) return;
     if (!open_ || drawing_.strokes.empty()) {
       drawing_.strokes.push_back({pen_, {a}});
+      Take(a);
       ++points_;
       open_ = true;
     }
     drawing_.strokes.back().points.push_back(b);
+    Take(b);
     ++points_;
   }
   void Dot(Point p) {
     if (pen_ <= 0 || Full()) return;
     drawing_.strokes.push_back({pen_, {p}});
+    Take(p);
     ++points_;
     open_ = false;
   }

@@ -38,6 +38,9 @@ struct Drawing {
   bool Empty() const { return strokes.empty(); }
   // The box around every point drawn; false for an empty drawing.
   bool Bounds(Point& low, Point& high) const;
+
+  // The box around every point, kept up by ReadPlot as it adds them.
+  Point low, high;
 };
 
 // A plot stops being read past this many points (a chart has some tens of thousands).

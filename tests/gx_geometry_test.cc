@@ -80,7 +80,9 @@ struct Box {
 std::vector<Box> LabelBoxes(const plotter::Drawing& drawing, const plotter::PageLayout& layout,
                             double across, int margin) {
   std::vector<Box> boxes;
-  for (const plotter::LabelBox& b : drawing.labels) {
+  std::vector<plotter::LabelBox> all = drawing.labels;
+  all.insert(all.end(), drawing.symbols.begin(), drawing.symbols.end());
+  for (const plotter::LabelBox& b : all) {
     // The label's direction (along the baseline) and the way up, in plotter units.
     const plotter::Point up{b[3].x - b[0].x, b[3].y - b[0].y};
     const double run = std::hypot(b[1].x - b[0].x, b[1].y - b[0].y);

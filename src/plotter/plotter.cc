@@ -23,7 +23,7 @@ constexpr double kUnitsPerCm = 400;
 // SI's default character size after IN (cm), as the plotter has it.
 constexpr double kDefaultWidthCm = 0.187, kDefaultHeightCm = 0.269;
 // A vector is drawn solid rather than split into more dashes than this.
-constexpr double kMaxDashes = 100000;
+constexpr double kMaxDashes = 20000;
 
 // The plotter's line types as runs of the pattern: pen down, pen up, ... in fractions of the
 // pattern length; a run of 0 pen down is a dot. Type 0 (a dot at each point plotted) is apart.
@@ -270,7 +270,7 @@ class Reader {
   void Line(Point a, Point b) {
     if (pen_ <= 0 || Full()) return;
     if (!open_ || drawing_.strokes.empty()) {
-      drawing_.strokes.push_back({pen_, {a}});
+      drawing_.strokes.push_back({pen_, {a}, inCharacter_});
       Take(a);
       ++points_;
       open_ = true;
@@ -381,6 +381,7 @@ class Reader {
     const double yScale = charHeight_ / kStrokeCapHeight;
     const double centre = (low + high) / 2.0;
     Lift();
+    inCharacter_ = true;
     bool up = true;
     Point last;
     for (size_t i = 0; i + 1 < path.size(); i += 2) {
@@ -399,6 +400,7 @@ class Reader {
       last = p;
     }
     Lift();
+    inCharacter_ = false;
   }
 
   void Label(std::string_view text) {
@@ -445,7 +447,7 @@ class Reader {
     const Point origin = Along(at, -charWidth_ / 2, -charHeight_ / 2);
     if (GlyphOf(symbol_) != nullptr && symbol_ != ' ') {
       const Point end = Along(origin, charWidth_, 0);
-      drawing_.labels.push_back(
+      drawing_.symbols.push_back(
           {origin, end, Along(end, 0, charHeight_), Along(origin, 0, charHeight_)});
     }
     Character(symbol_, origin);
@@ -457,9 +459,13 @@ class Reader {
   // goes on by one character, as after a label's character.
   void UserCharacter(const std::vector<double>& n) {
     const Point start = pos_;
+    const Point end = Along(start, charWidth_, 0);
+    drawing_.labels.push_back(
+        {start, end, Along(end, 0, charHeight_), Along(start, 0, charHeight_)});
     Point at = pos_;
     bool down = false;
     Lift();
+    inCharacter_ = true;
     for (size_t i = 0; i < n.size();) {
       if (n[i] >= 99) {
         down = true;
@@ -479,6 +485,7 @@ class Reader {
       i += 2;
     }
     Lift();
+    inCharacter_ = false;
     pos_ = Along(start, 1.5 * charWidth_, 0);
   }
 
@@ -493,8 +500,9 @@ class Reader {
   Point pos_, crPoint_;
   bool penDown_ = false;
   int pen_ = -1;
-  bool open_ = false;  // the last stroke ends at the pen and may go on
-  int lineType_ = -1;  // -1: solid
+  bool open_ = false;         // the last stroke ends at the pen and may go on
+  bool inCharacter_ = false;  // drawing a character
+  int lineType_ = -1;         // -1: solid
   double patternPercent_ = 4;
   double phase_ = 0;  // how far into the current run of the pattern
   int run_ = 0;

@@ -24,16 +24,18 @@ struct Point {
 struct Stroke {
   int pen = 1;
   std::vector<Point> points;
+  bool character = false;  // part of a label's or a symbol's character
 };
 
-// The body every character of one label line (or one symbol of symbol mode) is drawn in, as the
-// four corners from the start of the baseline round (in the label's direction).
+// The body every character of one label line (or of one symbol or user-defined character) is
+// drawn in, as the four corners from the start of the baseline round (in the label's direction).
 using LabelBox = std::array<Point, 4>;
 
 struct Drawing {
   std::vector<Stroke> strokes;
-  std::vector<LabelBox> labels;
-  bool tooLarge = false;  // reading stopped at kMaxPoints
+  std::vector<LabelBox> labels;   // labels' lines and user-defined characters
+  std::vector<LabelBox> symbols;  // the symbols of symbol mode, centred on their points
+  bool tooLarge = false;          // reading stopped at kMaxPoints
 
   bool Empty() const { return strokes.empty(); }
   // The box around every point drawn; false for an empty drawing.
@@ -44,7 +46,7 @@ struct Drawing {
 };
 
 // A plot stops being read past this many points (a chart has some tens of thousands).
-inline constexpr size_t kMaxPoints = 4'000'000;
+inline constexpr size_t kMaxPoints = 2'000'000;
 
 // The default corners P1 and P2 of the plotter's page, which the charts are laid out on.
 inline constexpr Point kDefaultP1{250, 596}, kDefaultP2{10250, 7796};

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "plotter/page_raster.h"
@@ -141,9 +145,9 @@ TEST(PlotterTest, LabelsInTheirBodies) {
   EXPECT_NEAR(up.labels[0][2].x, 840, kTol);   // its top to the left
 
   Drawing symbol = ReadPlot("IN;SP1;SI.2,.4;SM*;PA1000,1000;SM;PA2000,2000;");
-  ASSERT_EQ(symbol.labels.size(), 1u);
-  EXPECT_NEAR(symbol.labels[0][0].x, 960, kTol);
-  EXPECT_NEAR(symbol.labels[0][0].y, 920, kTol);
+  ASSERT_EQ(symbol.symbols.size(), 1u);
+  EXPECT_NEAR(symbol.symbols[0][0].x, 960, kTol);
+  EXPECT_NEAR(symbol.symbols[0][0].y, 920, kTol);
   // A user-defined character: quarter widths and eighth heights from the pen, which then moves
   // one cell on.
   Drawing uc = ReadPlot("IN;SP1;SI.2,.4;PA1000,1000;UC4,8,99,0,-8;PD;PR0,0;");
@@ -192,6 +196,59 @@ TEST(PlotterTest, SvgDrawingByPen) {
   EXPECT_NE(svg.find("<path stroke=\"#000000\" d=\"M0 0l400 0\"/>"), std::string::npos);
   EXPECT_NE(svg.find("<path stroke=\"#d01010\" d=\"M0 -400l1 0\"/>"), std::string::npos);
   EXPECT_EQ(SvgDrawing(Drawing()), "");
+}
+
+// Whether the segment from a to b passes through the box (Liang and Barsky's clipping).
+bool Crosses(Point a, Point b, Point low, Point high) {
+  double t0 = 0, t1 = 1;
+  const double p[4] = {a.x - b.x, b.x - a.x, a.y - b.y, b.y - a.y};
+  const double q[4] = {a.x - low.x, high.x - a.x, a.y - low.y, high.y - a.y};
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0) {
+      if (q[i] < 0) return false;
+    } else if (p[i] < 0) {
+      t0 = std::max(t0, q[i] / p[i]);
+    } else {
+      t1 = std::min(t1, q[i] / p[i]);
+    }
+  }
+  return t0 <= t1;
+}
+
+// On every chart the grid, the borders and the curves keep clear of the labels: no line but the
+// characters' own enters a label's body (taken a tenth of its height in from each side).
+TEST(PlotterTest, NoLineRunsThroughALabel) {
+  int charts = 0;
+  for (const auto& e :
+       std::filesystem::directory_iterator(std::string(SUITE_SOURCE_DIR) + "/src/hpgl/testdata")) {
+    SCOPED_TRACE(e.path().filename().string());
+    std::ifstream in(e.path(), std::ios::binary);
+    std::stringstream plot;
+    plot << in.rdbuf();
+    const Drawing d = ReadPlot(plot.str());
+    ASSERT_FALSE(d.labels.empty());
+    ++charts;
+    for (const LabelBox& b : d.labels) {
+      Point low = b[0], high = b[0];
+      for (const Point& p : b) {
+        low = {std::min(low.x, p.x), std::min(low.y, p.y)};
+        high = {std::max(high.x, p.x), std::max(high.y, p.y)};
+      }
+      const double inset = std::min(high.x - low.x, high.y - low.y) / 10;
+      low = {low.x + inset, low.y + inset};
+      high = {high.x - inset, high.y - inset};
+      for (const Stroke& s : d.strokes) {
+        if (s.character) continue;
+        for (size_t i = 0; i + 1 < s.points.size(); ++i) {
+          ASSERT_FALSE(Crosses(s.points[i], s.points[i + 1], low, high))
+              << "a line from " << s.points[i].x << "," << s.points[i].y << " to "
+              << s.points[i + 1].x << "," << s.points[i + 1].y << " through the label at " << b[0].x
+              << "," << b[0].y;
+        }
+      }
+    }
+  }
+  EXPECT_GE(charts, 10);
 }
 
 }  // namespace

@@ -6,10 +6,13 @@
 //                                                (202) or the normal chart (203)
 //   chart_plot_bench plot BLOCK 2|3 PLOTFILE     reads the block, works out the statistics and
 //                                                writes chart choice 2 or 3 to PLOTFILE
+//   chart_plot_bench prepare PLOTFILE OUT        writes the plot as hp2xx is to read it (the
+//                                                reference renderer GX is timed against)
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <random>
 #include <string>
 
@@ -19,6 +22,7 @@
 #include "charts/chart_hand_off.h"
 #include "hpgl/capability_chart.h"
 #include "hpgl/page_frame.h"
+#include "hpgl/plot_render.h"
 #include "hpgl/plot_settings.h"
 
 namespace {
@@ -88,6 +92,12 @@ int main(int argc, char** argv) {
     std::ofstream(argv[3], std::ios::binary)
         << WriteChartBlock(MakeBlock(argv[2]), BlockView::kPlot);
     return 0;
+  }
+  if (argc == 4 && std::strcmp(argv[1], "prepare") == 0) {
+    std::ifstream in(argv[2], std::ios::binary);
+    std::string plot((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::ofstream(argv[3], std::ios::binary) << hpgl::PrepareForRenderer(plot);
+    return in ? 0 : 1;
   }
   if (argc != 5 || std::strcmp(argv[1], "plot") != 0) {
     std::cerr << "usage: chart_plot_bench make cap1000|ctl600 BLOCK | plot BLOCK 2|3 PLOTFILE\n";

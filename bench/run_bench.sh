@@ -4,18 +4,23 @@
 # process_timer), or a per-call figure of a bench program linked as the programs are, printed
 # beside its goal and its peer's (matplotlib with numpy, Rscript; skipped with a line saying so
 # where they are not installed).
-#   bench/run_bench.sh [BIN_DIR] [--before BIN_DIR]
+#   bench/run_bench.sh [BIN_DIR] [--before BIN_DIR] [--only SECTION]
 # BIN_DIR holds the programs (default build/bin); the bench programs and data files are taken
 # from BIN_DIR/../bench and BIN_DIR/../data. With --before, every figure of the programs is
 # measured side by side with those of the programs in that folder (an earlier build), and the
-# speed-up printed. Each section runs in an environment of its own (a subshell started from the
-# same settings); a section that fails says so and makes the bench end with status 1.
+# speed-up printed. --only runs the one section whose function is named (plotting_chain, ...).
+# Each section runs in an environment of its own (a subshell started from the
+# same settings); a section that fails says so and makes the bench end with status 1. The goals
+# that are ratios within one run are judged ("goal met" or "GOAL MISSED" under the figure) and
+# those missed listed at the end, where the status is 3 when any was missed (and every section
+# ran), 0 when every goal judged was met.
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
-bin="" before=""
+bin="" before="" only=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --before) before="$(cd "$2" && pwd)" || exit 2; shift 2 ;;
+    --only) only="$2"; shift 2 ;;
     *) bin="$(cd "$1" && pwd)" || exit 2; shift ;;
   esac
 done
@@ -81,6 +86,7 @@ fresh_env() {
 # section TITLE FUNCTION: runs FUNCTION in a subshell of its own, in the work folder; the first
 # command that fails ends it.
 section() {
+  if [ -n "$only" ] && [ "$only" != "$2" ]; then return 0; fi
   echo
   echo "== $1"
   (
@@ -103,6 +109,17 @@ ratio_of() { echo "${f[$((3 * ((${#f[@]} + 1) / 4) + $1 - 1))]}"; }
 
 # figure LABEL VALUE GOAL [COMPARED]: one figure beside its goal and what it is compared with.
 figure() { printf '  %-46s %-14s goal %-16s %s\n' "$1" "$2" "$3" "${4:-}"; }
+
+# judge GOAL yes|no: a goal judged in this run; those missed are listed at the end. (Sections run
+# in subshells, so the goals missed are kept in a file.)
+judge() {
+  if [ "$2" = yes ]; then
+    echo "  goal met: $1"
+  else
+    echo "  GOAL MISSED: $1"
+    echo "$1" >>"$work/goals-missed"
+  fi
+}
 
 ms() { awk -v v="$1" -v d="${2:-1}" 'BEGIN { printf "%.2f ms", v / d }'; }
 times_faster() { awk -v r="$1" 'BEGIN { printf "%.1fx", r }'; }
@@ -135,12 +152,17 @@ keys_file() { printf '%s' "$1" >"$work/keys.$2" && echo "$work/keys.$2"; }
 # ---- 1. processes --------------------------------------------------------------------------
 
 start_up() {
-  local out
-  out=$("$timer" 50 -- /bin/true)
-  read -r floor _ _ <<<"$out"
-  figure "floor (/bin/true)" "$(ms "$floor")" "-"
-  timed 50 3 /dev/null "$bin/STATHUB"
-  figure "STATHUB start to its first key wait" "$(ms "$A")" "~ /bin/true" "$(before_text)"
+  local out f
+  # The floor and the first screen in one run, taken in turn.
+  out=$("$timer" 50 -s 3 -- "$bin/STATHUB" --vs /bin/true) || return 1
+  read -r -a f <<<"$out"
+  figure "floor (/bin/true)" "$(ms "$(wall_of 1)")" "-"
+  figure "STATHUB start to its first key wait" "$(ms "${f[0]}")" "~ /bin/true" \
+    "($(awk -v r="$(ratio_of 1)" 'BEGIN { printf "%.1fx", 1 / r }') the floor)"
+  if [ -n "$before" ]; then
+    timed 50 3 /dev/null "$bin/STATHUB"
+    figure "STATHUB start, against the earlier build" "$(ms "$A")" "-" "$(before_text)"
+  fi
   # A chain of hand-offs STATHUB -> FACTORS -> STATHUB ... (two starts per round).
   local rounds=30 keys="" i
   for ((i = 0; i < rounds; i++)); do keys+='2{Enter}{Esc}Y'; done
@@ -280,40 +302,7 @@ penchart_in() {  # penchart_in NAME BIN_DIR real|standin BLOCK
 plotting_chain() {
   make_ctl50
   local new old="" out compared="" k names=() peers=() f
-  new=$(penchart_in chain "$bin" real ctl50.blk)
-  [ -n "$before" ] && old=$(penchart_in chain-before "$before" real ctl50.blk)
-  # PENCHART hands to GX, which prints the page (a PNG beside LPT1.PRN) and keeps the SVG
-  # drawing as PLOT.GX; the report program after it is a stand-in.
-  local run=(-C "$new" ./PENCHART --block ctl50.blk)
-  local vs=()
-  [ -n "$old" ] && vs+=(--vs -C "$old" ./PENCHART --block ctl50.blk)
-  if [ -n "$python_plot" ]; then
-    peers+=(--vs "${peer_env[@]}" "$python_plot" "$here/peers/xbar_r_chart.py" "$work/peer-py")
-    names+=("matplotlib")
-  fi
-  if [ -n "$rscript" ]; then
-    peers+=(--vs "${peer_env[@]}" "$rscript" "$here/peers/xbar_r_chart.R" "$work/peer-r")
-    names+=("Rscript")
-  fi
-  out=$("$timer" 10 -- "${run[@]}" "${vs[@]}" "${peers[@]}")
-  read -r -a f <<<"$out"
-  [ -s "$new/PLOT.GX" ] && ls "$work"/LPT1-*.png >/dev/null 2>&1 ||
-    { echo "  PENCHART and GX printed no page"; return 1; }
-  local first_peer=1
-  [ -n "$old" ] && first_peer=2
-  for k in "${!names[@]}"; do
-    local c=$((first_peer + k))
-    compared+="${names[$k]} $(ms "$(wall_of $c)") ($(times_faster "$(ratio_of $c)") slower); "
-  done
-  [ -n "$python_plot" ] || compared+="matplotlib: skipped (no python3 with numpy and matplotlib); "
-  [ -n "$rscript" ] || compared+="Rscript: skipped (not installed)"
-  if [ -n "$old" ]; then
-    compared="before $(ms "$(wall_of 1)") ($(times_faster "$(ratio_of 1)") faster now); $compared"
-  fi
-  figure "PENCHART + GX, 50 samples to a printed page" "$(ms "${f[0]}")" "<= 15 ms, 50x" "$compared"
-  rm -f "$work"/LPT1-*.png
-
-  # PENCHART alone (GX and the report program stand-ins), and GX alone on that plot.
+  # The plot of 50 samples first: PENCHART with stand-ins (GX keeps the plot as PLOT.GX).
   new=$(penchart_in pen "$bin" standin ctl50.blk)
   timed 30 0 /dev/null -C "$new" ./PENCHART --block ctl50.blk
   local pen="$A"
@@ -326,11 +315,95 @@ plotting_chain() {
   figure "PENCHART alone, control chart of 50 samples" "$(ms "$pen")" "<= 5 ms" "$(before_text)"
   [ -s "$new/PLOT.GX" ] || { echo "  PENCHART left no plot"; return 1; }
   cp "$new/PLOT.GX" "$work/PLOT50.PLT"
-  timed 30 0 /dev/null "$bin/GX" PLOT50.PLT
-  figure "GX drawing and printing that plot" "$(ms "$A")" "<= 8 ms" "$(before_text)"
-  timed 30 0 /dev/null "$bin/GX" PLOT50.PLT PLOT50.SVG
-  figure "GX with the SVG drawing as well" "$(ms "$A")" "-" "$(before_text)"
+  old=""
+
+  # hp2xx alone drawing the same plot to a PNG page (as the plotter takes it: bare IP as the
+  # page's corners), the yardstick of the chain and of GX.
+  local hp2xx=()
+  if command -v hp2xx >/dev/null; then
+    "$tools/chart_plot_bench" prepare "$work/PLOT50.PLT" "$work/PLOT50-hp2xx.plt"
+    hp2xx=(--vs hp2xx -q -m png -d 150 -D 150 -w 253 -f "$work/hp2xx.png" "$work/PLOT50-hp2xx.plt")
+  fi
+
+  # The chain: PENCHART hands to GX, which prints the page (a PNG beside LPT1.PRN) and keeps the
+  # SVG drawing as PLOT.GX; the report program after it is a stand-in. Paired in one run with
+  # hp2xx alone and with the peers drawing the same chart (every element of the page) to a PNG
+  # page and an SVG drawing.
+  new=$(penchart_in chain "$bin" real ctl50.blk)
+  [ -n "$before" ] && old=$(penchart_in chain-before "$before" real ctl50.blk)
+  local run=(-C "$new" ./PENCHART --block ctl50.blk)
+  local vs=()
+  [ -n "$old" ] && vs+=(--vs -C "$old" ./PENCHART --block ctl50.blk)
+  if [ -n "$python_plot" ]; then
+    peers+=(--vs "${peer_env[@]}" "$python_plot" "$here/peers/xbar_r_chart.py" "$work/peer-py")
+    names+=("matplotlib")
+  fi
+  if [ -n "$rscript" ]; then
+    peers+=(--vs "${peer_env[@]}" "$rscript" "$here/peers/xbar_r_chart.R" "$work/peer-r")
+    names+=("Rscript")
+  fi
+  out=$("$timer" 10 -- "${run[@]}" "${vs[@]}" "${hp2xx[@]}" "${peers[@]}")
+  read -r -a f <<<"$out"
+  [ -s "$new/PLOT.GX" ] && ls "$work"/LPT1-*.png >/dev/null 2>&1 ||
+    { echo "  PENCHART and GX printed no page"; return 1; }
+  local c=1
+  if [ -n "$old" ]; then
+    compared="before $(ms "$(wall_of 1)") ($(times_faster "$(ratio_of 1)") faster now); "
+    c=2
+  fi
+  local hp2xx_text="hp2xx: not installed, goal not judged"
+  if [ ${#hp2xx[@]} -gt 0 ]; then
+    local share
+    share=$(awk -v r="$(ratio_of $c)" 'BEGIN { printf "%.2f", 1 / r }')
+    hp2xx_text="hp2xx alone $(ms "$(wall_of $c)") (the chain takes ${share}x of it)"
+    judge "PENCHART -> GX -> printed page within 0.5x of hp2xx alone (${share}x)" \
+      "$(awk -v s="$share" 'BEGIN { print (s <= 0.5) ? "yes" : "no" }')"
+    c=$((c + 1))
+  fi
+  for k in "${!names[@]}"; do
+    compared+="${names[$k]} $(ms "$(wall_of $((c + k)))") ($(times_faster "$(ratio_of $((c + k)))") slower); "
+  done
+  [ -n "$python_plot" ] || compared+="matplotlib: skipped (no python3 with numpy and matplotlib); "
+  [ -n "$rscript" ] || compared+="Rscript: skipped (not installed)"
+  figure "PENCHART + GX, 50 samples to a printed page" "$(ms "${f[0]}")" "<= 0.5x hp2xx" \
+    "$hp2xx_text; $compared"
   rm -f "$work"/LPT1-*.png
+
+  # GX alone on that plot, with its SVG drawing, beside hp2xx alone and matplotlib drawing the
+  # same chart (a PNG page and an SVG drawing).
+  local gx=("$bin/GX" PLOT50.PLT PLOT50.SVG) more=() labels=()
+  if [ ${#hp2xx[@]} -gt 0 ]; then more+=("${hp2xx[@]}"); labels+=(hp2xx); fi
+  if [ -n "$python_plot" ]; then
+    more+=(--vs "${peer_env[@]}" "$python_plot" "$here/peers/xbar_r_chart.py" "$work/peer-py")
+    labels+=(matplotlib)
+  fi
+  out=$("$timer" 20 -- "${gx[@]}" "${more[@]}")
+  read -r -a f <<<"$out"
+  compared=""
+  for k in "${!labels[@]}"; do
+    compared+="${labels[$k]} $(ms "$(wall_of $((k + 1)))") ($(times_faster "$(ratio_of $((k + 1)))") slower); "
+    if [ "${labels[$k]}" = matplotlib ]; then
+      judge "GX alone at least 140x faster than matplotlib ($(times_faster "$(ratio_of $((k + 1)))"))" \
+        "$(awk -v r="$(ratio_of $((k + 1)))" 'BEGIN { print (r >= 140) ? "yes" : "no" }')"
+    fi
+  done
+  [ -n "$python_plot" ] || compared+="matplotlib: skipped, goal not judged"
+  figure "GX alone: page and SVG drawing of that plot" "$(ms "${f[0]}")" ">= 140x matplotlib" \
+    "$compared"
+  rm -f "$work"/LPT1-*.png
+
+  # The same plot into a PDF (a fresh one each run) beside the plot to a PNG page.
+  local to_png=(sh -c 'SUITE_PRINTER="$1/plot.prn" exec "$2" PLOT50.PLT' sh "$work" "$bin/GX")
+  local to_pdf=(sh -c 'rm -rf "$1/plot.pdf" "$1/plot.pdf.d"; SUITE_PRINTER="$1/plot.pdf" exec "$2" PLOT50.PLT'
+    sh "$work" "$bin/GX")
+  out=$("$timer" 10 -- "${to_png[@]}" --vs "${to_pdf[@]}")
+  read -r -a f <<<"$out"
+  [ -s "$work/plot.pdf" ] || { echo "  GX made no PDF"; return 1; }
+  figure "GX: that plot into a PDF" "$(ms "$(wall_of 1)")" "< 2x the PNG page" \
+    "the PNG page $(ms "${f[0]}") ($(times_faster "$(ratio_of 1)") of it)"
+  judge "a plot into the PDF in under 2x the plot to a PNG page ($(times_faster "$(ratio_of 1)"))" \
+    "$(awk -v r="$(ratio_of 1)" 'BEGIN { print (r < 2) ? "yes" : "no" }')"
+  rm -f "$work"/plot-*.png
 }
 
 other_charts() {
@@ -424,10 +497,21 @@ section "A study load" study_load
 section "Big studies (100,000 samples; a file past the sample limit)" big_studies
 pdf_printer() { "$here/pdf_bench.sh" "$bin" | sed 's/^/  /'; } && section "The PDF printer (ratios measured in one run)" pdf_printer
 section "A report-program session" spcview_session
+# ---- benches of their own (scripts beside this one), called from here, one line each ---------
 echo && "$here/terminal_bench.sh" "$bin" | sed 's/^/  /' || failures=$((failures + 1))
 echo
+missed=0
+[ -s "$work/goals-missed" ] && missed=$(wc -l <"$work/goals-missed")
+if [ "$missed" -gt 0 ]; then
+  echo "goals missed:"
+  sed 's/^/  /' "$work/goals-missed"
+fi
 if [ "$failures" -gt 0 ]; then
-  echo "bench: $failures section(s) FAILED (above)" >&2
+  echo "bench: $failures section(s) FAILED (above); $missed goal(s) missed" >&2
   exit 1
 fi
-echo "bench: every section ran"
+if [ "$missed" -gt 0 ]; then
+  echo "bench: every section ran; $missed goal(s) MISSED (above)"
+  exit 3
+fi
+echo "bench: every section ran and every goal judged was met"

@@ -401,7 +401,8 @@ TEST(Penchart, RequestWritesThePlotFileAsTheFixtureHasIt) {
 }
 
 // GX on its own: the page goes to the printer as a PNG, piped to a printer command or written
-// beside the printer file; OUT is an SVG drawing.
+// beside the printer file; OUT is an SVG drawing. (Its geometry against the reference renderer:
+// gx_geometry_test.cc.)
 TEST(Penchart, GxPrintsThePageAndKeepsADrawing) {
   for (bool piped : {false, true}) {
     SCOPED_TRACE(piped ? "printer command" : "printer file");
@@ -415,35 +416,11 @@ TEST(Penchart, GxPrintsThePageAndKeepsADrawing) {
     ASSERT_TRUE(DecodePng(ws.Read(piped ? "piped.png" : "LPT1-0001.png"), page));
     EXPECT_GT(page.width, 1400);  // 150 dots an inch across the 10-inch page
     EXPECT_GT(page.width, page.height);
-    if (!piped) {
-      // Dot for dot the page hp2xx draws of the plot (ink 1 in its bitmap, dark on the page).
-      ws.Write("prepared.plt", hpgl::PrepareForRenderer(ws.Read("PLOT.PLT")));
-      ASSERT_EQ(std::system(("hp2xx -q -m pbm -d 150 -D 150 -w 253 -f " + ws.PathOf("page.pbm") +
-                             " " + ws.PathOf("prepared.plt"))
-                                .c_str()),
-                0);
-      std::istringstream pbm(ws.Read("page.pbm"));
-      std::string magic;
-      int w = 0, h = 0;
-      pbm >> magic >> w >> h;
-      pbm.get();
-      ASSERT_EQ(magic, "P4");
-      ASSERT_EQ(w, page.width);
-      ASSERT_EQ(h, page.height);
-      std::string bits((std::istreambuf_iterator<char>(pbm)), std::istreambuf_iterator<char>());
-      const size_t rowBytes = (static_cast<size_t>(w) + 7) / 8;
-      ASSERT_GE(bits.size(), rowBytes * h);
-      int differ = 0, ink = 0;
-      for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-          bool inked = (static_cast<unsigned char>(bits[y * rowBytes + x / 8]) >> (7 - x % 8)) & 1;
-          ink += inked;
-          differ += page.At(x, y) == inked;  // a decoded pixel is set where the paper is light
-        }
-      }
-      EXPECT_GT(ink, 1000);
-      EXPECT_EQ(differ, 0);
-    }
+    // The drawing has the pens in their colours: the frame black, the chart's scales red (pen 2),
+    // the limits green (3) and the points blue (4).
+    const std::string svg = ws.Read("PLOT.GX");
+    for (const char* pen : {"#000000", "#d01010", "#108a10", "#1030d0"})
+      EXPECT_NE(svg.find(std::string("stroke=\"") + pen + "\""), std::string::npos) << pen;
     EXPECT_EQ(ws.Read("PLOT.GX").substr(0, 5), "<?xml");
     EXPECT_NE(ws.Read("PLOT.GX").find("<svg"), std::string::npos);
     EXPECT_TRUE(ws.Exists("PLOT.PLT"));  // GX leaves the plot file to its caller
@@ -476,22 +453,18 @@ TEST(Penchart, GxDrawingShowsTheWholePage) {
   EXPECT_GT(inkInRows(band, page.height / 20), 0);  // the title and the date
 }
 
-// Puts a stand-in for hp2xx first on the programs' PATH: a shell script with this body.
-std::map<std::string, std::string> WithHp2xxStandIn(const Workspace& ws, const std::string& body) {
-  std::filesystem::create_directory(ws.PathOf("standin"));
-  ws.Write("standin/hp2xx", "#!/bin/sh\n" + body + "\n");
-  std::filesystem::permissions(ws.PathOf("standin/hp2xx"), std::filesystem::perms::owner_all);
-  return {{"PATH", ws.PathOf("standin") + ":" + std::string(std::getenv("PATH"))}};
-}
-
-// A plot that GX cannot draw (hp2xx crashing here) is no printer fault to retry: row 25 says so
-// until a key, and the block goes back to the report program as it came.
+// A plot that GX cannot draw (status 1, as for a plot without a drawing) is no printer fault to
+// retry: row 25 says so until a key, and the block goes back to the report program as it came.
 TEST(Penchart, APlotGxCannotDrawIsSaidSoAndNotRetried) {
   Workspace ws;
   ws.CaptureProgram("SPCVIEW");
   ChartDataSet d = hpgl::test::Ctl25Calculated();
   d.HandOffCode = 201;
-  RunResult r = RunPenchart(ws, d, "{Snap}x", WithHp2xxStandIn(ws, "kill -SEGV $$"));
+  ws.RemovePrograms({"GX"});
+  const std::string gx = ws.ProgramDir() + "/GX";
+  std::ofstream(gx) << "#!/bin/sh\necho 'GX: PLOT.PLT: no drawing in the plot' >&2\nexit 1\n";
+  std::filesystem::permissions(gx, std::filesystem::perms::owner_all);
+  RunResult r = RunPenchart(ws, d, "{Snap}x");
   ASSERT_FALSE(r.screens.empty()) << r.errors;
   EXPECT_EQ(NoteOf(r.screens[0]), "PLOT COULD NOT BE DRAWN");
   ASSERT_FALSE(r.trace.empty());
@@ -575,33 +548,30 @@ TEST(Penchart, TwoSessionsInOneFolderEachPrintTheirOwnPlot) {
   EXPECT_FALSE(ws.Exists("PLOT.PLT"));
 }
 
-// GX on its own: a plot it cannot draw is reported with status 1 and nothing is printed; an
-// hp2xx that crashes or never ends (ended after its time limit) is a plot that cannot be drawn.
+// GX on its own: a plot it cannot draw is reported with status 1 and nothing is printed.
 TEST(Penchart, GxRefusesPlotsItCannotDraw) {
   struct Case {
     const char* what;
     const char* content;  // nullptr: no file
-    const char* hp2xx;    // the body of a stand-in for hp2xx, or nullptr
     const char* message;
   } cases[] = {
-      {"missing", nullptr, nullptr, "GX: PLOT.PLT: No such file or directory"},
-      {"no drawing", "this is no plot", nullptr, "GX: PLOT.PLT: no drawing in the plot"},
-      {"hp2xx crashes", "IN;SP1;PA0,0;PD100,100;", "kill -SEGV $$", "hp2xx ended with signal 11"},
-      {"hp2xx never ends", "IN;SP1;PA0,0;PD100,100;", "exec sleep 600",
-       "hp2xx did not finish within 5 seconds and was ended"},
+      {"missing", nullptr, "GX: PLOT.PLT: No such file or directory"},
+      {"no drawing", "this is no plot", "GX: PLOT.PLT: no drawing in the plot"},
+      {"the pen put away", "IN;SP1;SP0;PA0,0;PD100,100;LBTEXT\x03", "no drawing in the plot"},
+      {"blanks for labels",
+       "IN;SP1;PA0,0;LB   \x03"
+       "CP;LB\x03",
+       "no drawing in the plot"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     Workspace ws;
     if (c.content) ws.Write("PLOT.PLT", c.content);
-    std::map<std::string, std::string> env;
-    if (c.hp2xx) env = WithHp2xxStandIn(ws, c.hp2xx);
-    const auto start = std::chrono::steady_clock::now();
-    RunResult r = ws.Run("GX", "", env, {"PLOT.PLT", "PLOT.GX"});
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+    RunResult r = ws.Run("GX", "", {}, {"PLOT.PLT", "PLOT.GX"});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.errors.find(c.message), std::string::npos) << r.errors;
     EXPECT_FALSE(ws.Exists("LPT1-0001.png"));
+    EXPECT_FALSE(ws.Exists("PLOT.GX"));
   }
 }
 

@@ -13,6 +13,8 @@
 #include "hpgl/page_frame.h"
 #include "hpgl/plot_render.h"
 #include "platform/core/error.h"
+#include "plotter/page_raster.h"
+#include "plotter/plotter.h"
 
 namespace suite::hpgl {
 namespace {
@@ -83,9 +85,7 @@ TEST(ControlChartTest, FixturesByteForByteAndRenderable) {
       EXPECT_EQ(plot, ReadFile(FixturePath(f.file)));
     }
     PackedBitmap page;
-    RenderResult drawn = RenderPage(ReadFile(FixturePath(f.file)), 50, page);
-    EXPECT_TRUE(drawn.ok);
-    EXPECT_EQ(drawn.messages, "");
+    EXPECT_TRUE(plotter::DrawPage(plotter::ReadPlot(ReadFile(FixturePath(f.file))), 50, 50, page));
     EXPECT_GT(page.width, 400);
     EXPECT_TRUE(page.AnySet());
   }

@@ -1,11 +1,11 @@
-// Turning a plot file into pictures with hp2xx (run without a shell): a one-bit page for the
-// printer and an SVG drawing.
+// Printing a plot file's page, and the plot as hp2xx (the reference renderer of the tests) is to
+// read it.
 #pragma once
 
 #include <string>
 #include <string_view>
 
-#include "platform/graphics/png_image.h"
+#include "plotter/plotter.h"
 
 namespace suite::hpgl {
 
@@ -19,30 +19,11 @@ namespace suite::hpgl {
 // Everything else, labels included, is passed on as it stands.
 std::string PrepareForRenderer(std::string_view plot);
 
-// How long one run of hp2xx may take before it is ended (a drawing takes a few milliseconds).
-constexpr int kHp2xxSeconds = 5;
-
-// What one run of hp2xx gave: not ok when it failed, crashed or ran past kHp2xxSeconds.
-struct RenderResult {
-  bool ok = false;
-  std::string messages;  // what hp2xx wrote to its standard error
-};
-
-// Draws the plot text as a one-bit page (ink set) at the given resolution, across and down (the
-// screen of the monochrome adapter has dots taller than wide).
-RenderResult RenderPage(std::string_view plot, int dotsPerInch, PackedBitmap& page);
-RenderResult RenderPage(std::string_view plot, int dotsAcross, int dotsDown, PackedBitmap& page);
-// Draws the plot text as an SVG file at `path`, its viewBox fitted to the drawing (FitSvgViewBox).
-RenderResult RenderSvg(std::string_view plot, const std::string& path);
-
-// The SVG with its viewBox set to the box around every point of its paths, widened by half the
-// widest pen, so that a viewer shows the whole drawing (the renderer's own box leaves out what
-// lies above y = 0, the title and the date). An SVG without paths or viewBox comes back as it is.
-std::string FitSvgViewBox(const std::string& svg);
-
-// Prints a plot's page: the PDF printer takes the plot's SVG drawing as a vector page, every
-// other printer the page as a picture (`png`, as PrintImagePage sends it). Returns where it went;
-// raises the printer's errors.
-std::string PrintPlotPage(std::string_view plot, const std::string& png);
+// Prints a plot's page, drawn from the plot read once: the PDF printer takes the SVG drawing as a
+// vector page (`svg`, or made here when empty) and no picture is drawn for it; every other
+// printer takes the page as a one-bit PNG picture at kPageDotsPerInch, as PrintImagePage sends
+// it. Returns where it went; raises the printer's errors.
+inline constexpr int kPageDotsPerInch = 150;
+std::string PrintPlotPage(const plotter::Drawing& drawing, const std::string& svg = {});
 
 }  // namespace suite::hpgl

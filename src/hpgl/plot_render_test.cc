@@ -27,15 +27,5 @@ TEST(PlotRenderTest, PreparedForTheRendererAsThePlotterDraws) {
   for (const auto& c : cases) EXPECT_EQ(PrepareForRenderer(c.plot), c.want) << c.what;
 }
 
-TEST(PlotRenderTest, PageAndDrawingOfASmallPlot) {
-  PackedBitmap page;
-  RenderResult r = RenderPage("IN;SP1;PU;PA0,0;PD;PA4000,0,4000,3000,0,3000,0,0;SP0;", 50, page);
-  ASSERT_TRUE(r.ok) << r.messages;
-  EXPECT_GT(page.width, page.height);  // the box is wider than high
-  int ink = 0;
-  for (int x = 0; x < page.width; ++x) ink += page.At(x, page.height / 2);
-  EXPECT_EQ(ink, 2);  // across the middle: its two sides
-}
-
 }  // namespace
 }  // namespace suite::hpgl

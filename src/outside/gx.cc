@@ -1,26 +1,23 @@
-// GX: the plot printer, run as a child by the plotting program ("GX PLOT.PLT PLOT.GX"). It draws
-// the HP-GL file with hp2xx as one page, sends the page to the printer as the print-screen
-// service does (the PDF printer takes the drawing itself), writes where it went on standard
-// output, and keeps an SVG drawing of the plot as OUT. A plot that cannot be read or drawn (hp2xx
-// failing, crashing or running past its time limit included) is reported on standard error with
+// GX: the plot printer, run as a child by the plotting program ("GX PLOT.PLT PLOT.GX"). It reads
+// the HP-GL file once into the pens' strokes, draws them as one page and sends it to the printer
+// as the print-screen service does (the PDF printer takes the SVG drawing instead, and no picture
+// is drawn for it), writes where it went on standard output, and keeps the SVG drawing of the
+// plot as OUT. A plot that cannot be read or holds no drawing is reported on standard error with
 // status 1, and nothing is printed; a printer that fails is reported there too, with the
 // run-time's error number (57, 68, ...) as the status.
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <thread>
 
 #include "hpgl/plot_render.h"
 #include "platform/core/error.h"
-#include "platform/files/files.h"
+#include "platform/files/atomic_replace.h"
 #include "platform/files/printer.h"
-#include "platform/graphics/png_image.h"
-#include "platform/terminal/print_screen.h"
+#include "plotter/plotter.h"
+#include "plotter/svg_drawing.h"
 
 namespace {
-
-constexpr int kPageDotsPerInch = 150;
 
 // SIGTERM from the caller (the user gave the printout up): the printer command is ended and
 // nothing counts as printed.
@@ -57,25 +54,29 @@ int main(int argc, char** argv) {
   for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) plot.append(buf, n);
   std::fclose(f);
 
-  // The drawing for OUT is made while the page is: two runs of hp2xx side by side.
-  suite::hpgl::RenderResult svg{true, {}};
-  std::thread drawing;
-  if (argc == 3) drawing = std::thread([&] { svg = suite::hpgl::RenderSvg(plot, argv[2]); });
-  suite::PackedBitmap page;
-  suite::hpgl::RenderResult drawn = suite::hpgl::RenderPage(plot, kPageDotsPerInch, page);
-  // The page is encoded while the drawing may still be under way.
-  const bool ink = drawn.ok && page.AnySet();
-  const std::string png = ink ? suite::EncodePng(page, true, kPageDotsPerInch) : std::string();
-  if (drawing.joinable()) drawing.join();
-  if (!drawn.ok) return Fail(drawn.messages);
-  if (!ink) return Fail("GX: " + plotFile + ": no drawing in the plot\n" + drawn.messages);
-  if (!svg.ok) return Fail(svg.messages);
+  const suite::plotter::Drawing drawing = suite::plotter::ReadPlot(plot);
+  if (drawing.tooLarge) return Fail("GX: " + plotFile + ": the plot is too large to draw");
+  if (drawing.Empty()) return Fail("GX: " + plotFile + ": no drawing in the plot");
+  std::string svg;
+  if (argc == 3) {
+    // OUT reaches its place whole, renamed into place: a link under that name, in a folder
+    // others share, is replaced and never followed.
+    svg = suite::plotter::SvgDrawing(drawing);
+    const int code = suite::Trap([&] {
+      suite::AtomicTextWriter out;
+      out.Open(argv[2], suite::AtLink::kReplace);
+      out.Write(svg);
+      out.Commit();
+    });
+    if (code != 0)
+      return Fail("GX: " + std::string(argv[2]) + ": " + std::string(suite::ErrorText(code)));
+  }
   StopWatch watch;
   suite::SetPrintWatch(&watch);
   std::signal(SIGTERM, OnTerm);
   if (stopRequested) return Fail("GX: printer: not printed");
   std::string where;
-  int code = suite::Trap([&] { where = suite::hpgl::PrintPlotPage(plot, png); });
+  int code = suite::Trap([&] { where = suite::hpgl::PrintPlotPage(drawing, svg); });
   suite::SetPrintWatch(nullptr);
   if (code != 0) {
     // The run-time's error number is the status, so that the caller can tell the printer's

@@ -1,7 +1,7 @@
 // GXMONO: the plot printer of the monochrome graphics adapter, started by the plotting program
-// with the shared block. It draws PLOT.PLT with hp2xx, shows the page on the graphics screen until
-// a key, prints it, deletes PLOT.PLT and goes back to the report program with the block. The turn
-// over the plot file that PENCHART handed on is held until PLOT.PLT is gone.
+// with the shared block. It reads PLOT.PLT once into the pens' strokes, shows the page on the
+// graphics screen until a key, prints it, deletes PLOT.PLT and goes back to the report program with
+// the block. The turn over the plot file that PENCHART handed on is held until PLOT.PLT is gone.
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -19,11 +19,12 @@
 #include "platform/runtime/runtime.h"
 #include "platform/terminal/keys.h"
 #include "platform/terminal/print_screen.h"
+#include "plotter/page_raster.h"
+#include "plotter/plotter.h"
 
 namespace {
 
 constexpr const char* kPlotFile = "PLOT.PLT";
-constexpr int kPageDotsPerInch = 150;
 // The page (about 10 x 7.5 inches) drawn to fill the 720 x 348 screen, whose dots are taller than
 // wide on the 4:3 display: 72 dots an inch across, 46 down.
 constexpr int kScreenDotsAcross = 72, kScreenDotsDown = 46;
@@ -55,12 +56,12 @@ void ShowPage(suite::Terminal& t, const suite::PackedBitmap& page) {
 
 // Prints the page. A printer that fails is shown on row 25 ("DEVICE ERROR, CORRECT AND PRESS
 // <F10> RETRY  OR <F2> EXIT"): F10 prints again, F2 goes on without the printout and says so.
-void PrintPage(suite::Terminal& t, const std::string& plot, const std::string& png) {
+void PrintPage(suite::Terminal& t, const suite::plotter::Drawing& drawing) {
   for (;;) {
     std::string where;
     int code = 0;
     try {
-      where = suite::hpgl::PrintPlotPage(plot, png);
+      where = suite::hpgl::PrintPlotPage(drawing);
     } catch (const suite::PrintStopped&) {
       // Esc while the printer command ran: given up, as F2 gives it up.
       t.PrintAt(25, 2,
@@ -103,16 +104,13 @@ int main(int argc, char** argv) {
     suite::FolderLock plotTurn = suite::FolderLock::Inherited();
     suite::IncomingChartBlock in = suite::LoadIncomingChartBlock(argc, argv);
     suite::Terminal& t = p.term;
-    std::string plot = ReadPlot();
-    suite::PackedBitmap screenPage, printPage;
-    suite::hpgl::RenderResult shown =
-        suite::hpgl::RenderPage(plot, kScreenDotsAcross, kScreenDotsDown, screenPage);
-    if (shown.ok) {
+    const suite::plotter::Drawing drawing = suite::plotter::ReadPlot(ReadPlot());
+    suite::PackedBitmap screenPage;
+    if (!drawing.Empty() && !drawing.tooLarge &&
+        suite::plotter::DrawPage(drawing, kScreenDotsAcross, kScreenDotsDown, screenPage)) {
       ShowPage(t, screenPage);
       t.PrintAt(25, 2, kPrintingText);
-      suite::hpgl::RenderResult printed =
-          suite::hpgl::RenderPage(plot, kPageDotsPerInch, printPage);
-      if (printed.ok) PrintPage(t, plot, suite::EncodePng(printPage, true, kPageDotsPerInch));
+      PrintPage(t, drawing);
       t.WaitKey();
       t.SetGraphicsMode(suite::GraphicsMode::kText);
     } else {

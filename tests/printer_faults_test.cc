@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "charts/chart_block_text.h"
 #include "hpgl/chart_blocks_for_test.h"
@@ -208,17 +209,31 @@ TEST(PrinterFaults, TheNoteSaysWhereEachPrintoutWent) {
   }
 }
 
-// The pages of a printer file are numbered on from the highest number there, past 9999.
+// The pages of a printer file are numbered on from the highest number there, past 9999. Names
+// the numbering cannot go on from (anyone may plant them in a shared folder) are skipped with
+// their range: the pages go on after the highest number that leaves room, none is lost.
 TEST(PrinterFaults, PageNumbersGoOnPast9999) {
-  Workspace ws;
-  ws.Write("LPT1-0007.png", "");
-  ws.Write("LPT1-9999.png", "");
-  RunResult r = RunChartProgram(ws, "CPKVIEW", "P{Snap}P{Snap}", {});
-  ASSERT_GE(r.screens.size(), 2u) << r.errors;
-  EXPECT_NE(r.screens[0].Row(25).find("PRINTED: LPT1-10000.png"), std::string::npos)
-      << r.screens[0].Row(25);
-  EXPECT_NE(r.screens[1].Row(25).find("PRINTED: LPT1-10001.png"), std::string::npos);
-  EXPECT_EQ(ws.Read("LPT1-10001.png").substr(1, 3), "PNG");
+  const std::vector<std::string> strays[] = {
+      {},
+      {"LPT1-999999999999999999.png"},
+      {"LPT1-999999999999999998.png", "LPT1-999999999999999999.png"},
+      {"LPT1-1000000000000000000.png", "LPT1-99999999999999999999999.png", "LPT1-x.png"},
+  };
+  for (const auto& names : strays) {
+    SCOPED_TRACE(names.empty() ? "none" : names.back());
+    Workspace ws;
+    ws.Write("LPT1-0007.png", "");
+    ws.Write("LPT1-9999.png", "");
+    for (const std::string& name : names) ws.Write(name, "stray");
+    RunResult r = RunChartProgram(ws, "CPKVIEW", "P{Snap}P{Snap}", {});
+    ASSERT_GE(r.screens.size(), 2u) << r.errors;
+    EXPECT_NE(r.screens[0].Row(25).find("PRINTED: LPT1-10000.png"), std::string::npos)
+        << r.screens[0].Row(25);
+    EXPECT_NE(r.screens[1].Row(25).find("PRINTED: LPT1-10001.png"), std::string::npos)
+        << r.screens[1].Row(25);
+    EXPECT_EQ(ws.Read("LPT1-10001.png").substr(1, 3), "PNG");
+    for (const std::string& name : names) EXPECT_EQ(ws.Read(name), "stray");
+  }
 }
 
 }  // namespace

@@ -78,9 +78,9 @@ TEST(PdfPrinter, ABatchATableAndAReportInOneFile) {
   ASSERT_FALSE(batch.screens.empty()) << batch.errors;
   EXPECT_NE(batch.Last().Text().find("BATCH REPORTING COMPLETE"), std::string::npos);
   const std::string pdf = ws.PathOf("REPORT.PDF");
-  ASSERT_EQ(PdfPages(pdf), 8);
+  ASSERT_EQ(PdfPages(pdf), 10);
   // One image a picture page, the line ends and form feeds after them no page of their own.
-  EXPECT_EQ(ImagePages(pdf), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
+  EXPECT_EQ(ImagePages(pdf), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
 
   // A data table (condensed text) and a test report go on after them.
   ChartDataSet table = hpgl::test::Ctl25Calculated();
@@ -89,10 +89,10 @@ TEST(PdfPrinter, ABatchATableAndAReportInOneFile) {
   ws.Write("block.txt", WriteChartBlock(table));
   RunResult t = ws.Run("SPCVIEW", "1{Enter}P{Snap}", env, {"--block", "block.txt"});
   ASSERT_FALSE(t.screens.empty()) << t.errors;
-  EXPECT_NE(t.screens[0].Row(25).find("PRINTED: REPORT.PDF, PAGE 9"), std::string::npos)
+  EXPECT_NE(t.screens[0].Row(25).find("PRINTED: REPORT.PDF, PAGE 11"), std::string::npos)
       << t.screens[0].Row(25);
   const int afterTable = PdfPages(pdf);
-  ASSERT_GE(afterTable, 9);
+  ASSERT_GE(afterTable, 11);
   RunResult report = ws.Run(
       "MEANONE",
       "{F3}10.5{Enter}1{Enter}2{F5}3{Enter}1.5{Enter}2.5{Enter}3.5{Enter}{F7}{F10}{Snap}", env);
@@ -101,10 +101,10 @@ TEST(PdfPrinter, ABatchATableAndAReportInOneFile) {
                                               std::to_string(afterTable + 1)),
             std::string::npos);
   EXPECT_EQ(PdfPages(pdf), afterTable + 1);
-  EXPECT_EQ(ImagePages(pdf).size(), 8u);  // text pages hold no images
+  EXPECT_EQ(ImagePages(pdf).size(), 10u);  // text pages hold no images
 
   // The text is text: the table's remarks and numbers, the report's words.
-  const std::string tableText = PageText(pdf, 9);
+  const std::string tableText = PageText(pdf, 11);
   EXPECT_NE(tableText.find("TOOL CHANGE 3"), std::string::npos) << tableText;
   EXPECT_NE(tableText.find("4471-A"), std::string::npos);
   const std::string reportText = PageText(pdf, afterTable + 1);

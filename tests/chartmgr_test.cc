@@ -2,7 +2,6 @@
 // report program out (captured by a program of the test's own in place of SPCVIEW or MRVIEW), the
 // corrective-action code file, the hand-off codes, refusals of bad study files and blocks.
 #include <gtest/gtest.h>
-#include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -263,16 +262,6 @@ TEST(ChartManager, CodeFolderLinkOfAnotherUserIsNotFollowed) {
   }
 }
 
-// Makes `dir` read-only where this test and the programs it starts see it: a read-only bind
-// mount in a mount namespace of the test's own, which goes away with the test. False where the
-// test may not do that (not the superuser).
-bool MakeReadOnly(const std::string& dir) {
-  static const bool isolated = ::unshare(CLONE_NEWNS) == 0 &&
-                               ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
-  return isolated && ::mount(dir.c_str(), dir.c_str(), nullptr, MS_BIND, nullptr) == 0 &&
-         ::mount(nullptr, dir.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
-}
-
 // A code file already there with the study's codes is not written again: the study loads from a
 // data folder on a read-only file system. Codes that changed cannot be written there, and the
 // menu says why.
@@ -283,7 +272,8 @@ TEST(ChartManager, UnchangedCodeFileLoadsFromAReadOnlyFolder) {
   RunResult first = ws.Run("CHARTMGR", "", {}, {"HOLES.CSV"});
   ASSERT_EQ(first.trace.size(), 2u) << first.errors;
   const std::string codes = ws.Read("CTLDATA/LINE2/CTLX-4.7");
-  if (!MakeReadOnly(ws.PathOf("CTLDATA/LINE2"))) GTEST_SKIP() << "no read-only mount here";
+  if (!MakeReadOnlyFileSystem(ws.PathOf("CTLDATA/LINE2")))
+    GTEST_SKIP() << "no read-only mount here";
   RunResult again = ws.Run("CHARTMGR", "", {}, {"HOLES.CSV"});
   EXPECT_EQ(again.trace.size(), 2u) << again.errors;
   EXPECT_EQ(ws.Read("CTLDATA/LINE2/CTLX-4.7"), codes);

@@ -1,8 +1,12 @@
 // Printer faults in the control-chart programs: every failure to print is a printer or disk error
 // with the retry line (F10 tries again, F2 gives the printout up), a printer command that hangs is
 // stopped by Esc or its time limit, and the note after a printout says where it went.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -127,6 +131,99 @@ TEST(PrinterFaults, EveryFaultOffersRetryAndGivingUp) {
       }
     }
   }
+}
+
+// A printer file the programs may not use is named on the error line as the test programs name it:
+// another user's link in a shared folder ("Permission denied", the file it points to untouched),
+// a printer file on a read-only file system ("Read-only file system"). PENCHART hears it from GX.
+TEST(PrinterFaults, ARefusedPrinterFileIsNamed) {
+  constexpr uid_t kNobody = 65534;
+  for (const bool readOnly : {false, true}) {
+    for (const Program& p : kPrograms) {
+      SCOPED_TRACE(p.name + (readOnly ? ", read-only" : ", another user's link"));
+      Workspace ws;
+      std::string printer = "LPT1.PRN";
+      if (readOnly) {
+        fs::create_directory(ws.PathOf("RO"));
+        if (!MakeReadOnlyFileSystem(ws.PathOf("RO"))) GTEST_SKIP() << "no read-only mount here";
+        printer = "RO/P.PRN";
+      } else {
+        if (::geteuid() != 0) GTEST_SKIP() << "a link of another user needs the superuser";
+        ::chmod(ws.dir().c_str(), 01777);
+        ws.Write("MINE", "private\r\n");
+        ::chmod(ws.PathOf("MINE").c_str(), 0600);
+        fs::create_symlink(ws.PathOf("MINE"), ws.PathOf("LPT1.PRN"));
+        ASSERT_EQ(::lchown(ws.PathOf("LPT1.PRN").c_str(), kNobody, kNobody), 0);
+      }
+      RunResult r =
+          RunChartProgram(ws, p.name, p.keys + "{Snap}{F2}{Snap}", {{"SUITE_PRINTER", printer}});
+      ::chmod(ws.dir().c_str(), 0700);
+      ASSERT_FALSE(r.screens.empty()) << r.errors;
+      const std::string fault =
+          readOnly ? "Read-only file system: RO/P.PRN" : "Permission denied: LPT1.PRN";
+      const std::string line = fault + " CORRECT AND PRESS <F10> RETRY";
+      const int column = p.plot ? 3 : 1;
+      EXPECT_EQ(r.screens[0].Cells(25, column, static_cast<int>(line.size())), line);
+      if (readOnly) {
+        ::umount2(ws.PathOf("RO").c_str(), MNT_DETACH);
+        EXPECT_TRUE(fs::is_empty(ws.PathOf("RO")));
+      } else {
+        EXPECT_EQ(ws.Read("MINE"), "private\r\n");
+      }
+      EXPECT_FALSE(ws.Exists("LPT1-0001.png"));
+    }
+  }
+}
+
+// The note after a printout given up is written over the keys on row 25: the words it lands on go
+// with it, so no piece of them shows beside it.
+TEST(PrinterFaults, TheNoteClearsTheTextItIsWrittenOver) {
+  Workspace ws;
+  ws.CaptureProgram("SPCVIEW");
+  ChartDataSet d = hpgl::test::Ctl25Calculated();
+  d.ReportCode = "CAP";
+  d.CellOptions = " 1/ 0/ 0/ 0/ 0/ 0/";
+  SetDefaultCells(d);
+  ws.Write("block.txt", WriteChartBlock(d));
+  RunResult r = ws.Run("CPKVIEW", "{Snap}P{F2}{Snap}x{Snap}", {{"SUITE_PRINTER", "NOFOLDER/P"}},
+                       {"--block", "block.txt"});
+  ASSERT_GE(r.screens.size(), 3u) << r.errors;
+  const std::string keys = r.screens[0].Row(25);
+  ASSERT_NE(keys.find("<F3> PAGE 2"), std::string::npos) << keys;
+  const std::string noted = r.screens[1].Row(25);
+  EXPECT_EQ(NoteOf(r.screens[1]).substr(0, 11), "NOT PRINTED");
+  EXPECT_EQ(noted.find("<F3>"), std::string::npos) << noted;
+  EXPECT_EQ(noted.find("SCREEN"), std::string::npos) << noted;
+  EXPECT_NE(noted.find("<F2> EXIT"), std::string::npos) << noted;
+  EXPECT_EQ(r.screens[2].Row(25), keys);  // the next key puts the keys back
+}
+
+// While PENCHART waits for another session's plot in the folder, Esc gives the plot up as F2
+// does: back to the report program with the block, nothing printed, no plot file left.
+TEST(PrinterFaults, EscGivesUpTheWaitForAnotherSessionsPlot) {
+  Workspace ws;
+  const int folder = ::open(ws.dir().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(folder, 0);
+  ASSERT_EQ(::flock(folder, LOCK_EX), 0);  // the other session's turn
+  RunResult r = RunChartProgram(ws, "PENCHART", "{Esc}", {});
+  ::close(folder);
+  ASSERT_FALSE(r.trace.empty()) << r.errors;
+  EXPECT_EQ(r.trace.back(), "SPCVIEW kept");
+  EXPECT_EQ(CapturedBlock(ws, "SPCVIEW").HandOffCode, 2);
+  EXPECT_FALSE(ws.Exists("PLOT.PLT"));
+  EXPECT_FALSE(ws.Exists("LPT1-0001.png"));
+}
+
+// A drawing GX cannot keep under PLOT.GX (here a folder stands there) is said so on row 25 in
+// GX's words, not as a plot that could not be drawn.
+TEST(PrinterFaults, ADrawingGxCannotKeepIsSaidSo) {
+  Workspace ws;
+  fs::create_directory(ws.PathOf("PLOT.GX"));
+  RunResult r = RunChartProgram(ws, "PENCHART", "{Snap}x", {});
+  ASSERT_FALSE(r.screens.empty()) << r.errors;
+  const std::string text = "PLOT.GX: Path/File access error";
+  EXPECT_EQ(r.screens[0].Cells(25, 3, static_cast<int>(text.size())), text);
+  EXPECT_FALSE(ws.Exists("LPT1-0001.png"));
 }
 
 // Esc while the command (or the PDF writer) runs ends it: nothing printed, the page as it was,

@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -283,7 +284,7 @@ void RemoveIncomingBlock() {
 }
 
 int RunChild(Backend& backend, const std::vector<std::string>& argv, ChildTerminal terminal,
-             std::string* output, const std::function<bool()>& stopAsked) {
+             std::string* output, const std::function<bool()>& stopAsked, std::string* errors) {
   if (argv.empty()) return -1;
   std::string path = argv[0];
   if (path.find('/') == std::string::npos) {
@@ -300,6 +301,7 @@ int RunChild(Backend& backend, const std::vector<std::string>& argv, ChildTermin
   posix_spawn_file_actions_t actions;
   ::posix_spawn_file_actions_init(&actions);
   int out[2] = {-1, -1};
+  int errFd = -1;
   if (output != nullptr && !takesTerminal && ::pipe2(out, O_CLOEXEC) != 0) out[0] = out[1] = -1;
   if (!takesTerminal) {
     ::posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
@@ -308,7 +310,12 @@ int RunChild(Backend& backend, const std::vector<std::string>& argv, ChildTermin
     } else {
       ::posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     }
-    if (!backend.IsHeadless())
+    if (errors != nullptr) {
+      // Into a file of no name, read once the child has ended: nothing to poll for meanwhile.
+      errFd = ::memfd_create("child-errors", MFD_CLOEXEC);
+      if (errFd >= 0) ::posix_spawn_file_actions_adddup2(&actions, errFd, 2);
+    }
+    if (errFd < 0 && !backend.IsHeadless())
       ::posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   }
   // While the child runs, Ctrl-C and Ctrl-\ belong to it: the parent ignores them and the child
@@ -366,6 +373,16 @@ int RunChild(Backend& backend, const std::vector<std::string>& argv, ChildTermin
     status = WIFEXITED(ws) ? WEXITSTATUS(ws) : -1;
   }
   if (out[0] >= 0) ::close(out[0]);
+  if (errFd >= 0) {
+    std::string text;
+    if (::lseek(errFd, 0, SEEK_SET) == 0) ReadAll(errFd, text, 4096);
+    ::close(errFd);
+    *errors = text.substr(0, 4096);
+    // A headless run keeps the child's messages with its own, as before.
+    if (backend.IsHeadless() && !text.empty()) {
+      [[maybe_unused]] ssize_t ignored = ::write(2, text.data(), text.size());
+    }
+  }
   ::sigaction(SIGINT, &oldInt, nullptr);
   ::sigaction(SIGQUIT, &oldQuit, nullptr);
   if (takesTerminal) backend.Resume();

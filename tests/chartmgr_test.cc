@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 
 #include "charts/action_codes.h"
 #include "charts/chart_block_text.h"
@@ -515,6 +516,39 @@ TEST(ChartManager, DamagedBlockIsShownAndTheStudyListStays) {
   EXPECT_EQ(r.Last().Cells(20, 3, 68),
             "BAD.BLK: line 2: HandOffCode: integer out of range (-32768 to 32767)");
   EXPECT_EQ(r.Last().Cells(8, 6, 37), "NO STUDY FILES IN THE WORKING FOLDER.");
+}
+
+// A block left in the private block folder goes: the block of a program ended by SIGTERM, SIGHUP
+// or Ctrl+C (SIGINT) on the way out, and one whose program is gone at the next start. The block
+// of a program that still runs stays.
+TEST(ChartBlockHandOff, BlocksLeftInTheBlockFolderAreRemoved) {
+  for (const char* signal : {"TERM", "HUP", "INT"}) {
+    SCOPED_TRACE(signal);
+    Workspace ws;
+    const std::string block = ws.PutSharedBlock(WriteChartBlock(hpgl::test::Ctl25Calculated()));
+    ASSERT_TRUE(std::filesystem::exists(block));
+    // The report program waits on its menu for keys that never come (its keys a pipe held open),
+    // and is ended; a background job would ignore SIGINT without the default given back.
+    ws.Run("/bin/sh", "", {{"SUITE_SHARED", block}},
+           {"-c",
+            "mkfifo keys; env --default-signal=INT \"$0\" < keys & p=$!; exec 4> keys; "
+            "sleep 0.5; kill -" +
+                std::string(signal) + " $p; wait $p; exit 0",
+            ws.ProgramDir() + "/SPCVIEW"});
+    EXPECT_FALSE(std::filesystem::exists(block));
+  }
+  Workspace ws;
+  CaptureReports(ws);
+  ws.Write("HOLES.CSV", kStudy);
+  const std::string live = ws.PutSharedBlock(WriteChartBlock(hpgl::test::Ctl25Calculated()));
+  const std::string folder = live.substr(0, live.rfind('/'));
+  // A process number no program has: past the largest the system hands out.
+  const std::string gone = folder + "/block-999999999";
+  { std::ofstream(gone) << "CHARTDATASET 1\n"; }
+  RunResult r = ws.Run("CHARTMGR", "", {}, {"HOLES.CSV"});
+  EXPECT_EQ(r.trace.size(), 2u) << r.errors;
+  EXPECT_FALSE(std::filesystem::exists(gone));
+  EXPECT_TRUE(std::filesystem::exists(live));  // the test's own, still running
 }
 
 TEST(ChartBlockHandOff, BlockPassesThroughAProgramBitForBit) {

@@ -119,6 +119,66 @@ std::string SharedFolder() {
 // The file of the block this program was started with, removed once it is no longer needed.
 std::string gIncomingBlock;
 
+// The same name for the signal handlers, so that a program ended by Ctrl+C, SIGTERM or SIGHUP
+// takes its block with it; the handlers before are called on after it.
+constexpr int kBlockEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+char gBlockPath[PATH_MAX];
+volatile sig_atomic_t gBlockPathSet = 0;
+struct sigaction gBeforeBlock[NSIG];
+bool gBlockHandlers[NSIG];
+
+void OnSignalWithBlock(int sig) {
+  const int savedErrno = errno;
+  if (gBlockPathSet) ::unlink(gBlockPath);
+  gBlockPathSet = 0;
+  ::sigaction(sig, &gBeforeBlock[sig], nullptr);
+  gBlockHandlers[sig] = false;
+  ::raise(sig);
+  errno = savedErrno;
+}
+
+void GuardIncomingBlock(const std::string& path) {
+  if (path.size() >= sizeof gBlockPath) return;
+  std::memcpy(gBlockPath, path.c_str(), path.size() + 1);
+  gBlockPathSet = 1;
+  for (int sig : kBlockEndingSignals) {
+    if (gBlockHandlers[sig]) continue;
+    struct sigaction before {};
+    if (::sigaction(sig, nullptr, &before) != 0) continue;
+    if (!(before.sa_flags & SA_SIGINFO) && before.sa_handler == SIG_IGN) continue;
+    struct sigaction guard {};
+    guard.sa_handler = OnSignalWithBlock;
+    sigemptyset(&guard.sa_mask);
+    for (int other : kBlockEndingSignals) sigaddset(&guard.sa_mask, other);
+    gBeforeBlock[sig] = before;
+    gBlockHandlers[sig] = true;
+    ::sigaction(sig, &guard, nullptr);
+  }
+}
+
+// Blocks in the folder that no program will take any more: "block-N" of this user whose program
+// N has ended (killed before it could remove its block, by a signal the handlers could not
+// catch). A process that still runs, or one of another user, keeps its block.
+void RemoveLeftBlocks(const std::string& dir) {
+  DIR* folder = ::opendir(dir.c_str());
+  if (folder == nullptr) return;
+  while (struct dirent* entry = ::readdir(folder)) {
+    const std::string_view name = entry->d_name;
+    if (name.size() <= 6 || name.substr(0, 6) != "block-" || name.size() > 6 + 9) continue;
+    const std::string_view digits = name.substr(6);
+    if (digits.find_first_not_of("0123456789") != std::string_view::npos) continue;
+    const long pid = std::strtol(std::string(digits).c_str(), nullptr, 10);
+    if (pid <= 1 || pid == ::getpid()) continue;
+    if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+    struct stat st {};
+    if (::fstatat(::dirfd(folder), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISREG(st.st_mode) && st.st_uid == ::geteuid()) {
+      ::unlinkat(::dirfd(folder), entry->d_name, 0);
+    }
+  }
+  ::closedir(folder);
+}
+
 // Checks that the program can be started, raising the error a start would give.
 std::string CheckedProgramPath(const std::string& folder, const std::string& name) {
   if (!IsProgramName(name)) RaiseError(kErrBadFileName, "start " + name);
@@ -147,6 +207,7 @@ std::string WriteSharedBlock(const SharedBlock& block) {
   RemoveStaleTemporaries(dir, [&](std::string_view name) {
     return name.size() == pattern.size() && name.substr(0, kTempPrefix.size()) == kTempPrefix;
   });
+  RemoveLeftBlocks(dir);
   std::string temp = dir + "/" + pattern;
   int fd = MakeLockedTemporary(temp, 0);
   if (fd < 0) RaiseError(ErrorFromErrno(errno), "shared block");
@@ -275,10 +336,13 @@ std::optional<SharedBlock> TakeSharedBlock() {
   if (err != 0) RaiseError(ErrorFromErrno(err), kPlace);
   SharedBlock block(text.begin(), text.end());
   gIncomingBlock = path;
+  GuardIncomingBlock(path);
+  RemoveLeftBlocks(folder);
   return block;
 }
 
 void RemoveIncomingBlock() {
+  gBlockPathSet = 0;
   if (!gIncomingBlock.empty()) ::unlink(gIncomingBlock.c_str());
   gIncomingBlock.clear();
 }

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "platform/files/file_names.h"
 #include "platform/files/printer.h"
 #include "platform/terminal/keys.h"
 #include "platform/terminal/print_watch.h"

@@ -18,9 +18,6 @@ bool IsFolder(const std::string& path);
 // folder it should be in is missing too.
 int PathErrorNumber(int err, const std::string& path);
 [[noreturn]] void RaisePathError(int err, const std::string& path, std::string_view place);
-// The text of error `code` met on the file `path`, for a note: ErrorText, but "Read-only file
-// system" for a refusal (70) where the file, or the folder it would be made in, is on one.
-std::string FileErrorText(int code, const std::string& path);
 
 // A name that names something inside one folder and nothing else: not empty, not ".", no ".."
 // anywhere, no slash or backslash, no control character (below 32, or 127). The names of

@@ -5,7 +5,6 @@
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -67,19 +66,6 @@ int PathErrorNumber(int err, const std::string& path) {
 
 [[noreturn]] void RaisePathError(int err, const std::string& path, std::string_view place) {
   RaiseError(PathErrorNumber(err, path), place);
-}
-
-std::string FileErrorText(int code, const std::string& path) {
-  if (code == kErrPermissionDenied) {
-    struct statvfs fs;
-    for (const std::string& at : {path, FolderOf(path)}) {
-      if (::statvfs(at.c_str(), &fs) == 0) {
-        if (fs.f_flag & ST_RDONLY) return "Read-only file system";
-        break;
-      }
-    }
-  }
-  return std::string(ErrorText(code));
 }
 
 bool IsPlainFileName(std::string_view name) {

@@ -133,6 +133,23 @@ TEST(PrinterFaults, EveryFaultOffersRetryAndGivingUp) {
   }
 }
 
+// Sessions printing into one printer file take turns: a page printed while another session's job
+// holds the file waits for it, and lands after it, whole.
+TEST(PrinterFaults, APrintoutWaitsForAnotherSessionsJob) {
+  Workspace ws;
+  ws.CaptureProgram("SPCVIEW");
+  ws.Write("block.txt", WriteChartBlock(BlockFor("CPKVIEW")));
+  RunResult r = ws.Run("/bin/sh", "P{Snap}", {},
+                       {"-c",
+                        "flock LPT1.PRN sh -c 'sleep 1; printf OTHER >> LPT1.PRN' & sleep 0.3; "
+                        "\"$0\" --block block.txt; wait",
+                        ws.ProgramDir() + "/CPKVIEW"});
+  ASSERT_FALSE(r.screens.empty()) << r.errors;
+  EXPECT_NE(r.screens[0].Row(25).find("PRINTED: LPT1-0001.png"), std::string::npos)
+      << r.screens[0].Row(25);
+  EXPECT_EQ(ws.Read("LPT1.PRN"), "OTHER\r\n\f");
+}
+
 // A printer file the programs may not use is named on the error line as the test programs name it:
 // another user's link in a shared folder ("Permission denied", the file it points to untouched),
 // a printer file on a read-only file system ("Read-only file system"). PENCHART hears it from GX.

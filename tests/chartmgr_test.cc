@@ -2,12 +2,14 @@
 // report program out (captured by a program of the test's own in place of SPCVIEW or MRVIEW), the
 // corrective-action code file, the hand-off codes, refusals of bad study files and blocks.
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 
 #include "charts/action_codes.h"
 #include "charts/chart_block_text.h"
@@ -230,6 +232,64 @@ TEST(ChartManager, CodeFileLinkOfAnotherUserIsNotFollowed) {
   EXPECT_EQ(r.Last().Cells(20, 3, static_cast<int>(note.size())), note);
   EXPECT_EQ(ws.Read("MINE"), "the user's own file");
   EXPECT_TRUE(std::filesystem::is_symlink(ws.PathOf("CTLDATA/LINE2/CTLX-4.7")));
+}
+
+// A folder link on the way to the code file that another user planted where others may write
+// (the data folder itself, or the volume's folder in it) is not followed either: nothing is
+// written where it points and the menu says why.
+TEST(ChartManager, CodeFolderLinkOfAnotherUserIsNotFollowed) {
+  if (::geteuid() != 0) GTEST_SKIP() << "a link of another user needs the superuser to make";
+  constexpr uid_t kNobody = 65534;
+  for (const std::string link : {"CTLDATA", "CTLDATA/LINE2"}) {
+    SCOPED_TRACE(link);
+    Workspace ws;
+    CaptureReports(ws);
+    ws.Write("HOLES.CSV", kStudy);
+    std::filesystem::create_directories(ws.PathOf("PRIVATE/LINE2"));
+    ::chmod(ws.PathOf("PRIVATE").c_str(), 0700);
+    std::filesystem::create_directories(ws.PathOf("CTLDATA"));
+    ::chmod(ws.dir().c_str(), 01777);
+    ::chmod(ws.PathOf("CTLDATA").c_str(), 01777);
+    if (link == "CTLDATA") std::filesystem::remove(ws.PathOf("CTLDATA"));
+    const std::string to = link == "CTLDATA" ? "PRIVATE" : "PRIVATE/LINE2";
+    std::filesystem::create_directory_symlink(ws.PathOf(to), ws.PathOf(link));
+    ASSERT_EQ(::lchown(ws.PathOf(link).c_str(), kNobody, kNobody), 0);
+    RunResult r = ws.Run("CHARTMGR", "", {}, {"HOLES.CSV"});
+    EXPECT_EQ(r.trace.size(), 1u) << r.errors;
+    ASSERT_FALSE(r.screens.empty());
+    const std::string note = "CTLDATA/LINE2/CTLX-4.7: Permission denied";
+    EXPECT_EQ(r.Last().Cells(20, 3, static_cast<int>(note.size())), note);
+    EXPECT_TRUE(std::filesystem::is_empty(ws.PathOf("PRIVATE/LINE2")));
+  }
+}
+
+// A code file already there with the study's codes is not written again: the study loads from a
+// data folder on a read-only file system. Codes that changed cannot be written there, and the
+// menu says why.
+TEST(ChartManager, UnchangedCodeFileLoadsFromAReadOnlyFolder) {
+  Workspace ws;
+  CaptureReports(ws);
+  ws.Write("HOLES.CSV", kStudy);
+  RunResult first = ws.Run("CHARTMGR", "", {}, {"HOLES.CSV"});
+  ASSERT_EQ(first.trace.size(), 2u) << first.errors;
+  const std::string codes = ws.Read("CTLDATA/LINE2/CTLX-4.7");
+  if (!MakeReadOnlyFileSystem(ws.PathOf("CTLDATA/LINE2")))
+    GTEST_SKIP() << "no read-only mount here";
+  RunResult again = ws.Run("CHARTMGR", "", {}, {"HOLES.CSV"});
+  EXPECT_EQ(again.trace.size(), 2u) << again.errors;
+  EXPECT_EQ(ws.Read("CTLDATA/LINE2/CTLX-4.7"), codes);
+  std::string changed = kStudy;
+  const size_t at = changed.find("A1");
+  ASSERT_NE(at, std::string::npos);
+  changed.replace(at, 2, "A7");
+  ws.Write("HOLES.CSV", changed);
+  RunResult refused = ws.Run("CHARTMGR", "", {}, {"HOLES.CSV"});
+  EXPECT_EQ(refused.trace.size(), 1u) << refused.errors;
+  ASSERT_FALSE(refused.screens.empty());
+  const std::string note = "CTLDATA/LINE2/CTLX-4.7: Read-only file system";
+  EXPECT_EQ(refused.Last().Cells(20, 3, static_cast<int>(note.size())), note);
+  EXPECT_EQ(ws.Read("CTLDATA/LINE2/CTLX-4.7"), codes);
+  ::umount2(ws.PathOf("CTLDATA/LINE2").c_str(), MNT_DETACH);
 }
 
 // People loading the same study at the same moment all reach the report program: the code file
@@ -456,6 +516,39 @@ TEST(ChartManager, DamagedBlockIsShownAndTheStudyListStays) {
   EXPECT_EQ(r.Last().Cells(20, 3, 68),
             "BAD.BLK: line 2: HandOffCode: integer out of range (-32768 to 32767)");
   EXPECT_EQ(r.Last().Cells(8, 6, 37), "NO STUDY FILES IN THE WORKING FOLDER.");
+}
+
+// A block left in the private block folder goes: the block of a program ended by SIGTERM, SIGHUP
+// or Ctrl+C (SIGINT) on the way out, and one whose program is gone at the next start. The block
+// of a program that still runs stays.
+TEST(ChartBlockHandOff, BlocksLeftInTheBlockFolderAreRemoved) {
+  for (const char* signal : {"TERM", "HUP", "INT"}) {
+    SCOPED_TRACE(signal);
+    Workspace ws;
+    const std::string block = ws.PutSharedBlock(WriteChartBlock(hpgl::test::Ctl25Calculated()));
+    ASSERT_TRUE(std::filesystem::exists(block));
+    // The report program waits on its menu for keys that never come (its keys a pipe held open),
+    // and is ended; a background job would ignore SIGINT without the default given back.
+    ws.Run("/bin/sh", "", {{"SUITE_SHARED", block}},
+           {"-c",
+            "mkfifo keys; env --default-signal=INT \"$0\" < keys & p=$!; exec 4> keys; "
+            "sleep 0.5; kill -" +
+                std::string(signal) + " $p; wait $p; exit 0",
+            ws.ProgramDir() + "/SPCVIEW"});
+    EXPECT_FALSE(std::filesystem::exists(block));
+  }
+  Workspace ws;
+  CaptureReports(ws);
+  ws.Write("HOLES.CSV", kStudy);
+  const std::string live = ws.PutSharedBlock(WriteChartBlock(hpgl::test::Ctl25Calculated()));
+  const std::string folder = live.substr(0, live.rfind('/'));
+  // A process number no program has: past the largest the system hands out.
+  const std::string gone = folder + "/block-999999999";
+  { std::ofstream(gone) << "CHARTDATASET 1\n"; }
+  RunResult r = ws.Run("CHARTMGR", "", {}, {"HOLES.CSV"});
+  EXPECT_EQ(r.trace.size(), 2u) << r.errors;
+  EXPECT_FALSE(std::filesystem::exists(gone));
+  EXPECT_TRUE(std::filesystem::exists(live));  // the test's own, still running
 }
 
 TEST(ChartBlockHandOff, BlockPassesThroughAProgramBitForBit) {

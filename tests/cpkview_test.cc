@@ -215,10 +215,12 @@ TEST(CpkviewE2e, HistogramBarsMatchCellsCountedIndependently) {
   }
 }
 
-// Options the module cannot use give the automatic cells, said on the page; the automatic cells
+// Options the module cannot use give the automatic cells, said on the page (no options at all
+// give them unsaid); the automatic cells
 // are those of the plotting program's capability chart.
 TEST(CpkviewE2e, UnusableCellOptionsFallBackToAutomaticCells) {
   const char* options[] = {"",
+                           "  ",
                            "garbage",
                            " 2/ 10/ 0/ 0/ 0/ 0/",
                            " 4/ 10/ .5/ 0/ 0/ 0/",
@@ -233,7 +235,10 @@ TEST(CpkviewE2e, UnusableCellOptionsFallBackToAutomaticCells) {
     RunResult r = m.Run(d, "{Snap}{Esc}");
     ASSERT_EQ(ProgramsOf(r), "CPKVIEW; SPCVIEW; ") << r.errors;
     const Snapshot& s = r.screens[0];
-    EXPECT_EQ(s.Cells(24, 2, 40), "CELL OPTIONS NOT USABLE: AUTOMATIC CELLS");
+    // No options given (a fresh block) asks for the automatic cells: nothing to note.
+    const bool given = std::string(cellOptions).find_first_not_of(' ') != std::string::npos;
+    EXPECT_EQ(s.Cells(24, 2, 40),
+              given ? "CELL OPTIONS NOT USABLE: AUTOMATIC CELLS" : std::string(40, ' '));
     EXPECT_NE(s.Row(23).find("AUTOMATIC CELLS"), std::string::npos);
     std::string table;
     for (int row = 9; row <= 20; ++row) table += s.Cells(row, 42, 38) + "\n";
@@ -598,7 +603,7 @@ TEST(CpkviewE2e, CountsOutsideTheArraysAreRefused) {
 
 // Batch reporting: the histogram, the capability report and the normal chart go to the printer
 // without a key, each page followed by a form feed; then the data manager with code 200.
-TEST(CpkviewE2e, BatchPrintsThreePagesAndGoesOn) {
+TEST(CpkviewE2e, BatchPrintsItsPagesAndGoesOn) {
   for (int16_t code : {210, 200}) {
     SCOPED_TRACE(code);
     Module m;
@@ -607,12 +612,13 @@ TEST(CpkviewE2e, BatchPrintsThreePagesAndGoesOn) {
     d.CellOptions = "";  // batch reporting builds no options
     RunResult r = m.Run(d, "", {{"SUITE_SCREEN_PNG", m.ws.dir()}});
     EXPECT_EQ(ProgramsOf(r), "CPKVIEW; CHARTMGR; ") << r.errors;
-    EXPECT_TRUE(m.ws.Exists("LPT1-0003.png"));
-    EXPECT_FALSE(m.ws.Exists("LPT1-0004.png"));
-    EXPECT_EQ(m.ws.Read("LPT1.PRN"), "\r\n\f\r\n\f\r\n\f");
+    EXPECT_TRUE(m.ws.Exists("LPT1-0004.png"));
+    EXPECT_FALSE(m.ws.Exists("LPT1-0005.png"));
+    EXPECT_EQ(m.ws.Read("LPT1.PRN"), "\r\n\f\r\n\f\r\n\f\r\n\f");
     EXPECT_EQ(m.Received("CHARTMGR").HandOffCode, 200);
-    // The pages are the screens as drawn: histogram, capability, normal chart.
-    for (int page = 1; page <= 3; ++page) {
+    // The pages are the screens as drawn: histogram, capability (both pages of figures), normal
+    // chart.
+    for (int page = 1; page <= 4; ++page) {
       Bitmap printed, screen;
       ASSERT_TRUE(DecodePng(m.ws.Read("LPT1-000" + std::to_string(page) + ".png"), printed));
       EXPECT_GT(printed.width, 0);

@@ -119,4 +119,9 @@ std::string BinDir();
 // texts).
 std::string Utf8(const std::string& cp437);
 
+// Makes `dir` a read-only file system where this test and the programs it starts see it: a
+// read-only bind mount in a mount namespace of the test's own, gone with the test's process.
+// False where the test may not (not the superuser).
+bool MakeReadOnlyFileSystem(const std::string& dir);
+
 }  // namespace suite::test

@@ -116,10 +116,10 @@ TEST(PdfPrinter, ABatchATableAReportAndAPlotInOneFile) {
   ASSERT_FALSE(batch.screens.empty()) << batch.errors;
   EXPECT_NE(batch.Last().Text().find("BATCH REPORTING COMPLETE"), std::string::npos);
   const std::string pdf = ws.PathOf("REPORT.PDF");
-  ASSERT_EQ(PdfPages(pdf), 8);
+  ASSERT_EQ(PdfPages(pdf), 10);
   EXPECT_FALSE(ws.Exists("REPORT.PDF.d"));  // no folder of pages beside it
   // One image a picture page, the line ends and form feeds after them no page of their own.
-  EXPECT_EQ(ImagePages(pdf), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
+  EXPECT_EQ(ImagePages(pdf), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
   // The screens' text lies over their pictures: the chart's and the capability report's words
   // and figures are found.
   const std::string chart = PageText(pdf, 1);
@@ -144,10 +144,10 @@ TEST(PdfPrinter, ABatchATableAReportAndAPlotInOneFile) {
   ws.Write("block.txt", WriteChartBlock(table));
   RunResult t = ws.Run("SPCVIEW", "1{Enter}P{Snap}", env, {"--block", "block.txt"});
   ASSERT_FALSE(t.screens.empty()) << t.errors;
-  EXPECT_NE(t.screens[0].Row(25).find("PRINTED: REPORT.PDF, PAGE 9"), std::string::npos)
+  EXPECT_NE(t.screens[0].Row(25).find("PRINTED: REPORT.PDF, PAGE 11"), std::string::npos)
       << t.screens[0].Row(25);
   const int afterTable = PdfPages(pdf);
-  ASSERT_GE(afterTable, 9);
+  ASSERT_GE(afterTable, 11);
   RunResult report = ws.Run("MEANONE", MeanOneReport(1), env);
   ASSERT_FALSE(report.screens.empty()) << report.errors;
   EXPECT_NE(report.screens.back().Text().find("Report printed to REPORT.PDF, PAGE " +
@@ -158,11 +158,11 @@ TEST(PdfPrinter, ABatchATableAReportAndAPlotInOneFile) {
   ASSERT_EQ(plot.status, 0) << plot.errors;
   const int pages = afterTable + 2;
   EXPECT_EQ(PdfPages(pdf), pages);
-  EXPECT_EQ(ImagePages(pdf).size(), 8u);  // text pages and drawings hold no images
+  EXPECT_EQ(ImagePages(pdf).size(), 10u);  // text pages and drawings hold no images
   EXPECT_TRUE(WholePdf(pdf));
 
   // The text is text: the table's remarks and numbers, the report's words.
-  const std::string tableText = PageText(pdf, 9);
+  const std::string tableText = PageText(pdf, 11);
   EXPECT_NE(tableText.find("TOOL CHANGE 3"), std::string::npos) << tableText;
   EXPECT_NE(tableText.find("4471-A"), std::string::npos);
   const std::string reportText = PageText(pdf, afterTable + 1);

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -172,6 +173,116 @@ TEST(PrinterFaults, EveryFaultOffersRetryAndGivingUp) {
   }
 }
 
+// Sessions printing into one printer file take turns: a page printed while another session's job
+// holds the file waits for it, and lands after it, whole.
+TEST(PrinterFaults, APrintoutWaitsForAnotherSessionsJob) {
+  Workspace ws;
+  ws.CaptureProgram("SPCVIEW");
+  ws.Write("block.txt", WriteChartBlock(BlockFor("CPKVIEW")));
+  RunResult r = ws.Run("/bin/sh", "P{Snap}", {},
+                       {"-c",
+                        "flock LPT1.PRN sh -c 'sleep 1; printf OTHER >> LPT1.PRN' & sleep 0.3; "
+                        "\"$0\" --block block.txt; wait",
+                        ws.ProgramDir() + "/CPKVIEW"});
+  ASSERT_FALSE(r.screens.empty()) << r.errors;
+  EXPECT_NE(r.screens[0].Row(25).find("PRINTED: LPT1-0001.png"), std::string::npos)
+      << r.screens[0].Row(25);
+  EXPECT_EQ(ws.Read("LPT1.PRN"), "OTHER\r\n\f");
+}
+
+// A printer file the programs may not use is named on the error line as the test programs name it:
+// another user's link in a shared folder ("Permission denied", the file it points to untouched),
+// a printer file on a read-only file system ("Read-only file system"). PENCHART hears it from GX.
+TEST(PrinterFaults, ARefusedPrinterFileIsNamed) {
+  constexpr uid_t kNobody = 65534;
+  for (const bool readOnly : {false, true}) {
+    for (const Program& p : kPrograms) {
+      SCOPED_TRACE(p.name + (readOnly ? ", read-only" : ", another user's link"));
+      Workspace ws;
+      std::string printer = "LPT1.PRN";
+      if (readOnly) {
+        fs::create_directory(ws.PathOf("RO"));
+        if (!MakeReadOnlyFileSystem(ws.PathOf("RO"))) GTEST_SKIP() << "no read-only mount here";
+        printer = "RO/P.PRN";
+      } else {
+        if (::geteuid() != 0) GTEST_SKIP() << "a link of another user needs the superuser";
+        ::chmod(ws.dir().c_str(), 01777);
+        ws.Write("MINE", "private\r\n");
+        ::chmod(ws.PathOf("MINE").c_str(), 0600);
+        fs::create_symlink(ws.PathOf("MINE"), ws.PathOf("LPT1.PRN"));
+        ASSERT_EQ(::lchown(ws.PathOf("LPT1.PRN").c_str(), kNobody, kNobody), 0);
+      }
+      RunResult r =
+          RunChartProgram(ws, p.name, p.keys + "{Snap}{F2}{Snap}", {{"SUITE_PRINTER", printer}});
+      ::chmod(ws.dir().c_str(), 0700);
+      ASSERT_FALSE(r.screens.empty()) << r.errors;
+      const std::string fault =
+          readOnly ? "Read-only file system: RO/P.PRN" : "Permission denied: LPT1.PRN";
+      const std::string line = fault + " CORRECT AND PRESS <F10> RETRY";
+      const int column = p.plot ? 3 : 1;
+      EXPECT_EQ(r.screens[0].Cells(25, column, static_cast<int>(line.size())), line);
+      if (readOnly) {
+        ::umount2(ws.PathOf("RO").c_str(), MNT_DETACH);
+        EXPECT_TRUE(fs::is_empty(ws.PathOf("RO")));
+      } else {
+        EXPECT_EQ(ws.Read("MINE"), "private\r\n");
+      }
+      EXPECT_FALSE(ws.Exists("LPT1-0001.png"));
+    }
+  }
+}
+
+// The note after a printout given up is written over the keys on row 25: the words it lands on go
+// with it, so no piece of them shows beside it.
+TEST(PrinterFaults, TheNoteClearsTheTextItIsWrittenOver) {
+  Workspace ws;
+  ws.CaptureProgram("SPCVIEW");
+  ChartDataSet d = hpgl::test::Ctl25Calculated();
+  d.ReportCode = "CAP";
+  d.CellOptions = " 1/ 0/ 0/ 0/ 0/ 0/";
+  SetDefaultCells(d);
+  ws.Write("block.txt", WriteChartBlock(d));
+  RunResult r = ws.Run("CPKVIEW", "{Snap}P{F2}{Snap}x{Snap}", {{"SUITE_PRINTER", "NOFOLDER/P"}},
+                       {"--block", "block.txt"});
+  ASSERT_GE(r.screens.size(), 3u) << r.errors;
+  const std::string keys = r.screens[0].Row(25);
+  ASSERT_NE(keys.find("<F3> PAGE 2"), std::string::npos) << keys;
+  const std::string noted = r.screens[1].Row(25);
+  EXPECT_EQ(NoteOf(r.screens[1]).substr(0, 11), "NOT PRINTED");
+  EXPECT_EQ(noted.find("<F3>"), std::string::npos) << noted;
+  EXPECT_EQ(noted.find("SCREEN"), std::string::npos) << noted;
+  EXPECT_NE(noted.find("<F2> EXIT"), std::string::npos) << noted;
+  EXPECT_EQ(r.screens[2].Row(25), keys);  // the next key puts the keys back
+}
+
+// While PENCHART waits for another session's plot in the folder, Esc gives the plot up as F2
+// does: back to the report program with the block, nothing printed, no plot file left.
+TEST(PrinterFaults, EscGivesUpTheWaitForAnotherSessionsPlot) {
+  Workspace ws;
+  const int folder = ::open(ws.dir().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(folder, 0);
+  ASSERT_EQ(::flock(folder, LOCK_EX), 0);  // the other session's turn
+  RunResult r = RunChartProgram(ws, "PENCHART", "{Esc}", {});
+  ::close(folder);
+  ASSERT_FALSE(r.trace.empty()) << r.errors;
+  EXPECT_EQ(r.trace.back(), "SPCVIEW kept");
+  EXPECT_EQ(CapturedBlock(ws, "SPCVIEW").HandOffCode, 2);
+  EXPECT_FALSE(ws.Exists("PLOT.PLT"));
+  EXPECT_FALSE(ws.Exists("LPT1-0001.png"));
+}
+
+// A drawing GX cannot keep under PLOT.GX (here a folder stands there) is said so on row 25 in
+// GX's words, not as a plot that could not be drawn.
+TEST(PrinterFaults, ADrawingGxCannotKeepIsSaidSo) {
+  Workspace ws;
+  fs::create_directory(ws.PathOf("PLOT.GX"));
+  RunResult r = RunChartProgram(ws, "PENCHART", "{Snap}x", {});
+  ASSERT_FALSE(r.screens.empty()) << r.errors;
+  const std::string text = "PLOT.GX: Path/File access error";
+  EXPECT_EQ(r.screens[0].Cells(25, 3, static_cast<int>(text.size())), text);
+  EXPECT_FALSE(ws.Exists("LPT1-0001.png"));
+}
+
 // Esc while the command (or the PDF writer) runs ends it: nothing printed, the page as it was,
 // no error line; PENCHART gives the plot up as F2 does, back to the report program.
 TEST(PrinterFaults, EscStopsAHangingCommand) {
@@ -254,17 +365,31 @@ TEST(PrinterFaults, TheNoteSaysWhereEachPrintoutWent) {
   }
 }
 
-// The pages of a printer file are numbered on from the highest number there, past 9999.
+// The pages of a printer file are numbered on from the highest number there, past 9999. Names
+// the numbering cannot go on from (anyone may plant them in a shared folder) are skipped with
+// their range: the pages go on after the highest number that leaves room, none is lost.
 TEST(PrinterFaults, PageNumbersGoOnPast9999) {
-  Workspace ws;
-  ws.Write("LPT1-0007.png", "");
-  ws.Write("LPT1-9999.png", "");
-  RunResult r = RunChartProgram(ws, "CPKVIEW", "P{Snap}P{Snap}", {});
-  ASSERT_GE(r.screens.size(), 2u) << r.errors;
-  EXPECT_NE(r.screens[0].Row(25).find("PRINTED: LPT1-10000.png"), std::string::npos)
-      << r.screens[0].Row(25);
-  EXPECT_NE(r.screens[1].Row(25).find("PRINTED: LPT1-10001.png"), std::string::npos);
-  EXPECT_EQ(ws.Read("LPT1-10001.png").substr(1, 3), "PNG");
+  const std::vector<std::string> strays[] = {
+      {},
+      {"LPT1-999999999999999999.png"},
+      {"LPT1-999999999999999998.png", "LPT1-999999999999999999.png"},
+      {"LPT1-1000000000000000000.png", "LPT1-99999999999999999999999.png", "LPT1-x.png"},
+  };
+  for (const auto& names : strays) {
+    SCOPED_TRACE(names.empty() ? "none" : names.back());
+    Workspace ws;
+    ws.Write("LPT1-0007.png", "");
+    ws.Write("LPT1-9999.png", "");
+    for (const std::string& name : names) ws.Write(name, "stray");
+    RunResult r = RunChartProgram(ws, "CPKVIEW", "P{Snap}P{Snap}", {});
+    ASSERT_GE(r.screens.size(), 2u) << r.errors;
+    EXPECT_NE(r.screens[0].Row(25).find("PRINTED: LPT1-10000.png"), std::string::npos)
+        << r.screens[0].Row(25);
+    EXPECT_NE(r.screens[1].Row(25).find("PRINTED: LPT1-10001.png"), std::string::npos)
+        << r.screens[1].Row(25);
+    EXPECT_EQ(ws.Read("LPT1-10001.png").substr(1, 3), "PNG");
+    for (const std::string& name : names) EXPECT_EQ(ws.Read(name), "stray");
+  }
 }
 
 }  // namespace

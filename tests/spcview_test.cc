@@ -745,12 +745,25 @@ TEST(SpcviewBatch, FromTheMenu) {
   EXPECT_EQ(got.DefaultCells, 5);
   // The cell options are not rebuilt for a batch.
   EXPECT_EQ(got.CellOptions, b.CellOptions);
-  // The charts as a screen page, then ten empty lines.
+  // The charts as a screen page, then ten empty lines; the run tests find something, so their
+  // FINDINGS page follows as P prints it, headed with what it is of.
   EXPECT_TRUE(s.ws.Exists("LPT1-0001.png"));
   EXPECT_FALSE(s.ws.Exists("LPT1-0002.png"));
   std::string tenLines;
   for (int i = 0; i < 10; ++i) tenLines += "\r\n";
-  EXPECT_EQ(s.ws.Read("LPT1.PRN"), tenLines);
+  const std::string printed = s.ws.Read("LPT1.PRN");
+  const std::string head = tenLines +
+                           "FINDINGS  -  RULE SET: SUITE\r\n"
+                           "SHAFT DIAMETER STUDY\r\n"
+                           "STUDY NO.: 12   PART #: P-100  CHAR.MEASURED: DIAMETER\r\n"
+                           "SAMPLES: NO. 1  TO NO. 9   DATE: ";
+  EXPECT_EQ(printed.substr(0, head.size()), head);
+  const std::string tail =
+      "\r\n\r\nCHART RULE                              FIRST    LAST   VALUE\r\n"
+      "R     RUN ABOVE RBAR                        2       8     0.50  \r\n"
+      "R     RUN ABOVE RBAR                        3       9     0.38  \r\n\f";
+  ASSERT_GE(printed.size(), tail.size());
+  EXPECT_EQ(printed.substr(printed.size() - tail.size()), tail);
 }
 
 TEST(SpcviewBatch, ContinuationWithCode200) {

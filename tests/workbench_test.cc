@@ -1,6 +1,7 @@
 // The test workbench through MEANTWO: pages and keys, confirm exit, the sample file dialogues,
 // printing.
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -317,6 +318,21 @@ TEST_F(WorkbenchE2e, SaveRefusesWhatTheUserCouldNotWrite) {
   EXPECT_EQ(r.screens[2].Cells(5, 7, 1), "7");  // back on the page with the sample
   ::chmod(ws.PathOf("RO").c_str(), 0755);
   EXPECT_EQ(ws.Read("OLD.DAT"), SampleFile({"1", "2", "3"}));
+  EXPECT_TRUE(std::filesystem::is_empty(ws.PathOf("RO")));
+}
+
+// A save or a report refused by a read-only file system says so, not "Permission denied".
+TEST_F(WorkbenchE2e, AReadOnlyFileSystemIsSaidAsSuch) {
+  std::filesystem::create_directory(ws.PathOf("RO"));
+  if (!MakeReadOnlyFileSystem(ws.PathOf("RO"))) GTEST_SKIP() << "no read-only mount here";
+  RunResult r = ws.Run("MEANTWO", "{F5}3{Enter}7{Enter}8{Enter}9{Enter}{F6}RO/S.DAT{Enter}{Snap}",
+                       {{"SUITE_PRINTER", "RO/LPT1.PRN"}});
+  RunResult printed = ws.Run("MEANTWO", "{F5}12{Enter}{F10}{Snap}", {{"SUITE_PRINTER", "RO/P"}});
+  ::umount2(ws.PathOf("RO").c_str(), MNT_DETACH);
+  ASSERT_FALSE(r.screens.empty()) << r.errors;
+  EXPECT_EQ(NoteOf(r.screens[0]), "Read-only file system: RO/S.DAT");
+  ASSERT_FALSE(printed.screens.empty()) << printed.errors;
+  EXPECT_EQ(NoteOf(printed.Last()), "Read-only file system: RO/P");
   EXPECT_TRUE(std::filesystem::is_empty(ws.PathOf("RO")));
 }
 

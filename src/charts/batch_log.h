@@ -7,6 +7,24 @@
 
 namespace suite {
 
+// The pages batch reporting prints for each characteristic, in order: the one list the programs
+// of the chain walk, each printing the pages that are its own (SPCVIEW the charts and the
+// findings, CPKVIEW the capability reports). A page that would say nothing is left out: the
+// findings when the rule set finds nothing, the capability report's second page when it holds
+// no figure the first lacks.
+enum class BatchPage {
+  kControlCharts,      // the Xbar and R charts as they show
+  kFindings,           // the FINDINGS page of those charts, as P prints it
+  kHistogram,          // CPKVIEW's three reports as they show
+  kCapability,         // its first page of figures
+  kCapabilityFigures,  // its second page (the interval, Pp and Ppk)
+  kNormal,
+};
+inline constexpr BatchPage kBatchPages[] = {
+    BatchPage::kControlCharts, BatchPage::kFindings,          BatchPage::kHistogram,
+    BatchPage::kCapability,    BatchPage::kCapabilityFigures, BatchPage::kNormal,
+};
+
 // A new batch: nothing printed yet.
 void StartBatchLog();
 

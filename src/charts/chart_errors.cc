@@ -84,6 +84,23 @@ std::string_view PrintFaultText(int code) {
   }
 }
 
+std::string PrintFaultLine(const RunError& e, const ChartErrorStyle& style) {
+  std::string fault(PrintFaultText(e.code()));
+  // A printer file the system or the suite refuses (another user's link, a read-only file
+  // system) is named, as the test programs name it: "Permission denied: LPT1.PRN".
+  const bool printer = e.place() == kPrinterPlace || e.place() == kPlotPrinterPlace;
+  const std::string setting = PrinterSetting();
+  if (printer && e.code() == kErrPermissionDenied && setting[0] != '|')
+    fault = FileErrorText(e.code(), setting) + ": " + setting;
+  std::string line = style.offerExit ? " CORRECT AND PRESS <F10> RETRY  OR <F2> EXIT "
+                                     : " CORRECT AND PRESS <F10> RETRY  <F2> NOT PRINTED  ";
+  // The line fits row 25: its closing blanks go first, then the end of the fault's text.
+  const size_t room = static_cast<size_t>(81 - style.column);
+  while (fault.size() + line.size() > room && line.back() == ' ') line.pop_back();
+  if (fault.size() + line.size() > room) fault.resize(room - line.size());
+  return fault + line;
+}
+
 bool PrintStep(Terminal& t, const ChartColours& colours, const ChartErrorStyle& style,
                const std::function<void()>& step) {
   for (;;) {
@@ -93,9 +110,7 @@ bool PrintStep(Terminal& t, const ChartColours& colours, const ChartErrorStyle& 
     } catch (const PrintStopped&) {
       return false;
     } catch (const RunError& e) {
-      std::string text(PrintFaultText(e.code()));
-      text += style.offerExit ? " CORRECT AND PRESS <F10> RETRY  OR <F2> EXIT "
-                              : " CORRECT AND PRESS <F10> RETRY  <F2> NOT PRINTED  ";
+      const std::string text = PrintFaultLine(e, style);
       SavedBottomRow under(t);
       const int fg = t.screen().Foreground(), bg = t.screen().Background();
       WriteRow25(t, colours, style, text);

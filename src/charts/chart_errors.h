@@ -51,6 +51,14 @@ void AwaitCorrection(Terminal& t, const ChartColours& colours, const ChartErrorS
 // number has one, "DEVICE ERROR," for all else).
 std::string_view PrintFaultText(int code);
 
+// The place of the failures of a printout that a helper program made (GX's status).
+inline constexpr std::string_view kPlotPrinterPlace = "plot printer";
+
+// The row-25 line of a failed printout: the fault (PrintFaultText; a printer file refused for its
+// permissions or a read-only file system by name, "Permission denied: LPT1.PRN") and the retry
+// line of the style, cut to fit the row.
+std::string PrintFaultLine(const RunError& e, const ChartErrorStyle& style);
+
 // Runs a printout (or the writing of the plot file) until it succeeds or the user gives it up.
 // Every failure shows its PrintFaultText on row 25 with the retry line, which also offers F2:
 // the report style says "<F10> RETRY  <F2> NOT PRINTED", the plot style "<F10> RETRY  OR <F2>

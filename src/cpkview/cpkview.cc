@@ -543,10 +543,22 @@ bool PrintPage(Terminal& t, CpkviewState& s, std::string* where = nullptr) {
 }
 
 [[noreturn]] void RunBatch(Terminal& t, CpkviewState& s) {
-  for (Report r : {Report::kHistogram, Report::kCapability, Report::kNormal}) {
-    // One printed page per report: the capability report's first page of figures.
+  for (BatchPage page : kBatchPages) {
+    Report r = Report::kHistogram;
     s.capabilityPage = 0;
+    if (page == BatchPage::kCapability) {
+      r = Report::kCapability;
+    } else if (page == BatchPage::kCapabilityFigures) {
+      // The second page of figures, when the report has one (Pp, Ppk, the interval).
+      r = Report::kCapability;
+      s.capabilityPage = 1;
+    } else if (page == BatchPage::kNormal) {
+      r = Report::kNormal;
+    } else if (page != BatchPage::kHistogram) {
+      continue;  // the report program's pages
+    }
     DrawReport(t, s, r);
+    if (page == BatchPage::kCapabilityFigures && s.capabilityPages < 2) continue;
     t.Present();
     std::string where;
     if (PrintPage(t, s, &where)) LogBatchPage(where);

@@ -79,7 +79,8 @@ HistogramCells PlanCells(std::span<const float> readings, const ChartDataSet& bl
   HistogramCells h;
   h.count = CellCountOf(block);
   std::optional<CellSettings> c = UsableOptions(block.CellOptions);
-  h.optionsUnusable = !c;
+  // No options at all (a fresh block, a batch) simply asks for the automatic cells.
+  h.optionsUnusable = !c && block.CellOptions.find_first_not_of(" \t") != std::string::npos;
   if (c && c->CellMethod == 2) {
     h.source = CellSource::kMidvalues;
     h.width = c->HistCellWidth;

@@ -58,7 +58,8 @@ TEST(HistogramCells, GivenCellsIncludeTheirUpperBoundary) {
   }
 }
 
-// Automatic cells, and every option that cannot be used, give the capability statistics' cells.
+// Automatic cells, no options, and every option that cannot be used, give the capability
+// statistics' cells; only options given and not usable are noted.
 TEST(HistogramCells, AutomaticAndUnusableOptionsGiveTheStatisticsCells) {
   const std::vector<float> readings = {1.0f, 1.1f, 1.2f, 1.3f, 1.4f, 1.5f,
                                        1.6f, 1.7f, 1.8f, 1.9f, 2.0f};
@@ -68,7 +69,8 @@ TEST(HistogramCells, AutomaticAndUnusableOptionsGiveTheStatisticsCells) {
     const char* options;
     bool unusable;
   } cases[] = {{" 1/ 0/ 0/ 0/ 0/ 0/", false},
-               {"", true},
+               {"", false},  // none given: nothing to say about them
+               {"   ", false},
                {" 0/ 1/ .5/ 0/ 0/ 0/", true},
                {" 2/ 1/ 0/ 0/ 0/ 0/", true},
                {" 3/ 1/ -1/ 0/ 0/ 0/", true},

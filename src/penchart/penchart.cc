@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "charts/batch_log.h"
 #include "charts/chart_errors.h"
@@ -215,7 +216,20 @@ void TakePlotTurn(Penchart& p) {
   p.t.Cls();
   p.t.PrintAt(13, 41 - static_cast<int>(kWaitingText.size()) / 2, kWaitingText);
   p.t.Present();
-  while (!p.plotTurn.TryTake()) ::usleep(50000);
+  // Esc gives the plot up as F2 on a failed printout does; other keys typed meanwhile are kept
+  // for what follows.
+  std::vector<Key> typed;
+  while (!p.plotTurn.TryTake()) {
+    for (Key k = p.t.KeyIfTyped(); !k.empty(); k = p.t.KeyIfTyped()) {
+      if (k.size() == 1 && k[0] == kEsc) {
+        CarryNote(std::string(kNotPrintedNote));
+        ReturnToReportProgram(p);
+      }
+      typed.push_back(k);
+    }
+    ::usleep(50000);
+  }
+  for (const Key& k : typed) p.t.PutBack(k);
 }
 
 // Writes the plot file whole (an older one is replaced: a link under its name is replaced too,
@@ -229,6 +243,20 @@ void WritePlotFile(Penchart& p, const std::string& plot) {
   });
 }
 
+// What row 25 says when GX drew nothing: "PLOT COULD NOT BE DRAWN", unless GX could not keep its
+// drawing under its name (a link there it may not replace, a folder): then GX's own words for it
+// ("PLOT.GX: Permission denied"), which no retry of the drawing mends either.
+std::string NotDrawnText(const std::string& errors) {
+  const std::string drawing = "GX: PLOT.GX: ";
+  const size_t at = errors.find(drawing);
+  if (at != 0 && (at == std::string::npos || errors[at - 1] != '\n'))
+    return std::string(kNotDrawnText);
+  std::string text = errors.substr(at + 4, errors.find('\n', at) - at - 4);
+  for (char& c : text)
+    if (static_cast<unsigned char>(c) < ' ') c = ' ';
+  return text.substr(0, 76);
+}
+
 // Prints the plot file through GX. GX ends with status 1 when it could not draw the plot (hp2xx
 // failing, crashing or running out of time), which no retry mends: "PLOT COULD NOT BE DRAWN" on
 // row 25 until a key, and nothing is said to be printed. It ends with the run-time's error number
@@ -237,7 +265,7 @@ void WritePlotFile(Penchart& p, const std::string& plot) {
 // runs GX again on the same plot file, so a failed printout is never taken for a printed page.
 // Returns where GX says the page went.
 std::string PrintPlotFile(Penchart& p) {
-  std::string where;
+  std::string where, errors;
   bool drawn = true;
   OutputStep(p, [&] {
     where.clear();
@@ -254,8 +282,9 @@ std::string PrintPlotFile(Penchart& p) {
       stopped = stopped || (watching && watch.StopAsked());
       return stopped;
     };
+    errors.clear();
     const int status = RunChild(p.t.backend(), {"GX", std::string(kPlotFile), "PLOT.GX"},
-                                ChildTerminal::kNone, &where, stopAsked);
+                                ChildTerminal::kNone, &where, stopAsked, &errors);
     if (watching) watch.End();
     if (stopped) throw PrintStopped();
     if (status == 0) return;
@@ -263,11 +292,11 @@ std::string PrintPlotFile(Penchart& p) {
       drawn = false;
       return;
     }
-    if (status < 0) RaiseError(kErrDeviceUnavailable, "plot printer");
-    RaiseError(status, "plot printer");
+    if (status < 0) RaiseError(kErrDeviceUnavailable, kPlotPrinterPlace);
+    RaiseError(status, kPlotPrinterPlace);
   });
   if (!drawn) {
-    Row25Message(p, kNotDrawnText);
+    Row25Message(p, NotDrawnText(errors));
     return "";
   }
   while (!where.empty() && (where.back() == '\n' || where.back() == '\r')) where.pop_back();

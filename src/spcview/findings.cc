@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/core/clock.h"
 #include "platform/core/error.h"
+#include "platform/core/number_text.h"
 #include "platform/core/print_using.h"
 #include "platform/terminal/keys.h"
 #include "spcview/spcview.h"
@@ -91,8 +93,14 @@ std::string FindingLine(const SpcviewState& s, const RuleFinding& f) {
 }
 
 std::string FindingsText(const SpcviewState& s) {
+  const ChartDataSet& b = s.block;
   std::string out = Heading(s) + "\r\n";
-  if (!s.block.ReportTitle.empty()) out += s.block.ReportTitle + "\r\n";
+  if (!b.ReportTitle.empty()) out += b.ReportTitle + "\r\n";
+  // What the findings are of, so that a printed page can be filed on its own.
+  out += "STUDY NO.:" + PrintedNumber(b.StudyNo) + "  PART #: " + b.PartNo +
+         "  CHAR.MEASURED: " + b.CharMeasured + "\r\n";
+  out += "SAMPLES: NO." + PrintedNumber(b.FirstSampleNo) + " TO NO." +
+         PrintedNumber(b.LastSampleNo) + "  DATE: " + DateText() + "\r\n";
   out += "\r\n" + kColumns + "\r\n";
   if (s.findings.empty()) out += (s.findingsNote.empty() ? "NO FINDINGS" : s.findingsNote) + "\r\n";
   for (const RuleFinding& f : s.findings) out += FindingLine(s, f) + "\r\n";

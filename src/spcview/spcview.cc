@@ -163,11 +163,20 @@ void AfterReport(Terminal& t, SpcviewState& s, int report) {
   ShowXbarRCharts(t, s);
   std::string emptyLines;
   for (int i = 0; i < 10; ++i) emptyLines += "\r\n";
-  // A page given up goes no further: the batch goes on with the next one.
-  std::string where;
-  if (PrintWithNote(
-          t, s.colours, [&] { return PrintScreen(t, emptyLines); }, &where))
-    LogBatchPage(where);
+  for (BatchPage page : kBatchPages) {
+    // A page given up goes no further: the batch goes on with the next one.
+    std::string where;
+    if (page == BatchPage::kControlCharts) {
+      if (PrintWithNote(
+              t, s.colours, [&] { return PrintScreen(t, emptyLines); }, &where))
+        LogBatchPage(where);
+    } else if (page == BatchPage::kFindings && !s.findings.empty()) {
+      const std::string text = FindingsText(s);
+      if (PrintWithNote(
+              t, s.colours, [&] { return PrintTextJob(text); }, &where))
+        LogBatchPage(where);
+    }
+  }
   if (fromMenu) {
     t.Cls();
     t.PrintAt(12, 34, "Please Wait");

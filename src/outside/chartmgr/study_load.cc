@@ -1,13 +1,18 @@
 #include "outside/chartmgr/study_load.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <stdexcept>
 
 #include "charts/action_codes.h"
 #include "platform/core/error.h"
 #include "platform/files/atomic_replace.h"
+#include "platform/files/file_descriptors.h"
+#include "platform/files/file_names.h"
 #include "platform/files/files.h"
 
 namespace suite::chartmgr {
@@ -170,6 +175,19 @@ void LoadReadings(const Characteristic& c, ChartDataSet& block) {
   block.AverageRange = 0;
 }
 
+// True when `path` is a plain file (not a link) holding exactly `bytes`.
+bool HoldsExactly(const std::string& path, const std::string& bytes) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st;
+  std::string held;
+  const bool same = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+                    static_cast<size_t>(st.st_size) == bytes.size() &&
+                    ReadAll(fd, held, bytes.size()) == 0 && held == bytes;
+  ::close(fd);
+  return same;
+}
+
 }  // namespace
 
 void FillFactorTable(ChartDataSet& block) {
@@ -225,28 +243,30 @@ bool WriteActionCodeFile(const Study& study, const ChartDataSet& block, std::str
   size_t records = 0;
   for (const auto& c : study.characteristics)
     records = std::max(records, static_cast<size_t>(c.sampleCount));
-  std::error_code ec;
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-  if (ec) {
-    message = path + ": " + ec.message();
-    return false;
+  std::string bytes;
+  for (size_t r = 0; r < records; ++r) {
+    ActionCodeRecord rec;
+    for (size_t c = 0; c < study.characteristics.size(); ++c) {
+      const Characteristic& ch = study.characteristics[c];
+      rec.avg[c + 1] = ch.AverageCode(r);
+      rec.rng[c + 1] = ch.RangeCode(r);
+    }
+    bytes += ActionCodeRecordBytes(rec);
   }
   int code = Trap([&] {
+    // The data folders are made one at a time, and a link among them someone else could have
+    // planted is refused, as one at the file's own name is.
+    MakeTrustedFolders(FolderOf(path), "open file");
+    // A file already holding these codes is left alone, so a study in a folder the user may
+    // only read still loads.
+    if (HoldsExactly(path, bytes)) return;
     AtomicTextWriter out;
     out.Open(path);
-    for (size_t r = 0; r < records; ++r) {
-      ActionCodeRecord rec;
-      for (size_t c = 0; c < study.characteristics.size(); ++c) {
-        const Characteristic& ch = study.characteristics[c];
-        rec.avg[c + 1] = ch.AverageCode(r);
-        rec.rng[c + 1] = ch.RangeCode(r);
-      }
-      out.Write(ActionCodeRecordBytes(rec));
-    }
+    out.Write(bytes);
     out.Commit();
   });
   if (code != 0) {
-    message = path + ": " + std::string(ErrorText(code));
+    message = path + ": " + FileErrorText(code, path);
     return false;
   }
   return true;

@@ -1,5 +1,7 @@
 #include "platform/core/error.h"
 
+#include <sys/statvfs.h>
+
 #include <cerrno>
 #include <cstdint>
 #include <utility>
@@ -143,8 +145,24 @@ std::string_view ErrorText(int code) {
   return "Unprintable error";
 }
 
+std::string FileErrorText(int code, const std::string& path) {
+  if (code == kErrPermissionDenied && !path.empty()) {
+    const size_t slash = path.rfind('/');
+    const std::string folder =
+        slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+    struct statvfs fs;
+    for (const std::string& at : {path, folder}) {
+      if (::statvfs(at.c_str(), &fs) == 0) {
+        if (fs.f_flag & ST_RDONLY) return "Read-only file system";
+        break;
+      }
+    }
+  }
+  return std::string(ErrorText(code));
+}
+
 std::string FileErrorNote(int code, std::string_view name) {
-  return std::string(ErrorText(code)) + ": " + std::string(name);
+  return FileErrorText(code, std::string(name)) + ": " + std::string(name);
 }
 
 int ErrorFromErrno(int err) {

@@ -83,7 +83,12 @@ std::string SystemErrorText(const RunError& error);
 // The run-time's text for an error number ("File not found"); "Unprintable error" when unknown.
 std::string_view ErrorText(int code);
 
-// The short note of a failure about a file: "File not found: C2.DAT".
+// The text of error `code` met on the file `path`: ErrorText, but "Read-only file system" for a
+// refusal (70) where the file, or the folder it would be made in, lies on one.
+std::string FileErrorText(int code, const std::string& path);
+
+// The short note of a failure about a file: "File not found: C2.DAT" ("Read-only file system:
+// LPT1.PRN" as FileErrorText says it).
 std::string FileErrorNote(int code, std::string_view name);
 
 // The error number for an operating-system failure (errno value); one table for the whole suite.

@@ -245,6 +245,37 @@ int OpenThroughTrustedLinks(const std::string& path, int flags, mode_t mode,
   return OpenFile(name, flags | O_NOFOLLOW, mode, place);
 }
 
+void MakeTrustedFolders(const std::string& folder, std::string_view place) {
+  CheckName(folder, place);
+  std::string reached = folder[0] == '/' ? "/" : "";
+  size_t i = 0;
+  while (i < folder.size()) {
+    size_t end = folder.find('/', i);
+    if (end == std::string::npos) end = folder.size();
+    const std::string part = folder.substr(i, end - i);
+    i = end + 1;
+    if (part.empty() || part == ".") continue;
+    const std::string parent = reached.empty() ? "." : reached;
+    const std::string next = reached.empty() ? part : JoinFolder(reached, part);
+    struct stat st;
+    if (::lstat(next.c_str(), &st) != 0) {
+      if (errno != ENOENT) RaisePathError(errno, next, place);
+      if (::mkdir(next.c_str(), 0777) != 0 && errno != EEXIST) RaisePathError(errno, next, place);
+      // Made here, or by another session at the same moment: looked at again as found.
+      if (::lstat(next.c_str(), &st) != 0) RaisePathError(errno, next, place);
+    }
+    if (S_ISLNK(st.st_mode)) {
+      // A folder link on the way is followed only where nobody else could have planted it.
+      struct stat parentSt;
+      if (::stat(parent.c_str(), &parentSt) != 0) RaisePathError(errno, parent, place);
+      if (!MayFollowLink(st, parentSt)) RaiseError(kErrPermissionDenied, place);
+      if (::stat(next.c_str(), &st) != 0) RaisePathError(errno, next, place);
+    }
+    if (!S_ISDIR(st.st_mode)) RaiseError(kErrPathNotFound, place);
+    reached = next;
+  }
+}
+
 void CheckCanReplace(const std::string& path, AtLink atLink) {
   constexpr std::string_view kPlace = "open file";
   ReplaceTarget target = ResolveReplaceTarget(path, kPlace, atLink);

@@ -59,4 +59,10 @@ void CheckCanReplace(const std::string& path, AtLink atLink = AtLink::kFollow);
 // them, with Open's refusals raised with `place`.
 std::string ReplacedPath(const std::string& path, std::string_view place);
 
+// Makes the folders of a path that are missing, one at a time, as the folders of a file the
+// programs write (the code file's data folders). A symbolic link among them is followed only where
+// nobody else could have planted it, as a link at the file's own name (70 otherwise); a part that
+// is not a folder raises 76.
+void MakeTrustedFolders(const std::string& folder, std::string_view place);
+
 }  // namespace suite

@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -280,8 +281,34 @@ void Printer::Open() {
     fd_ = OpenThroughTrustedLinks(value, O_WRONLY | O_CREAT | O_APPEND, 0666, kPrinterPlace);
     pipe_ = false;
     struct stat st;
-    if (::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode)) startSize_ = st.st_size;
+    if (::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode)) {
+      HoldFile();
+      // Taken once the file is this job's alone, so a roll-back cuts only the job's own bytes.
+      if (::fstat(fd_, &st) == 0) startSize_ = st.st_size;
+    }
   }
+}
+
+void Printer::HoldFile() {
+  // Sessions printing into one file take turns for the length of a job: a report written by
+  // another session while this job runs would otherwise sit after the start this job rolls back
+  // to. The wait is watched as a printer command is (Esc gives the printout up, the time limit
+  // makes it a device error); a file system without locks is used without one.
+  const long start = NowMs();
+  bool watched = false;
+  for (;;) {
+    if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) break;
+    if (errno == EINTR) continue;
+    if (errno != EWOULDBLOCK) break;
+    if (const WaitEnd end = CheckWait(start, watched); end != WaitEnd::kNone) {
+      if (watched) currentWatch->End();
+      ::close(fd_);
+      fd_ = -1;
+      RaiseWaitEnd(end);
+    }
+    ::poll(nullptr, 0, 10);
+  }
+  if (watched) currentWatch->End();
 }
 
 void Printer::Flush() {

@@ -18,7 +18,8 @@ namespace suite {
 // A command that cannot be started raises 68; write failures raise 57 (61 for a full disk), all
 // with the place kPrinterPlace. What failed to reach a printer file is taken back: the file is cut
 // back to where this printer began, so that it never holds a report cut short (a command's output
-// cannot be taken back).
+// cannot be taken back). A printer file is held locked (flock) from Open to Close, so sessions
+// printing into one file take turns and a roll-back never reaches another session's job.
 //
 // A command is watched while it runs (the PrintWatch the program set, see SetPrintWatch): the
 // watch shows that printing goes on and may stop it, which ends the command and raises
@@ -45,6 +46,7 @@ class Printer : public TextOutput {
   void EndCommand();                // kills a command that is still running and waits for it
   void Release();                   // closes the channel and waits for the command, raising nothing
   void TakeBack();                  // a printer file back to its size at Open
+  void HoldFile();                  // the lock on a printer file for the job (flock)
   int fd_ = -1;
   bool pipe_ = false;
   int pid_ = -1;

@@ -1,8 +1,11 @@
 #include "platform/files/printer.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -180,6 +183,35 @@ TEST_F(PrinterTest, AHangingCommandIsStoppedOrTimedOut) {
   }
   ScopedEnv unset("SUITE_PRINT_TIMEOUT", "0");
   EXPECT_EQ(PrintTimeoutMs(), 60000);
+}
+
+// Two sessions print into one file: a job that fails after part of it reached the file is cut
+// back to where it began, and a report another session sent meanwhile waits for its turn instead
+// of being cut away with it.
+TEST_F(PrinterTest, ARollBackLeavesAnotherSessionsJob) {
+  ScopedEnv env("SUITE_PRINTER", dir_.Path("LPT1.PRN"));
+  dir_.Write("LPT1.PRN", "before\r\n");
+  const std::string other = "MEANTWO's report\r\n\f";
+  pid_t session = -1;
+  {
+    Printer failing;
+    failing.Open();
+    failing.Write(std::string(20000, 'x'));  // more than one buffer: part of it is in the file
+    session = ::fork();
+    ASSERT_GE(session, 0);
+    if (session == 0) {
+      // A session of its own: nothing of the failing job's file is shared with it.
+      for (int fd = 3; fd < 256; ++fd) ::close(fd);
+      _exit(Trap([&] { PrintTextJob(other); }));
+    }
+    ::poll(nullptr, 0, 300);  // the other session is under way meanwhile
+    // The failing job goes away unfinished and rolls back.
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(session, &status, 0), session);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(dir_.Read("LPT1.PRN"), "before\r\n" + other);
 }
 
 }  // namespace

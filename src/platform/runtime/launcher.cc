@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -118,6 +119,66 @@ std::string SharedFolder() {
 // The file of the block this program was started with, removed once it is no longer needed.
 std::string gIncomingBlock;
 
+// The same name for the signal handlers, so that a program ended by Ctrl+C, SIGTERM or SIGHUP
+// takes its block with it; the handlers before are called on after it.
+constexpr int kBlockEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+char gBlockPath[PATH_MAX];
+volatile sig_atomic_t gBlockPathSet = 0;
+struct sigaction gBeforeBlock[NSIG];
+bool gBlockHandlers[NSIG];
+
+void OnSignalWithBlock(int sig) {
+  const int savedErrno = errno;
+  if (gBlockPathSet) ::unlink(gBlockPath);
+  gBlockPathSet = 0;
+  ::sigaction(sig, &gBeforeBlock[sig], nullptr);
+  gBlockHandlers[sig] = false;
+  ::raise(sig);
+  errno = savedErrno;
+}
+
+void GuardIncomingBlock(const std::string& path) {
+  if (path.size() >= sizeof gBlockPath) return;
+  std::memcpy(gBlockPath, path.c_str(), path.size() + 1);
+  gBlockPathSet = 1;
+  for (int sig : kBlockEndingSignals) {
+    if (gBlockHandlers[sig]) continue;
+    struct sigaction before {};
+    if (::sigaction(sig, nullptr, &before) != 0) continue;
+    if (!(before.sa_flags & SA_SIGINFO) && before.sa_handler == SIG_IGN) continue;
+    struct sigaction guard {};
+    guard.sa_handler = OnSignalWithBlock;
+    sigemptyset(&guard.sa_mask);
+    for (int other : kBlockEndingSignals) sigaddset(&guard.sa_mask, other);
+    gBeforeBlock[sig] = before;
+    gBlockHandlers[sig] = true;
+    ::sigaction(sig, &guard, nullptr);
+  }
+}
+
+// Blocks in the folder that no program will take any more: "block-N" of this user whose program
+// N has ended (killed before it could remove its block, by a signal the handlers could not
+// catch). A process that still runs, or one of another user, keeps its block.
+void RemoveLeftBlocks(const std::string& dir) {
+  DIR* folder = ::opendir(dir.c_str());
+  if (folder == nullptr) return;
+  while (struct dirent* entry = ::readdir(folder)) {
+    const std::string_view name = entry->d_name;
+    if (name.size() <= 6 || name.substr(0, 6) != "block-" || name.size() > 6 + 9) continue;
+    const std::string_view digits = name.substr(6);
+    if (digits.find_first_not_of("0123456789") != std::string_view::npos) continue;
+    const long pid = std::strtol(std::string(digits).c_str(), nullptr, 10);
+    if (pid <= 1 || pid == ::getpid()) continue;
+    if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+    struct stat st {};
+    if (::fstatat(::dirfd(folder), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+        S_ISREG(st.st_mode) && st.st_uid == ::geteuid()) {
+      ::unlinkat(::dirfd(folder), entry->d_name, 0);
+    }
+  }
+  ::closedir(folder);
+}
+
 // Checks that the program can be started, raising the error a start would give.
 std::string CheckedProgramPath(const std::string& folder, const std::string& name) {
   if (!IsProgramName(name)) RaiseError(kErrBadFileName, "start " + name);
@@ -146,6 +207,7 @@ std::string WriteSharedBlock(const SharedBlock& block) {
   RemoveStaleTemporaries(dir, [&](std::string_view name) {
     return name.size() == pattern.size() && name.substr(0, kTempPrefix.size()) == kTempPrefix;
   });
+  RemoveLeftBlocks(dir);
   std::string temp = dir + "/" + pattern;
   int fd = MakeLockedTemporary(temp, 0);
   if (fd < 0) RaiseError(ErrorFromErrno(errno), "shared block");
@@ -274,16 +336,19 @@ std::optional<SharedBlock> TakeSharedBlock() {
   if (err != 0) RaiseError(ErrorFromErrno(err), kPlace);
   SharedBlock block(text.begin(), text.end());
   gIncomingBlock = path;
+  GuardIncomingBlock(path);
+  RemoveLeftBlocks(folder);
   return block;
 }
 
 void RemoveIncomingBlock() {
+  gBlockPathSet = 0;
   if (!gIncomingBlock.empty()) ::unlink(gIncomingBlock.c_str());
   gIncomingBlock.clear();
 }
 
 int RunChild(Backend& backend, const std::vector<std::string>& argv, ChildTerminal terminal,
-             std::string* output, const std::function<bool()>& stopAsked) {
+             std::string* output, const std::function<bool()>& stopAsked, std::string* errors) {
   if (argv.empty()) return -1;
   std::string path = argv[0];
   if (path.find('/') == std::string::npos) {
@@ -300,6 +365,7 @@ int RunChild(Backend& backend, const std::vector<std::string>& argv, ChildTermin
   posix_spawn_file_actions_t actions;
   ::posix_spawn_file_actions_init(&actions);
   int out[2] = {-1, -1};
+  int errFd = -1;
   if (output != nullptr && !takesTerminal && ::pipe2(out, O_CLOEXEC) != 0) out[0] = out[1] = -1;
   if (!takesTerminal) {
     ::posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
@@ -308,7 +374,12 @@ int RunChild(Backend& backend, const std::vector<std::string>& argv, ChildTermin
     } else {
       ::posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     }
-    if (!backend.IsHeadless())
+    if (errors != nullptr) {
+      // Into a file of no name, read once the child has ended: nothing to poll for meanwhile.
+      errFd = ::memfd_create("child-errors", MFD_CLOEXEC);
+      if (errFd >= 0) ::posix_spawn_file_actions_adddup2(&actions, errFd, 2);
+    }
+    if (errFd < 0 && !backend.IsHeadless())
       ::posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   }
   // While the child runs, Ctrl-C and Ctrl-\ belong to it: the parent ignores them and the child
@@ -366,6 +437,16 @@ int RunChild(Backend& backend, const std::vector<std::string>& argv, ChildTermin
     status = WIFEXITED(ws) ? WEXITSTATUS(ws) : -1;
   }
   if (out[0] >= 0) ::close(out[0]);
+  if (errFd >= 0) {
+    std::string text;
+    if (::lseek(errFd, 0, SEEK_SET) == 0) ReadAll(errFd, text, 4096);
+    ::close(errFd);
+    *errors = text.substr(0, 4096);
+    // A headless run keeps the child's messages with its own, as before.
+    if (backend.IsHeadless() && !text.empty()) {
+      [[maybe_unused]] ssize_t ignored = ::write(2, text.data(), text.size());
+    }
+  }
   ::sigaction(SIGINT, &oldInt, nullptr);
   ::sigaction(SIGQUIT, &oldQuit, nullptr);
   if (takesTerminal) backend.Resume();

@@ -112,10 +112,12 @@ enum class ChildTerminal {
 // first, then as given) and waits for it. Returns its exit status (-1 when it could not start).
 // With `output` (a child that needs no terminal) what the child writes to its standard output is
 // kept there (at most 64 KiB) instead of dropped. With `stopAsked`, polled while the child runs,
-// a true answer sends the child SIGTERM (once) and the wait goes on until it has ended.
+// a true answer sends the child SIGTERM (once) and the wait goes on until it has ended. With
+// `errors` (a child that needs no terminal) what it writes to its standard error is kept there
+// (at most 4 KiB) for the program to show, never written over the screen.
 int RunChild(Backend& backend, const std::vector<std::string>& argv,
              ChildTerminal terminal = ChildTerminal::kTakesTerminal, std::string* output = nullptr,
-             const std::function<bool()>& stopAsked = nullptr);
+             const std::function<bool()>& stopAsked = nullptr, std::string* errors = nullptr);
 
 // Appends "NAME fresh|kept" to the file that SUITE_TRACE names, if it is set.
 void TraceStart(const std::string& name, bool keptBlock);

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <string_view>
 
 #include "platform/core/error.h"
@@ -111,8 +112,12 @@ std::string NextPrinterImagePath(const std::string& printerFile) {
   size_t dot = name.rfind('.');
   std::string stem = dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
   std::string prefix = slash == std::string::npos ? "" : printerFile.substr(0, slash + 1);
-  // The next number after the highest one found, of any width (four digits at least).
-  unsigned long long highest = 0;
+  // The next number after the highest one found, of any width (four digits at least). A name
+  // the numbering cannot go on from (more than 18 digits, or a number whose next is taken or
+  // past them: anyone may plant LPT1-999999999999999999.png in a shared folder) is skipped with
+  // its range, and the numbering goes on after the highest number that leaves room.
+  constexpr unsigned long long kLimit = 1000000000000000000ULL;  // 19 digits
+  std::set<unsigned long long> taken;
   if (DIR* d = opendir(dir.c_str())) {
     while (dirent* e = readdir(d)) {
       std::string_view n = e->d_name;
@@ -123,12 +128,20 @@ std::string NextPrinterImagePath(const std::string& printerFile) {
       std::string_view digits = n.substr(stem.size() + 1, n.size() - stem.size() - 5);
       if (digits.size() > 18 || digits.find_first_not_of("0123456789") != std::string_view::npos)
         continue;
-      highest = std::max(highest, std::stoull(std::string(digits)));
+      taken.insert(std::stoull(std::string(digits)));
     }
     closedir(d);
   }
+  unsigned long long next = 1;
+  for (auto it = taken.rbegin(); it != taken.rend(); ++it) {
+    if (*it + 1 < kLimit && taken.count(*it + 1) == 0) {
+      next = *it + 1;
+      break;
+    }
+  }
+  while (taken.count(next) != 0) ++next;  // every number above taken: the first free one
   char number[32];
-  std::snprintf(number, sizeof number, "-%04llu.png", highest + 1);
+  std::snprintf(number, sizeof number, "-%04llu.png", next);
   return prefix + stem + number;
 }
 

@@ -48,7 +48,8 @@ std::string PrintImagePage(const std::string& png, std::string_view after = {});
 std::string PrintDrawingPage(const std::string& svg, const std::string& png);
 
 // Where the next image of a printer file goes: NAME-NNNN.png beside it, NNNN the number after the
-// highest one there (of any width; four digits at least).
+// highest one there (of any width; four digits at least). Names the numbering cannot go on from
+// (past 18 digits, or a number with no free next one below 10^18) are skipped.
 std::string NextPrinterImagePath(const std::string& printerFile);
 
 }  // namespace suite

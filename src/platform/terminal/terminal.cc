@@ -62,8 +62,37 @@ void Terminal::PutUpNote() {
   for (int c = 1; c <= TextScreen::kCols; ++c) underNote_[c - 1] = screen_.At(TextScreen::kRows, c);
   const int row = screen_.CursorRow(), col = screen_.CursorCol();
   const int fg = screen_.Foreground(), bg = screen_.Background();
+  // The text the note lands on goes with it, so that no piece of it shows beside the note
+  // ("<F3> PNOT PRINTED PRINT SCREEN"): the words it overlaps, and the words joined to them by
+  // single blanks, are blanked in their own colours. Frame lines and other drawing characters
+  // are no words and stay.
+  const int first = MessageColumn(static_cast<int>(note_.size()));
+  const int last = first + static_cast<int>(note_.size()) - 1;
+  auto isText = [&](int c) {
+    const uint8_t ch = screen_.At(TextScreen::kRows, c).ch;
+    return ch > ' ' && ch < 127;
+  };
+  auto joined = [&](int c, int step) {  // the next cell outward belongs to the text
+    const int next = c + step, after = c + 2 * step;
+    if (next < 1 || next > TextScreen::kCols) return false;
+    if (isText(next)) return true;
+    return after >= 1 && after <= TextScreen::kCols && isText(after) && isText(c);
+  };
+  int from = first, to = std::min(last, static_cast<int>(TextScreen::kCols));
+  bool touches = false;
+  for (int c = from; c <= to; ++c) touches = touches || isText(c);
+  if (touches) {
+    while (joined(from, -1)) --from;
+    while (joined(to, 1)) ++to;
+    for (int c = from; c <= to; ++c) {
+      const Cell& cell = screen_.At(TextScreen::kRows, c);
+      if (!isText(c) && cell.ch != ' ') continue;
+      screen_.Colour(cell.fg, cell.bg);
+      PrintAt(TextScreen::kRows, c, " ");
+    }
+  }
   screen_.Colour(colour::kBlack, colour::kWhite);
-  PrintAt(TextScreen::kRows, MessageColumn(static_cast<int>(note_.size())), note_);
+  PrintAt(TextScreen::kRows, first, note_);
   screen_.Colour(fg, bg);
   screen_.Locate(row, col);
   noteShown_ = true;

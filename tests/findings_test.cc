@@ -64,12 +64,13 @@ TEST(FindingsOutput, EveryFindingOfTheBlocksRuleSetAsCsv) {
     std::string csv;
   } cases[] = {
       {"",
-       "chart,rule,first,last\n"
-       "XBAR,XBAR BEYOND CONTROL LIMIT,35,35\n"
-       "XBAR,RUN ABOVE CENTRE LINE,43,49\n"
-       "XBAR,RUN ABOVE CENTRE LINE,44,50\n"},
-      {"WECO", "chart,rule,first,last\nXBAR,WECO 1,35,35\nXBAR,WECO 4,43,50\n"},
-      {"NELSON", "chart,rule,first,last\nXBAR,NELSON 1,35,35\nXBAR,NELSON 7,36,50\n"},
+       "chart,rule,first,last,value\n"
+       "XBAR,XBAR BEYOND CONTROL LIMIT,35,35,11.00\n"
+       "XBAR,RUN ABOVE CENTRE LINE,43,49,10.10\n"
+       "XBAR,RUN ABOVE CENTRE LINE,44,50,10.10\n"},
+      {"WECO", "chart,rule,first,last,value\nXBAR,WECO 1,35,35,11.00\nXBAR,WECO 4,43,50,10.10\n"},
+      {"NELSON",
+       "chart,rule,first,last,value\nXBAR,NELSON 1,35,35,11.00\nXBAR,NELSON 7,36,50,10.10\n"},
   };
   for (const Case& c : cases) {
     Workspace ws;
@@ -88,12 +89,12 @@ TEST(FindingsOutput, MovingRangeProgramWritesItsChartsFindings) {
   RunResult r = RunWithBlock(ws, "MRVIEW", d, "", {"--findings"});
   EXPECT_EQ(r.status, 0) << r.errors;
   EXPECT_EQ(r.output,
-            "chart,rule,first,last\n"
-            "IND,NELSON 4,1,14\n"
-            "IND,NELSON 4,2,15\n"
-            "IND,NELSON 7,1,15\n"
-            "IND,NELSON 4,3,16\n"
-            "IND,NELSON 7,2,16\n");
+            "chart,rule,first,last,value\n"
+            "IND,NELSON 4,1,14,12.00\n"
+            "IND,NELSON 4,2,15,10.00\n"
+            "IND,NELSON 7,1,15,10.00\n"
+            "IND,NELSON 4,3,16,12.00\n"
+            "IND,NELSON 7,2,16,12.00\n");
 }
 
 TEST(FindingsOutput, RefusedBlocksEndWithStatusTwo) {

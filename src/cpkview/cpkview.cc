@@ -519,6 +519,21 @@ bool PrintPage(Terminal& t, CpkviewState& s, std::string* where = nullptr) {
   throw std::logic_error("the start of " + program + " returned");
 }
 
+// The name of a report's page in an unattended batch's list of pages.
+std::string BatchPageName(Report r) {
+  switch (r) {
+    case Report::kHistogram:
+      return "HISTOGRAM";
+    case Report::kCapability:
+      return "CAPABILITY";
+    case Report::kNormal:
+      return "NORMAL PROBABILITY CHART";
+    case Report::kNone:
+      break;
+  }
+  return {};
+}
+
 [[noreturn]] void RunBatch(Terminal& t, CpkviewState& s) {
   for (Report r : {Report::kHistogram, Report::kCapability, Report::kNormal}) {
     // One printed page per report: the capability report's first page of figures.
@@ -526,7 +541,7 @@ bool PrintPage(Terminal& t, CpkviewState& s, std::string* where = nullptr) {
     DrawReport(t, s, r);
     t.Present();
     std::string where;
-    if (PrintPage(t, s, &where)) LogBatchPage(where);
+    if (PrintPage(t, s, &where)) LogBatchPage(where, BatchPageName(r));
   }
   s.block.HandOffCode = 200;
   HandOn(t, s, "CHARTMGR");

@@ -66,6 +66,7 @@ XbarRLimits MovingRangeLimits(ChartDataSet& block) {
 std::vector<RuleFinding> MovingRangeFindings(const ChartDataSet& block) {
   ChartDataSet work = block;
   const XbarRLimits limits = MovingRangeLimits(work);
+  if (!AutomaticScalesHaveHeight(work, limits)) RaiseError(kErrDivisionByZero, "chart scale");
   const RuleChart upper = UpperRuleChart(work, limits, true);
   const RuleChart lower = LowerRuleChart(work, limits, true);
   return PairedFindings(RuleSetOf(work), limits, upper, &lower);
@@ -91,6 +92,9 @@ void ShowCharts(Terminal& t, SpcviewState& s) {
 }
 
 [[noreturn]] void RunMenu(Terminal& t, SpcviewState& s) {
+  // A batch prints nothing of moving-range data: it goes on with the next characteristic instead
+  // of stopping at this menu.
+  if (s.block.HandOffCode == 200) BackToDataManager(t, s, 200);
   // Where a printout the plotting program made for this program went.
   if (const std::string note = TakeCarriedNote(); !note.empty())
     t.ShowNote(note, note == kNotPrintedNote);

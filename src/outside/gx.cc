@@ -16,6 +16,7 @@
 #include "platform/files/files.h"
 #include "platform/files/printer.h"
 #include "platform/graphics/png_image.h"
+#include "platform/runtime/command_line.h"
 #include "platform/terminal/print_screen.h"
 
 namespace {
@@ -45,10 +46,9 @@ int Fail(const std::string& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2 || argc > 3) {
-    std::fprintf(stderr, "GX: usage: GX PLOTFILE [OUTFILE]\n");
-    return 2;
-  }
+  const suite::CommandLineSpec spec{
+      "GX", "PLOTFILE [OUTFILE]", 1, 2, {}, "Plotting: PENCHART, GX and GXMONO"};
+  if (auto status = suite::CheckCommandLine(argc, argv, spec)) return *status;
   const std::string plotFile = argv[1];
   std::string plot;
   std::FILE* f = std::fopen(plotFile.c_str(), "rb");

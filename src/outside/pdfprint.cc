@@ -23,6 +23,7 @@
 #include "platform/core/cp437.h"
 #include "platform/core/error.h"
 #include "platform/files/pdf_pages.h"
+#include "platform/runtime/command_line.h"
 
 namespace {
 
@@ -120,7 +121,8 @@ int Fail(const std::string& message, int code) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) return Fail("usage: PDFPRINT NAME.pdf", 2);
+  const suite::CommandLineSpec spec{"PDFPRINT", "NAME.pdf", 1, 1, {}, "Printing a screen"};
+  if (auto status = suite::CheckCommandLine(argc, argv, spec)) return *status;
   const std::string pdf = argv[1];
   const std::vector<std::string> files = suite::PdfPageFiles(suite::PdfPageFolder(pdf));
   if (files.empty()) return Fail(pdf + ": no pages", suite::kErrFileNotFound);

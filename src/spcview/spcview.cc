@@ -167,7 +167,7 @@ void AfterReport(Terminal& t, SpcviewState& s, int report) {
   std::string where;
   if (PrintWithNote(
           t, s.colours, [&] { return PrintScreen(t, emptyLines); }, &where))
-    LogBatchPage(where);
+    LogBatchPage(where, "X BAR AND R CHARTS");
   if (fromMenu) {
     t.Cls();
     t.PrintAt(12, 34, "Please Wait");

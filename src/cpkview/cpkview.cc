@@ -563,7 +563,8 @@ std::string BatchPageName(Report r) {
     } else if ((k.size() == 1 && k[0] == kEsc) || (IsExtended(k) && k[1] == scan::kF2)) {
       s.block.HandOffCode = 2;
       ShowLoadingNotice(t);
-      HandOn(t, s, "SPCVIEW");
+      // Moving-range data came from their own report program.
+      HandOn(t, s, s.block.DataKind == "MVG" ? "MRVIEW" : "SPCVIEW");
     }
   }
 }
@@ -642,6 +643,10 @@ int CpkviewMain(int argc, char** argv) {
         RunInteractive(t, s);
       },
       [&](Program& p, const RunError& e) { HandleChartError(p, e, s.colours, kReportErrorStyle); });
+}
+
+bool CapabilityFiguresText(const ChartDataSet& block, std::string& out, std::string& why) {
+  return FiguresText(block, out, why);
 }
 
 }  // namespace suite

@@ -37,7 +37,8 @@ const CommandLineSpec& Spec() {
       {{"--block", "FILE", "start from the chart block kept in FILE, as after a hand-off"},
        {"--write-block", "FILE",
         "with STUDY.CSV N: write characteristic N's chart block to FILE and end"},
-       {"--first", "K", "with --write-block: the first sample of more than 100 (default the last 100)"},
+       {"--first", "K",
+        "with --write-block: the first sample of more than 100 (default the last 100)"},
        {"--batch", "[PRINTER]",
         "with STUDY.CSV: batch reporting of every characteristic, unattended, to PRINTER"},
        {"--printer", "SPEC", "with --batch: the printer, in SUITE_PRINTER's forms"}},
@@ -132,7 +133,7 @@ std::string Slurp(const std::string& path) {
 // that never came), its row 25 when that holds a message, else the rows above it.
 std::string StopReason(const std::string& screens) {
   const size_t at = screens.rfind("\n--- ") == std::string::npos ? screens.rfind("--- ")
-                                                                  : screens.rfind("\n--- ") + 1;
+                                                                 : screens.rfind("\n--- ") + 1;
   if (at == std::string::npos) return {};
   std::vector<std::string> rows;
   size_t from = screens.find('\n', at);
@@ -149,7 +150,8 @@ std::string StopReason(const std::string& screens) {
       i += len;
     }
     const size_t a = kept.find_first_not_of(' ');
-    rows.push_back(a == std::string::npos ? "" : kept.substr(a, kept.find_last_not_of(' ') + 1 - a));
+    rows.push_back(a == std::string::npos ? ""
+                                          : kept.substr(a, kept.find_last_not_of(' ') + 1 - a));
     from = end;
   }
   std::string reason;
@@ -250,7 +252,8 @@ std::optional<int> RunCommandLineMode(int argc, char** argv) {
   if (std::optional<int> status = ReadCommandLine(argc, argv, Spec(), line)) return status;
   if (line.Has("--write-block") && line.Has("--batch"))
     return Misuse("--write-block and --batch are two modes: give one");
-  if (line.Has("--first") && !line.Has("--write-block")) return Misuse("--first goes with --write-block");
+  if (line.Has("--first") && !line.Has("--write-block"))
+    return Misuse("--first goes with --write-block");
   if (line.Has("--printer") && !line.Has("--batch")) return Misuse("--printer goes with --batch");
   if (line.Has("--write-block")) {
     FillStandardDescriptors();

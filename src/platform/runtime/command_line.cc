@@ -89,7 +89,8 @@ std::optional<int> ReadCommandLine(int argc, char** argv, const CommandLineSpec&
     return Print(spec.program + " (statistics suite) " + SuiteVersion() + "\n");
   const int n = static_cast<int>(line.operands.size());
   if (n > spec.maxOperands)
-    return Refuse(spec, "unexpected argument " + line.operands[static_cast<size_t>(spec.maxOperands)]);
+    return Refuse(spec,
+                  "unexpected argument " + line.operands[static_cast<size_t>(spec.maxOperands)]);
   if (n < spec.minOperands) return Refuse(spec, "missing " + spec.operands);
   return std::nullopt;
 }

@@ -5,8 +5,13 @@
 // and each is recognised by texts of its screen read back from the printed dots.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -152,6 +157,193 @@ TEST(BatchRoad, APageGivenUpIsSkippedAndTheBatchGoesOn) {
                             std::filesystem::directory_iterator()),
               c.jobs);
   }
+}
+
+// CHARTMGR STUDY --batch: the same batch without a terminal and without keys (standard input
+// closed, TERM unset, no headless backend asked for), run as a shell in cron would run it.
+RunResult UnattendedBatch(const Workspace& ws, const std::vector<std::string>& args,
+                          const std::map<std::string, std::string>& env = {}) {
+  std::vector<std::string> line = {"-c", "exec \"$0\" \"$@\" <&-", BinDir() + "/CHARTMGR"};
+  line.insert(line.end(), args.begin(), args.end());
+  std::map<std::string, std::string> vars = {{"SUITE_DISPLAY", ""}, {"TERM", ""}};
+  vars.insert(env.begin(), env.end());
+  return ws.Run("/bin/sh", "", vars, line);
+}
+
+// The files of a folder by name, with what they hold.
+std::map<std::string, std::string> FolderFiles(const std::string& dir) {
+  std::map<std::string, std::string> files;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) {
+    std::ifstream in(e.path(), std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    files[e.path().filename().string()] = text.str();
+  }
+  return files;
+}
+
+std::string CommandOutput(const std::string& command) {
+  std::string out;
+  std::FILE* p = ::popen(command.c_str(), "r");
+  if (p == nullptr) return out;
+  char buf[4096];
+  for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+  ::pclose(p);
+  return out;
+}
+
+const char kEightPages[] =
+    "PAGE 1: CHARACTERISTIC 1, X BAR AND R CHARTS\n"
+    "PAGE 2: CHARACTERISTIC 1, HISTOGRAM\n"
+    "PAGE 3: CHARACTERISTIC 1, CAPABILITY\n"
+    "PAGE 4: CHARACTERISTIC 1, NORMAL PROBABILITY CHART\n"
+    "PAGE 5: CHARACTERISTIC 2, X BAR AND R CHARTS\n"
+    "PAGE 6: CHARACTERISTIC 2, HISTOGRAM\n"
+    "PAGE 7: CHARACTERISTIC 2, CAPABILITY\n"
+    "PAGE 8: CHARACTERISTIC 2, NORMAL PROBABILITY CHART\n";
+
+// The printer file's pages and text are byte for byte those of the batch begun from the menu,
+// the programs run the same road, and standard output lists the pages and the end.
+TEST(UnattendedBatch, PrintsThePagesOfTheInteractiveBatch) {
+  Workspace interactive;
+  interactive.CopyData("STUDY12.CSV");
+  RunResult road = interactive.Run("CHARTMGR", "8{Enter}{Enter}", {}, {"STUDY12.CSV", "1"});
+  ASSERT_FALSE(road.screens.empty());
+
+  Workspace ws;
+  ws.CopyData("STUDY12.CSV");
+  RunResult r = UnattendedBatch(ws, {"STUDY12.CSV", "--batch"});
+  EXPECT_EQ(r.status, 0) << r.errors;
+  EXPECT_EQ(r.output, std::string(kEightPages) +
+                          "BATCH REPORTING COMPLETE: 8 PAGES, LPT1-0001.png TO LPT1-0008.png\n");
+  EXPECT_EQ(r.errors, "");
+  EXPECT_EQ(r.trace, road.trace);
+  std::map<std::string, std::string> made = FolderFiles(ws.dir()),
+                                     shown = FolderFiles(interactive.dir());
+  for (int i = 1; i <= 8; ++i) {
+    const std::string name = "LPT1-000" + std::to_string(i) + ".png";
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(made.count(name) && shown.count(name));
+    EXPECT_TRUE(made[name] == shown[name]);
+  }
+  EXPECT_FALSE(made.count("LPT1-0009.png"));
+  EXPECT_TRUE(made["LPT1.PRN"] == shown["LPT1.PRN"]);
+}
+
+// Into a PDF: the same pages (pdfinfo's count, each page's text as pdftotext reads it, the pages
+// kept beside the PDF byte for byte), with the printer given either way.
+TEST(UnattendedBatch, APdfOfTheSamePages) {
+  Workspace interactive;
+  interactive.CopyData("STUDY12.CSV");
+  interactive.Run("CHARTMGR", "8{Enter}{Enter}", {{"SUITE_PRINTER", "OUT.pdf"}},
+                  {"STUDY12.CSV", "1"});
+  const std::string want = interactive.PathOf("OUT.pdf");
+  const std::string info = CommandOutput("pdfinfo '" + want + "'");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(info, m, std::regex("Pages: +([0-9]+)"))) << info;
+  const int pages = std::stoi(m[1]);
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"STUDY12.CSV", "--batch", "OUT.pdf"},
+        std::vector<std::string>{"STUDY12.CSV", "--batch", "--printer", "OUT.pdf"}}) {
+    SCOPED_TRACE(args.back());
+    Workspace ws;
+    ws.CopyData("STUDY12.CSV");
+    RunResult r = UnattendedBatch(ws, args);
+    EXPECT_EQ(r.status, 0) << r.errors;
+    EXPECT_EQ(r.output,
+              std::string(kEightPages) + "BATCH REPORTING COMPLETE: 8 PAGES, OUT.pdf, PAGES 1-8\n");
+    const std::string got = ws.PathOf("OUT.pdf");
+    std::smatch n;
+    const std::string gotInfo = CommandOutput("pdfinfo '" + got + "'");
+    ASSERT_TRUE(std::regex_search(gotInfo, n, std::regex("Pages: +([0-9]+)"))) << gotInfo;
+    EXPECT_EQ(std::stoi(n[1]), pages);
+    for (int p = 1; p <= pages; ++p) {
+      const std::string page = " -f " + std::to_string(p) + " -l " + std::to_string(p) + " ";
+      EXPECT_EQ(CommandOutput("pdftotext" + page + "'" + got + "' -"),
+                CommandOutput("pdftotext" + page + "'" + want + "' -"))
+          << p;
+    }
+    EXPECT_TRUE(FolderFiles(ws.PathOf("OUT.pdf.d")) ==
+                FolderFiles(interactive.PathOf("OUT.pdf.d")));
+  }
+}
+
+// A batch that cannot run, or that would wait for a key, says why and ends with status 2; the
+// pages printed before are listed.
+TEST(UnattendedBatch, RefusalsAndStopsSayWhy) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string output, error;
+  } cases[] = {
+      {{"BAD.CSV", "--batch"}, "", "CHARTMGR: BAD.CSV: line 8: measurement 1 is not a number: x\n"},
+      {{"NONE.CSV", "--batch"}, "", "CHARTMGR: NONE.CSV: File not found\n"},
+      {{"sub/STUDY12.CSV", "--batch"},
+       "",
+       "CHARTMGR: sub/STUDY12.CSV: a batch reports on a study of the working folder\n"},
+      {{"STUDY12.CSV", "--batch", "NOFOLDER/LPT1.PRN"},
+       "",
+       "CHARTMGR: STUDY12.CSV: the batch stopped: SPCVIEW waited for a key: DISK ERROR, CORRECT "
+       "AND PRESS <F10> RETRY  <F2> NOT PRINTED\n"},
+      // The second characteristic's samples all alike: its charts divide by zero.
+      {{"FLAT.CSV", "--batch"},
+       "PAGE 1: CHARACTERISTIC 1, X BAR AND R CHARTS\n"
+       "PAGE 2: CHARACTERISTIC 1, HISTOGRAM\n"
+       "PAGE 3: CHARACTERISTIC 1, CAPABILITY\n"
+       "PAGE 4: CHARACTERISTIC 1, NORMAL PROBABILITY CHART\n",
+       "CHARTMGR: FLAT.CSV: the batch stopped: SPCVIEW waited for a key: DIVISION BY ZERO.  CHECK "
+       "DATA ENTERED.  <F10> TO RESTART PROGRAM.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.error);
+    Workspace ws;
+    ws.CopyData("STUDY12.CSV");
+    std::filesystem::create_directory(ws.PathOf("sub"));
+    std::filesystem::copy_file(ws.PathOf("STUDY12.CSV"), ws.PathOf("sub/STUDY12.CSV"));
+    ws.Write("BAD.CSV",
+             "STUDY,1\nVOLUME,V\nPART FILE,2\nCHARACTERISTIC,A\nKIND,CTL\nDIGITS,1,1\n"
+             "DATE,TIME,COMMENT,STATUS,AVG CODE,RNG CODE,X1\n,,,,,,x\n");
+    std::string flat = ws.Read("STUDY12.CSV");
+    flat = flat.substr(0, flat.find("CHARACTERISTIC,BORE DEPTH")) +
+           "CHARACTERISTIC,FLAT\nKIND,CTL\nDIGITS,2,2\n"
+           "DATE,TIME,COMMENT,STATUS,AVG CODE,RNG CODE,X1,X2\n";
+    for (int k = 0; k < 10; ++k) flat += "01-05-2026,08:00,,,,,5.00,5.00\n";
+    ws.Write("FLAT.CSV", flat);
+    RunResult r = UnattendedBatch(ws, c.args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.output, c.output);
+    EXPECT_EQ(r.errors, c.error);
+  }
+}
+
+// Moving-range data print nothing in a batch: it goes on past them, begun from the menu as
+// unattended, to the end.
+TEST(UnattendedBatch, GoesOnPastMovingRangeData) {
+  std::string study;
+  {
+    Workspace data;
+    data.CopyData("STUDY12.CSV");
+    data.CopyData("MVGSTUDY.CSV");
+    const std::string bores = data.Read("STUDY12.CSV"), mvg = data.Read("MVGSTUDY.CSV");
+    const size_t depth = bores.find("CHARACTERISTIC,BORE DEPTH");
+    study = bores.substr(0, depth) + mvg.substr(mvg.find("CHARACTERISTIC,")) + bores.substr(depth);
+  }
+  Workspace interactive;
+  interactive.Write("MIXED.CSV", study);
+  RunResult road = interactive.Run("CHARTMGR", "8{Enter}{Enter}", {}, {"MIXED.CSV", "1"});
+  ASSERT_FALSE(road.screens.empty());
+  EXPECT_NE(road.Last().Text().find("BATCH REPORTING COMPLETE: 8 PAGES"), std::string::npos)
+      << road.Last().Text();
+  EXPECT_EQ(ProgramsOf(road),
+            "CHARTMGR; SPCVIEW; CPKVIEW; CHARTMGR; MRVIEW; CHARTMGR; SPCVIEW; CPKVIEW; CHARTMGR; ");
+
+  Workspace ws;
+  ws.Write("MIXED.CSV", study);
+  RunResult r = UnattendedBatch(ws, {"MIXED.CSV", "--batch"});
+  EXPECT_EQ(r.status, 0) << r.errors;
+  std::string want = kEightPages;
+  want = std::regex_replace(want, std::regex("CHARACTERISTIC 2"), "CHARACTERISTIC 3");
+  EXPECT_EQ(r.output, want + "BATCH REPORTING COMPLETE: 8 PAGES, LPT1-0001.png TO LPT1-0008.png\n");
+  EXPECT_EQ(r.trace, road.trace);
 }
 
 }  // namespace

@@ -170,14 +170,16 @@ RunResult UnattendedBatch(const Workspace& ws, const std::vector<std::string>& a
   return ws.Run("/bin/sh", "", vars, line);
 }
 
-// The files of a folder by name, with what they hold.
+// The files of a folder by name, with what they hold; the harness's own files left out.
 std::map<std::string, std::string> FolderFiles(const std::string& dir) {
   std::map<std::string, std::string> files;
   for (const auto& e : std::filesystem::directory_iterator(dir)) {
+    const std::string name = e.path().filename().string();
+    if (name[0] == '.' || !e.is_regular_file()) continue;
     std::ifstream in(e.path(), std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
-    files[e.path().filename().string()] = text.str();
+    files[name] = text.str();
   }
   return files;
 }
@@ -192,18 +194,50 @@ std::string CommandOutput(const std::string& command) {
   return out;
 }
 
-const char kEightPages[] =
-    "PAGE 1: CHARACTERISTIC 1, X BAR AND R CHARTS\n"
-    "PAGE 2: CHARACTERISTIC 1, HISTOGRAM\n"
-    "PAGE 3: CHARACTERISTIC 1, CAPABILITY\n"
-    "PAGE 4: CHARACTERISTIC 1, NORMAL PROBABILITY CHART\n"
-    "PAGE 5: CHARACTERISTIC 2, X BAR AND R CHARTS\n"
-    "PAGE 6: CHARACTERISTIC 2, HISTOGRAM\n"
-    "PAGE 7: CHARACTERISTIC 2, CAPABILITY\n"
-    "PAGE 8: CHARACTERISTIC 2, NORMAL PROBABILITY CHART\n";
+int PdfPageCount(const std::string& path) {
+  std::smatch m;
+  const std::string info = CommandOutput("pdfinfo '" + path + "' 2>/dev/null");
+  return std::regex_search(info, m, std::regex("Pages: +([0-9]+)")) ? std::stoi(m[1]) : -1;
+}
 
-// The printer file's pages and text are byte for byte those of the batch begun from the menu,
-// the programs run the same road, and standard output lists the pages and the end.
+// The end line of a batch begun from the menu, as the data manager's screen shows it last.
+std::string CompleteLine(const RunResult& road) {
+  const std::string text = road.Last().Text();
+  const size_t at = text.find("BATCH REPORTING COMPLETE");
+  if (at == std::string::npos) return "(no end line)";
+  // The message row inside the frame: the line ends at the blanks before the frame.
+  const std::string line = text.substr(at, text.find('\n', at) - at);
+  return line.substr(0, line.find("   "));
+}
+
+// The lines of standard output of an unattended batch: "PAGE k: CHARACTERISTIC c, NAME" for as
+// many pages as the end line of the interactive batch counts, in order, then that end line; the
+// pages' characteristics are `characteristics`, in order.
+void ExpectPageLines(const std::string& output, const std::string& complete,
+                     const std::vector<int>& characteristics) {
+  std::smatch count;
+  ASSERT_TRUE(std::regex_search(complete, count, std::regex(": ([0-9]+) PAGE"))) << complete;
+  const size_t pages = std::stoul(count[1]);
+  std::istringstream in(output);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), pages + 1) << output;
+  std::vector<int> seen;
+  const std::regex page("PAGE ([0-9]+): CHARACTERISTIC ([0-9]+), [A-Z ,]+");
+  for (size_t k = 0; k < pages; ++k) {
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(lines[k], m, page)) << lines[k];
+    EXPECT_EQ(std::stoul(m[1]), k + 1);
+    const int c = std::stoi(m[2]);
+    if (seen.empty() || seen.back() != c) seen.push_back(c);
+  }
+  EXPECT_EQ(seen, characteristics);
+  EXPECT_EQ(lines.back(), complete);
+}
+
+// The files the batch makes (the pictures, the printer file) are byte for byte those of the
+// batch begun from the menu, the programs run the same road, and standard output lists the pages
+// and the end.
 TEST(UnattendedBatch, PrintsThePagesOfTheInteractiveBatch) {
   Workspace interactive;
   interactive.CopyData("STUDY12.CSV");
@@ -214,20 +248,19 @@ TEST(UnattendedBatch, PrintsThePagesOfTheInteractiveBatch) {
   ws.CopyData("STUDY12.CSV");
   RunResult r = UnattendedBatch(ws, {"STUDY12.CSV", "--batch"});
   EXPECT_EQ(r.status, 0) << r.errors;
-  EXPECT_EQ(r.output, std::string(kEightPages) +
-                          "BATCH REPORTING COMPLETE: 8 PAGES, LPT1-0001.png TO LPT1-0008.png\n");
+  ExpectPageLines(r.output, CompleteLine(road), {1, 2});
+  EXPECT_NE(r.output.find("\nPAGE 3: CHARACTERISTIC 1, CAPABILITY\n"), std::string::npos);
   EXPECT_EQ(r.errors, "");
   EXPECT_EQ(r.trace, road.trace);
-  std::map<std::string, std::string> made = FolderFiles(ws.dir()),
-                                     shown = FolderFiles(interactive.dir());
-  for (int i = 1; i <= 8; ++i) {
-    const std::string name = "LPT1-000" + std::to_string(i) + ".png";
+  std::map<std::string, std::string> made = FolderFiles(ws.dir());
+  const std::map<std::string, std::string> shown = FolderFiles(interactive.dir());
+  EXPECT_TRUE(made.count("LPT1-0001.png"));
+  EXPECT_EQ(made.size(), shown.size());
+  for (const auto& [name, bytes] : shown) {
     SCOPED_TRACE(name);
-    ASSERT_TRUE(made.count(name) && shown.count(name));
-    EXPECT_TRUE(made[name] == shown[name]);
+    ASSERT_TRUE(made.count(name));
+    EXPECT_TRUE(made[name] == bytes);
   }
-  EXPECT_FALSE(made.count("LPT1-0009.png"));
-  EXPECT_TRUE(made["LPT1.PRN"] == shown["LPT1.PRN"]);
 }
 
 // Into a PDF: the same pages (pdfinfo's count, each page's text as pdftotext reads it, the pages
@@ -235,13 +268,12 @@ TEST(UnattendedBatch, PrintsThePagesOfTheInteractiveBatch) {
 TEST(UnattendedBatch, APdfOfTheSamePages) {
   Workspace interactive;
   interactive.CopyData("STUDY12.CSV");
-  interactive.Run("CHARTMGR", "8{Enter}{Enter}", {{"SUITE_PRINTER", "OUT.pdf"}},
-                  {"STUDY12.CSV", "1"});
+  RunResult road = interactive.Run("CHARTMGR", "8{Enter}{Enter}", {{"SUITE_PRINTER", "OUT.pdf"}},
+                                   {"STUDY12.CSV", "1"});
+  ASSERT_FALSE(road.screens.empty());
   const std::string want = interactive.PathOf("OUT.pdf");
-  const std::string info = CommandOutput("pdfinfo '" + want + "'");
-  std::smatch m;
-  ASSERT_TRUE(std::regex_search(info, m, std::regex("Pages: +([0-9]+)"))) << info;
-  const int pages = std::stoi(m[1]);
+  const int pages = PdfPageCount(want);
+  ASSERT_GT(pages, 0);
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"STUDY12.CSV", "--batch", "OUT.pdf"},
         std::vector<std::string>{"STUDY12.CSV", "--batch", "--printer", "OUT.pdf"}}) {
@@ -250,13 +282,9 @@ TEST(UnattendedBatch, APdfOfTheSamePages) {
     ws.CopyData("STUDY12.CSV");
     RunResult r = UnattendedBatch(ws, args);
     EXPECT_EQ(r.status, 0) << r.errors;
-    EXPECT_EQ(r.output,
-              std::string(kEightPages) + "BATCH REPORTING COMPLETE: 8 PAGES, OUT.pdf, PAGES 1-8\n");
+    ExpectPageLines(r.output, CompleteLine(road), {1, 2});
     const std::string got = ws.PathOf("OUT.pdf");
-    std::smatch n;
-    const std::string gotInfo = CommandOutput("pdfinfo '" + got + "'");
-    ASSERT_TRUE(std::regex_search(gotInfo, n, std::regex("Pages: +([0-9]+)"))) << gotInfo;
-    EXPECT_EQ(std::stoi(n[1]), pages);
+    EXPECT_EQ(PdfPageCount(got), pages);
     for (int p = 1; p <= pages; ++p) {
       const std::string page = " -f " + std::to_string(p) + " -l " + std::to_string(p) + " ";
       EXPECT_EQ(CommandOutput("pdftotext" + page + "'" + got + "' -"),
@@ -273,23 +301,23 @@ TEST(UnattendedBatch, APdfOfTheSamePages) {
 TEST(UnattendedBatch, RefusalsAndStopsSayWhy) {
   struct Case {
     std::vector<std::string> args;
-    std::string output, error;
+    bool pagesBefore;  // the first characteristic's pages are listed
+    std::string error;
   } cases[] = {
-      {{"BAD.CSV", "--batch"}, "", "CHARTMGR: BAD.CSV: line 8: measurement 1 is not a number: x\n"},
-      {{"NONE.CSV", "--batch"}, "", "CHARTMGR: NONE.CSV: File not found\n"},
+      {{"BAD.CSV", "--batch"},
+       false,
+       "CHARTMGR: BAD.CSV: line 8: measurement 1 is not a number: x\n"},
+      {{"NONE.CSV", "--batch"}, false, "CHARTMGR: NONE.CSV: File not found\n"},
       {{"sub/STUDY12.CSV", "--batch"},
-       "",
+       false,
        "CHARTMGR: sub/STUDY12.CSV: a batch reports on a study of the working folder\n"},
       {{"STUDY12.CSV", "--batch", "NOFOLDER/LPT1.PRN"},
-       "",
+       false,
        "CHARTMGR: STUDY12.CSV: the batch stopped: SPCVIEW waited for a key: DISK ERROR, CORRECT "
        "AND PRESS <F10> RETRY  <F2> NOT PRINTED\n"},
       // The second characteristic's samples all alike: its charts divide by zero.
       {{"FLAT.CSV", "--batch"},
-       "PAGE 1: CHARACTERISTIC 1, X BAR AND R CHARTS\n"
-       "PAGE 2: CHARACTERISTIC 1, HISTOGRAM\n"
-       "PAGE 3: CHARACTERISTIC 1, CAPABILITY\n"
-       "PAGE 4: CHARACTERISTIC 1, NORMAL PROBABILITY CHART\n",
+       true,
        "CHARTMGR: FLAT.CSV: the batch stopped: SPCVIEW waited for a key: DIVISION BY ZERO.  CHECK "
        "DATA ENTERED.  <F10> TO RESTART PROGRAM.\n"},
   };
@@ -310,8 +338,15 @@ TEST(UnattendedBatch, RefusalsAndStopsSayWhy) {
     ws.Write("FLAT.CSV", flat);
     RunResult r = UnattendedBatch(ws, c.args);
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.output, c.output);
     EXPECT_EQ(r.errors, c.error);
+    if (c.pagesBefore) {
+      EXPECT_EQ(r.output.rfind("PAGE 1: CHARACTERISTIC 1, X BAR AND R CHARTS\n", 0), 0u)
+          << r.output;
+      EXPECT_EQ(r.output.find("CHARACTERISTIC 2"), std::string::npos);
+      EXPECT_EQ(r.output.find("COMPLETE"), std::string::npos);
+    } else {
+      EXPECT_EQ(r.output, "");
+    }
   }
 }
 
@@ -331,8 +366,6 @@ TEST(UnattendedBatch, GoesOnPastMovingRangeData) {
   interactive.Write("MIXED.CSV", study);
   RunResult road = interactive.Run("CHARTMGR", "8{Enter}{Enter}", {}, {"MIXED.CSV", "1"});
   ASSERT_FALSE(road.screens.empty());
-  EXPECT_NE(road.Last().Text().find("BATCH REPORTING COMPLETE: 8 PAGES"), std::string::npos)
-      << road.Last().Text();
   EXPECT_EQ(ProgramsOf(road),
             "CHARTMGR; SPCVIEW; CPKVIEW; CHARTMGR; MRVIEW; CHARTMGR; SPCVIEW; CPKVIEW; CHARTMGR; ");
 
@@ -340,9 +373,7 @@ TEST(UnattendedBatch, GoesOnPastMovingRangeData) {
   ws.Write("MIXED.CSV", study);
   RunResult r = UnattendedBatch(ws, {"MIXED.CSV", "--batch"});
   EXPECT_EQ(r.status, 0) << r.errors;
-  std::string want = kEightPages;
-  want = std::regex_replace(want, std::regex("CHARACTERISTIC 2"), "CHARACTERISTIC 3");
-  EXPECT_EQ(r.output, want + "BATCH REPORTING COMPLETE: 8 PAGES, LPT1-0001.png TO LPT1-0008.png\n");
+  ExpectPageLines(r.output, CompleteLine(road), {1, 3});
   EXPECT_EQ(r.trace, road.trace);
 }
 

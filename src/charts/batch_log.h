@@ -33,12 +33,12 @@ void NoteBatchCharacteristic(int number);
 [[noreturn]] void EndUnattendedBatch(bool complete, const std::string& text);
 
 // The list as read back: the pages in order, each with its characteristic, and the end.
-struct BatchPage {
+struct ListedPage {
   int characteristic = 0;
   std::string name, where;
 };
 struct BatchList {
-  std::vector<BatchPage> pages;
+  std::vector<ListedPage> pages;
   bool ended = false, complete = false;
   std::string text;  // the end line's text
 };

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -129,9 +130,10 @@ std::string Slurp(const std::string& path) {
   return text;
 }
 
-// Why a batch that did not end stopped: the last screen it wrote (the program waited for a key
-// that never came), its row 25 when that holds a message, else the rows above it.
-std::string StopReason(const std::string& screens) {
+// What the last screen a batch wrote says (a program waited there for a key that never came, or
+// ended on an error): "PROGRAM: text", the text its row 25 when that holds a message, else the
+// rows above it.
+std::string LastScreenText(const std::string& screens) {
   const size_t at = screens.rfind("\n--- ") == std::string::npos ? screens.rfind("--- ")
                                                                  : screens.rfind("\n--- ") + 1;
   if (at == std::string::npos) return {};
@@ -170,7 +172,14 @@ std::string StopReason(const std::string& screens) {
     for (size_t r = 19; r < rows.size() && r < 24; ++r)
       if (!rows[r].empty()) reason += (reason.empty() ? "" : "  ") + rows[r];
   }
-  return head + " waited for a key: " + (reason.empty() ? "(no message on its screen)" : reason);
+  return head + ": " + (reason.empty() ? "(no message on its screen)" : reason);
+}
+
+// The batch's program, while it runs: the signals that end this program end it too.
+volatile pid_t batchChild = 0;
+
+void PassSignalOn(int signal) {
+  if (batchChild > 0) ::kill(batchChild, signal);
 }
 
 int Batch(const CommandLine& line) {
@@ -220,11 +229,14 @@ int Batch(const CommandLine& line) {
   }
   int status = -1;
   if (child > 0) {
+    batchChild = child;
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) std::signal(signal, PassSignalOn);
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
+    batchChild = 0;
   }
   const BatchList list = ReadBatchList(Slurp(pages));
-  const std::string stopped = StopReason(Slurp(screens));
+  const std::string screen = LastScreenText(Slurp(screens));
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);
   if (child < 0) return Refuse("the batch cannot be started: " + std::string(std::strerror(errno)));
@@ -238,10 +250,19 @@ int Batch(const CommandLine& line) {
     return std::fflush(stdout) == 0 ? 0 : 2;
   }
   std::fflush(stdout);
-  std::string why = list.ended ? list.text : stopped;
-  if (why.empty())
+  // The headless backend ends a program that waits for a key with status 3 when no key comes.
+  constexpr int kWaitedForAKey = 3;
+  std::string why;
+  if (list.ended) {
+    why = list.text;
+  } else if (exited && WEXITSTATUS(status) == kWaitedForAKey && !screen.empty()) {
+    why =
+        screen.substr(0, screen.find(':')) + " waited for a key" + screen.substr(screen.find(':'));
+  } else {
     why = exited ? "ended with status " + std::to_string(WEXITSTATUS(status))
                  : "ended by signal " + std::to_string(WTERMSIG(status));
+    if (!screen.empty()) why += " (" + screen + ")";
+  }
   return Refuse(file + ": the batch stopped: " + why);
 }
 

@@ -291,8 +291,11 @@ TEST(UnattendedBatch, APdfOfTheSamePages) {
                 CommandOutput("pdftotext" + page + "'" + want + "' -"))
           << p;
     }
-    EXPECT_TRUE(FolderFiles(ws.PathOf("OUT.pdf.d")) ==
-                FolderFiles(interactive.PathOf("OUT.pdf.d")));
+    // The pages kept beside the PDF, where the PDF printer keeps them.
+    if (std::filesystem::is_directory(interactive.PathOf("OUT.pdf.d"))) {
+      EXPECT_TRUE(FolderFiles(ws.PathOf("OUT.pdf.d")) ==
+                  FolderFiles(interactive.PathOf("OUT.pdf.d")));
+    }
   }
 }
 

@@ -520,12 +520,12 @@ bool PrintPage(Terminal& t, CpkviewState& s, std::string* where = nullptr) {
 }
 
 // The name of a report's page in an unattended batch's list of pages.
-std::string BatchPageName(Report r) {
+std::string BatchPageName(Report r, int capabilityPage) {
   switch (r) {
     case Report::kHistogram:
       return "HISTOGRAM";
     case Report::kCapability:
-      return "CAPABILITY";
+      return capabilityPage == 0 ? "CAPABILITY" : "CAPABILITY, SECOND PAGE";
     case Report::kNormal:
       return "NORMAL PROBABILITY CHART";
     case Report::kNone:
@@ -541,7 +541,7 @@ std::string BatchPageName(Report r) {
     DrawReport(t, s, r);
     t.Present();
     std::string where;
-    if (PrintPage(t, s, &where)) LogBatchPage(where, BatchPageName(r));
+    if (PrintPage(t, s, &where)) LogBatchPage(where, BatchPageName(r, s.capabilityPage));
   }
   s.block.HandOffCode = 200;
   HandOn(t, s, "CHARTMGR");

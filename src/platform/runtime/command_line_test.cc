@@ -48,7 +48,8 @@ TEST(CommandLine, ReadsOptionsValuesAndOperands) {
       {{"S.CSV", "--block", "B", "2"}, {{"--block", "B"}}, {"S.CSV", "2"}},
       {{"--block", "-odd-name"}, {{"--block", "-odd-name"}}, {}},
       {{"S.CSV", "--batch", "OUT.pdf"}, {{"--batch", "OUT.pdf"}}, {"S.CSV"}},
-      {{"S.CSV", "--batch", "--printer", "|lp"}, {{"--batch", ""}, {"--printer", "|lp"}},
+      {{"S.CSV", "--batch", "--printer", "|lp"},
+       {{"--batch", ""}, {"--printer", "|lp"}},
        {"S.CSV"}},
       {{"--batch"}, {{"--batch", ""}}, {}},
       {{"--batch", "-", "--flag"}, {{"--batch", "-"}, {"--flag", ""}}, {}},
@@ -67,12 +68,9 @@ TEST(CommandLine, AnswersAndRefusals) {
     std::vector<std::string> args;
     int status;
   } cases[] = {
-      {{"--help"}, 0},
-      {{"S.CSV", "--version"}, 0},
-      {{"--bogus"}, 2},
-      {{"--bogus", "--help"}, 2},
-      {{"--block"}, 2},
-      {{"--flag", "--flag"}, 2},
+      {{"--help"}, 0},      {{"S.CSV", "--version"}, 0},
+      {{"--bogus"}, 2},     {{"--bogus", "--help"}, 2},
+      {{"--block"}, 2},     {{"--flag", "--flag"}, 2},
       {{"A", "B", "C"}, 2},
   };
   for (const Case& c : cases) {

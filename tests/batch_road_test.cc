@@ -10,6 +10,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -205,6 +209,227 @@ TEST(BatchRoad, APageGivenUpIsSkippedAndTheBatchGoesOn) {
                             std::filesystem::directory_iterator()),
               c.jobs);
   }
+}
+
+// CHARTMGR STUDY --batch: the same batch without a terminal and without keys (standard input
+// closed, TERM unset, no headless backend asked for), run as a shell in cron would run it.
+RunResult UnattendedBatch(const Workspace& ws, const std::vector<std::string>& args,
+                          const std::map<std::string, std::string>& env = {}) {
+  std::vector<std::string> line = {"-c", "exec \"$0\" \"$@\" <&-", BinDir() + "/CHARTMGR"};
+  line.insert(line.end(), args.begin(), args.end());
+  std::map<std::string, std::string> vars = {{"SUITE_DISPLAY", ""}, {"TERM", ""}};
+  vars.insert(env.begin(), env.end());
+  return ws.Run("/bin/sh", "", vars, line);
+}
+
+// The files of a folder by name, with what they hold; the harness's own files left out.
+std::map<std::string, std::string> FolderFiles(const std::string& dir) {
+  std::map<std::string, std::string> files;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) {
+    const std::string name = e.path().filename().string();
+    if (name[0] == '.' || !e.is_regular_file()) continue;
+    std::ifstream in(e.path(), std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    files[name] = text.str();
+  }
+  return files;
+}
+
+std::string CommandOutput(const std::string& command) {
+  std::string out;
+  std::FILE* p = ::popen(command.c_str(), "r");
+  if (p == nullptr) return out;
+  char buf[4096];
+  for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+  ::pclose(p);
+  return out;
+}
+
+int PdfPageCount(const std::string& path) {
+  std::smatch m;
+  const std::string info = CommandOutput("pdfinfo '" + path + "' 2>/dev/null");
+  return std::regex_search(info, m, std::regex("Pages: +([0-9]+)")) ? std::stoi(m[1]) : -1;
+}
+
+// The end line of a batch begun from the menu, as the data manager's screen shows it last.
+std::string CompleteLine(const RunResult& road) {
+  const std::string text = road.Last().Text();
+  const size_t at = text.find("BATCH REPORTING COMPLETE");
+  if (at == std::string::npos) return "(no end line)";
+  // The message row inside the frame: the line ends at the blanks before the frame.
+  const std::string line = text.substr(at, text.find('\n', at) - at);
+  return line.substr(0, line.find("   "));
+}
+
+// The lines of standard output of an unattended batch: "PAGE k: CHARACTERISTIC c, NAME" for as
+// many pages as the end line of the interactive batch counts, in order, then that end line; the
+// pages' characteristics are `characteristics`, in order.
+void ExpectPageLines(const std::string& output, const std::string& complete,
+                     const std::vector<int>& characteristics) {
+  std::smatch count;
+  ASSERT_TRUE(std::regex_search(complete, count, std::regex(": ([0-9]+) PAGE"))) << complete;
+  const size_t pages = std::stoul(count[1]);
+  std::istringstream in(output);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), pages + 1) << output;
+  std::vector<int> seen;
+  const std::regex page("PAGE ([0-9]+): CHARACTERISTIC ([0-9]+), [A-Z ,]+");
+  for (size_t k = 0; k < pages; ++k) {
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(lines[k], m, page)) << lines[k];
+    EXPECT_EQ(std::stoul(m[1]), k + 1);
+    const int c = std::stoi(m[2]);
+    if (seen.empty() || seen.back() != c) seen.push_back(c);
+  }
+  EXPECT_EQ(seen, characteristics);
+  EXPECT_EQ(lines.back(), complete);
+}
+
+// The files the batch makes (the pictures, the printer file) are byte for byte those of the
+// batch begun from the menu, the programs run the same road, and standard output lists the pages
+// and the end.
+TEST(UnattendedBatch, PrintsThePagesOfTheInteractiveBatch) {
+  Workspace interactive;
+  interactive.CopyData("STUDY12.CSV");
+  RunResult road = interactive.Run("CHARTMGR", "8{Enter}{Enter}", {}, {"STUDY12.CSV", "1"});
+  ASSERT_FALSE(road.screens.empty());
+
+  Workspace ws;
+  ws.CopyData("STUDY12.CSV");
+  RunResult r = UnattendedBatch(ws, {"STUDY12.CSV", "--batch"});
+  EXPECT_EQ(r.status, 0) << r.errors;
+  ExpectPageLines(r.output, CompleteLine(road), {1, 2});
+  EXPECT_NE(r.output.find("\nPAGE 3: CHARACTERISTIC 1, CAPABILITY\n"), std::string::npos);
+  EXPECT_EQ(r.errors, "");
+  EXPECT_EQ(r.trace, road.trace);
+  std::map<std::string, std::string> made = FolderFiles(ws.dir());
+  const std::map<std::string, std::string> shown = FolderFiles(interactive.dir());
+  EXPECT_TRUE(made.count("LPT1-0001.png"));
+  EXPECT_EQ(made.size(), shown.size());
+  for (const auto& [name, bytes] : shown) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(made.count(name));
+    EXPECT_TRUE(made[name] == bytes);
+  }
+}
+
+// Into a PDF: the same pages (pdfinfo's count, each page's text as pdftotext reads it, the pages
+// kept beside the PDF byte for byte), with the printer given either way.
+TEST(UnattendedBatch, APdfOfTheSamePages) {
+  Workspace interactive;
+  interactive.CopyData("STUDY12.CSV");
+  RunResult road = interactive.Run("CHARTMGR", "8{Enter}{Enter}", {{"SUITE_PRINTER", "OUT.pdf"}},
+                                   {"STUDY12.CSV", "1"});
+  ASSERT_FALSE(road.screens.empty());
+  const std::string want = interactive.PathOf("OUT.pdf");
+  const int pages = PdfPageCount(want);
+  ASSERT_GT(pages, 0);
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"STUDY12.CSV", "--batch", "OUT.pdf"},
+        std::vector<std::string>{"STUDY12.CSV", "--batch", "--printer", "OUT.pdf"}}) {
+    SCOPED_TRACE(args.back());
+    Workspace ws;
+    ws.CopyData("STUDY12.CSV");
+    RunResult r = UnattendedBatch(ws, args);
+    EXPECT_EQ(r.status, 0) << r.errors;
+    ExpectPageLines(r.output, CompleteLine(road), {1, 2});
+    const std::string got = ws.PathOf("OUT.pdf");
+    EXPECT_EQ(PdfPageCount(got), pages);
+    for (int p = 1; p <= pages; ++p) {
+      const std::string page = " -f " + std::to_string(p) + " -l " + std::to_string(p) + " ";
+      EXPECT_EQ(CommandOutput("pdftotext" + page + "'" + got + "' -"),
+                CommandOutput("pdftotext" + page + "'" + want + "' -"))
+          << p;
+    }
+    // The pages kept beside the PDF, where the PDF printer keeps them.
+    if (std::filesystem::is_directory(interactive.PathOf("OUT.pdf.d"))) {
+      EXPECT_TRUE(FolderFiles(ws.PathOf("OUT.pdf.d")) ==
+                  FolderFiles(interactive.PathOf("OUT.pdf.d")));
+    }
+  }
+}
+
+// A batch that cannot run, or that would wait for a key, says why and ends with status 2; the
+// pages printed before are listed.
+TEST(UnattendedBatch, RefusalsAndStopsSayWhy) {
+  struct Case {
+    std::vector<std::string> args;
+    bool pagesBefore;  // the first characteristic's pages are listed
+    std::string error;
+  } cases[] = {
+      {{"BAD.CSV", "--batch"},
+       false,
+       "CHARTMGR: BAD.CSV: line 8: measurement 1 is not a number: x\n"},
+      {{"NONE.CSV", "--batch"}, false, "CHARTMGR: NONE.CSV: File not found\n"},
+      {{"sub/STUDY12.CSV", "--batch"},
+       false,
+       "CHARTMGR: sub/STUDY12.CSV: a batch reports on a study of the working folder\n"},
+      {{"STUDY12.CSV", "--batch", "NOFOLDER/LPT1.PRN"},
+       false,
+       "CHARTMGR: STUDY12.CSV: the batch stopped: SPCVIEW waited for a key: DISK ERROR, CORRECT "
+       "AND PRESS <F10> RETRY  <F2> NOT PRINTED\n"},
+      // The second characteristic's samples all alike: its charts divide by zero.
+      {{"FLAT.CSV", "--batch"},
+       true,
+       "CHARTMGR: FLAT.CSV: the batch stopped: SPCVIEW waited for a key: DIVISION BY ZERO.  CHECK "
+       "DATA ENTERED.  <F10> TO RESTART PROGRAM.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.error);
+    Workspace ws;
+    ws.CopyData("STUDY12.CSV");
+    std::filesystem::create_directory(ws.PathOf("sub"));
+    std::filesystem::copy_file(ws.PathOf("STUDY12.CSV"), ws.PathOf("sub/STUDY12.CSV"));
+    ws.Write("BAD.CSV",
+             "STUDY,1\nVOLUME,V\nPART FILE,2\nCHARACTERISTIC,A\nKIND,CTL\nDIGITS,1,1\n"
+             "DATE,TIME,COMMENT,STATUS,AVG CODE,RNG CODE,X1\n,,,,,,x\n");
+    std::string flat = ws.Read("STUDY12.CSV");
+    flat = flat.substr(0, flat.find("CHARACTERISTIC,BORE DEPTH")) +
+           "CHARACTERISTIC,FLAT\nKIND,CTL\nDIGITS,2,2\n"
+           "DATE,TIME,COMMENT,STATUS,AVG CODE,RNG CODE,X1,X2\n";
+    for (int k = 0; k < 10; ++k) flat += "01-05-2026,08:00,,,,,5.00,5.00\n";
+    ws.Write("FLAT.CSV", flat);
+    RunResult r = UnattendedBatch(ws, c.args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.errors, c.error);
+    if (c.pagesBefore) {
+      EXPECT_EQ(r.output.rfind("PAGE 1: CHARACTERISTIC 1, X BAR AND R CHARTS\n", 0), 0u)
+          << r.output;
+      EXPECT_EQ(r.output.find("CHARACTERISTIC 2"), std::string::npos);
+      EXPECT_EQ(r.output.find("COMPLETE"), std::string::npos);
+    } else {
+      EXPECT_EQ(r.output, "");
+    }
+  }
+}
+
+// Moving-range data print nothing in a batch: it goes on past them, begun from the menu as
+// unattended, to the end.
+TEST(UnattendedBatch, GoesOnPastMovingRangeData) {
+  std::string study;
+  {
+    Workspace data;
+    data.CopyData("STUDY12.CSV");
+    data.CopyData("MVGSTUDY.CSV");
+    const std::string bores = data.Read("STUDY12.CSV"), mvg = data.Read("MVGSTUDY.CSV");
+    const size_t depth = bores.find("CHARACTERISTIC,BORE DEPTH");
+    study = bores.substr(0, depth) + mvg.substr(mvg.find("CHARACTERISTIC,")) + bores.substr(depth);
+  }
+  Workspace interactive;
+  interactive.Write("MIXED.CSV", study);
+  RunResult road = interactive.Run("CHARTMGR", "8{Enter}{Enter}", {}, {"MIXED.CSV", "1"});
+  ASSERT_FALSE(road.screens.empty());
+  EXPECT_EQ(ProgramsOf(road),
+            "CHARTMGR; SPCVIEW; CPKVIEW; CHARTMGR; MRVIEW; CHARTMGR; SPCVIEW; CPKVIEW; CHARTMGR; ");
+
+  Workspace ws;
+  ws.Write("MIXED.CSV", study);
+  RunResult r = UnattendedBatch(ws, {"MIXED.CSV", "--batch"});
+  EXPECT_EQ(r.status, 0) << r.errors;
+  ExpectPageLines(r.output, CompleteLine(road), {1, 3});
+  EXPECT_EQ(r.trace, road.trace);
 }
 
 }  // namespace

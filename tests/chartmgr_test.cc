@@ -599,3 +599,98 @@ TEST(ChartBlockHandOff, PlotProgramPassesCellOptionsOnUntouched) {
 
 }  // namespace
 }  // namespace suite::test
+
+namespace suite::test {
+namespace {
+
+// `--write-block` writes the block the interactive road hands the report program (field for
+// field), with the codes where the report program reads them, and SPCVIEW reports from the file
+// as from the hand-off: the same findings.
+TEST(ChartManagerCommandLine, WriteBlockIsTheBlockOfTheInteractiveRoad) {
+  struct Case {
+    std::string study, number, first;
+    int firstSample;
+  } cases[] = {
+      {"HOLES", "1", "", 1}, {"HOLES", "2", "", 1}, {"LONG", "1", "", 26}, {"LONG", "1", "7", 7}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.study + " " + c.number + " " + c.first);
+    const std::string text = c.study == "LONG" ? LongStudy() : std::string(kStudy);
+    Workspace road;
+    CaptureReports(road);
+    road.Write(c.study + ".CSV", text);
+    const std::string keys = c.first.empty() ? "" : "{End}{Bksp}{Bksp}{Bksp}" + c.first + "{Enter}";
+    const std::string program = c.number == "2" ? "MRVIEW" : "SPCVIEW";
+    if (c.study == "LONG") {
+      road.Run("CHARTMGR", "1{Enter}1{Enter}" + (keys.empty() ? "{Enter}" : keys));
+    } else {
+      road.Run("CHARTMGR", "", {}, {c.study + ".CSV", c.number});
+    }
+    const ChartDataSet handed = Captured(road, program);
+
+    Workspace ws;
+    ws.Write(c.study + ".CSV", text);
+    std::vector<std::string> args = {c.study + ".CSV", c.number, "--write-block", "B.BLK"};
+    if (!c.first.empty()) args.insert(args.end(), {"--first", c.first});
+    RunResult r = ws.Run("CHARTMGR", "", {{"SUITE_DISPLAY", ""}, {"TERM", ""}}, args);
+    ASSERT_EQ(r.status, 0) << r.errors;
+    EXPECT_EQ(r.output, "");
+    EXPECT_TRUE(r.trace.empty());
+    EXPECT_TRUE(ws.Read("B.BLK") == WriteChartBlock(handed));
+    EXPECT_EQ(handed.FirstSampleNo, c.firstSample);
+    // The codes are written as for the report program (the study keeps codes).
+    EXPECT_EQ(std::filesystem::exists(ws.PathOf("LINE2")), road.Exists("LINE2"));
+
+    road.Write("HANDED.BLK", WriteChartBlock(handed));
+    // The report program itself (the one of the road is a capture program).
+    const std::string real = BinDir() + "/" + program;
+    RunResult fromRoad = road.Run(real, "", {}, {"--block", "HANDED.BLK", "--findings"});
+    RunResult fromFile = ws.Run(real, "", {}, {"--block", "B.BLK", "--findings"});
+    EXPECT_EQ(fromFile.status, fromRoad.status);
+    EXPECT_TRUE(fromFile.output == fromRoad.output) << fromFile.output << fromRoad.output;
+    EXPECT_EQ(fromFile.output.rfind("chart,rule,first,last,value\n", 0), 0u) << fromFile.errors;
+  }
+}
+
+TEST(ChartManagerCommandLine, WriteBlockRefusalsSayWhyAndWriteNothing) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{"BAD.CSV", "1", "--write-block", "B.BLK"},
+       "CHARTMGR: BAD.CSV: line 8: measurement 1 is not a number: x\n"},
+      {{"HOLES.CSV", "3", "--write-block", "B.BLK"},
+       "CHARTMGR: HOLES.CSV: no characteristic 3 (the study has 2)\n"},
+      {{"LONG.CSV", "1", "--write-block", "B.BLK", "--first", "27"},
+       "CHARTMGR: LONG.CSV: characteristic 1: the first sample must lie in 1 to 26\n"},
+      {{"HOLES.CSV", "1", "--write-block", "B.BLK", "--first", "2"},
+       "CHARTMGR: HOLES.CSV: characteristic 1: the first sample must lie in 1 to 1\n"},
+      {{"NONE.CSV", "1", "--write-block", "B.BLK"}, "CHARTMGR: NONE.CSV: File not found\n"},
+      {{"HOLES.CSV", "1", "--write-block", "NOFOLDER/B.BLK"},
+       "CHARTMGR: NOFOLDER/B.BLK: Path not found\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    Workspace ws;
+    ws.Write("HOLES.CSV", kStudy);
+    ws.Write("LONG.CSV", LongStudy());
+    ws.Write("BAD.CSV",
+             "STUDY,1\nVOLUME,V\nPART FILE,2\nCHARACTERISTIC,A\nKIND,CTL\nDIGITS,1,1\n"
+             "DATE,TIME,COMMENT,STATUS,AVG CODE,RNG CODE,X1\n,,,,,,x\n");
+    ws.Write("B.BLK", "kept");
+    RunResult r = ws.Run("CHARTMGR", "", {{"SUITE_DISPLAY", ""}}, c.args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.errors, c.message);
+    EXPECT_EQ(ws.Read("B.BLK"), "kept");
+    EXPECT_TRUE(r.trace.empty());
+  }
+  // Without the characteristic the mode is misused: the usage follows.
+  Workspace ws;
+  ws.Write("HOLES.CSV", kStudy);
+  RunResult r = ws.Run("CHARTMGR", "", {}, {"HOLES.CSV", "--write-block", "B.BLK"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.errors.find("Usage: CHARTMGR"), std::string::npos);
+  EXPECT_FALSE(ws.Exists("B.BLK"));
+}
+
+}  // namespace
+}  // namespace suite::test

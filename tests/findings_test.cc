@@ -4,6 +4,7 @@
 // way back to the chart.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -64,12 +65,13 @@ TEST(FindingsOutput, EveryFindingOfTheBlocksRuleSetAsCsv) {
     std::string csv;
   } cases[] = {
       {"",
-       "chart,rule,first,last\n"
-       "XBAR,XBAR BEYOND CONTROL LIMIT,35,35\n"
-       "XBAR,RUN ABOVE CENTRE LINE,43,49\n"
-       "XBAR,RUN ABOVE CENTRE LINE,44,50\n"},
-      {"WECO", "chart,rule,first,last\nXBAR,WECO 1,35,35\nXBAR,WECO 4,43,50\n"},
-      {"NELSON", "chart,rule,first,last\nXBAR,NELSON 1,35,35\nXBAR,NELSON 7,36,50\n"},
+       "chart,rule,first,last,value\n"
+       "XBAR,XBAR BEYOND CONTROL LIMIT,35,35,11.00\n"
+       "XBAR,RUN ABOVE CENTRE LINE,43,49,10.10\n"
+       "XBAR,RUN ABOVE CENTRE LINE,44,50,10.10\n"},
+      {"WECO", "chart,rule,first,last,value\nXBAR,WECO 1,35,35,11.00\nXBAR,WECO 4,43,50,10.10\n"},
+      {"NELSON",
+       "chart,rule,first,last,value\nXBAR,NELSON 1,35,35,11.00\nXBAR,NELSON 7,36,50,10.10\n"},
   };
   for (const Case& c : cases) {
     Workspace ws;
@@ -88,12 +90,12 @@ TEST(FindingsOutput, MovingRangeProgramWritesItsChartsFindings) {
   RunResult r = RunWithBlock(ws, "MRVIEW", d, "", {"--findings"});
   EXPECT_EQ(r.status, 0) << r.errors;
   EXPECT_EQ(r.output,
-            "chart,rule,first,last\n"
-            "IND,NELSON 4,1,14\n"
-            "IND,NELSON 4,2,15\n"
-            "IND,NELSON 7,1,15\n"
-            "IND,NELSON 4,3,16\n"
-            "IND,NELSON 7,2,16\n");
+            "chart,rule,first,last,value\n"
+            "IND,NELSON 4,1,14,12.00\n"
+            "IND,NELSON 4,2,15,10.00\n"
+            "IND,NELSON 7,1,15,10.00\n"
+            "IND,NELSON 4,3,16,12.00\n"
+            "IND,NELSON 7,2,16,12.00\n");
 }
 
 TEST(FindingsOutput, RefusedBlocksEndWithStatusTwo) {
@@ -121,6 +123,60 @@ TEST(FindingsOutput, RefusedBlocksEndWithStatusTwo) {
   RunResult r = ws.Run("SPCVIEW", "", {}, {"--findings"});
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.errors, "--findings needs a block (--block FILE)\n");
+}
+
+// The individual-measurements chart names each reading by its sample and place: two readings of
+// one sample beyond a limit are two lines, each with the value the FINDINGS page shows.
+TEST(FindingsOutput, ReadingsOfTheIndividualsChartByPlaceWithTheirValues) {
+  ChartDataSet d = ShiftedStudy("WECO", 2);
+  d.SpecLowerLimitInd = 9.9f;
+  d.SpecUpperLimitInd = 10.4f;
+  Workspace ws;
+  RunResult r = RunWithBlock(ws, "SPCVIEW", d, "", {"--findings"});
+  ASSERT_EQ(r.status, 0) << r.errors;
+  EXPECT_EQ(r.output.rfind("chart,rule,first,last,value\n", 0), 0u);
+  for (const char* line : {"IND,WECO 1,31.1,31.1,10.50\n", "IND,WECO 1,31.2,31.2,9.50\n",
+                           "IND,WECO 1,31.5,31.5,9.80\n", "IND,WECO 1,32.1,32.1,10.50\n",
+                           "IND,WECO 1,32.2,32.2,9.50\n", "IND,WECO 1,32.5,32.5,9.80\n"})
+    EXPECT_NE(r.output.find(line), std::string::npos) << line << r.output;
+  // No line twice.
+  std::vector<std::string> lines;
+  for (size_t at = 0; at < r.output.size();) {
+    const size_t end = r.output.find('\n', at);
+    lines.push_back(r.output.substr(at, end - at));
+    at = end + 1;
+  }
+  std::vector<std::string> sorted = lines;
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end()) << r.output;
+}
+
+// "CTL" data of one measurement column have no ranges: the Xbar and R charts divide by zero, and
+// the findings output refuses the block with the charts' own words instead of listing every
+// point beyond limits that have no width.
+TEST(FindingsOutput, RefusesWhatTheChartsRefuseWithTheSameReason) {
+  ChartDataSet single = hpgl::test::SubgroupBlock(12, 1);
+  hpgl::test::ComputeSampleAveragesAndRanges(single);
+  single.ActiveCount = 12;
+  ChartDataSet flat =
+      hpgl::test::IndividualsBlock(std::vector<float>(12, 5.0f), std::string(12, 'T'));
+  struct Case {
+    const char* program;
+    ChartDataSet block;
+    std::string keys;  // to the chart
+  } cases[] = {{"SPCVIEW", single, "2{Enter}{Enter}{Snap}"}, {"MRVIEW", flat, "2{Enter}{Snap}"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.program);
+    Workspace ws;
+    ws.CaptureProgram("CHARTMGR");
+    RunResult chart = RunWithBlock(ws, c.program, c.block, c.keys);
+    ASSERT_FALSE(chart.screens.empty()) << chart.errors;
+    EXPECT_EQ(chart.screens[0].Cells(22, 1, 38), "DIVISION BY ZERO.  CHECK DATA ENTERED.");
+    RunResult r = RunWithBlock(ws, c.program, c.block, "", {"--findings"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.output, "");
+    EXPECT_EQ(r.errors, "block.txt: DIVISION BY ZERO.  CHECK DATA ENTERED.\n");
+  }
 }
 
 struct Drawn {

@@ -162,5 +162,42 @@ TEST(MrviewE2e, RefusesWhatItCannotReportOn) {
   }
 }
 
+// With a specification, MRVIEW offers the capability report (through CPKVIEW, which comes back
+// to MRVIEW) and writes the figures CPKVIEW writes; without one, neither.
+TEST(MrviewE2e, CapabilityReportAndFiguresForDataWithASpecification) {
+  ChartDataSet spec = Individuals({10, 10.2f, 10.1f, 9.9f, 10.3f, 10, 9.8f, 10.1f});
+  spec.LowerTolerance = 9.5f;  // a SPEC row: the limits without a nominal
+  spec.UpperTolerance = 10.5f;
+  ChartDataSet none = spec;
+  none.LowerTolerance = kNotGiven;
+  none.UpperTolerance = kNotGiven;
+
+  Reports withSpec;
+  RunResult r = withSpec.Run(spec, "4{Enter}{Enter}{Enter}{Snap}{F2}{Snap}");
+  ASSERT_GE(r.screens.size(), 2u) << r.errors;
+  EXPECT_EQ(r.screens[0].program, "CPKVIEW");
+  EXPECT_EQ(r.screens[0].Cells(2, 9, 10), "CAPABILITY");
+  EXPECT_EQ(r.screens[1].program, "MRVIEW");
+  EXPECT_EQ(r.screens[1].Cells(8, 2, 13), "4. CAPABILITY");
+  EXPECT_EQ(r.trace, (std::vector<std::string>{"MRVIEW fresh", "CPKVIEW kept", "MRVIEW kept"}));
+
+  RunResult figures = withSpec.ws.Run("MRVIEW", "", {}, {"--block", "block.txt", "--figures"});
+  RunResult cpk = withSpec.ws.Run("CPKVIEW", "", {}, {"--block", "block.txt", "--figures"});
+  EXPECT_EQ(figures.status, 0) << figures.errors;
+  EXPECT_EQ(figures.output, cpk.output);
+  EXPECT_EQ(figures.output.rfind("CP,", 0), 0u) << figures.output;
+
+  Reports without;
+  RunResult menu = without.Run(none, "4{Enter}{Snap}");
+  ASSERT_FALSE(menu.screens.empty());
+  EXPECT_EQ(menu.Last().program, "MRVIEW");
+  EXPECT_EQ(menu.Last().Cells(8, 2, 13), std::string(13, ' '));
+  EXPECT_EQ(menu.trace, (std::vector<std::string>{"MRVIEW fresh"}));
+  RunResult refused = without.ws.Run("MRVIEW", "", {}, {"--block", "block.txt", "--figures"});
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_EQ(refused.errors,
+            "block.txt: THE CHARACTERISTIC HAS NO SPECIFICATION (A SPEC OR NOMINAL ROW).\n");
+}
+
 }  // namespace
 }  // namespace suite::test

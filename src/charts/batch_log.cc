@@ -1,6 +1,13 @@
 #include "charts/batch_log.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
+#include <sstream>
+
+#include "platform/core/program_exit.h"
 
 namespace suite {
 namespace {
@@ -39,9 +46,76 @@ void StartBatchLog() {
   WriteTally(Tally{});
 }
 
-void LogBatchPage(const std::string& where) {
+namespace {
+
+// A text as one field of the list: no tab, no line end.
+std::string Field(std::string text) {
+  for (char& c : text)
+    if (c == '\t' || c == '\n' || c == '\r') c = ' ';
+  return text;
+}
+
+// Appends a line to the unattended batch's list, when there is one.
+void AppendToList(const std::string& line) {
+  const char* path = std::getenv(kBatchPagesVariable);
+  if (path == nullptr || *path == '\0') return;
+  const int fd = ::open(path, O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY);
+  if (fd < 0) return;
+  const std::string text = line + "\n";
+  size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  ::close(fd);
+}
+
+}  // namespace
+
+bool UnattendedBatch() {
+  const char* path = std::getenv(kBatchPagesVariable);
+  return path != nullptr && *path != '\0';
+}
+
+void NoteBatchCharacteristic(int number) {
+  AppendToList("CHARACTERISTIC\t" + std::to_string(number));
+}
+
+void EndUnattendedBatch(bool complete, const std::string& text) {
+  AppendToList(std::string(complete ? "END\t" : "FAIL\t") + Field(text));
+  EndProgram(complete ? 0 : 2);
+}
+
+BatchList ReadBatchList(const std::string& text) {
+  BatchList list;
+  int characteristic = 0;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    const size_t tab = line.find('\t');
+    if (tab == std::string::npos) continue;
+    const std::string kind = line.substr(0, tab), rest = line.substr(tab + 1);
+    if (kind == "CHARACTERISTIC") {
+      characteristic = std::atoi(rest.c_str());
+    } else if (kind == "PAGE") {
+      const size_t second = rest.find('\t');
+      list.pages.push_back({characteristic, rest.substr(0, second),
+                            second == std::string::npos ? "" : rest.substr(second + 1)});
+    } else if (kind == "END" || kind == "FAIL") {
+      list.ended = true;
+      list.complete = kind == "END";
+      list.text = rest;
+    }
+  }
+  return list;
+}
+
+void LogBatchPage(const std::string& where, const std::string& page) {
   Tally tally;
   if (!ReadTally(tally)) return;
+  AppendToList("PAGE\t" + Field(page.empty() ? program_invocation_short_name : page) + "\t" +
+               Field(where));
   ++tally.count;
   if (tally.first.empty()) tally.first = where;
   tally.last = where;

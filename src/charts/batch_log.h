@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace suite {
 
@@ -29,12 +30,37 @@ inline constexpr BatchPage kBatchPages[] = {
 void StartBatchLog();
 
 // One page of the batch that went to `where` (PrintWithNote's answer); a page given up counts
-// nothing. Without a batch begun, nothing is kept.
-void LogBatchPage(const std::string& where);
+// nothing. Without a batch begun, nothing is kept. `page` names the page in an unattended
+// batch's list ("CAPABILITY"; the program's name when it is left out).
+void LogBatchPage(const std::string& where, const std::string& page = {});
 
 // "8 PAGES, LPT1-0001.png TO LPT1-0008.png" ("1 PAGE, |lp", "NO PAGES PRINTED") for the batch
 // that ends, and the tally is dropped; "" when no batch was begun.
 std::string EndBatchLog();
+
+// An unattended batch (CHARTMGR --batch) runs the programs of a batch as ever, headless and
+// without keys, and keeps a list of what it does in a file that SUITE_BATCH_PAGES names (made
+// beforehand by the one who reads it; never created here): one line a characteristic begun, a
+// page printed, and the end. Each line is tab-separated: "CHARACTERISTIC\tN",
+// "PAGE\tNAME\tWHERE", and last "END\tTEXT" (the batch complete) or "FAIL\tTEXT" (why not).
+inline constexpr const char* kBatchPagesVariable = "SUITE_BATCH_PAGES";
+bool UnattendedBatch();
+// The data manager, as it starts characteristic `number` in a batch.
+void NoteBatchCharacteristic(int number);
+// Ends the unattended batch's last program: status 0 after "END", 2 after "FAIL".
+[[noreturn]] void EndUnattendedBatch(bool complete, const std::string& text);
+
+// The list as read back: the pages in order, each with its characteristic, and the end.
+struct ListedPage {
+  int characteristic = 0;
+  std::string name, where;
+};
+struct BatchList {
+  std::vector<ListedPage> pages;
+  bool ended = false, complete = false;
+  std::string text;  // the end line's text
+};
+BatchList ReadBatchList(const std::string& text);
 
 // A note for the report program that is started next (where PENCHART's printout for it went, or
 // that it was not printed), so that it shows on the menu as a note after a printout there does;

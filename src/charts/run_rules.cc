@@ -40,6 +40,8 @@ class Collector {
     f.last = chart_.points[static_cast<size_t>(lastIndex)].sample;
     f.value = chart_.points[static_cast<size_t>(lastIndex)].value;
     f.lastPoint = lastIndex;
+    f.firstReading = chart_.points[static_cast<size_t>(firstIndex)].reading;
+    f.lastReading = chart_.points[static_cast<size_t>(lastIndex)].reading;
     found_.push_back(std::move(f));
   }
 
@@ -340,7 +342,7 @@ RuleChart IndividualsRuleChart(const ChartDataSet& block, const IndividualLimits
   for (int s = 1; s <= last; ++s) {
     if (!IsCountedStatus(block.SampleStatus[s])) continue;
     for (int j = 1; j <= size; ++j)
-      if (!IsNotGiven(block.Measurement[s][j])) c.points.push_back({block.Measurement[s][j], s});
+      if (!IsNotGiven(block.Measurement[s][j])) c.points.push_back({block.Measurement[s][j], s, j});
   }
   return c;
 }

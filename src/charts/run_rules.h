@@ -21,10 +21,12 @@ std::optional<RuleSet> ParseRuleSet(std::string_view text);
 // The rule set of a block; a text ParseRuleSet does not know counts as the suite's own.
 RuleSet RuleSetOf(const ChartDataSet& block);
 
-// One counted point of a chart: its value and the sample's position in the block (1 to 100).
+// One counted point of a chart: its value and the sample's position in the block (1 to 100);
+// on the individual-measurements chart also the reading's place in its sample (1 to 6), else 0.
 struct RulePoint {
   float value = 0;
   int sample = 0;
+  int reading = 0;
 };
 
 // One chart as the rules see it: its name in the findings ("XBAR", "R", "IND", "MR"), its
@@ -56,6 +58,9 @@ struct RuleFinding {
   float value = 0;
   // The place of the last point among the chart's points (from 0).
   int lastPoint = 0;
+  // The readings of the first and last points in their samples (RulePoint::reading).
+  int firstReading = 0;
+  int lastReading = 0;
 
   bool operator==(const RuleFinding&) const = default;
 };

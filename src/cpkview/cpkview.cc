@@ -542,6 +542,21 @@ bool PrintPage(Terminal& t, CpkviewState& s, std::string* where = nullptr) {
   throw std::logic_error("the start of " + program + " returned");
 }
 
+// The name of a report's page in an unattended batch's list of pages.
+std::string BatchPageName(Report r, int capabilityPage) {
+  switch (r) {
+    case Report::kHistogram:
+      return "HISTOGRAM";
+    case Report::kCapability:
+      return capabilityPage == 0 ? "CAPABILITY" : "CAPABILITY, SECOND PAGE";
+    case Report::kNormal:
+      return "NORMAL PROBABILITY CHART";
+    case Report::kNone:
+      break;
+  }
+  return {};
+}
+
 [[noreturn]] void RunBatch(Terminal& t, CpkviewState& s) {
   for (BatchPage page : kBatchPages) {
     Report r = Report::kHistogram;
@@ -561,7 +576,7 @@ bool PrintPage(Terminal& t, CpkviewState& s, std::string* where = nullptr) {
     if (page == BatchPage::kCapabilityFigures && s.capabilityPages < 2) continue;
     t.Present();
     std::string where;
-    if (PrintPage(t, s, &where)) LogBatchPage(where);
+    if (PrintPage(t, s, &where)) LogBatchPage(where, BatchPageName(r, s.capabilityPage));
   }
   s.block.HandOffCode = 200;
   HandOn(t, s, "CHARTMGR");
@@ -583,7 +598,8 @@ bool PrintPage(Terminal& t, CpkviewState& s, std::string* where = nullptr) {
     } else if ((k.size() == 1 && k[0] == kEsc) || (IsExtended(k) && k[1] == scan::kF2)) {
       s.block.HandOffCode = 2;
       ShowLoadingNotice(t);
-      HandOn(t, s, "SPCVIEW");
+      // Moving-range data came from their own report program.
+      HandOn(t, s, s.block.DataKind == "MVG" ? "MRVIEW" : "SPCVIEW");
     }
   }
 }
@@ -662,6 +678,10 @@ int CpkviewMain(int argc, char** argv) {
         RunInteractive(t, s);
       },
       [&](Program& p, const RunError& e) { HandleChartError(p, e, s.colours, kReportErrorStyle); });
+}
+
+bool CapabilityFiguresText(const ChartDataSet& block, std::string& out, std::string& why) {
+  return FiguresText(block, out, why);
 }
 
 }  // namespace suite

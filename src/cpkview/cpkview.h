@@ -5,8 +5,16 @@
 // the three pages without waiting for keys and hands on to the data manager with code 200.
 #pragma once
 
+#include <string>
+
+#include "charts/chart_data_set.h"
+
 namespace suite {
 
 int CpkviewMain(int argc, char** argv);
+
+// What `--figures` writes of a block: every figure of the capability report as "name,value"
+// lines. False, with the reason, when the figures cannot be worked out.
+bool CapabilityFiguresText(const ChartDataSet& block, std::string& out, std::string& why);
 
 }  // namespace suite

@@ -5,15 +5,18 @@
 #include <string>
 #include <vector>
 
+#include "capability/capability_study.h"
 #include "charts/batch_log.h"
 #include "charts/block_refusal.h"
 #include "charts/chart_errors.h"
 #include "charts/chart_hand_off.h"
 #include "charts/chart_screen.h"
 #include "charts/control_limits.h"
+#include "cpkview/cpkview.h"
 #include "platform/core/clock.h"
 #include "platform/core/number_text.h"
 #include "platform/terminal/keys.h"
+#include "spcview/cell_options.h"
 #include "spcview/data_table.h"
 #include "spcview/findings.h"
 #include "spcview/screen_charts.h"
@@ -23,7 +26,13 @@
 namespace suite {
 namespace {
 
-enum Selection { kDataTable = 1, kCharts = 2, kPlotting = 3 };
+enum Selection { kDataTable = 1, kCharts = 2, kPlotting = 3, kCapability = 4 };
+
+// The capability report is offered for data with a specification (a SPEC or NOMINAL row).
+bool HasSpecification(const ChartDataSet& block) {
+  const capability::Specification spec = capability::SpecificationOf(block);
+  return spec.hasLower || spec.hasUpper;
+}
 
 // The menu. Sets selection, or lastScan for F2 and F10.
 void ShowMenu(Terminal& t, SpcviewState& s) {
@@ -33,9 +42,12 @@ void ShowMenu(Terminal& t, SpcviewState& s) {
   t.PrintAt(5, 2, "1. DATA TABLE");
   t.PrintAt(6, 2, "2. INDIVIDUALS AND MOVING RANGE CHARTS");
   t.PrintAt(7, 2, "3. HP PLOTTING");
+  const bool capability = HasSpecification(s.block);
+  if (capability) t.PrintAt(8, 2, "4. CAPABILITY");
   const std::string endKeys{scan::kF2, scan::kF10};
+  const int last = capability ? kCapability : kPlotting;
   const std::optional<int> choice =
-      AskMenuSelection(t, s, endKeys, [](int n) { return n >= kDataTable && n <= kPlotting; });
+      AskMenuSelection(t, s, endKeys, [last](int n) { return n >= kDataTable && n <= last; });
   if (choice) s.selection = *choice;
 }
 
@@ -66,6 +78,7 @@ XbarRLimits MovingRangeLimits(ChartDataSet& block) {
 std::vector<RuleFinding> MovingRangeFindings(const ChartDataSet& block) {
   ChartDataSet work = block;
   const XbarRLimits limits = MovingRangeLimits(work);
+  if (!AutomaticScalesHaveHeight(work, limits)) RaiseError(kErrDivisionByZero, "chart scale");
   const RuleChart upper = UpperRuleChart(work, limits, true);
   const RuleChart lower = LowerRuleChart(work, limits, true);
   return PairedFindings(RuleSetOf(work), limits, upper, &lower);
@@ -91,6 +104,9 @@ void ShowCharts(Terminal& t, SpcviewState& s) {
 }
 
 [[noreturn]] void RunMenu(Terminal& t, SpcviewState& s) {
+  // A batch prints nothing of moving-range data: it goes on with the next characteristic instead
+  // of stopping at this menu.
+  if (s.block.HandOffCode == 200) BackToDataManager(t, s, 200);
   // Where a printout the plotting program made for this program went.
   if (const std::string note = TakeCarriedNote(); !note.empty())
     t.ShowNote(note, note == kNotPrintedNote);
@@ -112,13 +128,38 @@ void ShowCharts(Terminal& t, SpcviewState& s) {
         s.block.PlotMinimum1 = 2;
         s.block.PlotMinimum2 = 2;
         HandOff(t, s, "PENCHART");
+      case kCapability: {
+        // As the report program's capability item: the cell options, then the capability module.
+        SetDefaultCells(s.block);
+        const int scanCode = AskCellOptions(t, s, CellReport::kCapability);
+        BuildCellOptions(s.block, s.cells);
+        if (scanCode == scan::kF2) break;
+        ShowReportNotice(t);
+        s.block.ReportCode = "CAP";
+        HandOff(t, s, "CPKVIEW");
+      }
     }
   }
 }
 
 }  // namespace
 
+namespace {
+
+// What the figures output refuses besides what the program refuses: data without a specification.
+std::string FiguresBlockProblem(const ChartDataSet& block) {
+  std::string problem = MovingRangeBlockProblem(block);
+  if (problem.empty() && !HasSpecification(block))
+    problem = "THE CHARACTERISTIC HAS NO SPECIFICATION (A SPEC OR NOMINAL ROW).";
+  return problem;
+}
+
+}  // namespace
+
 int MrviewMain(int argc, char** argv) {
+  if (auto status =
+          RunScriptOption(argc, argv, "--figures", FiguresBlockProblem, CapabilityFiguresText))
+    return *status;
   if (auto status = WriteFindingsIfAsked(argc, argv, MovingRangeBlockProblem, MovingRangeFindings))
     return *status;
   return RunReportProgram("MRVIEW", argc, argv, MovingRangeBlockProblem, RunMenu);

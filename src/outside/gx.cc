@@ -14,6 +14,7 @@
 #include "platform/core/error.h"
 #include "platform/files/atomic_replace.h"
 #include "platform/files/printer.h"
+#include "platform/runtime/command_line.h"
 #include "plotter/plotter.h"
 #include "plotter/svg_drawing.h"
 
@@ -42,10 +43,9 @@ int Fail(const std::string& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 2 || argc > 3) {
-    std::fprintf(stderr, "GX: usage: GX PLOTFILE [OUTFILE]\n");
-    return 2;
-  }
+  const suite::CommandLineSpec spec{
+      "GX", "PLOTFILE [OUTFILE]", 1, 2, {}, "Plotting: PENCHART, GX and GXMONO"};
+  if (auto status = suite::CheckCommandLine(argc, argv, spec)) return *status;
   const std::string plotFile = argv[1];
   std::string plot;
   std::FILE* f = std::fopen(plotFile.c_str(), "rb");

@@ -15,6 +15,7 @@
 #include "platform/files/folder_lock.h"
 #include "platform/files/printer.h"
 #include "platform/graphics/png_image.h"
+#include "platform/runtime/command_line.h"
 #include "platform/runtime/launcher.h"
 #include "platform/runtime/runtime.h"
 #include "platform/terminal/keys.h"
@@ -100,6 +101,14 @@ void PrintPage(suite::Terminal& t, const suite::plotter::Drawing& drawing) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const suite::CommandLineSpec spec{
+      "GXMONO",
+      "",
+      0,
+      0,
+      {{"--block", "FILE", "go back to the report program with the chart block kept in FILE"}},
+      "Plotting: PENCHART, GX and GXMONO"};
+  if (auto status = suite::CheckCommandLine(argc, argv, spec)) return *status;
   return suite::RunProgram("GXMONO", [&](suite::Program& p) {
     suite::FolderLock plotTurn = suite::FolderLock::Inherited();
     suite::IncomingChartBlock in = suite::LoadIncomingChartBlock(argc, argv);

@@ -24,6 +24,7 @@
 #include "platform/files/file_descriptors.h"
 #include "platform/files/pdf_pages.h"
 #include "platform/files/pdf_pages_file.h"
+#include "platform/runtime/command_line.h"
 
 namespace {
 
@@ -187,7 +188,9 @@ int Render(const std::string& kind, const std::string& page, const std::string& 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) return Fail("usage: PDFPRINT KIND < PRINTOUT > PDF", 2);
+  const suite::CommandLineSpec spec{
+      "PDFPRINT", "KIND < PRINTOUT > PDF", 1, 1, {}, "Printing a screen"};
+  if (auto status = suite::CheckCommandLine(argc, argv, spec)) return *status;
   const std::string kind = argv[1];
   std::string input;
   if (suite::ReadAll(STDIN_FILENO, input, size_t{1} << 30) != 0)

@@ -1,6 +1,16 @@
 // QUALDESK: the home menu, where the control-chart programs' quick exit goes.
 #include "outside/home_menu.h"
+#include "platform/runtime/command_line.h"
 
-int main() {
+int main(int argc, char** argv) {
+  if (auto status = suite::CheckCommandLine(
+          argc, argv,
+          {"QUALDESK",
+           "",
+           0,
+           0,
+           {},
+           "Control charts: the road there, study files and the chart block"}))
+    return *status;
   return suite::RunProgram("QUALDESK", suite::outside::RunHomeMenu);
 }

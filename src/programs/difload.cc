@@ -1,8 +1,12 @@
 // DIFLOAD: the translation of DIF spreadsheet tables into sample files.
 #include "dif/dif_load.h"
+#include "platform/runtime/command_line.h"
 #include "platform/runtime/runtime.h"
 
-int main() {
+int main(int argc, char** argv) {
+  if (auto status =
+          suite::CheckCommandLine(argc, argv, {"DIFLOAD", "", 0, 0, {}, "Set-up: two commands"}))
+    return *status;
   // A failure the program does not handle itself (a full disk while writing) ends it at once,
   // without a message; the old sample file then stays as it was.
   return suite::RunProgram("DIFLOAD", suite::DifLoadMain,

@@ -5,6 +5,7 @@
 #include "hypothesis/mean_one_panel.h"
 #include "hypothesis/mean_one_report.h"
 #include "platform/core/number_text.h"
+#include "platform/runtime/command_line.h"
 #include "workbench/workbench.h"
 
 namespace suite {
@@ -57,7 +58,10 @@ TestProgram MakeSingleMeanProgram(SingleMeanSpecification& spec, SingleMeanResul
 }  // namespace
 }  // namespace suite
 
-int main() {
+int main(int argc, char** argv) {
+  if (auto status =
+          suite::CheckCommandLine(argc, argv, {"MEANONE", "", 0, 0, {}, "Set-up: two commands"}))
+    return *status;
   suite::SingleMeanSpecification spec;
   suite::SingleMeanResult result;
   suite::TestProgram test = suite::MakeSingleMeanProgram(spec, result);

@@ -4,6 +4,7 @@
 #include "hypothesis/mean_two_panel.h"
 #include "hypothesis/mean_two_report.h"
 #include "platform/core/number_text.h"
+#include "platform/runtime/command_line.h"
 #include "workbench/workbench.h"
 
 namespace suite {
@@ -52,7 +53,10 @@ TestProgram MakeTwoMeansProgram(TwoMeansSpecification& spec, TwoMeansResult& res
 }  // namespace
 }  // namespace suite
 
-int main() {
+int main(int argc, char** argv) {
+  if (auto status =
+          suite::CheckCommandLine(argc, argv, {"MEANTWO", "", 0, 0, {}, "Set-up: two commands"}))
+    return *status;
   suite::TwoMeansSpecification spec;
   suite::TwoMeansResult result;
   suite::TestProgram test = suite::MakeTwoMeansProgram(spec, result);

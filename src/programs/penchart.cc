@@ -6,9 +6,18 @@
 #include "charts/chart_errors.h"
 #include "charts/chart_hand_off.h"
 #include "platform/core/clock.h"
+#include "platform/runtime/command_line.h"
 #include "platform/runtime/runtime.h"
 
 int main(int argc, char** argv) {
+  const suite::CommandLineSpec spec{
+      "PENCHART",
+      "",
+      0,
+      0,
+      {{"--block", "FILE", "plot from the chart block kept in FILE (read, left as it is)"}},
+      "Plotting: PENCHART, GX and GXMONO"};
+  if (auto status = suite::CheckCommandLine(argc, argv, spec)) return *status;
   suite::ChartColours colours;
   suite::ChartDataSet block;
   return suite::RunProgram(

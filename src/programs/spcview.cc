@@ -2,6 +2,17 @@
 // chart block (or with --block FILE).
 #include "spcview/spcview.h"
 
+#include "platform/runtime/command_line.h"
+
 int main(int argc, char** argv) {
+  const suite::CommandLineSpec spec{
+      "SPCVIEW",
+      "",
+      0,
+      0,
+      {{"--block", "FILE", "report on the chart block kept in FILE (read, left as it is)"},
+       {"--findings", "", "with --block: write the run tests' findings as CSV and end"}},
+      "Control-chart reports: SPCVIEW"};
+  if (auto status = suite::CheckCommandLine(argc, argv, spec)) return *status;
   return suite::SpcviewMain(argc, argv);
 }

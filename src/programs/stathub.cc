@@ -3,6 +3,7 @@
 // DIFLOAD, or QCHOME on Esc.
 #include <string>
 
+#include "platform/runtime/command_line.h"
 #include "platform/runtime/launcher.h"
 #include "platform/runtime/runtime.h"
 #include "platform/terminal/keys.h"
@@ -103,7 +104,10 @@ void MainMenu(Program& p) {
 }  // namespace
 }  // namespace suite
 
-int main() {
+int main(int argc, char** argv) {
+  if (auto status =
+          suite::CheckCommandLine(argc, argv, {"STATHUB", "", 0, 0, {}, "Set-up: two commands"}))
+    return *status;
   // Any run-time error other than the disk prompt's ends the menu at once, without a message.
   return suite::RunProgram("STATHUB", suite::MainMenu,
                            [](suite::Program&, const suite::RunError&) { suite::EndProgram(1); });

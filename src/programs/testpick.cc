@@ -6,6 +6,7 @@
 #include "forms/file_error_report.h"
 #include "forms/form_engine.h"
 #include "platform/core/number_text.h"
+#include "platform/runtime/command_line.h"
 #include "platform/runtime/launcher.h"
 #include "platform/runtime/runtime.h"
 #include "platform/terminal/menu_frame.h"
@@ -89,6 +90,9 @@ void TestSelection(Program& p) {
 }  // namespace
 }  // namespace suite
 
-int main() {
+int main(int argc, char** argv) {
+  if (auto status =
+          suite::CheckCommandLine(argc, argv, {"TESTPICK", "", 0, 0, {}, "Set-up: two commands"}))
+    return *status;
   return suite::RunProgram("TESTPICK", suite::TestSelection, suite::FileErrorReport);
 }

@@ -5,6 +5,7 @@
 #include "hypothesis/var_one_panel.h"
 #include "hypothesis/var_one_report.h"
 #include "platform/core/number_text.h"
+#include "platform/runtime/command_line.h"
 #include "workbench/workbench.h"
 
 namespace suite {
@@ -61,7 +62,10 @@ TestProgram MakeSingleVarianceProgram(SingleVarianceSpecification& spec,
 }  // namespace
 }  // namespace suite
 
-int main() {
+int main(int argc, char** argv) {
+  if (auto status =
+          suite::CheckCommandLine(argc, argv, {"VARONE", "", 0, 0, {}, "Set-up: two commands"}))
+    return *status;
   suite::SingleVarianceSpecification spec;
   suite::SingleVarianceResult result;
   suite::TestProgram test = suite::MakeSingleVarianceProgram(spec, result);

@@ -4,6 +4,7 @@
 #include "hypothesis/var_two_panel.h"
 #include "hypothesis/var_two_report.h"
 #include "platform/core/number_text.h"
+#include "platform/runtime/command_line.h"
 #include "workbench/workbench.h"
 
 namespace suite {
@@ -46,7 +47,10 @@ TestProgram MakeTwoVariancesProgram(TwoVariancesSpecification& spec, TwoVariance
 }  // namespace
 }  // namespace suite
 
-int main() {
+int main(int argc, char** argv) {
+  if (auto status =
+          suite::CheckCommandLine(argc, argv, {"VARTWO", "", 0, 0, {}, "Set-up: two commands"}))
+    return *status;
   suite::TwoVariancesSpecification spec;
   suite::TwoVariancesResult result;
   suite::TestProgram test = suite::MakeTwoVariancesProgram(spec, result);

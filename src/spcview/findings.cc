@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cctype>
+#include <set>
 
+#include "charts/chart_errors.h"
 #include "platform/core/clock.h"
 #include "platform/core/error.h"
 #include "platform/core/number_text.h"
 #include "platform/core/print_using.h"
 #include "platform/terminal/keys.h"
+#include "spcview/screen_charts.h"
 #include "spcview/spcview.h"
 
 namespace suite {
@@ -79,7 +82,9 @@ std::vector<RuleFinding> IndividualsFindings(const ChartDataSet& block,
 }
 
 std::vector<RuleFinding> ReportFindings(const ChartDataSet& block) {
-  std::vector<RuleFinding> all = XbarRFindings(block, ComputeXbarRLimits(block));
+  const XbarRLimits limits = ComputeXbarRLimits(block);
+  if (!AutomaticScalesHaveHeight(block, limits)) RaiseError(kErrDivisionByZero, "chart scale");
+  std::vector<RuleFinding> all = XbarRFindings(block, limits);
   std::vector<RuleFinding> individuals = IndividualsFindings(block, ComputeIndividualLimits(block));
   all.insert(all.end(), individuals.begin(), individuals.end());
   return all;
@@ -136,11 +141,51 @@ void ShowFindingsPage(Terminal& t, SpcviewState& s) {
   t.Present();
 }
 
+namespace {
+
+// A point of a finding in the CSV: the study-wide sample number, and on the
+// individual-measurements chart the reading's place in its sample after a point ("12.3").
+std::string PointName(const ChartDataSet& block, int sample, int reading) {
+  std::string name = std::to_string(StudySampleNumber(block, sample));
+  return reading > 0 ? name + "." + std::to_string(reading) : name;
+}
+
+std::string Trimmed(const std::string& text) {
+  const size_t a = text.find_first_not_of(' ');
+  return a == std::string::npos ? std::string()
+                                : text.substr(a, text.find_last_not_of(' ') + 1 - a);
+}
+
+}  // namespace
+
+std::string FindingsCsvText(const ChartDataSet& block, const std::vector<RuleFinding>& findings) {
+  const RuleSet set = RuleSetOf(block);
+  const std::string valueTemplate = ValueTemplate(block);
+  std::string out = "chart,rule,first,last,value\n";
+  std::set<std::string> written;
+  for (const RuleFinding& f : findings) {
+    std::string line = f.chart + "," + RuleName(set, f) + "," +
+                       PointName(block, f.first, f.firstReading) + "," +
+                       PointName(block, f.last, f.lastReading) + "," +
+                       Trimmed(FormatUsing(valueTemplate, f.value)) + "\n";
+    if (written.insert(line).second) out += line;
+  }
+  return out;
+}
+
 std::optional<int> WriteFindingsIfAsked(int argc, char** argv, ChartBlockCheck problem,
                                         FindingsOf findings) {
   return RunScriptOption(argc, argv, "--findings", problem,
-                         [findings](const ChartDataSet& block, std::string& out, std::string&) {
-                           out = FindingsCsv(block, RuleSetOf(block), findings(block));
+                         [findings](const ChartDataSet& block, std::string& out, std::string& why) {
+                           try {
+                             out = FindingsCsvText(block, findings(block));
+                           } catch (const RunError& e) {
+                             // What the charts refuse with this message is refused here with the
+                             // same.
+                             if (!IsDivisionError(e.code())) throw;
+                             why = std::string(kDivisionByZeroText);
+                             return false;
+                           }
                            return true;
                          });
 }

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "charts/block_refusal.h"
@@ -30,6 +31,17 @@ void ShowFindingsPage(Terminal& t, SpcviewState& s);
 std::string FindingsText(const SpcviewState& s);
 // One line of the page: chart, rule, study-wide sample numbers, value of the last point.
 std::string FindingLine(const SpcviewState& s, const RuleFinding& f);
+
+// The findings as the CSV of `--findings`: a header line "chart,rule,first,last,value", then one
+// line a finding: the chart, the rule ("WECO 2", or the suite's message), the study-wide sample
+// numbers of its first and last points (on the individual-measurements chart the reading too,
+// "12.3") and the last point's value as the FINDINGS page shows it. A line that is the same as
+// one before is left out.
+std::string FindingsCsvText(const ChartDataSet& block, const std::vector<RuleFinding>& findings);
+
+// What the charts show when their limits or scales divide by zero, and what the findings output
+// refuses a block with when the charts cannot be drawn.
+inline constexpr std::string_view kDivisionByZeroText = "DIVISION BY ZERO.  CHECK DATA ENTERED.";
 
 // `PROGRAM --block FILE --findings`: none when the command line does not ask for the findings;
 // otherwise the status after writing them as CSV to standard output (0), or after a message on

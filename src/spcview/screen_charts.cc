@@ -546,4 +546,9 @@ int ShowIndividualsChart(Terminal& t, SpcviewState& s) {
   return 0;
 }
 
+bool AutomaticScalesHaveHeight(const ChartDataSet& block, const XbarRLimits& limits) {
+  const XbarRScales scales = AutomaticScales(block, limits);
+  return scales.xbarHigh - scales.xbarLow != 0 && scales.rangeHigh - scales.rangeLow != 0;
+}
+
 }  // namespace suite

@@ -40,6 +40,10 @@ inline constexpr PairedChartLabels kMovingRangeLabels{
 // the moving ranges, `limits` the limits of both charts. The run tests' finding is on row 13.
 void ShowMovingRangeCharts(Terminal& t, SpcviewState& s, const XbarRLimits& limits);
 
+// True when the automatic scales of the Xbar and R charts (of the moving-range charts, too) have
+// a height. Without it the charts cannot be drawn: the report program says DIVISION BY ZERO.
+bool AutomaticScalesHaveHeight(const ChartDataSet& block, const XbarRLimits& limits);
+
 // The individual-measurements chart. Returns 0 with the chart on the screen.
 int ShowIndividualsChart(Terminal& t, SpcviewState& s);
 

@@ -169,12 +169,12 @@ void AfterReport(Terminal& t, SpcviewState& s, int report) {
     if (page == BatchPage::kControlCharts) {
       if (PrintWithNote(
               t, s.colours, [&] { return PrintScreen(t, emptyLines); }, &where))
-        LogBatchPage(where);
+        LogBatchPage(where, "X BAR AND R CHARTS");
     } else if (page == BatchPage::kFindings && !s.findings.empty()) {
       const std::string text = FindingsText(s);
       if (PrintWithNote(
               t, s.colours, [&] { return PrintTextJob(text); }, &where))
-        LogBatchPage(where);
+        LogBatchPage(where, "FINDINGS");
     }
   }
   if (fromMenu) {

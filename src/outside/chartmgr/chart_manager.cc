@@ -147,6 +147,7 @@ void LoadAndStart(Manager& m, const Study& listed, int number, int firstSample, 
     m.message = message;
     return;
   }
+  if (handOff == 200) NoteBatchCharacteristic(number);
   ShowLoadingNotice(m.t);
   const char* report = ReportProgramFor(set.DataKind);
   int code = Trap([&] { StartWithChartBlock(m.t.backend(), report, set); });
@@ -311,6 +312,7 @@ std::optional<Study> HonourHandOff(Manager& m, const ChartDataSet& in) {
       // How many pages the batch printed and where they went.
       const std::string printed = EndBatchLog();
       m.message = "BATCH REPORTING COMPLETE" + (printed.empty() ? "" : ": " + printed);
+      if (UnattendedBatch()) EndUnattendedBatch(true, m.message);
     } else {
       m.message = "THE LAST CHARACTERISTIC OF THE STUDY HAS BEEN REPORTED";
     }
@@ -345,9 +347,19 @@ void RunChartManager(Program& program, int argc, char** argv) {
     }
   } else if (in.Loaded()) {
     std::optional<Study> study = HonourHandOff(m, in.set);
+    // An unattended batch that comes here has no one to show the menus to.
+    if (UnattendedBatch())
+      EndUnattendedBatch(false, m.message.empty() ? "THE BATCH WAS NOT GONE ON WITH" : m.message);
     if (study) CharacteristicMenu(m, *study);
   }
   StudyMenu(m);
+}
+
+void StartBatch(Program& program, const Study& study) {
+  Manager m{program.term, {}, {}};
+  StartBatchLog();
+  LoadAndStart(m, study, 1, 0, 200);
+  EndUnattendedBatch(false, m.message);
 }
 
 }  // namespace suite::chartmgr

@@ -5,12 +5,18 @@
 // on with batch reporting.
 #pragma once
 
+#include "outside/chartmgr/study_file.h"
 #include "platform/runtime/runtime.h"
 
 namespace suite::chartmgr {
 
 // The program's body. `CHARTMGR FILE [N]` loads characteristic N (default 1) of FILE at once.
 void RunChartManager(Program& program, int argc, char** argv);
+
+// The first program of an unattended batch (see charts/batch_log.h): loads characteristic 1 of
+// the study and starts its report program with HandOffCode 200, so that the batch runs as a
+// batch begun from the report program's menu does. Ends the program when the start fails.
+[[noreturn]] void StartBatch(Program& program, const Study& study);
 
 // The report program for a data kind: MRVIEW for "MVG", SPCVIEW for every other kind.
 const char* ReportProgramFor(const std::string& kind);

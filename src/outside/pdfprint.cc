@@ -188,8 +188,8 @@ int Render(const std::string& kind, const std::string& page, const std::string& 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const suite::CommandLineSpec spec{
-      "PDFPRINT", "KIND < PRINTOUT > PDF", 1, 1, {}, "Printing a screen"};
+  const suite::CommandLineSpec spec{"PDFPRINT", "KIND < PRINTOUT > PDF", 1, 1,
+                                    {},         "Printing a screen"};
   if (auto status = suite::CheckCommandLine(argc, argv, spec)) return *status;
   const std::string kind = argv[1];
   std::string input;

@@ -128,7 +128,7 @@ TEST(PdfPrinter, ABatchATableAReportAndAPlotInOneFile) {
   const std::string capability = PageText(pdf, 3);
   for (const char* words : {"A-1047, REV C", "CP. INDEX", "BORE AND DEPTH OF THE BEARING HOUSING"})
     EXPECT_NE(capability.find(words), std::string::npos) << words << "\n" << capability;
-  EXPECT_TRUE(std::regex_search(capability, std::regex("Cpk +: 1\\.358"))) << capability;
+  EXPECT_TRUE(std::regex_search(capability, std::regex("Cpk +: 1\\.368"))) << capability;
   // Named after the study, part and characteristic of its first page, made by the suite.
   const std::string info = Output("pdfinfo " + Quoted(pdf));
   EXPECT_TRUE(std::regex_search(

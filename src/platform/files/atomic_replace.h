@@ -61,4 +61,8 @@ void CheckCanReplace(const std::string& path, AtLink atLink = AtLink::kFollow);
 // is not a folder raises 76.
 void MakeTrustedFolders(const std::string& folder, std::string_view place);
 
+// False when a symbolic link on the way to `path` (its own name included) is one someone else
+// could have planted (MayFollowLink): what it leads to is not the user's to read or remove.
+bool LinksOnPathTrusted(const std::string& path);
+
 }  // namespace suite

@@ -260,6 +260,21 @@ TEST(ChartManager, CodeFolderLinkOfAnotherUserIsNotFollowed) {
     const std::string note = "CTLDATA/LINE2/CTLX-4.7: Permission denied";
     EXPECT_EQ(r.Last().Cells(20, 3, static_cast<int>(note.size())), note);
     EXPECT_TRUE(std::filesystem::is_empty(ws.PathOf("PRIVATE/LINE2")));
+    // The report program reads no codes through the link either, and does not remove the empty
+    // file it finds there as it would an empty code file of the study's.
+    ws.Write("PRIVATE/LINE2/CTLX-4.7", "");
+    ChartDataSet d = hpgl::test::Ctl25Calculated();
+    d.DataPath = ws.dir() + "/";
+    d.DataKind = "CTL";
+    d.VolumeName = "LINE2";
+    d.PartFileNo = 4;
+    d.StudyNo = 7;
+    ActionCodes codes;
+    RandomFile file;
+    std::string message;
+    EXPECT_TRUE(LoadActionCodes(d, codes, file, message)) << message;
+    EXPECT_FALSE(file.IsOpen());
+    EXPECT_TRUE(ws.Exists("PRIVATE/LINE2/CTLX-4.7"));
   }
 }
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "platform/core/error.h"
+#include "platform/files/atomic_replace.h"
 #include "platform/files/file_names.h"
 
 namespace suite {
@@ -45,8 +46,10 @@ bool LoadActionCodes(const ChartDataSet& block, ActionCodes& codes, RandomFile& 
   if (path.empty()) return false;
   message.clear();
   // A missing file (or data folder) is no error; opening would only leave an empty file behind.
+  // Nor is a file reached through another user's link on the way (a planted CTLDATA): it is
+  // not the study's, and is neither read nor, when empty, removed.
   struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return true;
+  if (::stat(path.c_str(), &st) != 0 || !LinksOnPathTrusted(path)) return true;
   file.Open(path, kActionRecordLength);
   // The record count rounds the length to the nearest whole number of records (44 bytes are one).
   long count = (static_cast<long>(st.st_size) + kActionRecordLength / 2) / kActionRecordLength;

@@ -245,6 +245,29 @@ int OpenThroughTrustedLinks(const std::string& path, int flags, mode_t mode,
   return OpenFile(name, flags | O_NOFOLLOW, mode, place);
 }
 
+bool LinksOnPathTrusted(const std::string& path) {
+  if (path.empty()) return true;
+  std::string reached = path[0] == '/' ? "/" : "";
+  size_t i = 0;
+  while (i < path.size()) {
+    size_t end = path.find('/', i);
+    if (end == std::string::npos) end = path.size();
+    const std::string part = path.substr(i, end - i);
+    i = end + 1;
+    if (part.empty() || part == ".") continue;
+    const std::string parent = reached.empty() ? "." : reached;
+    const std::string next = reached.empty() ? part : JoinFolder(reached, part);
+    struct stat st;
+    if (::lstat(next.c_str(), &st) != 0) return true;  // nothing further to follow
+    if (S_ISLNK(st.st_mode)) {
+      struct stat parentSt;
+      if (::stat(parent.c_str(), &parentSt) != 0 || !MayFollowLink(st, parentSt)) return false;
+    }
+    reached = next;
+  }
+  return true;
+}
+
 void MakeTrustedFolders(const std::string& folder, std::string_view place) {
   CheckName(folder, place);
   std::string reached = folder[0] == '/' ? "/" : "";

@@ -65,4 +65,8 @@ std::string ReplacedPath(const std::string& path, std::string_view place);
 // is not a folder raises 76.
 void MakeTrustedFolders(const std::string& folder, std::string_view place);
 
+// False when a symbolic link on the way to `path` (its own name included) is one someone else
+// could have planted (MayFollowLink): what it leads to is not the user's to read or remove.
+bool LinksOnPathTrusted(const std::string& path);
+
 }  // namespace suite

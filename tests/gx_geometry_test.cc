@@ -169,6 +169,15 @@ TEST(GxGeometry, EveryLineWithinAPenWidthOfTheReferenceAndLabelsInTheirBodies) {
         }
       }
     }
+    // Every label is where the reference puts it: the reference's ink in each body.
+    int empty = 0;
+    for (const Box& b : LabelBoxes(drawing, layout, 0, kPen)) {
+      bool any = false;
+      for (int y = b.y0; y <= b.y1 && !any; ++y)
+        for (int x = b.x0; x <= b.x1 && !any; ++x) any = reference.At(x, y);
+      empty += any ? 0 : 1;
+    }
+    EXPECT_EQ(empty, 0);
     EXPECT_GT(ourInk, 20000);
     EXPECT_GT(inLabels, 5000);
     EXPECT_EQ(ourStray, 0);

@@ -82,13 +82,22 @@ std::string PrepareForRenderer(std::string_view plot) {
   return out;
 }
 
-std::string PrintPlotPage(const plotter::Drawing& drawing, const std::string& svg) {
-  if (IsPdfPrinter(PrinterSetting())) {
-    return PrintDrawingPage(svg.empty() ? plotter::SvgDrawing(drawing) : svg, std::string());
-  }
+bool PlotTakenAsPicture() {
+  return !IsPdfPrinter(PrinterSetting());
+}
+
+std::string PlotPagePng(const plotter::Drawing& drawing) {
   PackedBitmap page;
   plotter::DrawPage(drawing, kPageDotsPerInch, kPageDotsPerInch, page);
-  return PrintImagePage(EncodePng(page, true, kPageDotsPerInch));
+  return EncodePng(page, true, kPageDotsPerInch);
+}
+
+std::string PrintPlotPage(const plotter::Drawing& drawing, const std::string& svg,
+                          const std::string& png) {
+  if (!PlotTakenAsPicture()) {
+    return PrintDrawingPage(svg.empty() ? plotter::SvgDrawing(drawing) : svg, std::string());
+  }
+  return PrintImagePage(png.empty() ? PlotPagePng(drawing) : png);
 }
 
 }  // namespace suite::hpgl

@@ -21,9 +21,16 @@ std::string PrepareForRenderer(std::string_view plot);
 
 // Prints a plot's page, drawn from the plot read once: the PDF printer takes the SVG drawing as a
 // vector page (`svg`, or made here when empty) and no picture is drawn for it; every other
-// printer takes the page as a one-bit PNG picture at kPageDotsPerInch, as PrintImagePage sends
-// it. Returns where it went; raises the printer's errors.
+// printer takes the page as a one-bit PNG picture at kPageDotsPerInch (`png`, or drawn here when
+// empty), as PrintImagePage sends it. Returns where it went; raises the printer's errors.
 inline constexpr int kPageDotsPerInch = 150;
-std::string PrintPlotPage(const plotter::Drawing& drawing, const std::string& svg = {});
+std::string PrintPlotPage(const plotter::Drawing& drawing, const std::string& svg = {},
+                          const std::string& png = {});
+
+// Whether the printer in force takes a plot as a picture (every printer but the PDF printer).
+bool PlotTakenAsPicture();
+
+// The plot's printed page as a PNG picture.
+std::string PlotPagePng(const plotter::Drawing& drawing);
 
 }  // namespace suite::hpgl

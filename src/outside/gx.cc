@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "hpgl/plot_render.h"
 #include "platform/core/error.h"
@@ -57,26 +58,34 @@ int main(int argc, char** argv) {
   const suite::plotter::Drawing drawing = suite::plotter::ReadPlot(plot);
   if (drawing.tooLarge) return Fail("GX: " + plotFile + ": the plot is too large to draw");
   if (drawing.Empty()) return Fail("GX: " + plotFile + ": no drawing in the plot");
+  // OUT is written while the page is drawn and encoded (the PDF printer takes the drawing alone,
+  // and no page is drawn for it). OUT reaches its place whole, renamed into place: a link under
+  // that name, in a folder others share, is replaced and never followed.
   std::string svg;
+  int svgCode = 0;
+  std::thread writer;
   if (argc == 3) {
-    // OUT reaches its place whole, renamed into place: a link under that name, in a folder
-    // others share, is replaced and never followed.
-    svg = suite::plotter::SvgDrawing(drawing);
-    const int code = suite::Trap([&] {
-      suite::AtomicTextWriter out;
-      out.Open(argv[2], suite::AtLink::kReplace);
-      out.Write(svg);
-      out.Commit();
+    writer = std::thread([&] {
+      svg = suite::plotter::SvgDrawing(drawing);
+      svgCode = suite::Trap([&] {
+        suite::AtomicTextWriter out;
+        out.Open(argv[2], suite::AtLink::kReplace);
+        out.Write(svg);
+        out.Commit();
+      });
     });
-    if (code != 0)
-      return Fail("GX: " + std::string(argv[2]) + ": " + std::string(suite::ErrorText(code)));
   }
+  const std::string png =
+      suite::hpgl::PlotTakenAsPicture() ? suite::hpgl::PlotPagePng(drawing) : std::string();
+  if (writer.joinable()) writer.join();
+  if (svgCode != 0)
+    return Fail("GX: " + std::string(argv[2]) + ": " + std::string(suite::ErrorText(svgCode)));
   StopWatch watch;
   suite::SetPrintWatch(&watch);
   std::signal(SIGTERM, OnTerm);
   if (stopRequested) return Fail("GX: printer: not printed");
   std::string where;
-  int code = suite::Trap([&] { where = suite::hpgl::PrintPlotPage(drawing, svg); });
+  int code = suite::Trap([&] { where = suite::hpgl::PrintPlotPage(drawing, svg, png); });
   suite::SetPrintWatch(nullptr);
   if (code != 0) {
     // The run-time's error number is the status, so that the caller can tell the printer's

@@ -143,7 +143,7 @@ start_up() {
   figure "STATHUB start to its first key wait" "$(ms "$A")" "~ /bin/true" "$(before_text)"
   # A chain of hand-offs STATHUB -> FACTORS -> STATHUB ... (two starts per round).
   local rounds=30 keys="" i
-  for ((i = 0; i < rounds; i++)); do keys+='2{Enter}x'; done
+  for ((i = 0; i < rounds; i++)); do keys+='2{Enter}{Esc}Y'; done
   timed 10 3 "$(keys_file "$keys" chain)" "$bin/STATHUB"
   figure "hand-off (per program start)" "$(ms "$A" $((2 * rounds + 1)))" "~ /bin/true" \
     "$(before_text $((2 * rounds + 1)))"

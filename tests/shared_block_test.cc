@@ -48,11 +48,11 @@ TEST(SharedBlock, OnlyABlockOfThePrivateFolderIsTakenAndNothingElseIsDeleted) {
     EXPECT_TRUE(fs::exists(fs::symlink_status(path)));
   }
   EXPECT_EQ(ws.Read("imp.txt"), "data\n");
-  // The block of the private folder is taken, and goes once the program has ended.
+  // The block of the private folder is taken (and dropped: FACTORS starts fresh), and goes once
+  // the program has ended.
   RunResult r = ws.Run("FACTORS", "", {{"SUITE_SHARED", good}});
   EXPECT_EQ(r.status, 3) << r.errors;
-  EXPECT_NE(r.Last().Text().find("Started with the shared block: 5 bytes"), std::string::npos)
-      << r.Last().Text();
+  EXPECT_NE(r.Last().Text().find("EXPERIMENT INFORMATION"), std::string::npos) << r.Last().Text();
   EXPECT_FALSE(fs::exists(good));
 }
 

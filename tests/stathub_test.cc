@@ -116,7 +116,7 @@ TEST(Stathub, ProgramThatCannotStartEndsTheMenuWithoutAMessage) {
 // The roads of the outside programs back into the suite, and the way out.
 TEST(OutsidePrograms, HandOffsFollowTheSuitesPaths) {
   Workspace ws;
-  RunResult r = ws.Run("STATHUB", "2{Enter}x{Esc}{Esc}");
+  RunResult r = ws.Run("STATHUB", "2{Enter}{Esc}Y{Esc}{Esc}");
   std::vector<std::string> expected = {"STATHUB fresh", "FACTORS fresh", "STATHUB fresh",
                                        "QCHOME fresh"};
   EXPECT_EQ(r.trace, expected);

@@ -66,14 +66,16 @@ TEST(Launcher, FreshStartPassesNothing) {
   ChildRun r = StartInChild("FACTORS", std::nullopt);
   EXPECT_EQ(r.status, 3);  // the started program waited for a key and found the input ended
   EXPECT_EQ(r.trace, "FACTORS fresh\n");
-  EXPECT_NE(r.screen.find("Started fresh"), std::string::npos) << r.screen;
+  EXPECT_NE(r.screen.find("EXPERIMENT INFORMATION"), std::string::npos) << r.screen;
 }
 
 TEST(Launcher, KeptStartHandsTheBlockOverAndRemovesIt) {
   ChildRun r = StartInChild("FACTORS", SharedBlock{1, 2, 3, 4, 5});
   EXPECT_EQ(r.status, 3);
   EXPECT_EQ(r.trace, "FACTORS kept\n");
-  EXPECT_NE(r.screen.find("Started with the shared block: 5 bytes"), std::string::npos) << r.screen;
+  // FACTORS takes the block (and drops it: nothing passes to it); the block's bytes reaching a
+  // program are checked end to end by the capture programs of the shared-block tests.
+  EXPECT_NE(r.screen.find("EXPERIMENT INFORMATION"), std::string::npos) << r.screen;
   // The block's folder is private to this user, and the block itself is gone once taken.
   const char* base = std::getenv("XDG_RUNTIME_DIR");
   fs::path folder =

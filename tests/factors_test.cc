@@ -64,11 +64,10 @@ TEST(Factors, FromStathubThroughThePagesToThePrintedReport) {
   Workspace ws;
   ws.CopyData("EXPT.CNF");
   ws.CopyData("F-TABLE");
-  RunResult r = ws.Run("STATHUB", "2{Enter}OVEN{Enter}{Snap}{F3}{Enter}TEMP{Enter}{Snap}{F5}" +
-                                      AllGroupsKeys(kOneFactor) + "{Snap}{F7}{Snap}{F10}{Snap}" +
-                                      "{Esc}Y");
-  EXPECT_EQ(r.trace,
-            (std::vector<std::string>{"STATHUB fresh", "FACTORS fresh", "STATHUB fresh"}));
+  RunResult r =
+      ws.Run("STATHUB", "2{Enter}OVEN{Enter}{Snap}{F3}{Enter}TEMP{Enter}{Snap}{F5}" +
+                            AllGroupsKeys(kOneFactor) + "{Snap}{F7}{Snap}{F10}{Snap}" + "{Esc}Y");
+  EXPECT_EQ(r.trace, (std::vector<std::string>{"STATHUB fresh", "FACTORS fresh", "STATHUB fresh"}));
   ASSERT_GE(r.screens.size(), 5u);
   ExpectScreen(r.screens[0], "information_page.txt");
   ExpectScreen(r.screens[1], "design_page.txt");
@@ -111,8 +110,8 @@ TEST(Factors, ReportPageOfEachDesign) {
     SCOPED_TRACE(c.name);
     Workspace ws;
     ws.CopyData("F-TABLE");
-    RunResult r = ws.Run("FACTORS", "{F3}" + c.designKeys + "{F5}" + AllGroupsKeys(c.groups) +
-                                        "{F7}{Snap}");
+    RunResult r =
+        ws.Run("FACTORS", "{F3}" + c.designKeys + "{F5}" + AllGroupsKeys(c.groups) + "{F7}{Snap}");
     ASSERT_GE(r.screens.size(), 1u) << r.errors;
     for (const auto& [source, line] : c.rows) EXPECT_EQ(ReportRow(r.screens[0], source), line);
   }
@@ -125,14 +124,21 @@ TEST(Factors, BadDataAreNamedAndNothingTypedIsLost) {
     std::vector<std::vector<std::string>> groups;
     std::string note, title;
   } cases[] = {
-      {"one reading in a level", "", {{"1", "2"}, {"3"}, {"7", "8"}},
-       "Level 2 has fewer than two readings", "DATA (LEVEL 2)"},
+      {"one reading in a level",
+       "",
+       {{"1", "2"}, {"3"}, {"7", "8"}},
+       "Level 2 has fewer than two readings",
+       "DATA (LEVEL 2)"},
       {"a factorial with a missing run",
        "3{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}2{Enter}2",
        {{"1"}, {"2"}, {}, {"5"}},
-       "Run 3 b is missing", "DATA (RUN 3 b)"},
-      {"all readings equal", "", {{"4", "4"}, {"4", "4"}, {"4", "4"}},
-       "All readings are equal: there is no variation to analyse", "DATA (LEVEL 3)"},
+       "Run 3 b is missing",
+       "DATA (RUN 3 b)"},
+      {"all readings equal",
+       "",
+       {{"4", "4"}, {"4", "4"}, {"4", "4"}},
+       "All readings are equal: there is no variation to analyse",
+       "DATA (LEVEL 3)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -173,22 +179,51 @@ TEST(Factors, ExperimentFilesAndSampleFiles) {
   Workspace ws;
   ws.CopyData("F-TABLE");
   ws.Write("S.DAT", SampleFileText({"7", "8"}));
-  RunResult saved = ws.Run("FACTORS", "OVEN{Enter}{F5}" + AllGroupsKeys({{"1", "2"}, {"3", "5"}}) +
-                                          "{PgDn}" + RetrieveKeys("S.DAT") +
-                                          "{Snap}{F8}1{Enter}RUN1.EXP{Enter}{F7}{Snap}");
+  RunResult saved =
+      ws.Run("FACTORS", "OVEN{Enter}{F5}" + AllGroupsKeys({{"1", "2"}, {"3", "5"}}) + "{PgDn}" +
+                            RetrieveKeys("S.DAT") + "{Snap}{F8}1{Enter}RUN1.EXP{Enter}{F7}{Snap}");
   ASSERT_GE(saved.screens.size(), 2u) << saved.errors;
   EXPECT_EQ(saved.screens[0].Cells(5, 7, 7), "7      ");
   EXPECT_EQ(saved.screens[0].Cells(4, 30, 2), " 2");
   ASSERT_TRUE(ws.Exists("RUN1.EXP"));
   EXPECT_EQ(ws.Read("RUN1.EXP").find("\"EXPERIMENT\"\r\n1\r\n\"OVEN\"\r\n"), 0u);
 
-  RunResult back = ws.Run("FACTORS", "{F8}2{Enter}Y{Enter}S.DAT{Enter}{Snap}{Esc}{F8}2{Enter}Y"
-                                     "{Enter}RUN1.EXP{Enter}{F7}{Snap}");
+  RunResult back = ws.Run("FACTORS",
+                          "{F8}2{Enter}Y{Enter}S.DAT{Enter}{Snap}{Esc}{F8}2{Enter}Y"
+                          "{Enter}RUN1.EXP{Enter}{F7}{Snap}");
   ASSERT_GE(back.screens.size(), 2u) << back.errors;
   EXPECT_EQ(NoteOf(back.screens[0]), "Not an experiment file: S.DAT");
   EXPECT_EQ(back.screens[1].Text(), saved.screens[1].Text());
   EXPECT_EQ(ReportRow(back.screens[1], "A"),
             "A              2  36.33333  18.16667 18.16667    9.55  0.0211 SIGNIFICANT");
+}
+
+// F9 on an unreplicated factorial: the normal probability plot of its 15 effects on the graphics
+// screen. The most negative effect (AC) has the lowest score and stands at the left, the largest
+// (A) at the top right; a key brings the page back in text mode. F9 does nothing on other designs.
+TEST(Factors, NormalPlotOfTheEffects) {
+  Workspace ws;
+  std::vector<std::vector<std::string>> runs;
+  for (const char* y : {"45", "71", "48", "65", "68", "60", "80", "65", "43", "100", "45", "104",
+                        "75", "86", "70", "96"})
+    runs.push_back({y});
+  RunResult r = ws.Run("FACTORS",
+                       "{F3}3{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}4{Enter}{F5}" +
+                           AllGroupsKeys(runs) + "{F9}{Snap}x{Snap}");
+  ASSERT_GE(r.screens.size(), 2u) << r.errors;
+  const Snapshot& plot = r.screens[0];
+  EXPECT_EQ(plot.graphics, "640x200");
+  EXPECT_NE(plot.Row(1).find("NORMAL PLOT OF THE EFFECTS: 2^4 FACTORIAL"), std::string::npos);
+  const size_t ac = plot.Row(21).find("AC");
+  ASSERT_NE(ac, std::string::npos) << plot.Text();
+  const std::string top = plot.Cells(4, 60, 20);
+  EXPECT_NE(top.find('A'), std::string::npos) << plot.Text();
+  EXPECT_EQ(r.screens[1].graphics, "");
+  EXPECT_NE(r.screens[1].Row(2).find("DATA (RUN 16 abcd)"), std::string::npos);
+
+  RunResult oneWay = ws.Run("FACTORS", "{F3}{Snap}{F9}{Snap}");
+  ASSERT_GE(oneWay.screens.size(), 2u);
+  EXPECT_EQ(oneWay.screens[1].Text(), oneWay.screens[0].Text());
 }
 
 // FACTORS --analyse on each design: the table as CSV, status 0; refusals with status 2.

@@ -7,6 +7,7 @@
 
 #include "factors/analyse_csv.h"
 #include "factors/anova_tables.h"
+#include "factors/effects_plot.h"
 #include "factors/experiment_file.h"
 #include "factors/factors_report.h"
 #include "forms/file_error_report.h"
@@ -95,6 +96,10 @@ std::array<std::string*, 10> InfoTexts(ExperimentRecord& e) {
           &u[0].value, &u[1].label,       &u[1].value, &u[2].label, &u[2].value};
 }
 
+bool IsFactorial(const FactorsDesign& d) {
+  return d.kind == static_cast<int16_t>(DesignKind::kFactorial);
+}
+
 int16_t FieldNumber(const FieldValues& v, int field) {
   return RoundToInt(ReadNumber(v[field]));
 }
@@ -121,8 +126,9 @@ void DrawFrame(FactorsState& state) {
   t.PrintAt(20, 48, group ? "<F3> Design      <F4>  Retrieve" : "<F3> Design      <F4>  ---");
   t.PrintAt(21, 48, group ? "<F5> Data        <F6>  Save" : "<F5> Data        <F6>  ---");
   t.PrintAt(22, 48, "<F7> Report      <F8>  File");
-  t.PrintAt(23, 48, "<F9> ---         <F10> Print");
   const FactorsDesign& d = state.experiment.design;
+  t.PrintAt(23, 48,
+            IsFactorial(d) ? "<F9> Plot        <F10> Print" : "<F9> ---         <F10> Print");
   t.PrintAt(4, 47, kReportTitle);
   t.PrintAt(5, 47, DesignName(d));
   if (page != kInfoPage) t.PrintAt(7, 47, "PROCESS:");
@@ -365,7 +371,10 @@ void EnterReportPage(FactorsState& state) {
   t.Colour(kText, kBar);
   t.PrintAt(3, 3, "PROCESS: " + state.experiment.info.process);
   t.PrintAt(23, 2, std::string(78, ' '));
-  t.PrintAt(23, 3, "<Up> <Down> Scroll   <F3> Design   <F5> Data   <F10> Print   <Esc> Exit");
+  t.PrintAt(23, 3,
+            IsFactorial(state.experiment.design)
+                ? "<Up><Down> Scroll  <F3> Design  <F5> Data  <F9> Plot  <F10> Print  <Esc> Exit"
+                : "<Up> <Down> Scroll   <F3> Design   <F5> Data   <F10> Print   <Esc> Exit");
   const std::string exitKeys = FactorsExitKeys(state, FactorsReportPage(state));
   const size_t last = lines.size() > kReportRows ? lines.size() - kReportRows : 0;
   state.reportTop = std::min(state.reportTop, last);
@@ -399,6 +408,24 @@ void EnterReportPage(FactorsState& state) {
       break;
     }
   }
+}
+
+// F9 on a factorial: the normal probability plot of its effects on the graphics screen, until a
+// key; then the page is drawn again.
+void ShowEffectsPlot(FactorsState& state) {
+  WorkbenchState& bench = state.bench;
+  const int16_t page = bench.currentPage;
+  if (!AnalyseForReport(state, page)) return;
+  Terminal& t = bench.term;
+  DrawEffectsPlot(t, NormalPlotPoints(state.table.effects),
+                  "NORMAL PLOT OF THE EFFECTS: " + DesignName(state.experiment.design));
+  t.PrintAt(25, 29, "Press a key to continue");
+  t.ShowCursor(false);
+  t.WaitKey();
+  t.SetGraphicsMode(GraphicsMode::kText);
+  t.Colour(kText, kBackground);
+  t.ShowCursor(true);
+  bench.engine.lastDrawnPage = 0;
 }
 
 void PrintFactorsReport(FactorsState& state) {
@@ -462,6 +489,9 @@ void DispatchKey(FactorsState& state) {
     case scan::kF8:
       ExperimentFileDialogue(state);
       break;
+    case scan::kF9:
+      if (IsFactorial(state.experiment.design)) ShowEffectsPlot(state);
+      break;
     case scan::kF10:
       bench.pageBeforePrint = page;
       bench.engine.keepScreen = page != report;
@@ -519,7 +549,9 @@ std::string FactorsExitKeys(const FactorsState& state, int16_t page) {
   if (group) keys += kF4;
   keys += kF5;
   if (group) keys += kF6;
-  keys += std::string{kF7, kF8, kF10};
+  keys += std::string{kF7, kF8};
+  if (IsFactorial(state.experiment.design)) keys += kF9;
+  keys += kF10;
   return keys;
 }
 

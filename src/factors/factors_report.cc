@@ -51,10 +51,13 @@ std::vector<std::string> AnalysisLines(const FactorsDesign& d, const AnovaTable&
               " " + std::to_string(d.levelsB);
   lines.push_back(design);
   if (d.kind == static_cast<int16_t>(DesignKind::kFactorial)) {
-    std::string factors = "FACTORS:";
+    // The names given to the factors' letters, when any were.
+    std::string factors;
     for (int j = 0; j < d.factorialFactors; ++j)
-      factors += " " + std::string(1, static_cast<char>('A' + j)) + " = " + FactorName(d, j);
-    lines.push_back(factors);
+      if (!d.names[j].empty())
+        factors += std::string(factors.empty() ? "FACTORS: " : ", ") + static_cast<char>('A' + j) +
+                   " = " + d.names[j];
+    if (!factors.empty()) lines.push_back(factors);
   }
   lines.push_back(
       "SIGNIFICANCE LEVEL = " + LevelText(d.level) +

@@ -73,7 +73,22 @@ std::string ExperimentFileText(const FactorsExperiment& experiment) {
   return out.text_;
 }
 
+std::string TextWithQuote(const FactorsExperiment& experiment) {
+  FactorsExperiment e = experiment;
+  for (std::string* text : InfoTexts(e.info))
+    if (text->find('"') != std::string::npos) return *text;
+  for (const std::string& name : e.design.names)
+    if (name.find('"') != std::string::npos) return name;
+  for (int g = 0; g < GroupCount(e.design); ++g)
+    for (int i = 0; i < e.groups[g].count && i < kMaxReadings; ++i)
+      if (e.groups[g].readings[i].find('"') != std::string::npos) return e.groups[g].readings[i];
+  return {};
+}
+
 void WriteExperimentFile(const std::string& path, const FactorsExperiment& experiment) {
+  // A quote would end its text early and the file could not be read back: refused before the
+  // file is touched.
+  if (!TextWithQuote(experiment).empty()) RaiseError(kErrIllegalFunctionCall, "write experiment");
   AtomicTextWriter out;
   out.Open(path);
   WriteItems(out, experiment);

@@ -12,8 +12,12 @@ namespace suite::factors {
 // The file's text.
 std::string ExperimentFileText(const FactorsExperiment& experiment);
 
+// The first text of the experiment that holds a double quote, which the file form cannot keep
+// (texts are written between quotes as they are), or "" when there is none.
+std::string TextWithQuote(const FactorsExperiment& experiment);
+
 // Writes the file; the old one is replaced only once the new one is complete (any failure raises
-// and leaves it as it was).
+// and leaves it as it was). A text with a double quote raises 5 before anything is written.
 void WriteExperimentFile(const std::string& path, const FactorsExperiment& experiment);
 
 // Reads a whole file into a fresh record. Open errors as TextReader raises them; 13 when the first

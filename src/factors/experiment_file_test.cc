@@ -46,6 +46,19 @@ TEST(ExperimentFile, WritesTheFormAndReadsItBack) {
   EXPECT_EQ(back.design.names[4], "TIME");
 }
 
+// A double quote in a text would end it early in the file: such an experiment is not written.
+TEST(ExperimentFile, ATextWithAQuoteIsNotWritten) {
+  test_support::TempFolder dir;
+  FactorsExperiment e = Example();
+  e.groups[3].readings[0] = "2\"5";
+  EXPECT_EQ(TextWithQuote(e), "2\"5");
+  const std::string path = dir.path() + "/Q.EXP";
+  EXPECT_EQ(Trap([&] { WriteExperimentFile(path, e); }), kErrIllegalFunctionCall);
+  EXPECT_FALSE(std::filesystem::exists(path));
+  e.groups[3].count = 0;  // a reading beyond the count is not written
+  EXPECT_EQ(TextWithQuote(e), "");
+}
+
 TEST(ExperimentFile, RefusesWhatIsNotOne) {
   test_support::TempFolder dir;
   const std::string good = ExperimentFileText(Example());

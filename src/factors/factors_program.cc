@@ -294,6 +294,10 @@ char AskChoice(Terminal& t, int row, int column, const std::string& proposed,
 
 void SaveExperiment(FactorsState& state) {
   Terminal& t = state.bench.term;
+  if (const std::string quoted = TextWithQuote(state.experiment); !quoted.empty()) {
+    t.ShowNote("Not saved: a file cannot keep the double quote in " + quoted);
+    return;
+  }
   for (;;) {
     t.Colour(kText, kBackground);
     t.Cls();

@@ -221,6 +221,14 @@ TEST(Factors, NormalPlotOfTheEffects) {
   EXPECT_EQ(r.screens[1].graphics, "");
   EXPECT_NE(r.screens[1].Row(2).find("DATA (RUN 16 abcd)"), std::string::npos);
 
+  // A pooling order the factorial does not have is refused on the design page.
+  RunResult pool = ws.Run("FACTORS",
+                          "{F3}3{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}"
+                          "2{Enter}3{Enter}{F5}{Snap}");
+  ASSERT_GE(pool.screens.size(), 1u);
+  EXPECT_EQ(NoteOf(pool.screens[0]), "Pool interactions of order 2 to 2, or 0 for none");
+  EXPECT_NE(pool.screens[0].Row(2).find("DESIGN"), std::string::npos);
+
   RunResult oneWay = ws.Run("FACTORS", "{F3}{Snap}{F9}{Snap}");
   ASSERT_GE(oneWay.screens.size(), 2u);
   EXPECT_EQ(oneWay.screens[1].Text(), oneWay.screens[0].Text());

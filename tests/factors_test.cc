@@ -117,6 +117,18 @@ TEST(Factors, ReportPageOfEachDesign) {
   }
 }
 
+// The PDF printer takes the report as every report: a text page of one PDF.
+TEST(Factors, PrintsToThePdfPrinter) {
+  Workspace ws;
+  ws.CopyData("F-TABLE");
+  RunResult r = ws.Run("FACTORS", "{F5}" + AllGroupsKeys(kOneFactor) + "{F10}{Snap}",
+                       {{"SUITE_PRINTER", "AOV.pdf"}});
+  ASSERT_GE(r.screens.size(), 1u) << r.errors;
+  EXPECT_EQ(NoteOf(r.screens[0]), "Report printed to AOV.pdf, PAGE 1");
+  ASSERT_TRUE(ws.Exists("AOV.pdf"));
+  EXPECT_EQ(ws.Read("AOV.pdf").substr(0, 5), "%PDF-");
+}
+
 // Bad data are named on row 25 and the page to correct comes up with everything typed on it.
 TEST(Factors, BadDataAreNamedAndNothingTypedIsLost) {
   struct Case {
@@ -263,7 +275,7 @@ TEST(Factors, AnalyseCommand) {
       {{"--analyse", "FAC.CSV"},
        0,
        "source,df,ss,ms,f,p\nA,1,72,72,36,0.003882537047\nB,1,18,18,9,0.03994196807\n"
-       "AB,1,8,8,4,0.1161165235\nERROR,4,8,2,,\nTOTAL,7,106,,,\n",
+       "A*B,1,8,8,4,0.1161165235\nERROR,4,8,2,,\nTOTAL,7,106,,,\n",
        ""},
       {{"--analyse", "BAD.CSV"},
        2,

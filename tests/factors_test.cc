@@ -241,6 +241,16 @@ TEST(Factors, NormalPlotOfTheEffects) {
   EXPECT_EQ(NoteOf(pool.screens[0]), "Pool interactions of order 2 to 2, or 0 for none");
   EXPECT_NE(pool.screens[0].Row(2).find("DESIGN"), std::string::npos);
 
+  // The report page of the 15 untested effects scrolls: End shows the last effect's line at the
+  // foot, Up one line back, Home the design again at the top.
+  RunResult report = ws.Run(
+      "FACTORS", "{F3}3{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}4{Enter}{F5}" +
+                     AllGroupsKeys(runs) + "{F7}{End}{Snap}{Up}{Snap}{Home}{Snap}");
+  ASSERT_GE(report.screens.size(), 3u) << report.errors;
+  EXPECT_EQ(report.screens[0].Cells(21, 3, 4), "ABCD");
+  EXPECT_EQ(report.screens[1].Cells(21, 3, 4), "BCD ");
+  EXPECT_EQ(report.screens[2].Cells(5, 3, 21), "DESIGN: 2^4 FACTORIAL");
+
   RunResult oneWay = ws.Run("FACTORS", "{F3}{Snap}{F9}{Snap}");
   ASSERT_GE(oneWay.screens.size(), 2u);
   EXPECT_EQ(oneWay.screens[1].Text(), oneWay.screens[0].Text());

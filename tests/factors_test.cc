@@ -251,6 +251,13 @@ TEST(Factors, NormalPlotOfTheEffects) {
   EXPECT_EQ(report.screens[1].Cells(21, 3, 4), "BCD ");
   EXPECT_EQ(report.screens[2].Cells(5, 3, 21), "DESIGN: 2^4 FACTORIAL");
 
+  // F9 right after the design page was turned into a factorial is taken (here with no readings
+  // yet: the first run is named missing).
+  RunResult turned =
+      ws.Run("FACTORS", "{F3}3{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}2{F9}{Snap}");
+  ASSERT_GE(turned.screens.size(), 1u);
+  EXPECT_EQ(NoteOf(turned.screens[0]), "Run 1 (1) is missing");
+
   RunResult oneWay = ws.Run("FACTORS", "{F3}{Snap}{F9}{Snap}");
   ASSERT_GE(oneWay.screens.size(), 2u);
   EXPECT_EQ(oneWay.screens[1].Text(), oneWay.screens[0].Text());

@@ -555,7 +555,8 @@ std::string FactorsExitKeys(const FactorsState& state, int16_t page) {
   keys += kF5;
   if (group) keys += kF6;
   keys += std::string{kF7, kF8};
-  if (IsFactorial(state.experiment.design)) keys += kF9;
+  // The design page may turn into a factorial while it is edited: it always lets F9 through.
+  if (IsFactorial(state.experiment.design) || page == kDesignPage) keys += kF9;
   keys += kF10;
   return keys;
 }

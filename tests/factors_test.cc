@@ -117,6 +117,18 @@ TEST(Factors, ReportPageOfEachDesign) {
   }
 }
 
+// The PDF printer takes the report as every report: a text page of one PDF.
+TEST(Factors, PrintsToThePdfPrinter) {
+  Workspace ws;
+  ws.CopyData("F-TABLE");
+  RunResult r = ws.Run("FACTORS", "{F5}" + AllGroupsKeys(kOneFactor) + "{F10}{Snap}",
+                       {{"SUITE_PRINTER", "AOV.pdf"}});
+  ASSERT_GE(r.screens.size(), 1u) << r.errors;
+  EXPECT_EQ(NoteOf(r.screens[0]), "Report printed to AOV.pdf, PAGE 1");
+  ASSERT_TRUE(ws.Exists("AOV.pdf"));
+  EXPECT_EQ(ws.Read("AOV.pdf").substr(0, 5), "%PDF-");
+}
+
 // Bad data are named on row 25 and the page to correct comes up with everything typed on it.
 TEST(Factors, BadDataAreNamedAndNothingTypedIsLost) {
   struct Case {
@@ -221,6 +233,31 @@ TEST(Factors, NormalPlotOfTheEffects) {
   EXPECT_EQ(r.screens[1].graphics, "");
   EXPECT_NE(r.screens[1].Row(2).find("DATA (RUN 16 abcd)"), std::string::npos);
 
+  // A pooling order the factorial does not have is refused on the design page.
+  RunResult pool = ws.Run("FACTORS",
+                          "{F3}3{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}"
+                          "2{Enter}3{Enter}{F5}{Snap}");
+  ASSERT_GE(pool.screens.size(), 1u);
+  EXPECT_EQ(NoteOf(pool.screens[0]), "Pool interactions of order 2 to 2, or 0 for none");
+  EXPECT_NE(pool.screens[0].Row(2).find("DESIGN"), std::string::npos);
+
+  // The report page of the 15 untested effects scrolls: End shows the last effect's line at the
+  // foot, Up one line back, Home the design again at the top.
+  RunResult report = ws.Run(
+      "FACTORS", "{F3}3{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}4{Enter}{F5}" +
+                     AllGroupsKeys(runs) + "{F7}{End}{Snap}{Up}{Snap}{Home}{Snap}");
+  ASSERT_GE(report.screens.size(), 3u) << report.errors;
+  EXPECT_EQ(report.screens[0].Cells(21, 3, 4), "ABCD");
+  EXPECT_EQ(report.screens[1].Cells(21, 3, 4), "BCD ");
+  EXPECT_EQ(report.screens[2].Cells(5, 3, 21), "DESIGN: 2^4 FACTORIAL");
+
+  // F9 right after the design page was turned into a factorial is taken (here with no readings
+  // yet: the first run is named missing).
+  RunResult turned =
+      ws.Run("FACTORS", "{F3}3{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}{Enter}2{F9}{Snap}");
+  ASSERT_GE(turned.screens.size(), 1u);
+  EXPECT_EQ(NoteOf(turned.screens[0]), "Run 1 (1) is missing");
+
   RunResult oneWay = ws.Run("FACTORS", "{F3}{Snap}{F9}{Snap}");
   ASSERT_GE(oneWay.screens.size(), 2u);
   EXPECT_EQ(oneWay.screens[1].Text(), oneWay.screens[0].Text());
@@ -255,7 +292,7 @@ TEST(Factors, AnalyseCommand) {
       {{"--analyse", "FAC.CSV"},
        0,
        "source,df,ss,ms,f,p\nA,1,72,72,36,0.003882537047\nB,1,18,18,9,0.03994196807\n"
-       "AB,1,8,8,4,0.1161165235\nERROR,4,8,2,,\nTOTAL,7,106,,,\n",
+       "A*B,1,8,8,4,0.1161165235\nERROR,4,8,2,,\nTOTAL,7,106,,,\n",
        ""},
       {{"--analyse", "BAD.CSV"},
        2,

@@ -84,6 +84,14 @@ sleep 0.3
 keys Escape
 wait_for "MAIN MENU"
 
+step="choice 2 starts FACTORS, Esc and Y go back"
+keys 2 Enter
+wait_for "EXPERIMENT INFORMATION"
+keys Escape
+wait_for "Confirm Exit (Y/N) ?"
+keys Y
+wait_for "MAIN MENU"
+
 step="leaving the suite"
 keys Escape
 wait_for "HOME MENU"

@@ -216,6 +216,13 @@ AnovaTable AnalyseExperiment(const CsvExperiment& e) {
     runs[run] = readings;
   }
   AnovaTable t = FactorialAnova(k, runs, replicates >= 2 ? 0 : k);
+  // The sources by the columns' names: "temp", "temp*time", ... (the effects keep their letters).
+  for (AnovaRow& r : t.rows) {
+    if (r.kind != RowKind::kSource) continue;
+    std::string named;
+    for (char letter : r.source) named += (named.empty() ? "" : "*") + e.names[letter - 'A'];
+    r.source = named;
+  }
   return t;
 }
 
@@ -229,7 +236,7 @@ void WriteAnovaCsv(std::ostream& out, const AnovaTable& table, int levelChoice) 
       source = quoted + "\"";
     }
     out << source << "," << r.df << "," << Number(r.ss) << ",";
-    if (r.source != "TOTAL") out << Number(r.ms);
+    if (r.kind != RowKind::kTotal) out << Number(r.ms);
     out << ",";
     if (r.tested)
       out << Number(r.f) << "," << Number(r.p);

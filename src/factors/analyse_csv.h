@@ -26,7 +26,8 @@ bool ParseExperimentCsv(const std::string& text, CsvExperiment& experiment, std:
 // two-way. Two to five factors of two levels each, every combination the same number of times:
 // a two-level factorial; the low level is the smaller of two numbers, "-" before "+", "low" (or
 // "lo") before "high" ("hi") in any case, else the text met first.
-// An unreplicated factorial pools its highest-order interaction as error.
+// An unreplicated factorial pools its highest-order interaction as error; its sources are named by
+// the columns, interactions joined with "*" ("temp*time").
 AnovaTable AnalyseExperiment(const CsvExperiment& experiment);
 
 // The table as CSV: "source,df,ss,ms,f,p", one line per row (error and total included; cells

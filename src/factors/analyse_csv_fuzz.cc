@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!t.rows.empty()) std::abort();
     return 0;
   }
-  if (t.rows.empty() || t.rows.back().source != "TOTAL") std::abort();
+  if (t.rows.empty() || t.rows.back().kind != suite::factors::RowKind::kTotal) std::abort();
   int df = 0;
   for (size_t i = 0; i + 1 < t.rows.size(); ++i) {
     df += t.rows[i].df;

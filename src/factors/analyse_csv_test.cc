@@ -41,12 +41,12 @@ TEST(AnalyseExperiment, DetectsTheDesign) {
        "2,c,9\n2,c,11\n",
        "temp, C;time;INTERACTION;ERROR;TOTAL;", DesignKind::kTwoWay},
       {"2^2 replicated, runs in any order",
-       "A,B,y\n+,+,10\n-,-,1\n+,-,5\n-,+,2\n-,-,3\n+,-,7\n-,+,4\n+,+,12\n", "A;B;AB;ERROR;TOTAL;",
+       "A,B,y\n+,+,10\n-,-,1\n+,-,5\n-,+,2\n-,-,3\n+,-,7\n-,+,4\n+,+,12\n", "A;B;A*B;ERROR;TOTAL;",
        DesignKind::kFactorial},
       {"2^3 unreplicated: the three-factor interaction pooled",
        "T,P,C,y\n10,1,a,5\n20,1,a,8\n10,2,a,6\n20,2,a,11\n10,1,b,4\n20,1,b,9\n10,2,b,7\n20,2,b,"
        "13\n",
-       "A;B;AB;C;AC;BC;ERROR;TOTAL;", DesignKind::kFactorial},
+       "T;P;T*P;C;T*C;P*C;ERROR;TOTAL;", DesignKind::kFactorial},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

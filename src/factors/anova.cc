@@ -31,9 +31,10 @@ std::vector<double> AllReadings(const std::vector<std::vector<double>>& groups) 
   return all;
 }
 
-AnovaRow Row(std::string source, int df, double ss) {
+AnovaRow Row(std::string source, int df, double ss, RowKind kind = RowKind::kSource) {
   AnovaRow r;
   r.source = std::move(source);
+  r.kind = kind;
   r.df = df;
   r.ss = ss;
   r.ms = df > 0 ? ss / df : 0;
@@ -43,7 +44,7 @@ AnovaRow Row(std::string source, int df, double ss) {
 // The F tests of every row but the last `untested` ones against the error mean square.
 void TestAgainstError(AnovaTable& t, const AnovaRow& error) {
   for (AnovaRow& r : t.rows) {
-    if (r.source == "ERROR" || r.source == "TOTAL") continue;
+    if (r.kind != RowKind::kSource) continue;
     r.tested = true;
     r.f = r.ms / error.ms;
     r.p = FUpperTail(r.f, r.df, error.df);
@@ -131,10 +132,10 @@ AnovaTable OneWayAnova(const std::string& factorName,
   }
   const int n = t.observations;
   t.rows.push_back(Row(factorName.empty() ? "A" : factorName, a - 1, between));
-  const AnovaRow error = Row("ERROR", n - a, within);
+  const AnovaRow error = Row("ERROR", n - a, within, RowKind::kError);
   TestAgainstError(t, error);
   t.rows.push_back(error);
-  t.rows.push_back(Row("TOTAL", n - 1, Squares(all, t.grandMean)));
+  t.rows.push_back(Row("TOTAL", n - 1, Squares(all, t.grandMean), RowKind::kTotal));
   return t;
 }
 
@@ -194,10 +195,10 @@ AnovaTable TwoWayAnova(const std::string& nameA, const std::string& nameB, int l
   t.rows.push_back(Row(A, a - 1, ssA));
   t.rows.push_back(Row(B, b - 1, ssB));
   t.rows.push_back(Row("INTERACTION", (a - 1) * (b - 1), ssAB));
-  const AnovaRow error = Row("ERROR", a * b * (static_cast<int>(n) - 1), ssE);
+  const AnovaRow error = Row("ERROR", a * b * (static_cast<int>(n) - 1), ssE, RowKind::kError);
   TestAgainstError(t, error);
   t.rows.push_back(error);
-  t.rows.push_back(Row("TOTAL", static_cast<int>(a * b * n) - 1, Squares(all, g)));
+  t.rows.push_back(Row("TOTAL", static_cast<int>(a * b * n) - 1, Squares(all, g), RowKind::kTotal));
   return t;
 }
 
@@ -273,7 +274,7 @@ AnovaTable FactorialAnova(int factors, const std::vector<std::vector<double>>& r
   for (int r = 0; r < runCount; ++r) pureError += Squares(runs[r], runMean[r]);
   const int errorDf = runCount * (static_cast<int>(n) - 1) + pooledDf;
   if (t.hasError) {
-    const AnovaRow error = Row("ERROR", errorDf, pureError + pooledSS);
+    const AnovaRow error = Row("ERROR", errorDf, pureError + pooledSS, RowKind::kError);
     // An error term of rounding alone: the pooled effects (and replicates) agree exactly.
     if (error.ss <= 1e-12 * Squares(all, t.grandMean))
       return Problem(kind,
@@ -281,7 +282,8 @@ AnovaTable FactorialAnova(int factors, const std::vector<std::vector<double>>& r
     TestAgainstError(t, error);
     t.rows.push_back(error);
   }
-  t.rows.push_back(Row("TOTAL", static_cast<int>(runCount * n) - 1, Squares(all, t.grandMean)));
+  t.rows.push_back(
+      Row("TOTAL", static_cast<int>(runCount * n) - 1, Squares(all, t.grandMean), RowKind::kTotal));
   return t;
 }
 

@@ -21,8 +21,13 @@ constexpr int kMinFactorialFactors = 2, kMaxFactorialFactors = 5;
 
 // One line of the analysis table. The error and total lines are not tested (f and p are 0,
 // tested false); neither are effects of an unreplicated factorial left without an error term.
+// What a line of the table is: a source of variation, the error term or the total. The kind, not
+// the name, tells them apart (a factor may well be called ERROR).
+enum class RowKind { kSource, kError, kTotal };
+
 struct AnovaRow {
   std::string source;  // "A", "AB", a factor's name, "INTERACTION", "ERROR", "TOTAL"
+  RowKind kind = RowKind::kSource;
   int df = 0;
   double ss = 0, ms = 0;
   bool tested = false;

@@ -19,7 +19,7 @@ int LevelChoiceOf(const std::string& percent) {
 void AddCriticalValues(AnovaTable& table, int levelChoice) {
   int errorDf = 0;
   for (const AnovaRow& r : table.rows)
-    if (r.source == "ERROR") errorDf = r.df;
+    if (r.kind == RowKind::kError) errorDf = r.df;
   for (AnovaRow& r : table.rows) {
     if (!r.tested) continue;
     r.fTable = LookUpF(static_cast<float>(r.df), static_cast<float>(errorDf), levelChoice);

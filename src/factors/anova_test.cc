@@ -73,6 +73,11 @@ TEST(OneWayAnova, SmallExampleByHand) {
   EXPECT_NEAR(t.rows[2].ss, 39.333333333, 1e-9);
   ASSERT_EQ(t.levelMeans.size(), 3u);
   EXPECT_EQ(t.levelMeans[1].label, "OVEN 2");
+  // A factor may be called ERROR: it is still a source, tested against the error term.
+  const AnovaTable named = OneWayAnova("ERROR", {{1, 2}, {3, 5}, {7, 8}});
+  EXPECT_TRUE(named.rows[0].tested);
+  EXPECT_NEAR(named.rows[0].f, t.rows[0].f, 1e-12);
+  EXPECT_EQ(named.rows[1].kind, RowKind::kError);
   EXPECT_DOUBLE_EQ(t.levelMeans[2].mean, 7.5);
 }
 

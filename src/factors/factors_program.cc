@@ -218,10 +218,11 @@ void SetUpPages(FactorsState& state) {
     d.level = FieldNumber(v, kLevelField);
   };
   design.showPageExtras = [&state] { ShowProcessName(state); };
-  // The pooling order must be one the factorial has: 0, or 2 up to its number of factors.
+  // The pooling order of a factorial must be one it has: 0, or 2 up to its number of factors.
   design.checkPage = [&state] {
     const FieldValues& v = state.bench.engine.fieldValues;
     const int pool = FieldNumber(v, kPoolField), factors = FieldNumber(v, kFactorsField);
+    if (FieldNumber(v, kKindField) != static_cast<int16_t>(DesignKind::kFactorial)) return true;
     if (pool == 0 || (pool >= 2 && pool <= factors)) return true;
     state.bench.engine.currentField = kPoolField;
     ShowMessage(state.bench.engine,
@@ -554,7 +555,8 @@ std::string FactorsExitKeys(const FactorsState& state, int16_t page) {
   keys += kF5;
   if (group) keys += kF6;
   keys += std::string{kF7, kF8};
-  if (IsFactorial(state.experiment.design)) keys += kF9;
+  // The design page may turn into a factorial while it is edited: it always lets F9 through.
+  if (IsFactorial(state.experiment.design) || page == kDesignPage) keys += kF9;
   keys += kF10;
   return keys;
 }

@@ -68,7 +68,7 @@ std::vector<std::string> AnalysisLines(const FactorsDesign& d, const AnovaTable&
                   Right("F", 9) + Right("F TABLE", 8) + Right("P-VALUE", 8) + " DECISION");
   for (const AnovaRow& r : t.rows) {
     std::string line = Left(r.source, 11) + Whole(r.df, 5) + FittedNumber(r.ss, 10);
-    line += r.source == "TOTAL" ? std::string(10, ' ') : FittedNumber(r.ms, 10);
+    line += r.kind == RowKind::kTotal ? std::string(10, ' ') : FittedNumber(r.ms, 10);
     if (r.tested) {
       line += FittedNumber(r.f, 9);
       line += r.fTable > 0 ? " " + FormatUsing("####.##", r.fTable) : std::string(8, ' ');

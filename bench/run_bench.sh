@@ -317,12 +317,15 @@ plotting_chain() {
   cp "$new/PLOT.GX" "$work/PLOT50.PLT"
   old=""
 
-  # hp2xx alone drawing the same plot to a PNG page (as the plotter takes it: bare IP as the
-  # page's corners), the yardstick of the chain and of GX.
-  local hp2xx=()
+  # hp2xx alone drawing the same plot (as the plotter takes it: bare IP as the page's corners) to
+  # a PNG with its own settings, the yardstick of the chain and of GX; beside it the one-bit page
+  # of the printed page's size, which GX had hp2xx draw before (its quickest output).
+  local hp2xx=() hp2xx_pbm=()
   if command -v hp2xx >/dev/null; then
     "$tools/chart_plot_bench" prepare "$work/PLOT50.PLT" "$work/PLOT50-hp2xx.plt"
-    hp2xx=(--vs hp2xx -q -m png -d 150 -D 150 -w 253 -f "$work/hp2xx.png" "$work/PLOT50-hp2xx.plt")
+    hp2xx=(--vs hp2xx -q -m png -f "$work/hp2xx.png" "$work/PLOT50-hp2xx.plt")
+    hp2xx_pbm=(--vs hp2xx -q -m pbm -d 150 -D 150 -w 253 -f "$work/hp2xx.pbm"
+      "$work/PLOT50-hp2xx.plt")
   fi
 
   # The chain: PENCHART hands to GX, which prints the page (a PNG beside LPT1.PRN) and keeps the
@@ -342,7 +345,7 @@ plotting_chain() {
     peers+=(--vs "${peer_env[@]}" "$rscript" "$here/peers/xbar_r_chart.R" "$work/peer-r")
     names+=("Rscript")
   fi
-  out=$("$timer" 10 -- "${run[@]}" "${vs[@]}" "${hp2xx[@]}" "${peers[@]}")
+  out=$("$timer" 10 -- "${run[@]}" "${vs[@]}" "${hp2xx[@]}" "${hp2xx_pbm[@]}" "${peers[@]}")
   read -r -a f <<<"$out"
   [ -s "$new/PLOT.GX" ] && ls "$work"/LPT1-*.png >/dev/null 2>&1 ||
     { echo "  PENCHART and GX printed no page"; return 1; }
@@ -355,10 +358,11 @@ plotting_chain() {
   if [ ${#hp2xx[@]} -gt 0 ]; then
     local share
     share=$(awk -v r="$(ratio_of $c)" 'BEGIN { printf "%.2f", 1 / r }')
-    hp2xx_text="hp2xx alone $(ms "$(wall_of $c)") (the chain takes ${share}x of it)"
+    hp2xx_text="hp2xx alone to a PNG $(ms "$(wall_of $c)") (the chain takes ${share}x of it)"
     judge "PENCHART -> GX -> printed page within 0.5x of hp2xx alone (${share}x)" \
       "$(awk -v s="$share" 'BEGIN { print (s <= 0.5) ? "yes" : "no" }')"
-    c=$((c + 1))
+    hp2xx_text+="; hp2xx's one-bit page $(ms "$(wall_of $((c + 1)))")"
+    c=$((c + 2))
   fi
   for k in "${!names[@]}"; do
     compared+="${names[$k]} $(ms "$(wall_of $((c + k)))") ($(times_faster "$(ratio_of $((c + k)))") slower); "

@@ -177,6 +177,21 @@ TEST(Factors, BadDataAreNamedAndNothingTypedIsLost) {
   EXPECT_EQ(r.screens[1].Cells(6, 7, 7), "2      ");
 }
 
+// A reading beyond single precision (from a sample file: the page takes no exponent) is named and
+// the group holding it comes up.
+TEST(Factors, AReadingTooLargeIsNamedOnItsGroupsPage) {
+  Workspace ws;
+  ws.CopyData("F-TABLE");
+  ws.Write("BIG.DAT", SampleFileText({"1E39", "1"}));
+  RunResult r =
+      ws.Run("FACTORS", "{F5}" + RetrieveKeys("BIG.DAT") + "{PgDn}" + GroupKeys({"1", "2"}) +
+                            "{PgDn}" + GroupKeys({"1", "3"}) + "{F7}{Snap}");
+  ASSERT_GE(r.screens.size(), 1u);
+  EXPECT_EQ(NoteOf(r.screens[0]), "Overflow: the readings are too large for the analysis");
+  EXPECT_NE(r.screens[0].Row(2).find("DATA (LEVEL 1)"), std::string::npos);
+  EXPECT_EQ(r.screens[0].Cells(5, 7, 7), "1E39   ");
+}
+
 TEST(Factors, AMissingFTableIsNamedAndTheDataStay) {
   Workspace ws;
   RunResult r = ws.Run("FACTORS", "{F5}" + AllGroupsKeys(kOneFactor) + "{F7}{Snap}");

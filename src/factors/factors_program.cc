@@ -579,9 +579,15 @@ bool AnalyseForReport(FactorsState& state, int16_t pageBack) {
     if (e.place() == "F-TABLE")
       note = e.code() == kErrInputPastEnd ? "Bad table file: F-TABLE"
                                           : FileErrorNote(e.code(), "F-TABLE");
-    else if (e.code() == kErrOverflow || e.code() == kErrDivisionByZero)
+    else if (e.code() == kErrOverflow || e.code() == kErrDivisionByZero) {
       note = "Overflow: the readings are too large for the analysis";
-    else
+      // Back to the group holding the reading beyond single precision.
+      const FactorsExperiment& x = state.experiment;
+      for (int g = GroupCount(x.design) - 1; g >= 0; --g)
+        for (int i = 0; i < x.groups[g].count && i < kMaxReadings; ++i)
+          if (Trap([&] { ReadingValue(x.groups[g].readings[i]); }) != 0)
+            page = static_cast<int16_t>(kFirstGroupPage + g);
+    } else
       note = std::string(ErrorText(e.code())) + (e.place().empty() ? "" : " in " + e.place());
   }
   if (page == FactorsReportPage(state) || page < kInfoPage) page = kDesignPage;

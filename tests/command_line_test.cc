@@ -31,6 +31,7 @@ const std::vector<ProgramLine>& EveryProgram() {
       {"VARONE", {}, ""},
       {"VARTWO", {}, ""},
       {"DIFLOAD", {}, ""},
+      {"FACTORS", {"--analyse FILE.CSV", "--level N"}, "--analyse"},
       {"SPCVIEW", {"--block FILE", "--findings"}, "--block"},
       {"PENCHART", {"--block FILE"}, "--block"},
       {"CPKVIEW", {"--block FILE", "--figures"}, "--block"},

@@ -317,8 +317,12 @@ TEST(Factors, AnalyseCommand) {
       {{"--verbose"},
        2,
        "",
-       "FACTORS: unknown or repeated argument --verbose (FACTORS --analyse FILE.CSV [--level "
-       "5])\n"},
+       "FACTORS: unknown option --verbose\nUsage: FACTORS [OPTION]...\nOptions:\n"
+       "  --analyse FILE.CSV  analyse the experiment in FILE.CSV and write the table as CSV\n"
+       "  --level N           with --analyse: the level of significance (0.1, 1, 5, 10 or 25 %)\n"
+       "  --help              print this help and end\n"
+       "  --version           print the suite's version and end\n"
+       "More in README.md, section \"Analysis of variance: FACTORS\".\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arguments.back());

@@ -1,7 +1,17 @@
 // FACTORS: the analysis of variance of designed experiments, started from STATHUB's menu, and
 // FACTORS --analyse FILE.CSV [--level 5] for scripts.
 #include "factors/factors_program.h"
+#include "platform/runtime/command_line.h"
 
 int main(int argc, char** argv) {
+  const suite::CommandLineSpec spec{
+      "FACTORS",
+      "",
+      0,
+      0,
+      {{"--analyse", "FILE.CSV", "analyse the experiment in FILE.CSV and write the table as CSV"},
+       {"--level", "N", "with --analyse: the level of significance (0.1, 1, 5, 10 or 25 %)"}},
+      "Analysis of variance: FACTORS"};
+  if (auto status = suite::CheckCommandLine(argc, argv, spec)) return *status;
   return suite::factors::FactorsMain(argc, argv);
 }

@@ -42,6 +42,14 @@ bool IsDelimiter(char c) {
   return std::strchr("()<>[]{}/%", c) != nullptr && c != '\0';
 }
 
+// Digits as a whole number; -1 for none, or for more digits than any file could need.
+long Digits(std::string_view word) {
+  if (word.empty() || word.size() > 15 ||
+      word.find_first_not_of("0123456789") != std::string_view::npos)
+    return -1;
+  return std::atol(std::string(word).c_str());
+}
+
 class Lexer {
  public:
   explicit Lexer(std::string_view s, size_t pos = 0) : s_(s), pos_(pos) {}
@@ -142,11 +150,10 @@ class Lexer {
         const size_t after = pos_;
         const std::string_view g = Word();
         const std::string_view r = Word();
-        if (text.find_first_not_of("0123456789") == std::string::npos && !g.empty() &&
-            g.find_first_not_of("0123456789") == std::string_view::npos && r == "R") {
+        if (Digits(text) >= 0 && Digits(g) >= 0 && r == "R") {
           v.kind = Value::kRef;
-          v.ref = std::atol(text.c_str());
-          v.gen = std::atol(std::string(g).c_str());
+          v.ref = Digits(text);
+          v.gen = Digits(g);
         } else {
           pos_ = after;
         }
@@ -168,6 +175,11 @@ class Lexer {
   size_t pos_;
 };
 
+// A number as a whole count or offset; -1 for one no file could hold (or not a number at all).
+long WholeNumber(double v) {
+  return v >= 0 && v <= 1e15 ? static_cast<long>(v) : -1;
+}
+
 const Value* Get(const Value& dict, std::string_view key) {
   if (dict.kind != Value::kDict) return nullptr;
   for (size_t i = 0; i + 1 < dict.items.size(); i += 2) {
@@ -183,7 +195,7 @@ long RefOf(const Value& dict, std::string_view key) {
 
 long NumberOf(const Value& dict, std::string_view key, long otherwise) {
   const Value* v = Get(dict, key);
-  return v != nullptr && v->kind == Value::kNumber ? static_cast<long>(v->number) : otherwise;
+  return v != nullptr && v->kind == Value::kNumber ? WholeNumber(v->number) : otherwise;
 }
 
 bool NameIs(const Value& dict, std::string_view key, std::string_view name) {
@@ -235,17 +247,17 @@ int ParseSection(std::string_view text, Section& section) {
     const std::string_view word = lex.Word();
     if (word.empty()) return -1;
     if (word == "trailer") break;
-    if (word.find_first_not_of("0123456789") != std::string_view::npos) return 0;
-    const long first = std::atol(std::string(word).c_str());
+    const long first = Digits(word);
+    if (first < 0) return 0;
     const std::string_view countWord = lex.Word();
     if (countWord.empty()) return -1;
-    const long count = std::atol(std::string(countWord).c_str());
+    const long count = Digits(countWord);
     if (count < 0 || count > 10000000) return 0;
     for (long i = 0; i < count; ++i) {
       const std::string_view at = lex.Word(), gen = lex.Word(), kind = lex.Word();
       if (kind.empty() || lex.pos() >= text.size()) return -1;
       if (gen.empty() || (kind != "n" && kind != "f")) return 0;
-      if (kind == "n") section.offsets[first + i] = std::atol(std::string(at).c_str());
+      if (kind == "n") section.offsets[first + i] = Digits(at);
     }
   }
   Value trailer;
@@ -275,8 +287,7 @@ long LastSectionOffset(const PdfSource& file) {
   if (at == std::string::npos) return -1;
   Lexer lex(tail, at + 9);
   const std::string_view word = lex.Word();
-  if (word.empty() || word.find_first_not_of("0123456789") != std::string_view::npos) return -1;
-  return std::atol(std::string(word).c_str());
+  return Digits(word);
 }
 
 // An object of a file, found through its cross-reference sections, newest first.
@@ -311,6 +322,17 @@ class Document {
   }
 
   const Value& trailer() const { return sections_.front().trailer; }
+
+  // The numbers of every object in use, in every section.
+  std::set<long> AllNumbers() {
+    while (NextSection()) {
+    }
+    std::set<long> numbers;
+    for (const Section& section : sections_) {
+      for (const auto& entry : section.offsets) numbers.insert(entry.first);
+    }
+    return numbers;
+  }
   long lastOffset() const { return lastOffset_; }
 
   // The value of object `num`, false when it cannot be found or read.
@@ -332,7 +354,7 @@ class Document {
       Lexer lex(object.text);
       const std::string_view n = lex.Word(), g = lex.Word(), obj = lex.Word();
       if (obj.empty() && cut) continue;
-      if (obj != "obj" || g.empty() || std::atol(std::string(n).c_str()) != num) return false;
+      if (obj != "obj" || Digits(g) < 0 || Digits(n) != num) return false;
       if (lex.Parse(object.value) && (lex.pos() < object.text.size() || !cut)) return true;
       if (!cut) return false;
     }
@@ -343,7 +365,8 @@ class Document {
   bool NextSection() {
     const Value* prev = Get(sections_.back().trailer, "Prev");
     if (prev == nullptr || prev->kind != Value::kNumber || sections_.size() > 100000) return false;
-    const long at = static_cast<long>(prev->number);
+    const long at = WholeNumber(prev->number);
+    if (at < 0) return false;
     if (!visited_.insert(at).second) return false;
     Section s;
     if (!ReadSection(file_, at, s)) return false;
@@ -399,9 +422,11 @@ std::string KidsText(const std::vector<long>& kids) {
   return out + "]";
 }
 
-void CollectPages(Document& doc, long node, std::vector<long>& pages, int depth) {
+void CollectPages(Document& doc, long node, std::vector<long>& pages, std::set<long>& seen,
+                  int depth) {
   Object o;
-  if (depth > 32 || !doc.Load(node, o)) return;
+  // Each object once: a tree that names a node twice (or itself) is walked once.
+  if (depth > 32 || !seen.insert(node).second || !doc.Load(node, o)) return;
   if (NameIs(o.value, "Type", "Page")) {
     pages.push_back(node);
     return;
@@ -409,7 +434,7 @@ void CollectPages(Document& doc, long node, std::vector<long>& pages, int depth)
   const Value* kids = Get(o.value, "Kids");
   if (kids == nullptr) return;
   for (const Value& k : kids->items) {
-    if (k.kind == Value::kRef) CollectPages(doc, k.ref, pages, depth + 1);
+    if (k.kind == Value::kRef) CollectPages(doc, k.ref, pages, seen, depth + 1);
   }
 }
 
@@ -427,7 +452,8 @@ bool ReadNewPages(std::string_view bytes, long firstNumber, NewPages& out, std::
     return false;
   }
   const long rootNum = RefOf(catalog.value, "Pages");
-  CollectPages(doc, rootNum, out.pages, 0);
+  std::set<long> seen;
+  CollectPages(doc, rootNum, out.pages, seen, 0);
   if (out.pages.empty()) {
     problem = "the new pages hold no page";
     return false;
@@ -440,9 +466,9 @@ bool ReadNewPages(std::string_view bytes, long firstNumber, NewPages& out, std::
   std::set<long> skipped = {catalogNum, infoNum, rootNum};
   long next = firstNumber;
   std::vector<long> kept;
-  for (long num = 1; num < NumberOf(doc.trailer(), "Size", 0); ++num) {
+  for (long num : doc.AllNumbers()) {
     Object o;
-    if (skipped.count(num) || !doc.Load(num, o)) continue;
+    if (num == 0 || skipped.count(num) || !doc.Load(num, o)) continue;
     if (NameIs(o.value, "Type", "Pages")) continue;
     kept.push_back(num);
     out.numbers[num] = next++;
@@ -472,7 +498,7 @@ bool ReadNewPages(std::string_view bytes, long firstNumber, NewPages& out, std::
       if (const long lengthRef = RefOf(o.value, "Length"); lengthRef >= 0) {
         Object l;
         if (doc.Load(lengthRef, l) && l.value.kind == Value::kNumber)
-          length = static_cast<long>(l.value.number);
+          length = WholeNumber(l.value.number);
       }
       if (length < 0) {
         problem = "a stream of the new pages has no length";

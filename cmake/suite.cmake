@@ -30,6 +30,8 @@ function(suite_library name)
     target_link_libraries(${name}_test PRIVATE ${name} ${arg_TEST_DEPS}
       GTest::gtest GTest::gmock GTest::gtest_main)
     set_target_properties(${name}_test PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${SUITE_TEST_DIR})
+    # Test helpers shared across folders live in tests/support.
+    target_include_directories(${name}_test PRIVATE ${PROJECT_SOURCE_DIR})
     target_compile_definitions(${name}_test PRIVATE
       SUITE_BIN_DIR="${SUITE_BIN_DIR}" SUITE_DATA_DIR="${SUITE_DATA_DIR}"
       SUITE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")

@@ -15,9 +15,9 @@
 #include "charts/chart_block_text.h"
 #include "charts/chart_data_set.h"
 #include "hpgl/capability_chart.h"
-#include "hpgl/chart_blocks_for_test.h"
 #include "hpgl/page_frame.h"
 #include "tests/harness.h"
+#include "tests/support/chart_blocks_for_test.h"
 
 namespace suite::test {
 namespace {

@@ -10,9 +10,9 @@
 
 #include "charts/chart_block_text.h"
 #include "charts/chart_data_set.h"
-#include "hpgl/chart_blocks_for_test.h"
 #include "platform/graphics/png_image.h"
 #include "tests/harness.h"
+#include "tests/support/chart_blocks_for_test.h"
 
 namespace suite::test {
 namespace {

@@ -21,10 +21,10 @@
 #include <vector>
 
 #include "charts/chart_block_text.h"
-#include "hpgl/chart_blocks_for_test.h"
 #include "platform/core/test_support.h"
 #include "platform/graphics/png_image.h"
 #include "tests/harness.h"
+#include "tests/support/chart_blocks_for_test.h"
 
 extern char** environ;
 

@@ -19,10 +19,10 @@
 #include <thread>
 
 #include "charts/chart_block_text.h"
-#include "hpgl/chart_blocks_for_test.h"
 #include "hpgl/plot_render.h"
 #include "platform/graphics/png_image.h"
 #include "tests/harness.h"
+#include "tests/support/chart_blocks_for_test.h"
 
 namespace suite::test {
 namespace {

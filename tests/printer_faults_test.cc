@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "charts/chart_block_text.h"
-#include "hpgl/chart_blocks_for_test.h"
 #include "tests/harness.h"
+#include "tests/support/chart_blocks_for_test.h"
 
 namespace suite::test {
 namespace {

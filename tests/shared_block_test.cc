@@ -13,8 +13,8 @@
 #include <string>
 
 #include "charts/chart_block_text.h"
-#include "hpgl/chart_blocks_for_test.h"
 #include "tests/harness.h"
+#include "tests/support/chart_blocks_for_test.h"
 
 namespace suite::test {
 namespace {

@@ -10,8 +10,8 @@
 #include "charts/action_codes.h"
 #include "charts/chart_block_text.h"
 #include "charts/chart_data_set.h"
-#include "hpgl/chart_blocks_for_test.h"
 #include "tests/harness.h"
+#include "tests/support/chart_blocks_for_test.h"
 
 namespace suite::test {
 namespace {

@@ -60,6 +60,15 @@ TEST(RunRules, FindingsOfBothSets) {
       {"six rising", {-0.3f, -0.2f, -0.1f, 0.1f, 0.2f, 0.3f}, {}, {{3, 1, 6}}},
       {"a tie ends a rise", {-0.3f, -0.2f, -0.2f, 0.1f, 0.2f, 0.3f}, {}, {}},
       {"fourteen alternating", Repeat({0.5f, -0.5f}, 14), {}, {{4, 1, 14}}},
+      {"thirteen alternating", Repeat({0.5f, -0.5f}, 13), {}, {}},
+      {"fourteen alternating but for the first turn",
+       {-0.5f, -0.3f, 0.5f, -0.5f, 0.5f, -0.5f, 0.5f, -0.5f, 0.5f, -0.5f, 0.5f, -0.5f, 0.5f, -0.5f},
+       {},
+       {}},
+      {"fourteen alternating but for the last turn",
+       {0.5f, -0.5f, 0.5f, -0.5f, 0.5f, -0.5f, 0.5f, -0.5f, 0.5f, -0.5f, 0.5f, -0.5f, 0.5f, 0.7f},
+       {},
+       {}},
       {"fifteen within 1 sigma", Repeat({0.1f, 0.1f, -0.1f, -0.1f}, 15), {}, {{7, 1, 15}}},
       {"eight outside 1 sigma on both sides", Repeat({1.5f, -1.5f}, 8), {}, {{8, 1, 8}}},
       {"eight outside 1 sigma on one side",
@@ -240,6 +249,50 @@ TEST(RunRules, FloatNoiseMakesNoFinding) {
   r.SampleRange[2] = 0.21f;
   const XbarRLimits spec = ComputeXbarRLimits(r);
   EXPECT_EQ(Summary(WecoFindings(LowerRuleChart(r, spec))), (std::vector<Seen>{{1, 2, 2}}));
+}
+
+// A point ended by several findings is marked with the lowest rule number, whatever the order.
+TEST(RunRules, PointMarkIsTheLowestRule) {
+  auto finding = [](const char* chart, int rule, int last) {
+    RuleFinding f;
+    f.chart = chart;
+    f.rule = rule;
+    f.first = 1;
+    f.last = last;
+    return f;
+  };
+  const std::vector<RuleFinding> orders[] = {
+      {finding("XBAR", 5, 4), finding("XBAR", 6, 4), finding("R", 1, 4), finding("XBAR", 2, 3)},
+      {finding("XBAR", 6, 4), finding("XBAR", 5, 4), finding("XBAR", 2, 3), finding("R", 1, 4)},
+  };
+  for (const auto& findings : orders) {
+    const std::vector<int> marks = FindingMarks(findings, "XBAR");
+    EXPECT_EQ(marks[3], 2);
+    EXPECT_EQ(marks[4], 5);
+    EXPECT_EQ(marks[5], 0);
+  }
+}
+
+// The suite's tests on an individuals chart: its moving ranges lack the first point, which the
+// centre line stands for, so eight readings are enough for the tests and the last is tested.
+TEST(RunRules, SuiteFindingsOnMovingRanges) {
+  for (int samples : {7, 8}) {
+    std::vector<float> averages(static_cast<size_t>(samples), 10.0f);
+    averages.back() = 13;
+    ChartDataSet b = BlockOf(averages, std::string(static_cast<size_t>(samples), 'T'));
+    const XbarRLimits limits = ComputeXbarRLimits(b);
+    const RuleChart upper = UpperRuleChart(b, limits, true);
+    const RuleChart lower = LowerRuleChart(b, limits, true);
+    ASSERT_EQ(lower.points.size() + 1, upper.points.size());
+    const auto found = PairedFindings(RuleSet::kSuite, limits, upper, &lower);
+    if (samples == 7) {
+      EXPECT_TRUE(found.empty());
+      EXPECT_EQ(FirstFindingMessage(RuleSet::kSuite, limits, samples, found), kInsufficientData);
+    } else {
+      EXPECT_EQ(FindingsCsv(b, RuleSet::kSuite, found),
+                "chart,rule,first,last\nIND," + std::string(kXbarBeyondLimit) + ",33,33\n");
+    }
+  }
 }
 
 TEST(RunRules, RuleSetTexts) {

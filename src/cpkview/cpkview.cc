@@ -131,14 +131,6 @@ int CentredColumn(const CellGeometry& c, int x, int length) {
   return static_cast<int>(std::floor(static_cast<float>(x) / c.w + 1 - length / 2.0f + 0.5f));
 }
 
-// The frequency scale's top: the tallest value rounded up to a multiple of 4 (at least 4), so
-// that the five labels are whole numbers.
-int FrequencyTop(float tallest) {
-  int top = 4;
-  while (static_cast<float>(top) < tallest) top += 4;
-  return top;
-}
-
 // The vertical axis with the frequency labels and the horizontal axis with the class numbers
 // and the values at its ends.
 void DrawHistogramAxes(Terminal& t, const CpkviewState& s, const PlotBox& box, const Across& at,
@@ -212,7 +204,7 @@ void DrawCellNotes(Terminal& t, const cpk::HistogramCells& h, int readings) {
 void DrawHistogram(Terminal& t, const CpkviewState& s, const std::vector<float>& readings) {
   const cpk::HistogramCells h = cpk::PlanCells(readings, s.block);
   StartPage(t, s, Report::kHistogram);
-  const int top = FrequencyTop(static_cast<float>(h.largest));
+  const int top = cpk::FrequencyTop(static_cast<float>(h.largest));
   const PlotBox box(s.cells, 9, 40, 4, 20, 0, static_cast<float>(top));
   const Across at{box, h.plotRangeGiven ? h.plotFrom : h.boundary[0],
                   h.plotRangeGiven ? h.plotTo : h.boundary[h.count]};
@@ -309,13 +301,6 @@ void AddCapabilityFigures(FigureLines& out, const capability::StudyCore& st, boo
   }
 }
 
-// The normal curve as expected frequencies over the cells' width: N w / sigma times the
-// standard normal density.
-float ExpectedFrequency(float x, float mean, float sigma, float width, int readings) {
-  const float z = (x - mean) / sigma;
-  return static_cast<float>(readings) * width / sigma * 0.3989423f / std::exp(z * z / 2);
-}
-
 // A vertical tolerance line with its label above the box.
 void SpecLine(Terminal& t, const CpkviewState& s, const PlotBox& box, const Across& at, float v,
               const char* label) {
@@ -356,8 +341,8 @@ void DrawCapability(Terminal& t, CpkviewState& s, const std::vector<float>& read
   }
   // No cell can expect more than all the readings, however wide the cells.
   const float peak =
-      std::min(ExpectedFrequency(mean, mean, sigma, h.width, n), static_cast<float>(n));
-  const int top = FrequencyTop(std::max(static_cast<float>(h.largest), peak));
+      std::min(cpk::ExpectedFrequency(mean, mean, sigma, h.width, n), static_cast<float>(n));
+  const int top = cpk::FrequencyTop(std::max(static_cast<float>(h.largest), peak));
   const PlotBox box(s.cells, 9, 40, 4, 20, 0, static_cast<float>(top));
   const Across at{box, low, high};
   DrawHistogramAxes(t, s, box, at, h, top);
@@ -368,7 +353,7 @@ void DrawCapability(Terminal& t, CpkviewState& s, const std::vector<float>& read
   int px = 0, py = 0;
   for (int x = box.x0; x <= box.x1; x += 2) {
     const float v = low + (high - low) * static_cast<float>(x - box.x0) / (box.x1 - box.x0);
-    const int y = box.ClampedY(ExpectedFrequency(v, mean, sigma, h.width, n));
+    const int y = box.ClampedY(cpk::ExpectedFrequency(v, mean, sigma, h.width, n));
     if (!first) g.Line(px, py, x, y);
     first = false;
     px = x;

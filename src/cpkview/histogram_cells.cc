@@ -120,4 +120,15 @@ std::string CellSourceText(CellSource source) {
   return "AUTOMATIC CELLS";
 }
 
+int FrequencyTop(float tallest) {
+  int top = 4;
+  while (static_cast<float>(top) < tallest) top += 4;
+  return top;
+}
+
+float ExpectedFrequency(float x, float mean, float sigma, float width, int readings) {
+  const float z = (x - mean) / sigma;
+  return static_cast<float>(readings) * width / sigma * 0.3989423f / std::exp(z * z / 2);
+}
+
 }  // namespace suite::cpk

@@ -40,4 +40,12 @@ HistogramCells PlanCells(std::span<const float> readings, const ChartDataSet& bl
 // How the page names the cells: "AUTOMATIC CELLS", "MIDVALUES GIVEN", "BOUNDARIES GIVEN".
 std::string CellSourceText(CellSource source);
 
+// The frequency scale's top: the tallest value rounded up to a multiple of 4 (at least 4), so
+// that the five labels are whole numbers.
+int FrequencyTop(float tallest);
+
+// The normal curve as expected frequencies over cells of the given width: N w / sigma times the
+// standard normal density at x.
+float ExpectedFrequency(float x, float mean, float sigma, float width, int readings);
+
 }  // namespace suite::cpk

@@ -90,5 +90,30 @@ TEST(HistogramCells, AutomaticAndUnusableOptionsGiveTheStatisticsCells) {
   }
 }
 
+// The frequency scale ends at the first multiple of 4 that the tallest value does not pass.
+TEST(HistogramScale, FrequencyTop) {
+  const struct {
+    float tallest;
+    int top;
+  } cases[] = {{0, 4}, {3.9f, 4}, {4, 4}, {4.01f, 8}, {7.99f, 8}, {8, 8}, {8.01f, 12}, {41, 44}};
+  for (const auto& c : cases) EXPECT_EQ(FrequencyTop(c.tallest), c.top) << c.tallest;
+}
+
+// The curve is N w / sigma times the standard normal density: published ordinates 0.398942 at
+// the mean, 0.241971 at one sigma and 0.053991 at two, the same on either side.
+TEST(HistogramScale, ExpectedFrequencyIsTheScaledNormalDensity) {
+  const float mean = 10, sigma = 0.5f, width = 0.25f;
+  const int readings = 80;
+  const float scale = readings * width / sigma;  // 40
+  const struct {
+    float z, density;
+  } cases[] = {{0, 0.398942f}, {1, 0.241971f}, {-1, 0.241971f}, {2, 0.053991f}, {-2, 0.053991f}};
+  for (const auto& c : cases) {
+    EXPECT_NEAR(ExpectedFrequency(mean + c.z * sigma, mean, sigma, width, readings),
+                scale * c.density, 1e-4f)
+        << c.z;
+  }
+}
+
 }  // namespace
 }  // namespace suite::cpk

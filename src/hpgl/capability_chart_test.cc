@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "capability/capability_stats.h"
-#include "hpgl/chart_blocks_for_test.h"
 #include "hpgl/page_frame.h"
 #include "hpgl/plot_files_for_test.h"
+#include "tests/support/chart_blocks_for_test.h"
 
 namespace suite::hpgl {
 namespace {

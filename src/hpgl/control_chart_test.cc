@@ -9,12 +9,12 @@
 #include <string>
 
 #include "charts/control_limits.h"
-#include "hpgl/chart_blocks_for_test.h"
 #include "hpgl/page_frame.h"
 #include "hpgl/plot_render.h"
 #include "platform/core/error.h"
 #include "plotter/page_raster.h"
 #include "plotter/plotter.h"
+#include "tests/support/chart_blocks_for_test.h"
 
 namespace suite::hpgl {
 namespace {

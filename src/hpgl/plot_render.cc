@@ -4,8 +4,8 @@
 
 #include "platform/files/pdf_pages.h"
 #include "platform/files/printer.h"
+#include "platform/files/printer_pages.h"
 #include "platform/graphics/png_image.h"
-#include "platform/terminal/print_screen.h"
 #include "plotter/page_raster.h"
 #include "plotter/svg_drawing.h"
 

@@ -77,6 +77,21 @@ TEST(StudyFile, RowsAndTheirRefusals) {
        "S.CSV: line 10: cell 3 holds control character 127"},
       {kHead + kHeader + "01-05-2026,08:00,,,,,1;5,2\n",
        "S.CSV: line 8: measurement 1 is not a number: 1;5"},
+      // The widths of a subgroup and of the digits, each at its limit and one past it.
+      {kHead + "DATE,TIME,COMMENT,STATUS,AVG CODE,RNG CODE,X1,X2,X3,X4,X5,X6\n", ""},
+      {kHead + "DATE,TIME,COMMENT,STATUS,AVG CODE,RNG CODE,X1,X2,X3,X4,X5,X6,X7\n",
+       "S.CSV: line 7: subgroup wider than 6 (7 columns)"},
+      {"STUDY,1\nVOLUME,V\nPART FILE,2\nCHARACTERISTIC,A\nKIND,CTL\nDIGITS,9,9\n" + kHeader, ""},
+      {"STUDY,1\nVOLUME,V\nPART FILE,2\nCHARACTERISTIC,A\nKIND,CTL\nDIGITS,10,1\n" + kHeader,
+       "S.CSV: line 6: DIGITS needs two whole numbers from 0 to 9"},
+      {"STUDY,1\nVOLUME,V\nPART FILE,2\nCHARACTERISTIC,A\nKIND,CTL\nDIGITS,1,10\n" + kHeader,
+       "S.CSV: line 6: DIGITS needs two whole numbers from 0 to 9"},
+      // Trailing empty cells of the header row are no measurement columns.
+      {kHead + "DATE,TIME,COMMENT,STATUS,AVG CODE,RNG CODE,,\n",
+       "S.CSV: line 7: header row has no measurement columns X1,..."},
+      {kHead + "DATE,TIME,COMMENT,STATUS,AVG CODE,RNG CODE\n",
+       "S.CSV: line 7: header row has no measurement columns X1,..."},
+      {kHead + "DATE,TIME,COMMENT,STATUS,AVG CODE,RNG CODE,X1,,\n" + "01-05-2026,,,,,,4\n", ""},
   };
   for (const auto& c : cases) {
     for (int keep : {kKeepAllSamples, kKeepNoSamples}) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/files/printer_pages.h"
 #include "platform/graphics/png_image.h"
 #include "platform/terminal/terminal.h"
 
@@ -39,17 +40,5 @@ Bitmap TextScreenBitmap(const TextScreen& screen);
 // once the image is in place) and a device gets both. Returns where the page went: the image
 // file ("LPT1-0017.png"), "|command" or the device.
 std::string PrintScreen(const Terminal& term, std::string_view after = {});
-
-// Sends a page already encoded as PNG to the printer, as PrintScreen sends its page.
-std::string PrintImagePage(const std::string& png, std::string_view after = {});
-
-// Sends a drawing to the printer: the PDF printer takes the SVG as a vector page, every other
-// printer the same page as a picture (`png`, as PrintImagePage sends it).
-std::string PrintDrawingPage(const std::string& svg, const std::string& png);
-
-// Where the next image of a printer file goes: NAME-NNNN.png beside it, NNNN the number after the
-// highest one there (of any width; four digits at least). Names the numbering cannot go on from
-// (past 18 digits, or a number with no free next one below 10^18) are skipped.
-std::string NextPrinterImagePath(const std::string& printerFile);
 
 }  // namespace suite

@@ -37,6 +37,7 @@ LAYERS = [
     ("hypothesis", ["workbench", "forms"] + PLATFORM),
     ("dif", PLATFORM),
     ("charts", PLATFORM),
+    ("studies", ["charts", CORE, FILES]),
     ("capability", ["charts", CORE]),
     ("plotter", [GRAPHICS, CORE]),
     ("hpgl", ["plotter", "capability", "charts", CORE, FILES, GRAPHICS]),

@@ -13,12 +13,12 @@
 #include "charts/chart_field_input.h"
 #include "charts/chart_hand_off.h"
 #include "charts/chart_screen.h"
-#include "outside/chartmgr/study_file.h"
-#include "outside/chartmgr/study_load.h"
 #include "platform/core/error.h"
 #include "platform/runtime/launcher.h"
 #include "platform/terminal/keys.h"
 #include "platform/terminal/menu_frame.h"
+#include "studies/study_file.h"
+#include "studies/study_load.h"
 
 namespace suite::chartmgr {
 namespace {

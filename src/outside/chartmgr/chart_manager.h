@@ -5,8 +5,8 @@
 // on with batch reporting.
 #pragma once
 
-#include "outside/chartmgr/study_file.h"
 #include "platform/runtime/runtime.h"
+#include "studies/study_file.h"
 
 namespace suite::chartmgr {
 

@@ -19,12 +19,12 @@
 #include "charts/chart_block_text.h"
 #include "charts/chart_hand_off.h"
 #include "outside/chartmgr/chart_manager.h"
-#include "outside/chartmgr/study_file.h"
-#include "outside/chartmgr/study_load.h"
 #include "platform/core/error.h"
 #include "platform/files/atomic_replace.h"
 #include "platform/runtime/command_line.h"
 #include "platform/runtime/runtime.h"
+#include "studies/study_file.h"
+#include "studies/study_load.h"
 
 namespace suite::chartmgr {
 namespace {

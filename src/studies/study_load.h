@@ -5,7 +5,7 @@
 #include <string>
 
 #include "charts/chart_data_set.h"
-#include "outside/chartmgr/study_file.h"
+#include "studies/study_file.h"
 
 namespace suite::chartmgr {
 

@@ -1,4 +1,4 @@
-#include "outside/chartmgr/study_dates.h"
+#include "studies/study_dates.h"
 
 #include <cctype>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "outside/chartmgr/study_load.h"
+#include "studies/study_load.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

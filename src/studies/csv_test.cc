@@ -1,4 +1,4 @@
-#include "outside/chartmgr/csv.h"
+#include "studies/csv.h"
 
 #include <gtest/gtest.h>
 

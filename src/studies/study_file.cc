@@ -1,4 +1,4 @@
-#include "outside/chartmgr/study_file.h"
+#include "studies/study_file.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -14,12 +14,12 @@
 
 #include "charts/chart_hand_off.h"
 #include "charts/run_rules.h"
-#include "outside/chartmgr/csv.h"
-#include "outside/chartmgr/study_dates.h"
 #include "platform/core/cp437.h"
 #include "platform/core/error.h"
 #include "platform/core/number_text.h"
 #include "platform/files/file_names.h"
+#include "studies/csv.h"
+#include "studies/study_dates.h"
 
 namespace suite::chartmgr {
 namespace {

@@ -1,12 +1,12 @@
-#include "outside/chartmgr/study_file.h"
+#include "studies/study_file.h"
 
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 
 #include "charts/chart_block_text.h"
-#include "outside/chartmgr/study_dates.h"
-#include "outside/chartmgr/study_load.h"
+#include "studies/study_dates.h"
+#include "studies/study_load.h"
 
 namespace suite::chartmgr {
 namespace {

@@ -14,8 +14,8 @@
 
 #include "charts/action_codes.h"
 #include "charts/chart_block_text.h"
-#include "outside/chartmgr/study_file.h"
-#include "outside/chartmgr/study_load.h"
+#include "studies/study_file.h"
+#include "studies/study_load.h"
 
 namespace {
 

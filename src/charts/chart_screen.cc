@@ -137,6 +137,16 @@ void ShowPlainNotice(Terminal& t) {
   t.Present();
 }
 
+void SwitchToChartScreen(Terminal& t, bool colourAdapter) {
+  if (colourAdapter) {
+    t.SetGraphicsMode(GraphicsMode::kText);
+    t.Cls();
+    t.SetGraphicsMode(GraphicsMode::k640x200);
+  } else {
+    t.Cls();
+  }
+}
+
 void ShowCountMessage(Terminal& t, const ChartDataSet& block, int minimum, int maximum) {
   for (int i = 0; i < 3; ++i) t.Tone(800, 250);
   // The count's field as wide as the count, so that it is written whole.

@@ -62,6 +62,10 @@ void ShowReportNotice(Terminal& t);
 // Plain: "PLEASE WAIT" alone on row 13.
 void ShowPlainNotice(Terminal& t);
 
+// Switches to the graphics screen: the monochrome graphics adapter clears it; the colour adapter
+// resets the text mode, clears it and selects the 640 x 200 mode.
+void SwitchToChartScreen(Terminal& t, bool colourAdapter);
+
 // The minimum-count message in the lower right pane, after three bells: the count of counted
 // samples ("CTL") or readings (any other kind), written whole, the minimum (the maximum, when
 // one is given and the count is above it) and "PRESS <F1> AND RE-ENTER".

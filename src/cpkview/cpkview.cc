@@ -26,7 +26,6 @@
 #include "platform/runtime/launcher.h"
 #include "platform/terminal/keys.h"
 #include "platform/terminal/print_screen.h"
-#include "spcview/screen_charts.h"
 
 namespace suite {
 namespace {

@@ -381,16 +381,6 @@ void SwitchToChartScreen(Terminal& t, const SpcviewState& s) {
   SwitchToChartScreen(t, s.ColourAdapter());
 }
 
-void SwitchToChartScreen(Terminal& t, bool colourAdapter) {
-  if (colourAdapter) {
-    t.SetGraphicsMode(GraphicsMode::kText);
-    t.Cls();
-    t.SetGraphicsMode(GraphicsMode::k640x200);
-  } else {
-    t.Cls();
-  }
-}
-
 int ShowXbarRCharts(Terminal& t, SpcviewState& s) {
   ChartDataSet& block = s.block;
   const float savedGrandAverage = block.GrandAverage;

@@ -8,10 +8,8 @@
 
 namespace suite {
 
-// Switches to the graphics screen: the monochrome graphics adapter clears it; the colour adapter
-// resets the text mode, clears it and selects the 640 x 200 mode.
+// SwitchToChartScreen (charts/chart_screen.h) on the adapter of the state's block.
 void SwitchToChartScreen(Terminal& t, const SpcviewState& s);
-void SwitchToChartScreen(Terminal& t, bool colourAdapter);
 
 // The Xbar and R report. Returns 60 when the user left the scale selection with F2 (nothing is
 // drawn then), else 0 with the charts on the screen. GrandAverage and AverageRange of the block

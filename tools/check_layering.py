@@ -43,7 +43,7 @@ LAYERS = [
     ("hpgl", ["plotter", "capability", "charts", CORE, FILES, GRAPHICS]),
     ("penchart", ["hpgl", "charts"] + PLATFORM),
     ("spcview", ["charts"] + PLATFORM),
-    ("cpkview", ["spcview", "capability", "charts"] + PLATFORM),
+    ("cpkview", ["capability", "charts"] + PLATFORM),
     ("mrview", ["cpkview", "spcview", "capability", "charts"] + PLATFORM),
 ]
 # The programs outside the suite's nine and the entry points may use every folder before them.

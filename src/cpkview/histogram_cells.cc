@@ -6,7 +6,7 @@
 
 #include "capability/capability_stats.h"
 #include "capability/capability_study.h"
-#include "spcview/cell_options.h"
+#include "charts/cell_options.h"
 
 namespace suite::cpk {
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "capability/capability_stats.h"
-#include "spcview/cell_options.h"
+#include "charts/cell_options.h"
 
 namespace suite::cpk {
 namespace {

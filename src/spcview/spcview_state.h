@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "charts/action_codes.h"
+#include "charts/cell_options.h"
 #include "charts/chart_data_set.h"
 #include "charts/chart_screen.h"
 #include "charts/run_rules.h"
 #include "platform/files/files.h"
 #include "platform/terminal/terminal.h"
-#include "spcview/cell_options.h"
 #include "spcview/data_table.h"
 
 namespace suite {

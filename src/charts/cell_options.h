@@ -1,6 +1,6 @@
 // The cell options of the histogram and capability reports: how the readings are grouped into
-// cells, asked on the option screen and handed to the capability module in the block
-// (DefaultCells and CellOptions). A cell includes its upper boundary, not its lower one. The
+// cells, asked on the report program's option screen and handed to the capability module in the
+// block (DefaultCells and CellOptions). A cell includes its upper boundary, not its lower one. The
 // default number of cells is the block's own rule (SetDefaultCells, charts/chart_data_set.h).
 #pragma once
 
@@ -9,8 +9,6 @@
 #include <string_view>
 
 #include "charts/chart_data_set.h"
-#include "charts/chart_screen.h"
-#include "platform/terminal/terminal.h"
 
 namespace suite {
 
@@ -22,15 +20,6 @@ struct CellSettings {
   float PlotFrom = 0;
   float PlotTo = 0;
 };
-
-enum class CellReport { kHistogram, kCapability };
-
-struct SpcviewState;
-
-// The option screen ("HISTOGRAM" or "CAPABILITY"): the number of cells, the method, and for
-// methods 2 and 3 the first cell and the width; F1 asks for a plot range (capability only).
-// Starts from all-zero settings. Returns 60 when the user left with F2, else 0.
-int AskCellOptions(Terminal& t, SpcviewState& s, CellReport report);
 
 // CellOptions from the settings: six numbers as text, each followed by "/".
 void BuildCellOptions(ChartDataSet& block, const CellSettings& cells);

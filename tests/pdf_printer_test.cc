@@ -196,6 +196,31 @@ TEST(PdfPrinter, ABatchATableAReportAndAPlotInOneFile) {
 }
 
 // The paper: SUITE_PAPER, else the locale's territory; screens fit it at their 4:3 shape.
+// What the PDF writer says about a failure reaches the program's error line in its words and
+// never the screen the program draws; the PDF is left as it was.
+TEST(PdfPrinter, TheWritersWordsAboutAFailureReachTheErrorLine) {
+  Workspace ws;
+  ws.CaptureProgram("CHARTMGR");
+  ws.RemovePrograms({"PDFPRINT"});
+  const std::string writer = ws.ProgramDir() + "/PDFPRINT";
+  std::ofstream(writer) << "#!/bin/sh\necho 'PDFPRINT: no room for the page' >&2\nexit 57\n";
+  std::filesystem::permissions(writer, std::filesystem::perms::owner_all);
+  ChartDataSet table = hpgl::test::Ctl25Calculated();
+  table.DisplayFlags = "TN";
+  ws.Write("block.txt", WriteChartBlock(table));
+  RunResult t = ws.Run("SPCVIEW", "1{Enter}P{Snap}{F2}{Snap}", {{"SUITE_PRINTER", "REPORT.PDF"}},
+                       {"--block", "block.txt"});
+  ASSERT_GE(t.screens.size(), 2u) << t.errors;
+  EXPECT_NE(t.screens[0].Row(25).find("PDFPRINT: no room for the page, CORRECT AND PRESS"),
+            std::string::npos)
+      << t.screens[0].Row(25);
+  for (int r = 1; r < 25; ++r)
+    EXPECT_EQ(t.screens[0].Row(r).find("no room"), std::string::npos) << r;
+  EXPECT_EQ(t.errors.find("no room"), std::string::npos) << t.errors;
+  EXPECT_NE(t.screens[1].Row(25).find("NOT PRINTED"), std::string::npos) << t.screens[1].Row(25);
+  EXPECT_FALSE(ws.Exists("REPORT.PDF"));
+}
+
 TEST(PdfPrinter, OnePaperForEveryPage) {
   const struct {
     std::map<std::string, std::string> env;

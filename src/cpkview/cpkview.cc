@@ -16,6 +16,7 @@
 #include "charts/chart_errors.h"
 #include "charts/chart_hand_off.h"
 #include "charts/chart_screen.h"
+#include "charts/data_kind.h"
 #include "charts/plot_box.h"
 #include "cpkview/histogram_cells.h"
 #include "platform/core/clock.h"
@@ -70,8 +71,8 @@ const char* TitleOf(Report r) {
 }
 
 std::vector<float> ReadingsOf(const ChartDataSet& block) {
-  return block.DataKind == "CAP" ? capability::CapabilityReadings(block)
-                                 : capability::GatherSampleReadings(block);
+  return InfoOf(block).readings ? capability::CapabilityReadings(block)
+                                : capability::GatherSampleReadings(block);
 }
 
 std::string Using(const std::string& tmpl, std::initializer_list<TemplateValue> values) {
@@ -598,8 +599,7 @@ std::string BatchPageName(Report r, int capabilityPage) {
     } else if ((k.size() == 1 && k[0] == kEsc) || (IsExtended(k) && k[1] == scan::kF2)) {
       s.block.HandOffCode = 2;
       ShowLoadingNotice(t);
-      // Moving-range data came from their own report program.
-      HandOn(t, s, s.block.DataKind == "MVG" ? "MRVIEW" : "SPCVIEW");
+      HandOn(t, s, ReportProgramFor(s.block));
     }
   }
 }

@@ -9,6 +9,7 @@
 
 #include "charts/chart_errors.h"
 #include "charts/chart_hand_off.h"
+#include "charts/data_kind.h"
 #include "hpgl/plot_render.h"
 #include "platform/core/error.h"
 #include "platform/files/files.h"
@@ -131,7 +132,6 @@ int main(int argc, char** argv) {
     plotTurn.Release();
     if (!in.Loaded()) suite::StartProgram(t.backend(), "QCHOME");
     in.set.HandOffCode = 2;
-    suite::StartWithChartBlock(t.backend(), in.set.DataKind == "MVG" ? "MRVIEW" : "SPCVIEW",
-                               in.set);
+    suite::StartWithChartBlock(t.backend(), suite::ReportProgramFor(in.set), in.set);
   });
 }

@@ -12,6 +12,7 @@
 #include "charts/chart_errors.h"
 #include "charts/chart_field_input.h"
 #include "charts/chart_hand_off.h"
+#include "charts/data_kind.h"
 #include "hpgl/capability_chart.h"
 #include "hpgl/page_frame.h"
 #include "platform/core/error.h"
@@ -68,8 +69,8 @@ void Row25Message(Penchart& p, std::string_view text) {
   p.t.Cls();
   p.t.PrintAt(12, 35, "PLEASE WAIT");
   p.t.PrintAt(14, 30, "LOADING PROGRAM");
-  StartWithChartBlock(p.t.backend(), p.data.DataKind == "MVG" ? "MRVIEW" : "SPCVIEW", p.data,
-                      BlockView::kPlot, p.carriedCellOptions);
+  StartWithChartBlock(p.t.backend(), ReportProgramFor(p.data), p.data, BlockView::kPlot,
+                      p.carriedCellOptions);
 }
 
 // The PLOT ROUTINES screen. False when the user left with F2.
@@ -128,11 +129,10 @@ bool PlotSelection(Penchart& p) {
   Terminal& t = p.t;
   t.PrintAt(13, 49, "<F2> EXIT   <F10> QUICK EXIT");
   t.PrintAt(15, 49, "ENTER SELECTION:");
-  const bool cap = p.data.DataKind == "CAP";
-  const int b = cap ? 0 : 1;
-  if (!cap) {
-    t.PrintAt(5, 2, p.data.DataKind == "MVG" ? "1. MOVING RANGE" : "1. X BAR AND R CHARTS");
-  }
+  const std::string_view chartItem = InfoOf(p.data).plotChartItem;
+  const bool noChart = chartItem.empty();
+  const int b = noChart ? 0 : 1;
+  if (!noChart) t.PrintAt(5, 2, "1. " + std::string(chartItem));
   t.PrintAt(b + 6, 2, std::to_string(b + 1) + ". CAPABILITY/HISTOGRAM");
   t.PrintAt(b + 8, 2, std::to_string(b + 2) + ". NORMAL PROBABILITY CHART");
   const char kF2F10[] = {scan::kF2, scan::kF10, '\0'};
@@ -141,7 +141,7 @@ bool PlotSelection(Penchart& p) {
     if (a.EndedBy(scan::kF10)) StartProgram(t.backend(), "QUALDESK");
     if (a.EndedBy(scan::kF2)) return false;
     int choice = a.text.size() == 1 && a.text[0] >= '1' && a.text[0] <= '9' ? a.text[0] - '0' : 0;
-    if (cap) {
+    if (noChart) {
       if (choice != 1 && choice != 2) continue;
       ++choice;
     } else if (choice < 1 || choice > 3) {

@@ -9,6 +9,7 @@
 #include "charts/batch_log.h"
 #include "charts/block_refusal.h"
 #include "charts/chart_errors.h"
+#include "charts/data_kind.h"
 #include "charts/run_rules.h"
 #include "platform/core/clock.h"
 #include "platform/core/number_text.h"
@@ -52,7 +53,7 @@ void PrintDataTable(Terminal& t, SpcviewState& s) {
   DataTableContext c = TableContext(s);
   PrintText(
       t, s,
-      s.block.DataKind == "CAP" ? ReadingTableText(c, DateText()) : SampleTableText(c, DateText()));
+      InfoOf(s.block).readings ? ReadingTableText(c, DateText()) : SampleTableText(c, DateText()));
 }
 
 Key Upper(Key k) {
@@ -62,7 +63,8 @@ Key Upper(Key k) {
 
 // The menu. Sets selection and lastScan (59, 60 or 68 when a function key ended the input).
 void ShowMenu(Terminal& t, SpcviewState& s) {
-  const bool cap = s.block.DataKind == "CAP";
+  const DataKindInfo& kind = InfoOf(s.block);
+  const bool cap = kind.readings;
   DrawChartScreen(t, s.block, s.colours, "REPORT SELECTION");
   t.PrintAt(13, 49, "<F1> NEXT CHARACTERISTIC");
   t.PrintAt(14, 49, "<F2> EXIT   <F10> QUICK EXIT");
@@ -87,7 +89,7 @@ void ShowMenu(Terminal& t, SpcviewState& s) {
 
   const std::string endKeys{scan::kF1, scan::kF2, scan::kF10};
   const std::optional<int> choice = AskMenuSelection(t, s, endKeys, [&](int n) {
-    return s.block.DataKind == "CTL" ? n >= 1 && n <= 8 : cap ? n >= 1 && n <= 4 : true;
+    return kind.lastMenuItem == 0 || (n >= 1 && n <= kind.lastMenuItem);
   });
   if (choice) s.selection = cap && *choice > 1 ? *choice + 2 : *choice;
 }
@@ -213,7 +215,7 @@ void RunReport(Terminal& t, SpcviewState& s) {
   if (s.selection == kDataTable) {
     DataTableContext c = TableContext(s);
     auto print = [&] { PrintDataTable(t, s); };
-    if (s.block.DataKind == "CAP") {
+    if (InfoOf(s.block).readings) {
       scanCode = ShowReadingTable(t, c, print);
     } else {
       ShowPlainNotice(t);
@@ -311,12 +313,13 @@ std::string ReportBlockProblem(const ChartDataSet& block) {
 }  // namespace
 
 std::string BlockProblem(const ChartDataSet& block) {
-  if (block.DataKind == "MVG") return "MOVING-RANGE DATA BELONG TO THE MOVING-RANGE PROGRAM.";
+  if (ReportProgramFor(block) != "SPCVIEW")
+    return "MOVING-RANGE DATA BELONG TO THE MOVING-RANGE PROGRAM.";
   return ReportBlockProblem(block);
 }
 
 std::string MovingRangeBlockProblem(const ChartDataSet& block) {
-  if (!block.DataKind.empty() && block.DataKind != "MVG")
+  if (!block.DataKind.empty() && ReportProgramFor(block) != "MRVIEW")
     return "ONLY MOVING-RANGE (MVG) DATA BELONG TO THIS PROGRAM.";
   return ReportBlockProblem(block);
 }

@@ -13,6 +13,7 @@
 #include "charts/chart_field_input.h"
 #include "charts/chart_hand_off.h"
 #include "charts/chart_screen.h"
+#include "charts/data_kind.h"
 #include "outside/chartmgr/study_file.h"
 #include "outside/chartmgr/study_load.h"
 #include "platform/core/error.h"
@@ -149,10 +150,10 @@ void LoadAndStart(Manager& m, const Study& listed, int number, int firstSample, 
   }
   if (handOff == 200) NoteBatchCharacteristic(number);
   ShowLoadingNotice(m.t);
-  const char* report = ReportProgramFor(set.DataKind);
+  const std::string report = ReportProgramFor(set);
   int code = Trap([&] { StartWithChartBlock(m.t.backend(), report, set); });
   // Only a failed start comes back here.
-  m.message = std::string(report) + " CANNOT BE STARTED: " + std::string(ErrorText(code));
+  m.message = report + " CANNOT BE STARTED: " + std::string(ErrorText(code));
 }
 
 // The first sample of a long characteristic: asked with the last 100 as the default. False when
@@ -190,15 +191,16 @@ void CharacteristicMenu(Manager& m, const Study& study) {
     for (size_t k = 0; k < study.characteristics.size(); ++k) {
       const Characteristic& c = study.characteristics[k];
       // Capability data are reported reading by reading, whatever the rows hold.
-      std::string count = c.kind == "CAP" ? std::to_string(c.countedReadings) + " READINGS"
-                                          : std::to_string(c.sampleCount) + " SAMPLES";
+      std::string count = InfoOf(c.kind).readings ? std::to_string(c.countedReadings) + " READINGS"
+                                                  : std::to_string(c.sampleCount) + " SAMPLES";
       if (c.emptyRows > 0)
         count += ", " + std::to_string(c.emptyRows) +
                  (c.emptyRows == 1 ? " EMPTY ROW LEFT OUT" : " EMPTY ROWS LEFT OUT");
       // The name gives way to the counts on the 72 columns from column 8.
       const size_t nameRoom = std::min<size_t>(30, 72 - 13 - count.size());
       std::string line = (k + 1 < 10 ? " " : "") + std::to_string(k + 1) + ". " +
-                         c.name.substr(0, nameRoom) + "  " + c.kind + "  " + count;
+                         c.name.substr(0, nameRoom) + "  " + std::string(DataKindText(c.kind)) +
+                         "  " + count;
       m.t.PrintAt(8 + static_cast<int>(k), 8, line.substr(0, 72));
     }
     m.t.PrintAt(23, 50, "<F2> Back");
@@ -321,10 +323,6 @@ std::optional<Study> HonourHandOff(Manager& m, const ChartDataSet& in) {
 }
 
 }  // namespace
-
-const char* ReportProgramFor(const std::string& kind) {
-  return kind == "MVG" ? "MRVIEW" : "SPCVIEW";
-}
 
 void RunChartManager(Program& program, int argc, char** argv) {
   Manager m{program.term, {}, {}};

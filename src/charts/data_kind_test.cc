@@ -17,11 +17,11 @@ TEST(DataKind, IsReadFromTheBlocksTextExactly) {
     const char* written;
   };
   const Case cases[] = {
-      {"CTL", DataKind::kCtl, "CTL"},   {"CAP", DataKind::kCap, "CAP"},
-      {"MVG", DataKind::kMvg, "MVG"},   {"", DataKind::kOther, ""},
-      {"ctl", DataKind::kOther, ""},    {"CTL ", DataKind::kOther, ""},
-      {" MVG", DataKind::kOther, ""},   {"CA", DataKind::kOther, ""},
-      {"CAPX", DataKind::kOther, ""},   {"XYZ", DataKind::kOther, ""},
+      {"CTL", DataKind::kCtl, "CTL"}, {"CAP", DataKind::kCap, "CAP"},
+      {"MVG", DataKind::kMvg, "MVG"}, {"", DataKind::kOther, ""},
+      {"ctl", DataKind::kOther, ""},  {"CTL ", DataKind::kOther, ""},
+      {" MVG", DataKind::kOther, ""}, {"CA", DataKind::kOther, ""},
+      {"CAPX", DataKind::kOther, ""}, {"XYZ", DataKind::kOther, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("'") + c.text + "'");

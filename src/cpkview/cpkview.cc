@@ -13,6 +13,7 @@
 #include "charts/batch_log.h"
 #include "charts/block_refusal.h"
 #include "charts/chart_block_text.h"
+#include "charts/chart_codes.h"
 #include "charts/chart_errors.h"
 #include "charts/chart_hand_off.h"
 #include "charts/chart_screen.h"
@@ -50,9 +51,9 @@ struct CpkviewState {
 };
 
 Report ReportOf(const std::string& code) {
-  if (code == "HIS") return Report::kHistogram;
-  if (code == "CAP") return Report::kCapability;
-  if (code == "NORM") return Report::kNormal;
+  if (code == kReportHistogram) return Report::kHistogram;
+  if (code == kReportCapability) return Report::kCapability;
+  if (code == kReportNormal) return Report::kNormal;
   return Report::kNone;
 }
 
@@ -579,7 +580,7 @@ std::string BatchPageName(Report r, int capabilityPage) {
     std::string where;
     if (PrintPage(t, s, &where)) LogBatchPage(where, BatchPageName(r, s.capabilityPage));
   }
-  s.block.HandOffCode = 200;
+  s.block.HandOffCode = kHandOffContinueBatch;
   HandOn(t, s, "CHARTMGR");
 }
 
@@ -597,7 +598,7 @@ std::string BatchPageName(Report r, int capabilityPage) {
       DrawReport(t, s, report);
       DrawKeys(t, s);
     } else if ((k.size() == 1 && k[0] == kEsc) || (IsExtended(k) && k[1] == scan::kF2)) {
-      s.block.HandOffCode = 2;
+      s.block.HandOffCode = kHandOffReturn;
       ShowLoadingNotice(t);
       HandOn(t, s, ReportProgramFor(s.block));
     }
@@ -674,7 +675,9 @@ int CpkviewMain(int argc, char** argv) {
         t.ShowCursor(false);
         s.valueTemplate = ValueTemplate(s.block);
         s.fineTemplate = FineTemplate(s.block);
-        if (s.block.HandOffCode == 210 || s.block.HandOffCode == 200) RunBatch(t, s);
+        if (s.block.HandOffCode == kHandOffBatchStarted ||
+            s.block.HandOffCode == kHandOffContinueBatch)
+          RunBatch(t, s);
         RunInteractive(t, s);
       },
       [&](Program& p, const RunError& e) { HandleChartError(p, e, s.colours, kReportErrorStyle); });

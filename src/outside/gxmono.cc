@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "charts/chart_codes.h"
 #include "charts/chart_errors.h"
 #include "charts/chart_hand_off.h"
 #include "charts/data_kind.h"
@@ -131,7 +132,7 @@ int main(int argc, char** argv) {
     if (suite::FileExists(kPlotFile)) suite::DeleteFile(kPlotFile);
     plotTurn.Release();
     if (!in.Loaded()) suite::StartProgram(t.backend(), "QCHOME");
-    in.set.HandOffCode = 2;
+    in.set.HandOffCode = suite::kHandOffReturn;
     suite::StartWithChartBlock(t.backend(), suite::ReportProgramFor(in.set), in.set);
   });
 }

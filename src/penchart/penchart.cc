@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "charts/batch_log.h"
+#include "charts/chart_codes.h"
 #include "charts/chart_errors.h"
 #include "charts/chart_field_input.h"
 #include "charts/chart_hand_off.h"
@@ -47,7 +48,7 @@ Answer Ask(Penchart& p, int row, int column, int length, std::string_view endKey
 }
 
 bool IsHandOffRequest(int16_t code) {
-  return code >= 201 && code <= 203;
+  return code >= kHandOffPlotFirst && code <= kHandOffPlotLast;
 }
 
 void DrawScreen(Penchart& p, std::string_view title) {
@@ -65,7 +66,7 @@ void Row25Message(Penchart& p, std::string_view text) {
 }
 
 [[noreturn]] void ReturnToReportProgram(Penchart& p) {
-  p.data.HandOffCode = 2;
+  p.data.HandOffCode = kHandOffReturn;
   p.t.Cls();
   p.t.PrintAt(12, 35, "PLEASE WAIT");
   p.t.PrintAt(14, 30, "LOADING PROGRAM");
@@ -410,7 +411,7 @@ void RunPenchart(Penchart& p) {
     const bool handOff = IsHandOffRequest(p.data.HandOffCode);
     if (handOff) {
       p.settings.outputDevice = 2;
-      p.settings.chartChoice = static_cast<int16_t>(p.data.HandOffCode - 200);
+      p.settings.chartChoice = static_cast<int16_t>(p.data.HandOffCode - kHandOffPlotFirst + 1);
       p.settings.comment1.clear();
       p.settings.comment2.clear();
       p.settings.penSpeed = 0;

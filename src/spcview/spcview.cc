@@ -8,6 +8,7 @@
 #include "charts/action_codes.h"
 #include "charts/batch_log.h"
 #include "charts/block_refusal.h"
+#include "charts/chart_codes.h"
 #include "charts/chart_errors.h"
 #include "charts/data_kind.h"
 #include "charts/run_rules.h"
@@ -39,7 +40,7 @@ enum Selection {
   kBatch = 8,
 };
 
-[[noreturn]] void StartCapabilityModule(Terminal& t, SpcviewState& s, const char* report) {
+[[noreturn]] void StartCapabilityModule(Terminal& t, SpcviewState& s, std::string_view report) {
   ShowReportNotice(t);
   s.block.ReportCode = report;
   HandOff(t, s, "CPKVIEW");
@@ -149,7 +150,7 @@ void AfterReport(Terminal& t, SpcviewState& s, int report) {
         s.enhancedUnavailable = true;
         return;
       }
-      s.block.HandOffCode = 201;
+      s.block.HandOffCode = kHandOffPlotControlChart;
       ShowPlainNotice(t);
       HandOff(t, s, "PENCHART");
     }
@@ -199,7 +200,7 @@ void BatchReporting(Terminal& t, SpcviewState& s) {
       return;
     }
   }
-  s.block.HandOffCode = 210;
+  s.block.HandOffCode = kHandOffBatchStarted;
   PrintBatchCharts(t, s, true);
 }
 
@@ -250,7 +251,7 @@ void RunReport(Terminal& t, SpcviewState& s) {
 }
 
 [[noreturn]] void QuickExit(Terminal& t, SpcviewState& s) {
-  s.block.HandOffCode = 2;
+  s.block.HandOffCode = kHandOffReturn;
   RetryStep(t, s.colours, kReportErrorStyle, [&] { StartProgram(t.backend(), "QUALDESK"); });
   throw std::logic_error("the start of QUALDESK returned");
 }
@@ -350,17 +351,18 @@ void StartUp(Terminal& t, SpcviewState& s) {
 }
 
 void RunReports(Terminal& t, SpcviewState& s) {
-  if (s.block.HandOffCode == 200) BatchContinuation(t, s);
+  if (s.block.HandOffCode == kHandOffContinueBatch) BatchContinuation(t, s);
   // Where a printout the plotting program made for this program went.
   if (const std::string note = TakeCarriedNote(); !note.empty())
     t.ShowNote(note, note == kNotPrintedNote);
   for (;;) {
     ShowMenu(t, s);
     if (s.lastScan == scan::kF1) {
-      if (s.block.CharacteristicNo < s.block.CharacteristicCount) BackToDataManager(t, s, 22);
+      if (s.block.CharacteristicNo < s.block.CharacteristicCount)
+        BackToDataManager(t, s, kHandOffNextCharacteristic);
       continue;
     }
-    if (s.lastScan == scan::kF2) BackToDataManager(t, s, 2);
+    if (s.lastScan == scan::kF2) BackToDataManager(t, s, kHandOffReturn);
     if (s.lastScan == scan::kF10) QuickExit(t, s);
     if (!EnoughCounted(t, s)) continue;
     switch (s.selection) {
@@ -375,10 +377,10 @@ void RunReports(Terminal& t, SpcviewState& s) {
             AskCellOptions(t, s, histogram ? CellReport::kHistogram : CellReport::kCapability);
         BuildCellOptions(s.block, s.cells);
         if (scanCode == scan::kF2) break;
-        StartCapabilityModule(t, s, histogram ? "HIS" : "CAP");
+        StartCapabilityModule(t, s, histogram ? kReportHistogram : kReportCapability);
       }
       case kNormal:
-        StartCapabilityModule(t, s, "NORM");
+        StartCapabilityModule(t, s, kReportNormal);
       case kPlotting:
         ShowReportNotice(t);
         s.block.PlotMinimum1 = 2;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "charts/batch_log.h"
+#include "charts/chart_codes.h"
 #include "charts/chart_field_input.h"
 #include "charts/chart_hand_off.h"
 #include "charts/chart_screen.h"
@@ -148,7 +149,7 @@ void LoadAndStart(Manager& m, const Study& listed, int number, int firstSample, 
     m.message = message;
     return;
   }
-  if (handOff == 200) NoteBatchCharacteristic(number);
+  if (handOff == kHandOffContinueBatch) NoteBatchCharacteristic(number);
   ShowLoadingNotice(m.t);
   const std::string report = ReportProgramFor(set);
   int code = Trap([&] { StartWithChartBlock(m.t.backend(), report, set); });
@@ -219,7 +220,7 @@ void CharacteristicMenu(Manager& m, const Study& study) {
     const Characteristic& c = study.characteristics[static_cast<size_t>(n - 1)];
     int first = 0;
     if (NeedsFirstSample(c) && !AskFirstSample(m, c, first)) continue;
-    LoadAndStart(m, study, n, first, 0);
+    LoadAndStart(m, study, n, first, kHandOffNone);
   }
 }
 
@@ -304,13 +305,14 @@ std::optional<Study> HonourHandOff(Manager& m, const ChartDataSet& in) {
     return std::nullopt;
   }
   int16_t code = in.HandOffCode;
-  if (code == 22 || code == 200) {
+  if (code == kHandOffNextCharacteristic || code == kHandOffContinueBatch) {
     int next = in.CharacteristicNo + 1;
     if (next >= 1 && next <= static_cast<int>(study->characteristics.size())) {
-      LoadAndStart(m, *study, next, in.FirstSampleNo, code == 200 ? 200 : 0);
+      LoadAndStart(m, *study, next, in.FirstSampleNo,
+                   code == kHandOffContinueBatch ? kHandOffContinueBatch : kHandOffNone);
       return study;  // the code file could not be written: the message says why
     }
-    if (code == 200) {
+    if (code == kHandOffContinueBatch) {
       // How many pages the batch printed and where they went.
       const std::string printed = EndBatchLog();
       m.message = "BATCH REPORTING COMPLETE" + (printed.empty() ? "" : ": " + printed);
@@ -341,7 +343,7 @@ void RunChartManager(Program& program, int argc, char** argv) {
                   (in.arguments.size() > 1 ? in.arguments[1] : "1") + " (the study has " +
                   std::to_string(study.characteristics.size()) + ")";
     } else {
-      LoadAndStart(m, study, n, 0, 0);
+      LoadAndStart(m, study, n, 0, kHandOffNone);
     }
   } else if (in.Loaded()) {
     std::optional<Study> study = HonourHandOff(m, in.set);
@@ -356,7 +358,7 @@ void RunChartManager(Program& program, int argc, char** argv) {
 void StartBatch(Program& program, const Study& study) {
   Manager m{program.term, {}, {}};
   StartBatchLog();
-  LoadAndStart(m, study, 1, 0, 200);
+  LoadAndStart(m, study, 1, 0, kHandOffContinueBatch);
   EndUnattendedBatch(false, m.message);
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "charts/chart_statistics.h"
+#include "charts/data_kind.h"
 #include "charts/run_rules.h"
 #include "platform/core/error.h"
 
@@ -56,7 +57,7 @@ CountedSamples BuildCountedLists(const ChartDataSet& block) {
 }
 
 XbarRFactors XbarRFactorsOf(const ChartDataSet& block) {
-  if (block.DataKind == "MVG") return kMovingRangeFactors;
+  if (InfoOf(block).individuals) return kMovingRangeFactors;
   const auto& row = FactorRow(block);
   return {row[kA2], row[kD4]};
 }

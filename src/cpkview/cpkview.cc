@@ -13,9 +13,11 @@
 #include "charts/batch_log.h"
 #include "charts/block_refusal.h"
 #include "charts/chart_block_text.h"
+#include "charts/chart_codes.h"
 #include "charts/chart_errors.h"
 #include "charts/chart_hand_off.h"
 #include "charts/chart_screen.h"
+#include "charts/data_kind.h"
 #include "charts/plot_box.h"
 #include "cpkview/histogram_cells.h"
 #include "platform/core/clock.h"
@@ -49,9 +51,9 @@ struct CpkviewState {
 };
 
 Report ReportOf(const std::string& code) {
-  if (code == "HIS") return Report::kHistogram;
-  if (code == "CAP") return Report::kCapability;
-  if (code == "NORM") return Report::kNormal;
+  if (code == kReportHistogram) return Report::kHistogram;
+  if (code == kReportCapability) return Report::kCapability;
+  if (code == kReportNormal) return Report::kNormal;
   return Report::kNone;
 }
 
@@ -70,8 +72,8 @@ const char* TitleOf(Report r) {
 }
 
 std::vector<float> ReadingsOf(const ChartDataSet& block) {
-  return block.DataKind == "CAP" ? capability::CapabilityReadings(block)
-                                 : capability::GatherSampleReadings(block);
+  return InfoOf(block).readings ? capability::CapabilityReadings(block)
+                                : capability::GatherSampleReadings(block);
 }
 
 std::string Using(const std::string& tmpl, std::initializer_list<TemplateValue> values) {
@@ -563,7 +565,7 @@ std::string BatchPageName(Report r, int capabilityPage) {
     std::string where;
     if (PrintPage(t, s, &where)) LogBatchPage(where, BatchPageName(r, s.capabilityPage));
   }
-  s.block.HandOffCode = 200;
+  s.block.HandOffCode = kHandOffContinueBatch;
   HandOn(t, s, "CHARTMGR");
 }
 
@@ -581,10 +583,9 @@ std::string BatchPageName(Report r, int capabilityPage) {
       DrawReport(t, s, report);
       DrawKeys(t, s);
     } else if ((k.size() == 1 && k[0] == kEsc) || (IsExtended(k) && k[1] == scan::kF2)) {
-      s.block.HandOffCode = 2;
+      s.block.HandOffCode = kHandOffReturn;
       ShowLoadingNotice(t);
-      // Moving-range data came from their own report program.
-      HandOn(t, s, s.block.DataKind == "MVG" ? "MRVIEW" : "SPCVIEW");
+      HandOn(t, s, ReportProgramFor(s.block));
     }
   }
 }
@@ -659,7 +660,9 @@ int CpkviewMain(int argc, char** argv) {
         t.ShowCursor(false);
         s.valueTemplate = ValueTemplate(s.block);
         s.fineTemplate = FineTemplate(s.block);
-        if (s.block.HandOffCode == 210 || s.block.HandOffCode == 200) RunBatch(t, s);
+        if (s.block.HandOffCode == kHandOffBatchStarted ||
+            s.block.HandOffCode == kHandOffContinueBatch)
+          RunBatch(t, s);
         RunInteractive(t, s);
       },
       [&](Program& p, const RunError& e) { HandleChartError(p, e, s.colours, kReportErrorStyle); });

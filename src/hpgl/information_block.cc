@@ -1,5 +1,7 @@
 #include "hpgl/information_block.h"
 
+#include "charts/data_kind.h"
+
 namespace suite::hpgl {
 
 std::string CentredTitle(std::string_view title) {
@@ -60,7 +62,7 @@ void WriteInformationBlock(PlotStream& out, const ChartDataSet& block,
       "PA0,17;LBNO. ##### TO ##### &;",
       {static_cast<float>(block.FirstSampleNo), static_cast<float>(block.LastSampleNo), end},
       LineEnd::kYes);
-  if (block.DataKind == "CTL") {
+  if (InfoOf(block).subgroups) {
     out.StepUsing("PA0,18;LBSAMPLE SIZE: ####&", {static_cast<float>(study.readingTotal), end});
   }
   out.StepUsing("PA0,22;LBLOW MEAS. : " + vt + "&", {study.counts.lowReading, end}, LineEnd::kYes);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "charts/chart_codes.h"
 #include "charts/chart_screen.h"
 #include "charts/control_limits.h"
 #include "charts/plot_box.h"
@@ -410,7 +411,7 @@ int ShowXbarRCharts(Terminal& t, SpcviewState& s) {
   block.AverageRange = limits.CentreRange;
 
   XbarRScales scales = AutomaticScales(block, limits);
-  if (block.HandOffCode < 200) {
+  if (block.HandOffCode < kHandOffContinueBatch) {
     XbarRScales chosen = scales;
     if (!SelectScales(t, s, limits, chosen)) return scan::kF2;
     if (s.scaleOption == 2) scales = chosen;

@@ -8,7 +8,9 @@
 #include "charts/action_codes.h"
 #include "charts/batch_log.h"
 #include "charts/block_refusal.h"
+#include "charts/chart_codes.h"
 #include "charts/chart_errors.h"
+#include "charts/data_kind.h"
 #include "charts/run_rules.h"
 #include "platform/core/clock.h"
 #include "platform/core/number_text.h"
@@ -38,7 +40,7 @@ enum Selection {
   kBatch = 8,
 };
 
-[[noreturn]] void StartCapabilityModule(Terminal& t, SpcviewState& s, const char* report) {
+[[noreturn]] void StartCapabilityModule(Terminal& t, SpcviewState& s, std::string_view report) {
   ShowReportNotice(t);
   s.block.ReportCode = report;
   HandOff(t, s, "CPKVIEW");
@@ -52,7 +54,7 @@ void PrintDataTable(Terminal& t, SpcviewState& s) {
   DataTableContext c = TableContext(s);
   PrintText(
       t, s,
-      s.block.DataKind == "CAP" ? ReadingTableText(c, DateText()) : SampleTableText(c, DateText()));
+      InfoOf(s.block).readings ? ReadingTableText(c, DateText()) : SampleTableText(c, DateText()));
 }
 
 Key Upper(Key k) {
@@ -62,7 +64,8 @@ Key Upper(Key k) {
 
 // The menu. Sets selection and lastScan (59, 60 or 68 when a function key ended the input).
 void ShowMenu(Terminal& t, SpcviewState& s) {
-  const bool cap = s.block.DataKind == "CAP";
+  const DataKindInfo& kind = InfoOf(s.block);
+  const bool cap = kind.readings;
   DrawChartScreen(t, s.block, s.colours, "REPORT SELECTION");
   t.PrintAt(13, 49, "<F1> NEXT CHARACTERISTIC");
   t.PrintAt(14, 49, "<F2> EXIT   <F10> QUICK EXIT");
@@ -87,7 +90,7 @@ void ShowMenu(Terminal& t, SpcviewState& s) {
 
   const std::string endKeys{scan::kF1, scan::kF2, scan::kF10};
   const std::optional<int> choice = AskMenuSelection(t, s, endKeys, [&](int n) {
-    return s.block.DataKind == "CTL" ? n >= 1 && n <= 8 : cap ? n >= 1 && n <= 4 : true;
+    return kind.lastMenuItem == 0 || (n >= 1 && n <= kind.lastMenuItem);
   });
   if (choice) s.selection = cap && *choice > 1 ? *choice + 2 : *choice;
 }
@@ -147,7 +150,7 @@ void AfterReport(Terminal& t, SpcviewState& s, int report) {
         s.enhancedUnavailable = true;
         return;
       }
-      s.block.HandOffCode = 201;
+      s.block.HandOffCode = kHandOffPlotControlChart;
       ShowPlainNotice(t);
       HandOff(t, s, "PENCHART");
     }
@@ -197,7 +200,7 @@ void BatchReporting(Terminal& t, SpcviewState& s) {
       return;
     }
   }
-  s.block.HandOffCode = 210;
+  s.block.HandOffCode = kHandOffBatchStarted;
   PrintBatchCharts(t, s, true);
 }
 
@@ -213,7 +216,7 @@ void RunReport(Terminal& t, SpcviewState& s) {
   if (s.selection == kDataTable) {
     DataTableContext c = TableContext(s);
     auto print = [&] { PrintDataTable(t, s); };
-    if (s.block.DataKind == "CAP") {
+    if (InfoOf(s.block).readings) {
       scanCode = ShowReadingTable(t, c, print);
     } else {
       ShowPlainNotice(t);
@@ -248,7 +251,7 @@ void RunReport(Terminal& t, SpcviewState& s) {
 }
 
 [[noreturn]] void QuickExit(Terminal& t, SpcviewState& s) {
-  s.block.HandOffCode = 2;
+  s.block.HandOffCode = kHandOffReturn;
   RetryStep(t, s.colours, kReportErrorStyle, [&] { StartProgram(t.backend(), "QUALDESK"); });
   throw std::logic_error("the start of QUALDESK returned");
 }
@@ -311,12 +314,13 @@ std::string ReportBlockProblem(const ChartDataSet& block) {
 }  // namespace
 
 std::string BlockProblem(const ChartDataSet& block) {
-  if (block.DataKind == "MVG") return "MOVING-RANGE DATA BELONG TO THE MOVING-RANGE PROGRAM.";
+  if (ReportProgramFor(block) != "SPCVIEW")
+    return "MOVING-RANGE DATA BELONG TO THE MOVING-RANGE PROGRAM.";
   return ReportBlockProblem(block);
 }
 
 std::string MovingRangeBlockProblem(const ChartDataSet& block) {
-  if (!block.DataKind.empty() && block.DataKind != "MVG")
+  if (!block.DataKind.empty() && ReportProgramFor(block) != "MRVIEW")
     return "ONLY MOVING-RANGE (MVG) DATA BELONG TO THIS PROGRAM.";
   return ReportBlockProblem(block);
 }
@@ -347,17 +351,18 @@ void StartUp(Terminal& t, SpcviewState& s) {
 }
 
 void RunReports(Terminal& t, SpcviewState& s) {
-  if (s.block.HandOffCode == 200) BatchContinuation(t, s);
+  if (s.block.HandOffCode == kHandOffContinueBatch) BatchContinuation(t, s);
   // Where a printout the plotting program made for this program went.
   if (const std::string note = TakeCarriedNote(); !note.empty())
     t.ShowNote(note, note == kNotPrintedNote);
   for (;;) {
     ShowMenu(t, s);
     if (s.lastScan == scan::kF1) {
-      if (s.block.CharacteristicNo < s.block.CharacteristicCount) BackToDataManager(t, s, 22);
+      if (s.block.CharacteristicNo < s.block.CharacteristicCount)
+        BackToDataManager(t, s, kHandOffNextCharacteristic);
       continue;
     }
-    if (s.lastScan == scan::kF2) BackToDataManager(t, s, 2);
+    if (s.lastScan == scan::kF2) BackToDataManager(t, s, kHandOffReturn);
     if (s.lastScan == scan::kF10) QuickExit(t, s);
     if (!EnoughCounted(t, s)) continue;
     switch (s.selection) {
@@ -372,10 +377,10 @@ void RunReports(Terminal& t, SpcviewState& s) {
             AskCellOptions(t, s, histogram ? CellReport::kHistogram : CellReport::kCapability);
         BuildCellOptions(s.block, s.cells);
         if (scanCode == scan::kF2) break;
-        StartCapabilityModule(t, s, histogram ? "HIS" : "CAP");
+        StartCapabilityModule(t, s, histogram ? kReportHistogram : kReportCapability);
       }
       case kNormal:
-        StartCapabilityModule(t, s, "NORM");
+        StartCapabilityModule(t, s, kReportNormal);
       case kPlotting:
         ShowReportNotice(t);
         s.block.PlotMinimum1 = 2;

@@ -10,9 +10,11 @@
 #include <vector>
 
 #include "charts/batch_log.h"
+#include "charts/chart_codes.h"
 #include "charts/chart_field_input.h"
 #include "charts/chart_hand_off.h"
 #include "charts/chart_screen.h"
+#include "charts/data_kind.h"
 #include "outside/chartmgr/study_file.h"
 #include "outside/chartmgr/study_load.h"
 #include "platform/core/error.h"
@@ -147,12 +149,12 @@ void LoadAndStart(Manager& m, const Study& listed, int number, int firstSample, 
     m.message = message;
     return;
   }
-  if (handOff == 200) NoteBatchCharacteristic(number);
+  if (handOff == kHandOffContinueBatch) NoteBatchCharacteristic(number);
   ShowLoadingNotice(m.t);
-  const char* report = ReportProgramFor(set.DataKind);
+  const std::string report = ReportProgramFor(set);
   int code = Trap([&] { StartWithChartBlock(m.t.backend(), report, set); });
   // Only a failed start comes back here.
-  m.message = std::string(report) + " CANNOT BE STARTED: " + std::string(ErrorText(code));
+  m.message = report + " CANNOT BE STARTED: " + std::string(ErrorText(code));
 }
 
 // The first sample of a long characteristic: asked with the last 100 as the default. False when
@@ -190,15 +192,16 @@ void CharacteristicMenu(Manager& m, const Study& study) {
     for (size_t k = 0; k < study.characteristics.size(); ++k) {
       const Characteristic& c = study.characteristics[k];
       // Capability data are reported reading by reading, whatever the rows hold.
-      std::string count = c.kind == "CAP" ? std::to_string(c.countedReadings) + " READINGS"
-                                          : std::to_string(c.sampleCount) + " SAMPLES";
+      std::string count = InfoOf(c.kind).readings ? std::to_string(c.countedReadings) + " READINGS"
+                                                  : std::to_string(c.sampleCount) + " SAMPLES";
       if (c.emptyRows > 0)
         count += ", " + std::to_string(c.emptyRows) +
                  (c.emptyRows == 1 ? " EMPTY ROW LEFT OUT" : " EMPTY ROWS LEFT OUT");
       // The name gives way to the counts on the 72 columns from column 8.
       const size_t nameRoom = std::min<size_t>(30, 72 - 13 - count.size());
       std::string line = (k + 1 < 10 ? " " : "") + std::to_string(k + 1) + ". " +
-                         c.name.substr(0, nameRoom) + "  " + c.kind + "  " + count;
+                         c.name.substr(0, nameRoom) + "  " + std::string(DataKindText(c.kind)) +
+                         "  " + count;
       m.t.PrintAt(8 + static_cast<int>(k), 8, line.substr(0, 72));
     }
     m.t.PrintAt(23, 50, "<F2> Back");
@@ -217,7 +220,7 @@ void CharacteristicMenu(Manager& m, const Study& study) {
     const Characteristic& c = study.characteristics[static_cast<size_t>(n - 1)];
     int first = 0;
     if (NeedsFirstSample(c) && !AskFirstSample(m, c, first)) continue;
-    LoadAndStart(m, study, n, first, 0);
+    LoadAndStart(m, study, n, first, kHandOffNone);
   }
 }
 
@@ -302,13 +305,14 @@ std::optional<Study> HonourHandOff(Manager& m, const ChartDataSet& in) {
     return std::nullopt;
   }
   int16_t code = in.HandOffCode;
-  if (code == 22 || code == 200) {
+  if (code == kHandOffNextCharacteristic || code == kHandOffContinueBatch) {
     int next = in.CharacteristicNo + 1;
     if (next >= 1 && next <= static_cast<int>(study->characteristics.size())) {
-      LoadAndStart(m, *study, next, in.FirstSampleNo, code == 200 ? 200 : 0);
+      LoadAndStart(m, *study, next, in.FirstSampleNo,
+                   code == kHandOffContinueBatch ? kHandOffContinueBatch : kHandOffNone);
       return study;  // the code file could not be written: the message says why
     }
-    if (code == 200) {
+    if (code == kHandOffContinueBatch) {
       // How many pages the batch printed and where they went.
       const std::string printed = EndBatchLog();
       m.message = "BATCH REPORTING COMPLETE" + (printed.empty() ? "" : ": " + printed);
@@ -321,10 +325,6 @@ std::optional<Study> HonourHandOff(Manager& m, const ChartDataSet& in) {
 }
 
 }  // namespace
-
-const char* ReportProgramFor(const std::string& kind) {
-  return kind == "MVG" ? "MRVIEW" : "SPCVIEW";
-}
 
 void RunChartManager(Program& program, int argc, char** argv) {
   Manager m{program.term, {}, {}};
@@ -343,7 +343,7 @@ void RunChartManager(Program& program, int argc, char** argv) {
                   (in.arguments.size() > 1 ? in.arguments[1] : "1") + " (the study has " +
                   std::to_string(study.characteristics.size()) + ")";
     } else {
-      LoadAndStart(m, study, n, 0, 0);
+      LoadAndStart(m, study, n, 0, kHandOffNone);
     }
   } else if (in.Loaded()) {
     std::optional<Study> study = HonourHandOff(m, in.set);
@@ -358,7 +358,7 @@ void RunChartManager(Program& program, int argc, char** argv) {
 void StartBatch(Program& program, const Study& study) {
   Manager m{program.term, {}, {}};
   StartBatchLog();
-  LoadAndStart(m, study, 1, 0, 200);
+  LoadAndStart(m, study, 1, 0, kHandOffContinueBatch);
   EndUnattendedBatch(false, m.message);
 }
 

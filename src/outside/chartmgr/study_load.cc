@@ -71,7 +71,7 @@ void FillStudyWide(const Study& study, int number, ChartDataSet& block) {
 }
 
 void FillCharacteristic(const Study& study, const Characteristic& c, ChartDataSet& block) {
-  block.DataKind = c.kind;
+  block.DataKind = DataKindText(c.kind);
   block.CharMeasured = Cut(c.name, kPartTextRoom);
   block.Units = Cut(c.units, kUnitsRoom);
   block.Nominal = c.nominal;
@@ -111,8 +111,8 @@ void LoadSamples(const Characteristic& c, int first, ChartDataSet& block) {
   int total = c.sampleCount;
   int count = std::min(kMaxSamples, total - first + 1);
   if (count < 0) count = 0;
-  bool mvg = c.kind == "MVG";
-  block.SubgroupSize = static_cast<int16_t>(mvg ? 1 : c.width);
+  const bool individuals = InfoOf(c.kind).individuals;
+  block.SubgroupSize = static_cast<int16_t>(individuals ? 1 : c.width);
   block.FirstSampleNo = static_cast<int16_t>(total == 0 ? 0 : first);
   block.LastSampleNo = static_cast<int16_t>(total == 0 ? 0 : first + count - 1);
   block.SampleCount = static_cast<int16_t>(count);
@@ -129,7 +129,7 @@ void LoadSamples(const Characteristic& c, int first, ChartDataSet& block) {
     for (int j = 1; j <= block.SubgroupSize && j <= static_cast<int>(in.values.size()); ++j)
       block.Measurement[s][j] = in.values[static_cast<size_t>(j - 1)];
     AverageAndRange(in.values, block.SampleAverage[s], block.SampleRange[s]);
-    if (mvg) {
+    if (individuals) {
       // A moving range of two against the previous counted sample; the first counted has none.
       block.SampleRange[s] = 0;
       if (in.status == "T" && !IsNotGiven(block.Measurement[s][1])) {
@@ -146,7 +146,7 @@ void LoadSamples(const Characteristic& c, int first, ChartDataSet& block) {
   }
   block.ActiveCount = static_cast<int16_t>(active);
   block.GrandAverage = active > 0 ? sumAverage / static_cast<float>(active) : 0.0f;
-  int ranges = mvg ? active - 1 : active;
+  int ranges = individuals ? active - 1 : active;
   block.AverageRange = ranges > 0 ? sumRange / static_cast<float>(ranges) : 0.0f;
 }
 
@@ -196,7 +196,7 @@ void FillFactorTable(ChartDataSet& block) {
 }
 
 bool NeedsFirstSample(const Characteristic& c) {
-  return c.kind != "CAP" && c.sampleCount > kMaxSamples;
+  return !InfoOf(c.kind).readings && c.sampleCount > kMaxSamples;
 }
 
 int DefaultFirstSample(const Characteristic& c) {
@@ -214,7 +214,7 @@ int FirstSampleFor(const Characteristic& c, int firstSample) {
 }
 
 bool HoldsSamplesFor(const Characteristic& c, int firstSample) {
-  if (c.kind == "CAP") return c.Holds(1, c.sampleCount);
+  if (InfoOf(c.kind).readings) return c.Holds(1, c.sampleCount);
   const int first = FirstSampleFor(c, firstSample);
   return c.Holds(first, std::min(first + kMaxSamples - 1, c.sampleCount));
 }
@@ -227,7 +227,7 @@ ChartDataSet LoadCharacteristic(const Study& study, int number, int firstSample)
   FillStudyWide(study, number, block);
   FillCharacteristic(study, c, block);
   FillFactorTable(block);
-  if (c.kind == "CAP") {
+  if (InfoOf(c.kind).readings) {
     LoadReadings(c, block);
   } else {
     LoadSamples(c, FirstSampleFor(c, firstSample), block);

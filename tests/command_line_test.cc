@@ -115,6 +115,7 @@ TEST(CommandLine, OperandsTooManyOrTooFew) {
       {"CHARTMGR", {"S.CSV", "--first", "3"}, "CHARTMGR: --first goes with --write-block\n"},
       {"SPCVIEW", {"--findings"}, "SPCVIEW: --findings goes with --block FILE\n"},
       {"CPKVIEW", {"--figures"}, "CPKVIEW: --figures goes with --block FILE\n"},
+      {"FACTORS", {"--level", "5"}, "FACTORS: --level goes with --analyse FILE.CSV\n"},
       {"MRVIEW", {"--figures"}, "MRVIEW: --figures goes with --block FILE\n"},
       {"MRVIEW",
        {"--block", "B.BLK", "--figures", "--findings"},

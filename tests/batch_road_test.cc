@@ -315,8 +315,8 @@ TEST(UnattendedBatch, PrintsThePagesOfTheInteractiveBatch) {
   }
 }
 
-// Into a PDF: the same pages (pdfinfo's count, each page's text as pdftotext reads it, the pages
-// kept beside the PDF byte for byte), with the printer given either way.
+// Into a PDF: the same pages (pdfinfo's count, each page's text as pdftotext reads it) under the
+// same title, with the printer given either way.
 TEST(UnattendedBatch, APdfOfTheSamePages) {
   Workspace interactive;
   interactive.CopyData("STUDY12.CSV");
@@ -337,17 +337,20 @@ TEST(UnattendedBatch, APdfOfTheSamePages) {
     ExpectPageLines(r.output, CompleteLine(road), {1, 2});
     const std::string got = ws.PathOf("OUT.pdf");
     EXPECT_EQ(PdfPageCount(got), pages);
+    // Named as the interactive batch names it, though no menu showed the study's header.
+    std::smatch title;
+    const std::string info = CommandOutput("pdfinfo '" + got + "' 2>/dev/null");
+    EXPECT_TRUE(std::regex_search(info, title, std::regex("Title: +(.*)\n")) &&
+                title[1] == "STUDY 12, PART A-1047, REV C, CHARACTERISTIC 1 BORE DIAMETER")
+        << info;
     for (int p = 1; p <= pages; ++p) {
       const std::string page = " -f " + std::to_string(p) + " -l " + std::to_string(p) + " ";
       EXPECT_EQ(CommandOutput("pdftotext" + page + "'" + got + "' -"),
                 CommandOutput("pdftotext" + page + "'" + want + "' -"))
           << p;
     }
-    // The pages kept beside the PDF, where the PDF printer keeps them.
-    if (std::filesystem::is_directory(interactive.PathOf("OUT.pdf.d"))) {
-      EXPECT_TRUE(FolderFiles(ws.PathOf("OUT.pdf.d")) ==
-                  FolderFiles(interactive.PathOf("OUT.pdf.d")));
-    }
+    // Nothing is kept beside the PDF: the pages are in it.
+    EXPECT_FALSE(std::filesystem::exists(ws.PathOf("OUT.pdf.d")));
   }
 }
 

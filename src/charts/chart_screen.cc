@@ -71,8 +71,7 @@ void DrawChartFrame(Terminal& t, const ChartDataSet& block, const ChartColours& 
   UseNormalColours(t, colours);
 }
 
-void DrawHeaderBlock(Terminal& t, const ChartDataSet& block, bool periodForEveryKind) {
-  // What a PDF of the printouts is called: the study, part and characteristic on the screen.
+void NamePdfAfter(const ChartDataSet& block) {
   auto trimmed = [](const std::string& s) {
     const size_t first = s.find_first_not_of(' ');
     return first == std::string::npos ? std::string()
@@ -83,6 +82,10 @@ void DrawHeaderBlock(Terminal& t, const ChartDataSet& block, bool periodForEvery
   title += ", CHARACTERISTIC " + std::to_string(block.CharacteristicNo);
   if (!trimmed(block.CharMeasured).empty()) title += " " + trimmed(block.CharMeasured);
   SetPdfTitle(Cp437ToUtf8(title));
+}
+
+void DrawHeaderBlock(Terminal& t, const ChartDataSet& block, bool periodForEveryKind) {
+  NamePdfAfter(block);
   t.PrintAt(3, 49, "PART NO.: " + block.PartNo);
   t.PrintAt(4, 49, "IDENTIFICATION: " + block.Identification);
   t.PrintAt(5, 49, FormatUsing("STUDY NO. : ###", static_cast<float>(block.StudyNo)));

@@ -258,13 +258,13 @@ std::string NotDrawnText(const std::string& errors) {
   return text.substr(0, 76);
 }
 
-// Prints the plot file through GX. GX ends with status 1 when it could not draw the plot (hp2xx
-// failing, crashing or running out of time), which no retry mends: "PLOT COULD NOT BE DRAWN" on
-// row 25 until a key, and nothing is said to be printed. It ends with the run-time's error number
-// when the printer fails and with another status when it could not print at all; either is shown
-// on row 25 as the printer's error (a device error when GX gives no number the handler knows), F10
-// runs GX again on the same plot file, so a failed printout is never taken for a printed page.
-// Returns where GX says the page went.
+// Prints the plot file through GX. GX ends with status 1 when it could not draw the plot (a plot
+// it cannot read or that holds no drawing, or an OUT it cannot write), which no retry mends: "PLOT
+// COULD NOT BE DRAWN" on row 25 until a key, and nothing is said to be printed. It ends with the
+// run-time's error number when the printer fails and with another status when it could not print at
+// all; either is shown on row 25 as the printer's error (a device error when GX gives no number the
+// handler knows), F10 runs GX again on the same plot file, so a failed printout is never taken for
+// a printed page. Returns where GX says the page went.
 std::string PrintPlotFile(Penchart& p) {
   std::string where, errors;
   bool drawn = true;

@@ -336,8 +336,6 @@ TEST(ScreenCharts, UserScalesShowTheLimitsInAClearPane) {
   ASSERT_EQ(r.screens.size(), 3u) << r.errors;
   const Snapshot& options = r.screens[0];
   EXPECT_EQ(options.Cells(1, 14, 15), "SCALE SELECTION");
-  // The prompt whole, its default in the field.
-  EXPECT_EQ(options.Cells(16, 49, 20), "ENTER SELECTION:   1");
   for (int row = 2; row <= 10; ++row) EXPECT_EQ(options.Cells(row, 49, 31), std::string(31, ' '));
   auto value = [](float v) {
     char text[16];

@@ -103,6 +103,7 @@ bool SelectScales(Terminal& t, SpcviewState& s, const XbarRLimits& l, XbarRScale
   t.PrintAt(5, 8, "2. User selected");
   t.PrintAt(13, 49, "<F2> EXIT");
   t.PrintAt(16, 49, "ENTER SELECTION:");
+  t.PrintAt(16, 60, "1");
   int option = 0;
   while (option != 1 && option != 2) {
     FieldAnswer a = AskField(t, s, 16, 68, 1, "1", std::string(1, scan::kF2));

@@ -435,5 +435,20 @@ TEST(UnattendedBatch, GoesOnPastMovingRangeData) {
   EXPECT_EQ(r.trace, road.trace);
 }
 
+// Readings kept for the capability reports alone ("CAP") have no control charts: their batch
+// pages are the capability module's, never a DIVISION BY ZERO that stops the batch.
+TEST(UnattendedBatch, CapabilityDataPrintTheirCapabilityPages) {
+  Workspace ws;
+  ws.CopyData("CAPSTUDY.CSV");
+  RunResult r = UnattendedBatch(ws, {"CAPSTUDY.CSV", "--batch", "OUT.pdf"});
+  EXPECT_EQ(r.status, 0) << r.errors;
+  EXPECT_EQ(r.output,
+            "PAGE 1: CHARACTERISTIC 1, HISTOGRAM\n"
+            "PAGE 2: CHARACTERISTIC 1, CAPABILITY\n"
+            "PAGE 3: CHARACTERISTIC 1, CAPABILITY, SECOND PAGE\n"
+            "PAGE 4: CHARACTERISTIC 1, NORMAL PROBABILITY CHART\n"
+            "BATCH REPORTING COMPLETE: 4 PAGES, OUT.pdf, PAGES 1-4\n");
+}
+
 }  // namespace
 }  // namespace suite::test

@@ -163,10 +163,14 @@ void AfterReport(Terminal& t, SpcviewState& s, int report) {
   SetDefaultCells(s.block);
   if (fromMenu) ShowPlainNotice(t);
   if (fromMenu) StartBatchLog();
-  ShowXbarRCharts(t, s);
+  // Readings kept for the capability reports alone have no control charts: their batch pages are
+  // the capability module's.
+  const bool charts = !InfoOf(s.block).readings;
+  if (charts) ShowXbarRCharts(t, s);
   std::string emptyLines;
   for (int i = 0; i < 10; ++i) emptyLines += "\r\n";
   for (BatchPage page : kBatchPages) {
+    if (!charts) break;
     // A page given up goes no further: the batch goes on with the next one.
     std::string where;
     if (page == BatchPage::kControlCharts) {

@@ -450,5 +450,22 @@ TEST(UnattendedBatch, CapabilityDataPrintTheirCapabilityPages) {
             "BATCH REPORTING COMPLETE: 4 PAGES, OUT.pdf, PAGES 1-4\n");
 }
 
+// A second study file of the same volume, part file and study number (a sheet saved again under
+// another name) is never taken for the one the batch began with.
+TEST(UnattendedBatch, GoesOnInTheStudyFileItBeganWith) {
+  Workspace ws;
+  ws.CopyData("STUDY12.CSV");
+  ws.CopyData("CAPSTUDY.CSV");
+  const std::string bores = ws.Read("STUDY12.CSV"), cap = ws.Read("CAPSTUDY.CSV");
+  // Characteristic 1 of STUDY12.CSV, then a characteristic 2 of other readings.
+  ws.Write("MIX.CSV", bores.substr(0, bores.find("CHARACTERISTIC,BORE DEPTH")) +
+                          cap.substr(cap.find("CHARACTERISTIC,")));
+  RunResult r = UnattendedBatch(ws, {"STUDY12.CSV", "--batch", "OUT.pdf"});
+  EXPECT_EQ(r.status, 0) << r.errors;
+  EXPECT_NE(r.output.find("PAGE 6: CHARACTERISTIC 2, X BAR AND R CHARTS\n"), std::string::npos)
+      << r.output;
+  EXPECT_NE(r.output.find("BATCH REPORTING COMPLETE: 10 PAGES"), std::string::npos) << r.output;
+}
+
 }  // namespace
 }  // namespace suite::test

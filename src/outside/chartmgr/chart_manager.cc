@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <map>
 #include <optional>
 #include <string>
@@ -118,9 +119,19 @@ int ToNumber(const std::string& text) {
   return n;
 }
 
+// The study file the data manager last loaded a characteristic from, named for the programs it
+// starts (the environment goes with every hand-off) so that it finds that file again first: two
+// study files of the same volume, part file and study number are never taken for each other.
+constexpr char kStudyFileVariable[] = "SUITE_STUDY_FILE";
+
 // Finds the study file of a block among the study files of the working folder.
 std::optional<Study> FindStudyOf(const ChartDataSet& block) {
-  for (const auto& name : FindStudyFiles(".")) {
+  std::vector<std::string> files = FindStudyFiles(".");
+  if (const char* named = std::getenv(kStudyFileVariable)) {
+    auto it = std::find(files.begin(), files.end(), std::string(named));
+    if (it != files.end()) std::rotate(files.begin(), it, it + 1);
+  }
+  for (const auto& name : files) {
     Study s;
     std::string message;
     if (ReadStudyFile(name, s, message, kKeepNoSamples) && s.volume == block.VolumeName &&
@@ -151,6 +162,7 @@ void LoadAndStart(Manager& m, const Study& listed, int number, int firstSample, 
   }
   if (handOff == kHandOffContinueBatch) NoteBatchCharacteristic(number);
   ShowLoadingNotice(m.t);
+  ::setenv(kStudyFileVariable, study.file.c_str(), 1);
   const std::string report = ReportProgramFor(set);
   int code = Trap([&] { StartWithChartBlock(m.t.backend(), report, set); });
   // Only a failed start comes back here.

@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "charts/action_codes.h"
+#include "charts/chart_statistics.h"
 #include "platform/core/error.h"
 #include "platform/files/atomic_replace.h"
 #include "platform/files/file_descriptors.h"
@@ -17,22 +18,6 @@
 
 namespace suite::chartmgr {
 namespace {
-
-// Shewhart control-chart constants for subgroup sizes 2 to 6, as published in the ASTM Manual on
-// Presentation of Data and Control Chart Analysis (ASTM MNL 7, table of factors for computing
-// control-chart lines) and in D. C. Montgomery, Introduction to Statistical Quality Control,
-// Appendix VI: A2 (Xbar limits from R-bar), d2 (sigma = R-bar / d2), D3 and D4 (range limits).
-// Row 1 holds the factors for individual measurements with moving ranges of two: 3 / d2(2) =
-// 2.660, d2(2) = 1.128, D3(2) = 0 and D4(2) = 3.267.
-constexpr float kFactors[7][5] = {
-    {0, 0, 0, 0, 0},
-    {0, 2.660f, 1.128f, 0, 3.267f},
-    {0, 1.880f, 1.128f, 0, 3.267f},
-    {0, 1.023f, 1.693f, 0, 2.574f},
-    {0, 0.729f, 2.059f, 0, 2.282f},
-    {0, 0.577f, 2.326f, 0, 2.114f},
-    {0, 0.483f, 2.534f, 0, 2.004f},
-};
 
 // The room each text of the study has on the report screens and the plotted page (longer texts
 // run off the screen or make the plotting utility shrink the whole page); docs/study-files.md
@@ -189,11 +174,6 @@ bool HoldsExactly(const std::string& path, const std::string& bytes) {
 }
 
 }  // namespace
-
-void FillFactorTable(ChartDataSet& block) {
-  for (int n = 1; n <= kFactorRows; ++n)
-    for (int col = 0; col <= kFactorColumns; ++col) block.FactorTable[n][col] = kFactors[n][col];
-}
 
 bool NeedsFirstSample(const Characteristic& c) {
   return c.kind != "CAP" && c.sampleCount > kMaxSamples;

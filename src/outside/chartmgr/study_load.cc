@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cmath>
 #include <stdexcept>
 
 #include "charts/action_codes.h"
@@ -103,8 +102,6 @@ void LoadSamples(const Characteristic& c, int first, ChartDataSet& block) {
   block.SampleCount = static_cast<int16_t>(count);
   float sumAverage = 0, sumRange = 0;
   int active = 0;
-  bool havePrevious = false;
-  float previous = 0;
   for (int s = 1; s <= count; ++s) {
     const StudySample& in = c.samples[static_cast<size_t>(first - c.firstKept + s - 1)];
     block.SampleDate[s] = in.date;
@@ -114,20 +111,17 @@ void LoadSamples(const Characteristic& c, int first, ChartDataSet& block) {
     for (int j = 1; j <= block.SubgroupSize && j <= static_cast<int>(in.values.size()); ++j)
       block.Measurement[s][j] = in.values[static_cast<size_t>(j - 1)];
     AverageAndRange(in.values, block.SampleAverage[s], block.SampleRange[s]);
-    if (mvg) {
-      // A moving range of two against the previous counted sample; the first counted has none.
-      block.SampleRange[s] = 0;
-      if (in.status == "T" && !IsNotGiven(block.Measurement[s][1])) {
-        if (havePrevious) block.SampleRange[s] = std::fabs(block.Measurement[s][1] - previous);
-        previous = block.Measurement[s][1];
-        havePrevious = true;
-      }
-    }
+    if (mvg) block.SampleRange[s] = 0;  // the moving ranges follow, once all are in
     if (in.status == "T") {
       ++active;
       sumAverage += block.SampleAverage[s];
       sumRange += block.SampleRange[s];
     }
+  }
+  if (mvg) {
+    // Moving ranges of two against the previous counted sample; the first counted has none.
+    int movingRanges = 0;
+    sumRange = StoreMovingRanges(block, movingRanges);
   }
   block.ActiveCount = static_cast<int16_t>(active);
   block.GrandAverage = active > 0 ? sumAverage / static_cast<float>(active) : 0.0f;

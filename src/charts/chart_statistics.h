@@ -51,6 +51,19 @@ inline constexpr float kMovingRangeA2 = 2.66f;
 inline constexpr float kMovingRangeD4 = 3.27f;
 inline constexpr float kMovingRangeSigmaFactor = 0.887f;
 
+// The specification limits that follow from the tolerances: with a nominal value given, the
+// nominal less the lower and plus the upper tolerance; without one the tolerances are the limits
+// themselves (the minimum and the maximum). Whether each side is given is the caller's to say.
+struct ToleranceLimits {
+  float lower = 0;
+  float upper = 0;
+};
+constexpr ToleranceLimits ToleranceLimitsOf(bool hasNominal, float nominal, float upperTolerance,
+                                            float lowerTolerance) {
+  if (!hasNominal) return {lowerTolerance, upperTolerance};
+  return {nominal - lowerTolerance, nominal + upperTolerance};
+}
+
 // Fills the block's FactorTable rows `smallest` to 6 from kShewhartFactors.
 void FillFactorTable(ChartDataSet& block, int smallest = 1);
 

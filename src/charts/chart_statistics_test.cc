@@ -53,5 +53,29 @@ TEST(ChartStatistics, FillFactorTablePutsEachFactorInItsColumn) {
   EXPECT_EQ(block.FactorTable[1][kFactorColumnD4], kShewhartFactors[2].D4);
 }
 
+// The limits follow from the nominal value and its tolerances, or are the tolerances themselves.
+TEST(ChartStatistics, ToleranceLimitsFollowFromTheNominalValueOrAreGiven) {
+  struct Case {
+    const char* name;
+    bool hasNominal;
+    float nominal, upperTolerance, lowerTolerance;
+    float lower, upper;
+  };
+  const Case cases[] = {
+      {"nominal 10 +0.25 -0.5", true, 10, 0.25f, 0.5f, 9.5f, 10.25f},
+      {"nominal 0 +1 -2", true, 0, 1, 2, -2, 1},
+      {"negative nominal", true, -5, 0.5f, 0.25f, -5.25f, -4.5f},
+      {"no nominal: minimum 9, maximum 11", false, 10, 11, 9, 9, 11},
+      {"no nominal: the nominal's value is not used", false, 100, 2, 1, 1, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ToleranceLimits l =
+        ToleranceLimitsOf(c.hasNominal, c.nominal, c.upperTolerance, c.lowerTolerance);
+    EXPECT_EQ(l.lower, c.lower);
+    EXPECT_EQ(l.upper, c.upper);
+  }
+}
+
 }  // namespace
 }  // namespace suite

@@ -90,7 +90,7 @@ std::optional<float> EstimateSigmaFromRanges(ChartDataSet& block) {
       }
     }
     block.AverageRange = sum / static_cast<float>(counted);
-    float d2 = block.FactorTable[n][2];
+    float d2 = block.FactorTable[n][kFactorColumnD2];
     return SigmaFromAverageRange(block.AverageRange, d2);
   }
   if (kind.individuals) {

@@ -8,6 +8,7 @@
 
 #include "charts/chart_codes.h"
 #include "charts/chart_screen.h"
+#include "charts/chart_statistics.h"
 #include "charts/control_limits.h"
 #include "charts/plot_box.h"
 #include "charts/run_rules.h"
@@ -326,16 +327,13 @@ void DrawXbarRTexts(Terminal& t, const ChartDataSet& block, const XbarRLimits& l
 // The tolerance lines of the individuals chart: (value, label) of those that are drawn.
 std::vector<std::pair<float, const char*>> SpecificationLines(const ChartDataSet& block) {
   std::vector<std::pair<float, const char*>> lines;
-  if (!IsNotGiven(block.Nominal)) {
-    if (!IsNotGiven(block.LowerTolerance))
-      lines.push_back({block.Nominal - block.LowerTolerance, "LS"});
-    if (!IsNotGiven(block.UpperTolerance))
-      lines.push_back({block.Nominal + block.UpperTolerance, "US"});
-  } else if (!IsNotGiven(block.UpperTolerance)) {
-    lines.push_back({block.UpperTolerance, "US"});
-  } else if (!IsNotGiven(block.LowerTolerance)) {
-    lines.push_back({block.LowerTolerance, "LS"});
-  }
+  const bool nominal = !IsNotGiven(block.Nominal);
+  const bool upper = !IsNotGiven(block.UpperTolerance), lower = !IsNotGiven(block.LowerTolerance);
+  const ToleranceLimits limits =
+      ToleranceLimitsOf(nominal, block.Nominal, block.UpperTolerance, block.LowerTolerance);
+  // Without a nominal value one line at most: the maximum, else the minimum.
+  if (lower && (nominal || !upper)) lines.push_back({limits.lower, "LS"});
+  if (upper) lines.push_back({limits.upper, "US"});
   return lines;
 }
 

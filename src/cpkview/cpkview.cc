@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "capability/capability_study.h"
+#include "capability/figure_lines.h"
 #include "charts/batch_log.h"
 #include "charts/block_refusal.h"
 #include "charts/chart_block_text.h"
@@ -233,72 +234,10 @@ void DrawLines(Terminal& t, const FigureLines& lines, size_t from, size_t to, in
   for (size_t k = from; k < to && k < lines.size(); ++k) t.PrintAt(row++, 43, lines[k]);
 }
 
-// The tolerance lines.
-void AddSpecification(FigureLines& out, const CpkviewState& s,
-                      const capability::Specification& spec) {
-  const ChartDataSet& block = s.block;
-  const std::string& vt = s.valueTemplate;
-  if (spec.hasNominal) {
-    out.push_back(Using("SPECIFIED VALUE: " + vt, {block.Nominal}));
-    if (spec.hasUpper) out.push_back(Using("TOLERANCE +:     " + vt, {block.UpperTolerance}));
-    if (spec.hasLower) out.push_back(Using("TOLERANCE -:     " + vt, {block.LowerTolerance}));
-  } else {
-    if (spec.hasUpper) out.push_back(Using("MAXIMUM: " + vt, {block.UpperTolerance}));
-    if (spec.hasLower) out.push_back(Using("MINIMUM: " + vt, {block.LowerTolerance}));
-  }
-}
-
-// The extremes of the readings, shared by the capability chart and the normal chart.
-void AddExtremes(FigureLines& out, const CpkviewState& s, const capability::StudyCore& st) {
-  const std::string& vt = s.valueTemplate;
-  out.push_back(Using("LOW MEAS. : " + vt, {st.counts.lowReading}));
-  out.push_back(Using("HIGH MEAS.: " + vt, {st.counts.highReading}));
-  out.push_back(Using("RANGE     : " + vt, {st.counts.readingRange}));
-}
-
-// The process mean with the digits the data have: one place more than the readings (as the
-// control chart's XDB shows the grand average), or more where the mean's five digit positions
-// reach further, aligned with the values above it. Written from the mean in double precision, so
-// that a mean of 1250.0046 keeps its last digit.
-std::string MeanLine(const ChartDataSet& block, double mean) {
-  const std::string shortText = capability::ShortNumber(static_cast<float>(mean), 5);
-  const size_t point = shortText.find('.');
-  const int shortDecimals =
-      point == std::string::npos ? 0 : static_cast<int>(shortText.size() - point - 1);
-  const int decimals = std::clamp(std::max(block.DecimalDigits + 1, shortDecimals), 0, 9);
-  const int width = std::clamp<int>(block.IntegerDigits, 1, 9) + 1 + decimals;
-  char text[64];
-  std::snprintf(text, sizeof text, "MEAN      : %*.*f", width, decimals, mean);
-  return text;
-}
-
-// The capability figures, sigma and the shape, as the report has always shown them; then, with
-// `performance`, the interval of Cpk and, with sigma estimated from the ranges, Pp and Ppk (from
-// the readings' own sigma) with that sigma. They follow the report's own figures so that its
-// first page (the one a batch prints) keeps every figure it had; what no longer fits turns to
-// the second page. With the readings' own sigma Pp and Ppk equal Cp and Cpk and are not shown
-// twice.
-void AddCapabilityFigures(FigureLines& out, const capability::StudyCore& st, bool performance) {
-  const capability::CapabilityFigures& f = st.figures;
-  const bool twoSigmas = performance && st.sigmaEstimated;
-  if (f.hasRatio) {
-    out.push_back(Using("CAP.RATIO : ##.###", {f.capRatio}));
-    out.push_back(Using("CP. INDEX : ##.###", {f.cpIndex}));
-  }
-  out.push_back(Using("Cpk       : ##.###", {f.cpk}));
-  out.push_back(Using("SIGMA &: &", {std::string(st.sigmaEstimated ? "EST." : "ACT."),
-                                     capability::ShortNumber(st.sigma, 7)}));
-  out.push_back(Using("Z MIN.    : ##.## ", {f.zMin}));
-  out.push_back(Using("SKEWNESS  : ##.## ", {st.moments.skewness}));
-  out.push_back(Using("KURTOSIS  : ##.## ", {st.moments.kurtosis}));
-  if (performance)
-    out.push_back(Using("Cpk 95%   : ##.### TO ##.###", {st.cpkInterval.low, st.cpkInterval.high}));
-  if (twoSigmas) {
-    if (f.hasRatio) out.push_back(Using("PP. INDEX : ##.###", {st.overall.cpIndex}));
-    out.push_back(Using("Ppk       : ##.###", {st.overall.cpk}));
-    out.push_back(
-        Using("SIGMA &: &", {std::string("ACT."), capability::ShortNumber(st.moments.sigma, 7)}));
-  }
+FigureLines TextsOf(const std::vector<capability::FigureLine>& lines) {
+  FigureLines texts;
+  for (const capability::FigureLine& line : lines) texts.push_back(line.Text());
+  return texts;
 }
 
 // A vertical tolerance line with its label above the box.
@@ -363,15 +302,16 @@ void DrawCapability(Terminal& t, CpkviewState& s, const std::vector<float>& read
   if (spec.hasUpper) SpecLine(t, s, box, at, spec.upperLimit, "US");
   DrawCellNotes(t, h, n);
 
-  FigureLines lines;
-  AddSpecification(lines, s, spec);
-  AddExtremes(lines, s, st);
-  lines.push_back(MeanLine(work, st.moments.exactMean));
-  if (spec.hasLower) lines.push_back(Using("% < SPEC. : ##.## ACT. ", {st.counts.pctBelowAct}));
-  if (spec.hasUpper) lines.push_back(Using("% > SPEC. : ##.## ACT. ", {st.counts.pctAboveAct}));
-  if (spec.hasLower) lines.push_back(Using("% < SPEC. : ##.## EST. ", {st.estimates.pctBelowEst}));
-  if (spec.hasUpper) lines.push_back(Using("% > SPEC. : ##.## EST. ", {st.estimates.pctAboveEst}));
-  AddCapabilityFigures(lines, st, true);
+  capability::FigureLineChoice choice;
+  choice.valueTemplate = s.valueTemplate;
+  choice.counts = &st.counts;
+  choice.estimates = &st.estimates;
+  choice.mean = true;
+  // The interval of Cpk and, with sigma estimated from the ranges, Pp and Ppk follow the
+  // report's own figures, so that its first page (the one a batch prints) keeps every figure it
+  // had; what no longer fits turns to the second page.
+  choice.performance = true;
+  const FigureLines lines = TextsOf(capability::CapabilityFigureLines(work, st, choice));
   // The figures run from row 7 to row 24, passing over row 23 when the cell note there reaches
   // column 42; what does not fit goes on the second page of figures (F3).
   std::vector<int> rows;
@@ -453,14 +393,11 @@ void DrawNormal(Terminal& t, CpkviewState& s) {
   if (spec.hasLower) specLine(spec.lowerSpec, "LS");
   if (spec.hasUpper) specLine(spec.upperSpec, "US");
 
-  FigureLines lines;
-  AddSpecification(lines, s, spec);
-  AddExtremes(lines, s, st);
-  if (line.fitted)
-    lines.push_back(Using("CORRELATION: ##.##", {static_cast<float>(line.correlation)}));
-  else
-    lines.push_back("CORRELATION:    --");
-  AddCapabilityFigures(lines, st, false);
+  capability::FigureLineChoice choice;
+  choice.valueTemplate = s.valueTemplate;
+  choice.normalChart = true;
+  if (line.fitted) choice.correlation = line.correlation;
+  const FigureLines lines = TextsOf(capability::CapabilityFigureLines(work, st, choice));
   DrawLines(t, lines, 0, lines.size(), 8);
   if (!line.fitted) t.PrintAt(24, 2, "UNABLE TO FIT LINE");
 }

@@ -49,25 +49,40 @@ struct CpkviewState {
   int capabilityPage = 0;
 };
 
+void DrawHistogram(Terminal& t, CpkviewState& s, const std::vector<float>& readings);
+void DrawCapability(Terminal& t, CpkviewState& s, const std::vector<float>& readings);
+void DrawNormal(Terminal& t, CpkviewState& s, const std::vector<float>& readings);
+
+// The reports, one entry each: the report code the block asks for it by, the name over its
+// chart (also its page's name in a batch's list of pages) and what draws it.
+struct ReportEntry {
+  Report report;
+  const char* code;
+  const char* title;
+  void (*draw)(Terminal& t, CpkviewState& s, const std::vector<float>& readings);
+};
+
+constexpr ReportEntry kReports[] = {
+    {Report::kHistogram, "HIS", "HISTOGRAM", DrawHistogram},
+    {Report::kCapability, "CAP", "CAPABILITY", DrawCapability},
+    {Report::kNormal, "NORM", "NORMAL PROBABILITY CHART", DrawNormal},
+};
+
+const ReportEntry* EntryOf(Report r) {
+  for (const ReportEntry& e : kReports)
+    if (e.report == r) return &e;
+  return nullptr;
+}
+
 Report ReportOf(const std::string& code) {
-  if (code == "HIS") return Report::kHistogram;
-  if (code == "CAP") return Report::kCapability;
-  if (code == "NORM") return Report::kNormal;
+  for (const ReportEntry& e : kReports)
+    if (code == e.code) return e.report;
   return Report::kNone;
 }
 
 const char* TitleOf(Report r) {
-  switch (r) {
-    case Report::kHistogram:
-      return "HISTOGRAM";
-    case Report::kCapability:
-      return "CAPABILITY";
-    case Report::kNormal:
-      return "NORMAL PROBABILITY CHART";
-    case Report::kNone:
-      break;
-  }
-  return "CAPABILITY REPORTS";
+  const ReportEntry* e = EntryOf(r);
+  return e ? e->title : "CAPABILITY REPORTS";
 }
 
 std::vector<float> ReadingsOf(const ChartDataSet& block) {
@@ -202,7 +217,7 @@ void DrawCellNotes(Terminal& t, const cpk::HistogramCells& h, int readings) {
 }
 
 // The histogram page: the bars over the cells and the class table.
-void DrawHistogram(Terminal& t, const CpkviewState& s, const std::vector<float>& readings) {
+void DrawHistogram(Terminal& t, CpkviewState& s, const std::vector<float>& readings) {
   const cpk::HistogramCells h = cpk::PlanCells(readings, s.block);
   StartPage(t, s, Report::kHistogram);
   const int top = cpk::FrequencyTop(static_cast<float>(h.largest));
@@ -327,7 +342,7 @@ void DrawCapability(Terminal& t, CpkviewState& s, const std::vector<float>& read
   }
 }
 
-void DrawNormal(Terminal& t, CpkviewState& s) {
+void DrawNormal(Terminal& t, CpkviewState& s, const std::vector<float>& /*readings*/) {
   ChartDataSet work = s.block;
   capability::NormalStudy st;
   StatsProblem problem = capability::StudyNormal(work, st);
@@ -426,18 +441,9 @@ void DrawReport(Terminal& t, CpkviewState& s, Report r) {
   // readings near the limits of the range, more digits than a value can show) leave the page
   // with what is wrong in place of the chart; the block stays as it came.
   try {
-    switch (r) {
-      case Report::kHistogram:
-        DrawHistogram(t, s, readings);
-        return;
-      case Report::kCapability:
-        DrawCapability(t, s, readings);
-        return;
-      case Report::kNormal:
-        DrawNormal(t, s);
-        return;
-      case Report::kNone:
-        break;
+    if (const ReportEntry* e = EntryOf(r)) {
+      e->draw(t, s, readings);
+      return;
     }
   } catch (const RunError& e) {
     if (!IsDivisionError(e.code())) throw;
@@ -466,17 +472,9 @@ bool PrintPage(Terminal& t, CpkviewState& s, std::string* where = nullptr) {
 
 // The name of a report's page in an unattended batch's list of pages.
 std::string BatchPageName(Report r, int capabilityPage) {
-  switch (r) {
-    case Report::kHistogram:
-      return "HISTOGRAM";
-    case Report::kCapability:
-      return capabilityPage == 0 ? "CAPABILITY" : "CAPABILITY, SECOND PAGE";
-    case Report::kNormal:
-      return "NORMAL PROBABILITY CHART";
-    case Report::kNone:
-      break;
-  }
-  return {};
+  if (r == Report::kCapability && capabilityPage != 0) return "CAPABILITY, SECOND PAGE";
+  const ReportEntry* e = EntryOf(r);
+  return e ? e->title : std::string();
 }
 
 [[noreturn]] void RunBatch(Terminal& t, CpkviewState& s) {

@@ -1,5 +1,6 @@
 #include "cpkview/reports.h"
 
+#include "charts/capability_reports.h"
 #include "cpkview/capability_page.h"
 #include "cpkview/histogram_page.h"
 #include "cpkview/normal_page.h"
@@ -7,10 +8,11 @@
 namespace suite::cpk {
 namespace {
 
+// In the order of the report program's menu, whose codes and labels they take.
 constexpr ReportEntry kReports[] = {
-    {Report::kHistogram, "HIS", "HISTOGRAM", DrawHistogram},
-    {Report::kCapability, "CAP", "CAPABILITY", DrawCapability},
-    {Report::kNormal, "NORM", "NORMAL PROBABILITY CHART", DrawNormal},
+    {Report::kHistogram, kCapabilityReports[0].code, kCapabilityReports[0].label, DrawHistogram},
+    {Report::kCapability, kCapabilityReports[1].code, kCapabilityReports[1].label, DrawCapability},
+    {Report::kNormal, kCapabilityReports[2].code, kCapabilityReports[2].label, DrawNormal},
 };
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "charts/chart_screen.h"
 #include "charts/chart_statistics.h"
 #include "charts/control_limits.h"
+#include "charts/display_flags.h"
 #include "charts/plot_box.h"
 #include "charts/run_rules.h"
 #include "platform/core/clock.h"
@@ -31,19 +32,11 @@ std::string Blanks(int n) {
   return std::string(static_cast<size_t>(n), ' ');
 }
 
-// Deleted samples are plotted (as crosses) when the display flag begins with "T", and they take
-// part in the automatic scales unless it begins with "F".
-bool ShowsDeleted(const ChartDataSet& block) {
-  return !block.DisplayFlags.empty() && block.DisplayFlags[0] == 'T';
-}
-bool HidesDeleted(const ChartDataSet& block) {
-  return !block.DisplayFlags.empty() && block.DisplayFlags[0] == 'F';
-}
 // The samples the Xbar chart plots: all but skipped ones, and but deleted ones when hidden.
 bool PlottedOnXbar(const ChartDataSet& block, int s) {
   const std::string& status = block.SampleStatus[s];
   if (IsSkippedStatus(status)) return false;
-  return !(IsDeletedStatus(status) && HidesDeleted(block));
+  return !(IsDeletedStatus(status) && HidesDeletedSamples(block));
 }
 
 // The end of the sample axis: the smallest multiple of 25 not below the sample count.
@@ -74,7 +67,7 @@ XbarRScales AutomaticScales(const ChartDataSet& block, const XbarRLimits& l) {
       sc.xbarHigh = std::max(sc.xbarHigh, block.SampleAverage[s]);
     }
     // Skipped samples count in the range scale; hidden deleted ones do not.
-    if (!(IsDeletedStatus(block.SampleStatus[s]) && HidesDeleted(block)))
+    if (!(IsDeletedStatus(block.SampleStatus[s]) && HidesDeletedSamples(block)))
       sc.rangeHigh = std::max(sc.rangeHigh, block.SampleRange[s]);
   }
   return sc;
@@ -225,7 +218,7 @@ void PlotSamples(GraphicsScreen& g, Terminal& t, const SpcviewState& s, const Ce
     px = x;
     py = y;
   }
-  if (ShowsDeleted(block)) {
+  if (ShowsDeletedSamples(block)) {
     for (int i = 1; i <= n; ++i)
       if (IsDeletedStatus(block.SampleStatus[i])) g.Cross(sampleX(i), box.ClampedY(value[i]));
   }
@@ -234,7 +227,7 @@ void PlotSamples(GraphicsScreen& g, Terminal& t, const SpcviewState& s, const Ce
     for (int i = 1; i <= n; ++i) {
       const std::string& status = block.SampleStatus[i];
       const bool drawn =
-          IsCountedStatus(status) || (IsDeletedStatus(status) && ShowsDeleted(block));
+          IsCountedStatus(status) || (IsDeletedStatus(status) && ShowsDeletedSamples(block));
       const std::string code = Code(codes[i]);
       if (!drawn || code == "  ") continue;
       const int x = sampleX(i), y = box.ClampedY(value[i]);

@@ -9,6 +9,7 @@
 #include "charts/batch_log.h"
 #include "charts/block_refusal.h"
 #include "charts/chart_codes.h"
+#include "charts/capability_reports.h"
 #include "charts/chart_errors.h"
 #include "charts/data_kind.h"
 #include "charts/run_rules.h"
@@ -40,7 +41,12 @@ enum Selection {
   kBatch = 8,
 };
 
-[[noreturn]] void StartCapabilityModule(Terminal& t, SpcviewState& s, std::string_view report) {
+// The report code of a capability module's menu item (kHistogram onwards).
+const char* CapabilityReportCode(int selection) {
+  return kCapabilityReports[selection - kHistogram].code;
+}
+
+[[noreturn]] void StartCapabilityModule(Terminal& t, SpcviewState& s, const char* report) {
   ShowReportNotice(t);
   s.block.ReportCode = report;
   HandOff(t, s, "CPKVIEW");
@@ -85,8 +91,11 @@ void ShowMenu(Terminal& t, SpcviewState& s) {
     t.PrintAt(12, 2, "8. BATCH REPORTING");
     base = 4;
   }
-  const char* items[] = {". HISTOGRAM", ". CAPABILITY", ". NORMAL PROBABILITY CHART"};
-  for (int k = 0; k < 3; ++k) t.PrintAt(base + 4 + k, 2, std::to_string(base + k) + items[k]);
+  int k = 0;
+  for (const CapabilityReport& report : kCapabilityReports) {
+    t.PrintAt(base + 4 + k, 2, std::to_string(base + k) + ". " + report.label);
+    ++k;
+  }
 
   const std::string endKeys{scan::kF1, scan::kF2, scan::kF10};
   const std::optional<int> choice = AskMenuSelection(t, s, endKeys, [&](int n) {
@@ -381,10 +390,10 @@ void RunReports(Terminal& t, SpcviewState& s) {
             AskCellOptions(t, s, histogram ? CellReport::kHistogram : CellReport::kCapability);
         BuildCellOptions(s.block, s.cells);
         if (scanCode == scan::kF2) break;
-        StartCapabilityModule(t, s, histogram ? kReportHistogram : kReportCapability);
+        StartCapabilityModule(t, s, CapabilityReportCode(s.selection));
       }
       case kNormal:
-        StartCapabilityModule(t, s, kReportNormal);
+        StartCapabilityModule(t, s, CapabilityReportCode(s.selection));
       case kPlotting:
         ShowReportNotice(t);
         s.block.PlotMinimum1 = 2;

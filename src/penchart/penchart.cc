@@ -41,9 +41,14 @@ struct Answer {
 Answer Ask(Penchart& p, int row, int column, int length, std::string_view endKeys,
            std::string_view mode) {
   Answer a;
-  float abort = 0;
-  ChartFieldInput(p.t, row, column, a.text, length, endKeys, mode, a.endKey,
-                  DisplayAdapterOf(p.data), "N", abort);
+  ChartFieldInput(p.t,
+                  {.row = row,
+                   .column = column,
+                   .length = length,
+                   .endKeys = endKeys,
+                   .mode = mode,
+                   .display = DisplayAdapterOf(p.data)},
+                  a.text, a.endKey);
   return a;
 }
 

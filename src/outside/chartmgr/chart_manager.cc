@@ -98,9 +98,8 @@ void ShowMessage(Manager& m) {
 Key AskNumber(Manager& m, int row, int col, int length, std::string& text,
               std::string_view endKeys = "<") {
   std::string endKey;
-  float abort = 0;
-  ChartFieldInput(m.t, row, col, text, length, endKeys, "N", endKey, DisplayAdapter::kColour, "N",
-                  abort);
+  ChartFieldInput(m.t, {.row = row, .column = col, .length = length, .endKeys = endKeys}, text,
+                  endKey);
   if (endKey.size() == 1 && endKey[0] == kEsc) return FunctionKey(2);
   return endKey;
 }

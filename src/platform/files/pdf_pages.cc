@@ -365,4 +365,11 @@ std::string PrintPdfPage(const std::string& pdfPath, std::string_view kind, std:
                         : ", PAGES " + std::to_string(first) + "-" + std::to_string(last));
 }
 
+std::string PrintPdfVectorPage(const std::string& pdfPath, std::string_view content,
+                               const PdfPaper& paper) {
+  const std::string path = ReplacedPath(pdfPath, kPrinterPlace);
+  return pdfPath + ", PAGE " +
+         std::to_string(AddToPdfFile(path, VectorPagePdf(content, paper)).first);
+}
+
 }  // namespace suite

@@ -396,8 +396,11 @@ plotting_chain() {
     "$compared"
   rm -f "$work"/LPT1-*.png
 
-  # The same plot into a PDF (a fresh one each run) beside the plot to a PNG page.
-  local to_png=(sh -c 'SUITE_PRINTER="$1/plot.prn" exec "$2" PLOT50.PLT' sh "$work" "$bin/GX")
+  # The same plot into a PDF (a fresh one each run) beside the plot to a PNG page (likewise the
+  # only page there: each command removes what the run before it printed, so both pay for the same
+  # removal).
+  local to_png=(sh -c 'rm -f "$1"/plot-*.png "$1/plot.prn"; SUITE_PRINTER="$1/plot.prn" exec "$2" PLOT50.PLT'
+    sh "$work" "$bin/GX")
   local to_pdf=(sh -c 'rm -rf "$1/plot.pdf" "$1/plot.pdf.d"; SUITE_PRINTER="$1/plot.pdf" exec "$2" PLOT50.PLT'
     sh "$work" "$bin/GX")
   out=$("$timer" 10 -- "${to_png[@]}" --vs "${to_pdf[@]}")

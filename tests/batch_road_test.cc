@@ -315,8 +315,8 @@ TEST(UnattendedBatch, PrintsThePagesOfTheInteractiveBatch) {
   }
 }
 
-// Into a PDF: the same pages (pdfinfo's count, each page's text as pdftotext reads it, the pages
-// kept beside the PDF byte for byte), with the printer given either way.
+// Into a PDF: the same pages (pdfinfo's count, each page's text as pdftotext reads it) under the
+// same title, with the printer given either way.
 TEST(UnattendedBatch, APdfOfTheSamePages) {
   Workspace interactive;
   interactive.CopyData("STUDY12.CSV");
@@ -337,17 +337,20 @@ TEST(UnattendedBatch, APdfOfTheSamePages) {
     ExpectPageLines(r.output, CompleteLine(road), {1, 2});
     const std::string got = ws.PathOf("OUT.pdf");
     EXPECT_EQ(PdfPageCount(got), pages);
+    // Named as the interactive batch names it, though no menu showed the study's header.
+    std::smatch title;
+    const std::string info = CommandOutput("pdfinfo '" + got + "' 2>/dev/null");
+    EXPECT_TRUE(std::regex_search(info, title, std::regex("Title: +(.*)\n")) &&
+                title[1] == "STUDY 12, PART A-1047, REV C, CHARACTERISTIC 1 BORE DIAMETER")
+        << info;
     for (int p = 1; p <= pages; ++p) {
       const std::string page = " -f " + std::to_string(p) + " -l " + std::to_string(p) + " ";
       EXPECT_EQ(CommandOutput("pdftotext" + page + "'" + got + "' -"),
                 CommandOutput("pdftotext" + page + "'" + want + "' -"))
           << p;
     }
-    // The pages kept beside the PDF, where the PDF printer keeps them.
-    if (std::filesystem::is_directory(interactive.PathOf("OUT.pdf.d"))) {
-      EXPECT_TRUE(FolderFiles(ws.PathOf("OUT.pdf.d")) ==
-                  FolderFiles(interactive.PathOf("OUT.pdf.d")));
-    }
+    // Nothing is kept beside the PDF: the pages are in it.
+    EXPECT_FALSE(std::filesystem::exists(ws.PathOf("OUT.pdf.d")));
   }
 }
 
@@ -430,6 +433,38 @@ TEST(UnattendedBatch, GoesOnPastMovingRangeData) {
   EXPECT_EQ(r.status, 0) << r.errors;
   ExpectPageLines(r.output, CompleteLine(road), {1, 3});
   EXPECT_EQ(r.trace, road.trace);
+}
+
+// Readings kept for the capability reports alone ("CAP") have no control charts: their batch
+// pages are the capability module's, never a DIVISION BY ZERO that stops the batch.
+TEST(UnattendedBatch, CapabilityDataPrintTheirCapabilityPages) {
+  Workspace ws;
+  ws.CopyData("CAPSTUDY.CSV");
+  RunResult r = UnattendedBatch(ws, {"CAPSTUDY.CSV", "--batch", "OUT.pdf"});
+  EXPECT_EQ(r.status, 0) << r.errors;
+  EXPECT_EQ(r.output,
+            "PAGE 1: CHARACTERISTIC 1, HISTOGRAM\n"
+            "PAGE 2: CHARACTERISTIC 1, CAPABILITY\n"
+            "PAGE 3: CHARACTERISTIC 1, CAPABILITY, SECOND PAGE\n"
+            "PAGE 4: CHARACTERISTIC 1, NORMAL PROBABILITY CHART\n"
+            "BATCH REPORTING COMPLETE: 4 PAGES, OUT.pdf, PAGES 1-4\n");
+}
+
+// A second study file of the same volume, part file and study number (a sheet saved again under
+// another name) is never taken for the one the batch began with.
+TEST(UnattendedBatch, GoesOnInTheStudyFileItBeganWith) {
+  Workspace ws;
+  ws.CopyData("STUDY12.CSV");
+  ws.CopyData("CAPSTUDY.CSV");
+  const std::string bores = ws.Read("STUDY12.CSV"), cap = ws.Read("CAPSTUDY.CSV");
+  // Characteristic 1 of STUDY12.CSV, then a characteristic 2 of other readings.
+  ws.Write("MIX.CSV", bores.substr(0, bores.find("CHARACTERISTIC,BORE DEPTH")) +
+                          cap.substr(cap.find("CHARACTERISTIC,")));
+  RunResult r = UnattendedBatch(ws, {"STUDY12.CSV", "--batch", "OUT.pdf"});
+  EXPECT_EQ(r.status, 0) << r.errors;
+  EXPECT_NE(r.output.find("PAGE 6: CHARACTERISTIC 2, X BAR AND R CHARTS\n"), std::string::npos)
+      << r.output;
+  EXPECT_NE(r.output.find("BATCH REPORTING COMPLETE: 10 PAGES"), std::string::npos) << r.output;
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include "charts/action_codes.h"
 #include "charts/chart_block_text.h"
+#include "charts/chart_statistics.h"
 #include "tests/harness.h"
 #include "tests/support/chart_blocks_for_test.h"
 
@@ -103,7 +104,7 @@ ChartDataSet ExpectedHoleX() {
   }
   d.SampleComment[1] = "FIRST, CAREFUL";
   d.SampleComment[3] = "TOOL";
-  hpgl::test::FillFactorTable(d, 1);
+  FillFactorTable(d);
   d.CharMeasured = "HOLE X";
   d.Units = "MM";
   d.Nominal = 10.5f;

@@ -122,7 +122,8 @@ TEST(FindingsOutput, RefusedBlocksEndWithStatusTwo) {
   Workspace ws;
   RunResult r = ws.Run("SPCVIEW", "", {}, {"--findings"});
   EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(r.errors, "--findings needs a block (--block FILE)\n");
+  EXPECT_EQ(r.errors.rfind("SPCVIEW: --findings goes with --block FILE\nUsage: SPCVIEW", 0), 0u)
+      << r.errors;
 }
 
 // The individual-measurements chart names each reading by its sample and place: two readings of

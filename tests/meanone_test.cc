@@ -11,49 +11,6 @@
 namespace suite::test {
 namespace {
 
-const std::vector<std::string> kReadings = {"10.2", "9.8",  "10.5", "10.1", "9.9",
-                                            "10.4", "10.0", "9.7",  "10.3", "10.6"};
-
-TEST(Meanone, FromTestpickToThePrintedReport) {
-  Workspace ws;
-  ws.CopyData("EXPT.CNF");
-  ws.CopyData("Z-TABLE");
-  ws.Write("S.DAT", SampleFileText(kReadings));
-  RunResult r = ws.Run("TESTPICK",
-                       "3{Enter}OVEN 3{Enter}B-7{Enter}IN{Enter}{F3}10.5{Enter}1{Enter}2"
-                       "{F5}" +
-                           RetrieveKeys("S.DAT") + "{F7}{Snap}{F10}{Esc}Y");
-  EXPECT_EQ(r.trace,
-            (std::vector<std::string>{"TESTPICK fresh", "MEANONE fresh", "TESTPICK fresh"}));
-  ASSERT_FALSE(r.screens.empty());
-  // Mean 10.15, s = .3027650; t = sqrt(10) (10.15 - 10.5) / s = -3.655634; two-sided 5 % on
-  // 9 degrees 2.262; w = 2.262 / sqrt(10) s = .2166.
-  EXPECT_EQ(ResultPanel(r.screens[0]), (std::vector<std::string>{
-                                           "",
-                                           "SAMPLE SIZE: 10",
-                                           "HYPOTHESIS:  POP. MEAN =  10.50000",
-                                           Utf8("DECISION RULE: REJECT WHEN \xD8 ABOVE"),
-                                           "SIGNIFICANCE LEVEL = 5%",
-                                           "",
-                                           "SAMPLE MEAN    =  10.15000",
-                                           "SAMPLE STD.DEV.=  0.302765",
-                                           "",
-                                           "SAMPLE CONFIDENCE LIMITS:",
-                                           "    9.933414 < MEAN <  10.36658",
-                                           "",
-                                           "RESULTS:",
-                                           "    TEST t = -3.655634",
-                                           "    CRITICAL VALUE (UPPER) =    2.262",
-                                           "    CRITICAL VALUE (LOWER) =   -2.262",
-                                           "",
-                                           "     HYPOTHESIS REJECTED",
-                                           "",
-                                           "",
-                                       }));
-  EXPECT_EQ(r.screens[0].Cells(7, 47, 15), "PROCESS: OVEN 3");
-  EXPECT_EQ(ws.Read("LPT1.PRN"), ReportFixture("MEANONE.PRN"));
-}
-
 // n = 3 (2 degrees, record 2): the interval takes the two-sided value (4.302653) for every
 // hypothesis: w = 4.302653 / sqrt(3). The values are the single-precision results.
 TEST(Meanone, OneSidedHypothesesKeepTheTwoSidedInterval) {

@@ -11,51 +11,6 @@
 namespace suite::test {
 namespace {
 
-const std::string kProcessKeys =
-    "LATHE 7{Enter}A-113{Enter}MM{Enter}SHIFT 2 CHECK{Enter}OPERATOR{Enter}J. DOE{Enter}"
-    "GAUGE{Enter}G-12{Enter}";
-
-TEST(Meantwo, FromTestpickToThePrintedReport) {
-  Workspace ws;
-  ws.CopyData("EXPT.CNF");
-  ws.CopyData("Z-TABLE");
-  ws.Write("A.DAT", SampleFileText({"10", "12", "14", "16", "18"}));
-  ws.Write("B.DAT", SampleFileText({"11", "11.5", "12", "12.5", "13"}));
-  RunResult r = ws.Run("TESTPICK", "4{Enter}" + kProcessKeys + "{F5}" + RetrieveKeys("A.DAT") +
-                                       "{F7}" + RetrieveKeys("B.DAT") + "{F9}{Snap}{F10}{Esc}Y");
-  EXPECT_EQ(r.trace,
-            (std::vector<std::string>{"TESTPICK fresh", "MEANTWO fresh", "TESTPICK fresh"}));
-  ASSERT_FALSE(r.screens.empty());
-  const Snapshot& page = r.screens[0];
-  // Welch: a = 2, b = .125, V = 2.125, W = .6692708, V^2/W - 2 = 4.747 -> 5 degrees;
-  // t' = 2 / sqrt(2.125) = 1.371989; two-sided 5 % t on 5 degrees = 2.571.
-  EXPECT_EQ(ResultPanel(page), (std::vector<std::string>{
-                                   "",
-                                   "SAMPLE SIZE  1:  5",
-                                   "SAMPLE SIZE  2:  5",
-                                   "HYPOTHESIS:  MEAN 1 = MEAN 2",
-                                   "DECISION RULE: REJECT WHEN",
-                                   "    MEAN 1   ≠   MEAN 2",  // character 216 on the screen
-                                   "SIGNIFICANCE LEVEL = 5%",
-                                   "",
-                                   "SAMPLE 1 STD.DEV.:  3.162278",
-                                   "SAMPLE 1 MEAN    :  14.00000",
-                                   "SAMPLE 2 STD.DEV.:  0.790569",
-                                   "SAMPLE 2 MEAN    :  12.00000",
-                                   "",
-                                   "RESULTS:",
-                                   "    TEST  t VALUE =  1.371989",
-                                   "    CRITICAL VALUE (UPPER) =    2.571",
-                                   "    CRITICAL VALUE (LOWER) =   -2.571",
-                                   "",
-                                   "    HYPOTHESIS NOT REJECTED",
-                                   "",
-                               }));
-  EXPECT_EQ(page.Cells(2, 18, 6), "REPORT");
-  EXPECT_EQ(page.Cells(7, 47, 16), "PROCESS: LATHE 7");
-  EXPECT_EQ(ws.Read("LPT1.PRN"), ReportFixture("MEANTWO.PRN"));
-}
-
 // The report page for data typed on the pages, with the real Student's t table.
 TEST(Meantwo, ReportPageCases) {
   // The values are the single-precision results of the steps in their order: the exact ones

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -196,6 +197,31 @@ TEST(PdfPrinter, ABatchATableAReportAndAPlotInOneFile) {
 }
 
 // The paper: SUITE_PAPER, else the locale's territory; screens fit it at their 4:3 shape.
+// What the PDF writer says about a failure reaches the program's error line in its words and
+// never the screen the program draws; the PDF is left as it was.
+TEST(PdfPrinter, TheWritersWordsAboutAFailureReachTheErrorLine) {
+  Workspace ws;
+  ws.CaptureProgram("CHARTMGR");
+  ws.RemovePrograms({"PDFPRINT"});
+  const std::string writer = ws.ProgramDir() + "/PDFPRINT";
+  std::ofstream(writer) << "#!/bin/sh\necho 'PDFPRINT: no room for the page' >&2\nexit 57\n";
+  std::filesystem::permissions(writer, std::filesystem::perms::owner_all);
+  ChartDataSet table = hpgl::test::Ctl25Calculated();
+  table.DisplayFlags = "TN";
+  ws.Write("block.txt", WriteChartBlock(table));
+  RunResult t = ws.Run("SPCVIEW", "1{Enter}P{Snap}{F2}{Snap}", {{"SUITE_PRINTER", "REPORT.PDF"}},
+                       {"--block", "block.txt"});
+  ASSERT_GE(t.screens.size(), 2u) << t.errors;
+  EXPECT_NE(t.screens[0].Row(25).find("PDFPRINT: no room for the page, CORRECT AND PRESS"),
+            std::string::npos)
+      << t.screens[0].Row(25);
+  for (int r = 1; r < 25; ++r)
+    EXPECT_EQ(t.screens[0].Row(r).find("no room"), std::string::npos) << r;
+  EXPECT_EQ(t.errors.find("no room"), std::string::npos) << t.errors;
+  EXPECT_NE(t.screens[1].Row(25).find("NOT PRINTED"), std::string::npos) << t.screens[1].Row(25);
+  EXPECT_FALSE(ws.Exists("REPORT.PDF"));
+}
+
 TEST(PdfPrinter, OnePaperForEveryPage) {
   const struct {
     std::map<std::string, std::string> env;
@@ -234,6 +260,80 @@ TEST(PdfPrinter, APlotIsADrawing) {
   EXPECT_EQ(PdfPages(pdf), 1);
   EXPECT_TRUE(ImagePages(pdf).empty());
   EXPECT_FALSE(ws.Exists("plots.pdf.d"));
+}
+
+// The box around the ink of a page as pdftoppm renders it at 72 dots an inch (a dot a point), and
+// the page's size; all -1 when it cannot be rendered.
+struct InkBox {
+  int left = -1, top = -1, right = -1, bottom = -1, width = -1, height = -1;
+};
+InkBox PageInk(const std::string& pdf) {
+  InkBox box;
+  std::system(("pdftoppm -r 72 -gray -singlefile " + Quoted(pdf) + " " + Quoted(pdf)).c_str());
+  std::ifstream file(pdf + ".pgm", std::ios::binary);
+  std::stringstream bytes;
+  bytes << file.rdbuf();
+  const std::string pgm = bytes.str();
+  std::istringstream in(pgm);
+  std::string magic;
+  int w = 0, h = 0, max = 0;
+  if (!(in >> magic >> w >> h >> max) || magic != "P5" || max != 255) return box;
+  in.get();
+  const size_t at = static_cast<size_t>(in.tellg());
+  if (pgm.size() < at + static_cast<size_t>(w) * static_cast<size_t>(h)) return box;
+  box.width = w;
+  box.height = h;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      if (static_cast<unsigned char>(pgm[at + static_cast<size_t>(y) * w + x]) >= 200) continue;
+      if (box.left < 0 || x < box.left) box.left = x;
+      if (box.top < 0 || y < box.top) box.top = y;
+      box.right = std::max(box.right, x);
+      box.bottom = std::max(box.bottom, y);
+    }
+  }
+  return box;
+}
+
+// The plot's page is drawn by GX itself, with no PDFPRINT to run: no image on it, its ink inside
+// the margins and its frame where the SVG drawing's page (drawn by PDFPRINT) has it.
+TEST(PdfPrinter, APlotPageNeedsNoPdfPrint) {
+  Workspace ws;
+  ws.Write("PLOT.PLT", PlotFile());
+  const std::map<std::string, std::string> env = {{"SUITE_PRINTER", "plots.pdf"},
+                                                  {"SUITE_PAPER", "a4"}};
+  // The SVG drawing's page as PDFPRINT draws it, for the comparison.
+  RunResult svg = ws.Run("GX", "", {{"SUITE_PRINTER", "LPT1.PRN"}}, {"PLOT.PLT", "PLOT.GX"});
+  ASSERT_EQ(svg.status, 0) << svg.errors;
+  const std::string drawing = ws.Read("PLOT.GX");
+  ws.Write("svg.in", std::to_string(drawing.size()) + "\n" + drawing);
+  ASSERT_EQ(std::system(("SUITE_PAPER=a4 " + Quoted(ws.ProgramDir() + "/PDFPRINT") + " svg < " +
+                         Quoted(ws.PathOf("svg.in")) + " > " + Quoted(ws.PathOf("svg.pdf")))
+                            .c_str()),
+            0);
+
+  ws.RemovePrograms({"PDFPRINT"});
+  RunResult r = ws.Run("GX", "", env, {"PLOT.PLT"});
+  ASSERT_EQ(r.status, 0) << r.errors;
+  const std::string pdf = ws.PathOf("plots.pdf");
+  EXPECT_EQ(PdfPages(pdf), 1);
+  EXPECT_TRUE(ImagePages(pdf).empty());
+  EXPECT_TRUE(WholePdf(pdf));
+
+  const InkBox page = PageInk(pdf), reference = PageInk(ws.PathOf("svg.pdf"));
+  ASSERT_GE(page.left, 0);
+  ASSERT_GE(reference.left, 0);
+  EXPECT_EQ(page.width, reference.width);
+  EXPECT_EQ(page.height, reference.height);
+  constexpr int kMargin = 36;  // half an inch, in dots
+  EXPECT_GE(page.left, kMargin - 1);
+  EXPECT_GE(page.top, kMargin - 1);
+  EXPECT_LE(page.right, page.width - kMargin);
+  EXPECT_LE(page.bottom, page.height - kMargin);
+  EXPECT_NEAR(page.left, reference.left, 2);
+  EXPECT_NEAR(page.top, reference.top, 2);
+  EXPECT_NEAR(page.right, reference.right, 2);
+  EXPECT_NEAR(page.bottom, reference.bottom, 2);
 }
 
 // Two sessions printing reports into one PDF at once, 30 rounds each: every printout completes,

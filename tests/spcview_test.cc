@@ -10,6 +10,7 @@
 #include "charts/action_codes.h"
 #include "charts/chart_block_text.h"
 #include "charts/chart_data_set.h"
+#include "charts/chart_statistics.h"
 #include "tests/harness.h"
 #include "tests/support/chart_blocks_for_test.h"
 
@@ -67,7 +68,7 @@ ChartDataSet CtlBlock(int samples = 9) {
   hpgl::test::ComputeSampleAveragesAndRanges(b);
   b.GrandAverage = 10.0f;
   b.AverageRange = 0.25f;
-  hpgl::test::FillFactorTable(b, 1);
+  FillFactorTable(b);
   return b;
 }
 

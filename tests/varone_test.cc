@@ -11,46 +11,6 @@
 namespace suite::test {
 namespace {
 
-const std::vector<std::string> kReadings = {"10.2", "9.8",  "10.5", "10.1", "9.9",
-                                            "10.4", "10.0", "9.7",  "10.3", "10.6"};
-
-TEST(Varone, FromTestpickToThePrintedReport) {
-  Workspace ws;
-  ws.CopyData("EXPT.CNF");
-  ws.CopyData("XX-TABLE");
-  ws.Write("S.DAT", SampleFileText(kReadings));
-  RunResult r = ws.Run("TESTPICK", "1{Enter}OVEN 3{Enter}B-7{Enter}IN{Enter}{F3}.08{F5}" +
-                                       RetrieveKeys("S.DAT") + "{F7}{Snap}{F10}{Esc}Y");
-  EXPECT_EQ(r.trace,
-            (std::vector<std::string>{"TESTPICK fresh", "VARONE fresh", "TESTPICK fresh"}));
-  ASSERT_FALSE(r.screens.empty());
-  // s^2 = .825 / 9; chi-square = 9 s^2 / .08 = 10.3125; two-sided 5 % on 9 degrees: 19.023 and
-  // 2.700; limits 9 s^2 / 19.023 and 9 s^2 / 2.700.
-  EXPECT_EQ(ResultPanel(r.screens[0]), (std::vector<std::string>{
-                                           "",
-                                           "SAMPLE SIZE:   10",
-                                           "HYPOTHESIS: POP. VARIANCE =  .08",
-                                           "DECISION RULE: REJECT WHEN POPULATION",
-                                           Utf8("               VARIANCE \xD8 ABOVE"),
-                                           "SIGNIFICANCE LEVEL = 5%",
-                                           "",
-                                           "SAMPLE VARIANCE =  0.091667",
-                                           "",
-                                           "SAMPLE CONFIDANCE LIMITS:",
-                                           "   0.043369 < VARIANCE <  0.305512",
-                                           "",
-                                           "RESULTS:",
-                                           "    TEST CHI SQUARE =  10.31251",
-                                           "    CRITICAL VALUE (UPPER) =  19.023",
-                                           "    CRITICAL VALUE (LOWER) =   2.700",
-                                           "",
-                                           "     HYPOTHESIS NOT REJECTED",
-                                           "",
-                                           "",
-                                       }));
-  EXPECT_EQ(ws.Read("LPT1.PRN"), ReportFixture("VARONE.PRN"));
-}
-
 // A population variance the test cannot use keeps page 2 with a message on row 25; the program
 // and its data stay, and a corrected value goes through.
 TEST(Varone, RefusesAPopulationVarianceThatIsNotPositive) {

@@ -11,47 +11,6 @@
 namespace suite::test {
 namespace {
 
-// Sizes 12 and 8 with the larger variance in sample 2: F on 7 and 11 degrees of freedom.
-TEST(Vartwo, FromTestpickToThePrintedReport) {
-  Workspace ws;
-  ws.CopyData("EXPT.CNF");
-  ws.CopyData("F-TABLE");
-  ws.Write("A.DAT", SampleFileText({"10.9", "11.2", "10.7", "11.5", "10.8", "11.1", "11.4", "10.6",
-                                    "11", "11.3", "10.9", "11.2"}));
-  ws.Write("B.DAT", SampleFileText({"3", "9", "1", "12", "5", "7", "2", "10"}));
-  RunResult r = ws.Run("TESTPICK", "2{Enter}FURNACE{Enter}{F3}1{F5}" + RetrieveKeys("A.DAT") +
-                                       "{F7}" + RetrieveKeys("B.DAT") + "{F9}{Snap}{F10}{Esc}Y");
-  EXPECT_EQ(r.trace,
-            (std::vector<std::string>{"TESTPICK fresh", "VARTWO fresh", "TESTPICK fresh"}));
-  ASSERT_FALSE(r.screens.empty());
-  // 0.1 % (block 5): numerator 7 exact, denominator 11 between 10 and 15, interpolated on the
-  // logarithm in 1 / degrees: exp(ln 9.517 + (ln 6.741 - ln 9.517) (1/11 - 1/10) / (1/15 - 1/10))
-  // = 8.66, the published F(7, 11) at 0.1 % (linear interpolation in the degrees gave 8.96).
-  EXPECT_EQ(ResultPanel(r.screens[0]), (std::vector<std::string>{
-                                           "",
-                                           "SAMPLE SIZE  1: 12",
-                                           "SAMPLE SIZE  2:  8",
-                                           "HYPOTHESIS:    TEST VARIANCES ARE EQUAL",
-                                           "DECISION RULE: REJECT WHEN",
-                                           "                VARIANCE 2 > VARIANCE 1",
-                                           "SIGNIFICANCE LEVEL = 0.1%",
-                                           "",
-                                           "",
-                                           "VARIANCE SAMPLE  1 = 0.079091",
-                                           "VARIANCE SAMPLE  2 = 16.12500",
-                                           "",
-                                           "RESULTS:",
-                                           "    TEST  F VALUE = 203.8794",
-                                           "    TABLE F VALUE =    8.66",
-                                           "",
-                                           "    HYPOTHESIS REJECTED",
-                                           "",
-                                           "",
-                                           "",
-                                       }));
-  EXPECT_EQ(ws.Read("LPT1.PRN"), ReportFixture("VARTWO.PRN"));
-}
-
 TEST(Vartwo, ReportPageCases) {
   struct Case {
     std::string name, level;

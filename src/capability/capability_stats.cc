@@ -86,17 +86,15 @@ Specification MakeSpecification(std::optional<float> nominal, std::optional<floa
   float roundedNominal = RoundTo(spec.nominal, decimalDigits);
   float roundedUpper = RoundTo(spec.upperTolerance, decimalDigits);
   float roundedLower = RoundTo(spec.lowerTolerance, decimalDigits);
-  if (spec.hasNominal) {
-    spec.lowerLimit = spec.nominal - spec.lowerTolerance;
-    spec.upperLimit = spec.nominal + spec.upperTolerance;
-    spec.lowerSpec = RoundTo(roundedNominal - roundedLower, decimalDigits);
-    spec.upperSpec = RoundTo(roundedNominal + roundedUpper, decimalDigits);
-  } else {
-    spec.lowerLimit = spec.lowerTolerance;
-    spec.upperLimit = spec.upperTolerance;
-    spec.lowerSpec = roundedLower;
-    spec.upperSpec = roundedUpper;
-  }
+  const ToleranceLimits stored =
+      ToleranceLimitsOf(spec.hasNominal, spec.nominal, spec.upperTolerance, spec.lowerTolerance);
+  spec.lowerLimit = stored.lower;
+  spec.upperLimit = stored.upper;
+  const ToleranceLimits rounded =
+      ToleranceLimitsOf(spec.hasNominal, roundedNominal, roundedUpper, roundedLower);
+  // A limit worked out from the nominal value is rounded again; a given one is already rounded.
+  spec.lowerSpec = spec.hasNominal ? RoundTo(rounded.lower, decimalDigits) : rounded.lower;
+  spec.upperSpec = spec.hasNominal ? RoundTo(rounded.upper, decimalDigits) : rounded.upper;
   return spec;
 }
 

@@ -74,8 +74,8 @@ enum class StatsProblem { kNone, kTooFewReadings, kSigmaZero, kEstimateZero };
 // leaves `out` unchanged.
 StatsProblem ComputeMoments(std::span<const float> readings, Moments& out);
 
-// The sigma estimate from an average range: R-bar / d2 for subgroups, R-bar x 0.887 for moving
-// ranges of two (d2 = 1.128).
+// The sigma estimate from an average range: R-bar / d2 for subgroups, R-bar / kD2OfTwo (about
+// kMovingRangeSigmaFactor = 0.887 times R-bar) for moving ranges of two.
 float SigmaFromAverageRange(float averageRange, float d2);
 float SigmaFromMovingRange(float averageMovingRange);
 

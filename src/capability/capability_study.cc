@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "charts/chart_statistics.h"
+#include "charts/data_kind.h"
 
 namespace suite::capability {
 namespace {
@@ -67,7 +68,8 @@ Specification SpecificationOf(const ChartDataSet& block) {
 
 std::optional<float> EstimateSigmaFromRanges(ChartDataSet& block) {
   const int samples = SampleCountOf(block);
-  if (block.DataKind == "CTL") {
+  const DataKindInfo& kind = InfoOf(block);
+  if (kind.subgroups) {
     const int n = block.SubgroupSize;
     float sum = 0;
     int counted = 0;
@@ -88,10 +90,10 @@ std::optional<float> EstimateSigmaFromRanges(ChartDataSet& block) {
       }
     }
     block.AverageRange = sum / static_cast<float>(counted);
-    float d2 = block.FactorTable[n][2];
+    float d2 = block.FactorTable[n][kFactorColumnD2];
     return SigmaFromAverageRange(block.AverageRange, d2);
   }
-  if (block.DataKind == "MVG") {
+  if (kind.individuals) {
     // The moving ranges of consecutive counted readings, as the moving-range chart takes them.
     int ranges = 0;
     const float sum = StoreMovingRanges(block, ranges);
@@ -122,7 +124,7 @@ namespace {
 // which the samples need not hold: they are used as they arrive and left in place; other data have
 // theirs gathered from the samples and stored in Reading.
 StatsProblem StudyCoreFigures(ChartDataSet& block, StudyCore& core) {
-  if (block.DataKind == "CAP") {
+  if (InfoOf(block).readings) {
     core.readings = CapabilityReadings(block);
   } else {
     core.readings = GatherSampleReadings(block);
@@ -155,7 +157,7 @@ StatsProblem StudyCapability(ChartDataSet& block, int cellCount, CapabilityStudy
   const float mean = st.moments.mean;
   st.estimates = EstimateBeyondSpec(st.spec, st.moments.exactMean, st.sigma);
   st.axis = ComputeAxisEnds(st.cells, st.spec, st.counts, mean, st.sigma, st.tallestDensity);
-  if (block.DataKind == "CAP") block.SigmaMethod = "A";
+  if (InfoOf(block).readings) block.SigmaMethod = "A";
   out = std::move(st);
   return StatsProblem::kNone;
 }
@@ -171,7 +173,7 @@ StatsProblem StudyNormal(ChartDataSet& block, NormalStudy& out) {
   CountIntoCells(st.readings, st.cells);
   st.paper = PlaceOnPaper(st.cells, st.readingTotal, d);
   st.line = FitLine(st.paper);
-  if (block.DataKind == "CAP") block.SigmaMethod = "A";
+  if (InfoOf(block).readings) block.SigmaMethod = "A";
   out = std::move(st);
   return StatsProblem::kNone;
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "charts/chart_screen.h"
+#include "charts/data_kind.h"
 #include "platform/core/error.h"
 #include "platform/runtime/launcher.h"
 
@@ -48,10 +49,11 @@ std::string ChartBlockCountsProblem(const ChartDataSet& block) {
   const int smallestSubgroup = block.DataKind.empty() ? 0 : 1;
   if (block.SubgroupSize < smallestSubgroup || block.SubgroupSize > kMaxSubgroup)
     return "THE SAMPLE SIZE IS OUTSIDE 1 TO 6.";
-  const int maxActive = block.DataKind == "CAP" ? kMaxReadings : block.SampleCount;
+  const bool readings = InfoOf(block).readings;
+  const int maxActive = readings ? kMaxReadings : block.SampleCount;
   if (block.ActiveCount < 0 || block.ActiveCount > maxActive)
-    return std::string("THE COUNT OF NON-DELETED ") +
-           (block.DataKind == "CAP" ? "MEASUREMENTS" : "SAMPLES") + " IS OUT OF RANGE.";
+    return std::string("THE COUNT OF NON-DELETED ") + (readings ? "MEASUREMENTS" : "SAMPLES") +
+           " IS OUT OF RANGE.";
   return {};
 }
 

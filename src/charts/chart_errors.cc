@@ -92,6 +92,10 @@ std::string PrintFaultLine(const RunError& e, const ChartErrorStyle& style) {
   const std::string setting = PrinterSetting();
   if (printer && e.code() == kErrPermissionDenied && setting[0] != '|')
     fault = FileErrorText(e.code(), setting) + ": " + setting;
+  // What the PDF writer said about its failure, in its own words.
+  if (printer) {
+    if (std::string words = TakePrinterFaultWords(e.code()); !words.empty()) fault = words + ",";
+  }
   std::string line = style.offerExit ? " CORRECT AND PRESS <F10> RETRY  OR <F2> EXIT "
                                      : " CORRECT AND PRESS <F10> RETRY  <F2> NOT PRINTED  ";
   // The line fits row 25: its closing blanks go first, then the end of the fault's text.

@@ -56,30 +56,28 @@ Key ReadKey(Terminal& t, bool blink, int row, int col, const std::string& text, 
 
 }  // namespace
 
-void ChartFieldInput(Terminal& term, int FieldRow, int FieldColumn, std::string& FieldText,
-                     int FieldLength, std::string_view EndKeys, std::string_view FieldMode,
-                     std::string& EndKey, DisplayAdapter DisplayType, std::string_view EndKeysFirst,
-                     float& AbortRequest) {
-  if (AbortRequest == 1) {
-    AbortRequest = 0;
+void ChartFieldInput(Terminal& term, const ChartFieldOptions& options, std::string& FieldText,
+                     std::string& EndKey) {
+  if (options.abortRequest != nullptr && *options.abortRequest == 1) {
+    *options.abortRequest = 0;
     EndKey.clear();
     return;
   }
   std::string& text = FieldText;
-  WriteField(term, FieldRow, FieldColumn, text, FieldLength);
+  WriteField(term, options.row, options.column, text, options.length);
   int p = 0;
-  const bool blink = DisplayType == DisplayAdapter::kMonochromeGraphics;
-  const bool endKeysFirst = EndKeysFirst == "Y";
+  const bool blink = options.display == DisplayAdapter::kMonochromeGraphics;
+  const bool endKeysFirst = options.endKeysFirst;
   auto n = [&] { return static_cast<int>(text.size()); };
   for (;;) {
-    term.Locate(FieldRow, FieldColumn + p);
-    Key k = ReadKey(term, blink, FieldRow, FieldColumn, text, p);
+    term.Locate(options.row, options.column + p);
+    Key k = ReadKey(term, blink, options.row, options.column, text, p);
     term.CursorShape(0, 13);
     term.ShowCursor(true);
     char edit = 0;
     if (IsExtended(k)) {
       char e = k[1];
-      bool ends = EndKeys.find(e) != std::string_view::npos;
+      bool ends = options.endKeys.find(e) != std::string_view::npos;
       if (endKeysFirst && ends) {
         EndKey = k;
         break;
@@ -94,16 +92,16 @@ void ChartFieldInput(Terminal& term, int FieldRow, int FieldColumn, std::string&
       }
     } else if (k.size() == 1 && k[0] == kBackspace) {
       edit = 'B';
-    } else if (k.size() == 1 && Allowed(k[0], FieldMode)) {
+    } else if (k.size() == 1 && Allowed(k[0], options.mode)) {
       char c = Upper(k[0]);
-      if (p == n() && n() < FieldLength) {
+      if (p == n() && n() < options.length) {
         text += c;
       } else if (p < n()) {
         text[p] = c;
       } else {
         continue;
       }
-      term.PrintAt(FieldRow, FieldColumn + p, std::string(1, c));
+      term.PrintAt(options.row, options.column + p, std::string(1, c));
       ++p;
       continue;
     } else if (k.size() == 1 && (k[0] == kEnter || k[0] == kEsc)) {
@@ -129,7 +127,7 @@ void ChartFieldInput(Terminal& term, int FieldRow, int FieldColumn, std::string&
         if (n() > 0 && p < n()) text.erase(static_cast<size_t>(p), 1);
         break;
       case 'R':
-        if (n() < FieldLength) text.insert(static_cast<size_t>(p), 1, ' ');
+        if (n() < options.length) text.insert(static_cast<size_t>(p), 1, ' ');
         break;
       case 'B':
         if (p > 0 && n() > 0) {
@@ -139,7 +137,7 @@ void ChartFieldInput(Terminal& term, int FieldRow, int FieldColumn, std::string&
         break;
     }
     if (edit == 'S' || edit == 'R' || edit == 'B')
-      WriteField(term, FieldRow, FieldColumn, text, FieldLength);
+      WriteField(term, options.row, options.column, text, options.length);
   }
   for (char& c : text) c = Upper(c);
 }

@@ -26,8 +26,16 @@ FieldRun Field(std::string start, int length, std::string_view mode, const std::
   fake.Type(keys);
   FieldRun r;
   r.text = std::move(start);
-  ChartFieldInput(t, 16, 68, r.text, length, endKeys, mode, r.endKey, display, endKeysFirst,
-                  r.abort);
+  ChartFieldInput(t,
+                  {.row = 16,
+                   .column = 68,
+                   .length = length,
+                   .endKeys = endKeys,
+                   .mode = mode,
+                   .display = display,
+                   .endKeysFirst = endKeysFirst == "Y",
+                   .abortRequest = &r.abort},
+                  r.text, r.endKey);
   for (int c = 0; c < length; ++c) r.shown += static_cast<char>(t.screen().At(16, 68 + c).ch);
   EXPECT_EQ(fake.KeysLeft(), 0u);
   return r;
@@ -143,7 +151,8 @@ TEST(ChartFieldInput, AbortRequestReturnsAtOnce) {
   Terminal t(fake);
   std::string text = "ab", endKey = "x";
   float abort = 1;
-  ChartFieldInput(t, 1, 1, text, 3, ";", "C", endKey, DisplayAdapter::kColour, "N", abort);
+  ChartFieldInput(t, {.length = 3, .endKeys = ";", .mode = "C", .abortRequest = &abort}, text,
+                  endKey);
   EXPECT_EQ(abort, 0);
   EXPECT_EQ(text, "ab");
   EXPECT_EQ(endKey, "");
@@ -163,8 +172,14 @@ TEST(ChartFieldInput, BlinksAFullBlockWithTimedWaitsOnDisplayH) {
   fake.Type(kEnterKey);
   std::string text = "1", endKey;
   float abort = 0;
-  ChartFieldInput(t, 5, 10, text, 2, ";<D", "N", endKey, DisplayAdapter::kMonochromeGraphics, "N",
-                  abort);
+  ChartFieldInput(t,
+                  {.row = 5,
+                   .column = 10,
+                   .length = 2,
+                   .endKeys = ";<D",
+                   .display = DisplayAdapter::kMonochromeGraphics,
+                   .abortRequest = &abort},
+                  text, endKey);
   EXPECT_EQ(text, "5");
   // Every wait was a timed one of the blink half-period: no busy polling.
   ASSERT_GE(fake.timedWaits.size(), 4u);
@@ -184,7 +199,8 @@ TEST(ChartFieldInput, NoBlinkingOtherwise) {
   fake.Type(kEnterKey);
   std::string text, endKey;
   float abort = 0;
-  ChartFieldInput(t, 5, 10, text, 2, ";", "N", endKey, DisplayAdapter::kColour, "N", abort);
+  ChartFieldInput(t, {.row = 5, .column = 10, .length = 2, .endKeys = ";", .abortRequest = &abort},
+                  text, endKey);
   EXPECT_TRUE(fake.timedWaits.empty());
   EXPECT_EQ(t.screen().At(5, 10).ch, 254);
 }

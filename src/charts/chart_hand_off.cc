@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "charts/chart_screen.h"
 #include "platform/core/error.h"
 #include "platform/files/file_descriptors.h"
 #include "platform/runtime/launcher.h"
@@ -119,6 +120,8 @@ IncomingChartBlock LoadIncomingChartBlock(int argc, char** argv, BlockView view)
     in.carriedCellOptions = std::move(block.CellOptions);
     block.CellOptions.clear();
   }
+  // A printout of this block into a new PDF names the PDF, whether or not a menu shows first.
+  NamePdfAfter(block);
   in.set = std::move(block);
   in.state = IncomingChartBlock::State::kLoaded;
   return in;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "charts/data_kind.h"
 #include "platform/core/clock.h"
 #include "platform/core/cp437.h"
 #include "platform/core/number_text.h"
@@ -36,7 +37,7 @@ void UseFrameColours(Terminal& t, const ChartColours& c) {
 }
 
 std::string SampleLabel(const ChartDataSet& block) {
-  return block.DataKind == "CTL" ? "SAMPLES" : "MEAS.";
+  return InfoOf(block).subgroups ? "SAMPLES" : "MEAS.";
 }
 
 void DrawChartFrame(Terminal& t, const ChartDataSet& block, const ChartColours& colours,
@@ -70,8 +71,7 @@ void DrawChartFrame(Terminal& t, const ChartDataSet& block, const ChartColours& 
   UseNormalColours(t, colours);
 }
 
-void DrawHeaderBlock(Terminal& t, const ChartDataSet& block, bool periodForEveryKind) {
-  // What a PDF of the printouts is called: the study, part and characteristic on the screen.
+void NamePdfAfter(const ChartDataSet& block) {
   auto trimmed = [](const std::string& s) {
     const size_t first = s.find_first_not_of(' ');
     return first == std::string::npos ? std::string()
@@ -82,6 +82,10 @@ void DrawHeaderBlock(Terminal& t, const ChartDataSet& block, bool periodForEvery
   title += ", CHARACTERISTIC " + std::to_string(block.CharacteristicNo);
   if (!trimmed(block.CharMeasured).empty()) title += " " + trimmed(block.CharMeasured);
   SetPdfTitle(Cp437ToUtf8(title));
+}
+
+void DrawHeaderBlock(Terminal& t, const ChartDataSet& block, bool periodForEveryKind) {
+  NamePdfAfter(block);
   t.PrintAt(3, 49, "PART NO.: " + block.PartNo);
   t.PrintAt(4, 49, "IDENTIFICATION: " + block.Identification);
   t.PrintAt(5, 49, FormatUsing("STUDY NO. : ###", static_cast<float>(block.StudyNo)));
@@ -98,7 +102,7 @@ void DrawHeaderBlock(Terminal& t, const ChartDataSet& block, bool periodForEvery
                          static_cast<float>(block.LastSampleNo)};
     t.PrintAt(9, 49, FormatUsing("& ##### TO #####", v));
   }
-  if (periodForEveryKind || block.DataKind == "CTL") {
+  if (periodForEveryKind || InfoOf(block).subgroups) {
     TemplateValue v[] = {block.PeriodFrom, block.PeriodTo};
     t.PrintAt(10, 49, FormatUsing("& TO &", v));
   }
@@ -153,7 +157,7 @@ void ShowCountMessage(Terminal& t, const ChartDataSet& block, int minimum, int m
   const int count = block.ActiveCount;
   const std::string field(count >= 10 ? std::to_string(count).size() : 1, '#');
   const std::string text =
-      field + (block.DataKind == "CAP" ? " NON-DELETED MEASUREMENTS" : " NON-DELETED SAMPLES");
+      field + (InfoOf(block).readings ? " NON-DELETED MEASUREMENTS" : " NON-DELETED SAMPLES");
   t.PrintAt(21, 49, FormatUsing(text, static_cast<float>(count)));
   if (maximum > 0 && count > maximum) {
     t.PrintAt(22, 49, "MAXIMUM NUMBER ALLOWED IS " + PrintedNumber(static_cast<int16_t>(maximum)));

@@ -42,6 +42,12 @@ std::string SampleLabel(const ChartDataSet& block);
 void DrawChartFrame(Terminal& t, const ChartDataSet& block, const ChartColours& colours,
                     std::string_view title);
 
+// Names a PDF of the printouts after the block: its study, part and characteristic ("STUDY 12,
+// PART A-1047, REV C, CHARACTERISTIC 1 BORE DIAMETER"), as the header block shows them. Taking a
+// block does it, so a printout made without a menu (a batch, a report started with --block) names
+// a new PDF too.
+void NamePdfAfter(const ChartDataSet& block);
+
 // The header block at column 49, rows 3 to 10, in the current colours. Row 10 (the period) is
 // written for "CTL" data only, unless periodForEveryKind is set (the plot program writes it for
 // every kind).

@@ -4,6 +4,13 @@
 
 namespace suite {
 
+void FillFactorTable(ChartDataSet& block, int smallest) {
+  for (int n = smallest; n <= kFactorRows; ++n) {
+    const ShewhartFactors& f = kShewhartFactors[n];
+    block.FactorTable[n] = {0, f.A2, f.d2, f.D3, f.D4};
+  }
+}
+
 float StoreMovingRanges(ChartDataSet& block, int& count) {
   count = 0;
   float sum = 0;

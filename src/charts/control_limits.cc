@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "charts/chart_statistics.h"
+#include "charts/data_kind.h"
 #include "charts/run_rules.h"
 #include "platform/core/error.h"
 
@@ -18,10 +19,6 @@ static_assert(kFactorRows == kMaxSubgroup);
 const std::array<float, kFactorColumns + 1>& FactorRow(const ChartDataSet& block) {
   return block.FactorTable[block.SubgroupSize];
 }
-
-constexpr int kA2 = 1;
-constexpr int kD2 = 2;
-constexpr int kD4 = 4;
 
 }  // namespace
 
@@ -56,9 +53,9 @@ CountedSamples BuildCountedLists(const ChartDataSet& block) {
 }
 
 XbarRFactors XbarRFactorsOf(const ChartDataSet& block) {
-  if (block.DataKind == "MVG") return kMovingRangeFactors;
+  if (InfoOf(block).individuals) return kMovingRangeFactors;
   const auto& row = FactorRow(block);
-  return {row[kA2], row[kD4]};
+  return {row[kFactorColumnA2], row[kFactorColumnD4]};
 }
 
 XbarRLimits ComputeXbarRLimits(const ChartDataSet& block, XbarRFactors factors) {
@@ -97,7 +94,7 @@ IndividualLimits ComputeIndividualLimits(const ChartDataSet& block) {
   IndividualLimits limits;
   if (IsNotGiven(block.SpecLowerLimitInd)) {
     const auto& factors = FactorRow(block);
-    float spread = CheckedDivide(3.0f, factors[kD2]) * block.AverageRange;
+    float spread = CheckedDivide(3.0f, factors[kFactorColumnD2]) * block.AverageRange;
     limits.Centre = block.GrandAverage;
     limits.UpperLimit = block.GrandAverage + spread;
     limits.LowerLimit = block.GrandAverage - spread;

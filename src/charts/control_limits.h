@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "charts/chart_data_set.h"
+#include "charts/chart_statistics.h"
 
 namespace suite {
 
@@ -51,7 +52,7 @@ struct XbarRFactors {
 
 // Individual measurements ("MVG") and their moving ranges of two: 3 / d2 = 2.66 and D4 = 3.27, as
 // published for subgroups of two.
-inline constexpr XbarRFactors kMovingRangeFactors{2.66f, 3.27f};
+inline constexpr XbarRFactors kMovingRangeFactors{kMovingRangeA2, kMovingRangeD4};
 
 // The factors for the block: kMovingRangeFactors for "MVG" data, otherwise A2 and D4 of the
 // subgroup size from the block's factor table. The subgroup size is trusted: a block reaches a

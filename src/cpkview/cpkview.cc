@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <iostream>
 #include <optional>
 #include <stdexcept>
@@ -13,11 +12,16 @@
 #include "charts/batch_log.h"
 #include "charts/block_refusal.h"
 #include "charts/chart_block_text.h"
+#include "charts/chart_codes.h"
 #include "charts/chart_errors.h"
 #include "charts/chart_hand_off.h"
 #include "charts/chart_screen.h"
+#include "charts/data_kind.h"
 #include "charts/plot_box.h"
+#include "cpkview/cpkview_state.h"
 #include "cpkview/histogram_cells.h"
+#include "cpkview/report_page.h"
+#include "cpkview/reports.h"
 #include "platform/core/clock.h"
 #include "platform/core/error.h"
 #include "platform/core/print_using.h"
@@ -31,65 +35,15 @@ namespace suite {
 namespace {
 
 using capability::StatsProblem;
+using cpk::CpkviewState;
+using cpk::DrawProblemPage;
+using cpk::Report;
 
 constexpr const char* kModule = "CAPABILITY REPORTING MODULE";
 
-enum class Report { kHistogram, kCapability, kNormal, kNone };
-
-struct CpkviewState {
-  ChartDataSet block;  // as received; handed on as it came but for HandOffCode
-  ChartColours colours;
-  CellGeometry cells{8, 8};
-  std::string valueTemplate, fineTemplate;
-  // The capability report's pages of figures (a second one when the first has no room) and
-  // the one showing.
-  int capabilityPages = 1;
-  int capabilityPage = 0;
-};
-
-Report ReportOf(const std::string& code) {
-  if (code == "HIS") return Report::kHistogram;
-  if (code == "CAP") return Report::kCapability;
-  if (code == "NORM") return Report::kNormal;
-  return Report::kNone;
-}
-
-const char* TitleOf(Report r) {
-  switch (r) {
-    case Report::kHistogram:
-      return "HISTOGRAM";
-    case Report::kCapability:
-      return "CAPABILITY";
-    case Report::kNormal:
-      return "NORMAL PROBABILITY CHART";
-    case Report::kNone:
-      break;
-  }
-  return "CAPABILITY REPORTS";
-}
-
 std::vector<float> ReadingsOf(const ChartDataSet& block) {
-  return block.DataKind == "CAP" ? capability::CapabilityReadings(block)
-                                 : capability::GatherSampleReadings(block);
-}
-
-std::string Using(const std::string& tmpl, std::initializer_list<TemplateValue> values) {
-  std::vector<TemplateValue> list(values);
-  return FormatUsing(tmpl, list);
-}
-
-// The texts every page carries: the title on row 1 with the date, the report's name over the
-// chart, and the part lines at column 43.
-void DrawPageTexts(Terminal& t, const CpkviewState& s, Report r) {
-  const ChartDataSet& block = s.block;
-  const int length = static_cast<int>(block.ReportTitle.size());
-  t.PrintAt(1, std::max<int>(1, RoundToInt((66 - length) / 2.0f)), block.ReportTitle);
-  t.PrintAt(1, 65, "DATE: " + DateText());
-  t.PrintAt(2, 9, TitleOf(r));
-  t.PrintAt(3, 43, "P/N: " + block.PartNo);
-  t.PrintAt(4, 43, "ID : " + block.Identification);
-  t.PrintAt(5, 43, "C/M: " + block.CharMeasured);
-  t.PrintAt(6, 43, "UNITS: " + block.Units);
+  return InfoOf(block).readings ? capability::CapabilityReadings(block)
+                                : capability::GatherSampleReadings(block);
 }
 
 // The keys of the interactive pages; F3 when the capability report has a second page.
@@ -97,371 +51,6 @@ void DrawKeys(Terminal& t, const CpkviewState& s) {
   t.PrintAt(25, 43, "<P> PRINT SCREEN   <F2> EXIT");
   if (s.capabilityPages > 1)
     t.PrintAt(25, 29, s.capabilityPage == 0 ? "<F3> PAGE 2" : "<F3> PAGE 1");
-}
-
-void StartPage(Terminal& t, const CpkviewState& s, Report r) {
-  SwitchToChartScreen(t, s.colours.colourAdapter);
-  DrawPageTexts(t, s, r);
-}
-
-// A page that cannot be drawn: what is wrong, in the chart's place.
-void DrawProblemPage(Terminal& t, const CpkviewState& s, Report r, const std::string& problem) {
-  StartPage(t, s, r);
-  t.PrintAt(10, 3, std::string("THE ") + TitleOf(r) + " CANNOT BE SHOWN:");
-  t.PrintAt(12, 3, problem.substr(0, 76));
-}
-
-// A horizontal scale from value to pixel across a plot box.
-struct Across {
-  const PlotBox& box;
-  float low, high;
-  // Values far off the axis stay a box width beyond its ends, so that no pixel overflows.
-  int X(float v) const {
-    float f = (v - low) / (high - low);
-    if (!std::isfinite(f)) f = v > low ? 2.0f : -1.0f;
-    f = std::clamp(f, -1.0f, 2.0f);
-    return RoundToInt(box.x0 + (box.x1 - box.x0) * f);
-  }
-  int ClampedX(float v) const { return std::clamp(X(v), box.x0, box.x1); }
-};
-
-// The first column of a text of `length` characters centred on pixel x.
-int CentredColumn(const CellGeometry& c, int x, int length) {
-  return static_cast<int>(std::floor(static_cast<float>(x) / c.w + 1 - length / 2.0f + 0.5f));
-}
-
-// The vertical axis with the frequency labels and the horizontal axis with the class numbers
-// and the values at its ends.
-void DrawHistogramAxes(Terminal& t, const CpkviewState& s, const PlotBox& box, const Across& at,
-                       const cpk::HistogramCells& h, int top) {
-  GraphicsScreen& g = *t.graphics();
-  const CellGeometry& c = s.cells;
-  g.Line(box.x0, box.y0 - c.h, box.x0, box.y1);
-  g.Line(box.x0, box.y1, box.x1 + c.w, box.y1);
-  for (int k = 0; k <= 4; ++k) {
-    const int y = box.ValueY(static_cast<float>(top * k / 4));
-    g.Line(box.x0 - 3, y, box.x0 + 3, y);
-    t.PrintAt(c.RowOf(y), 2, Using("####", {static_cast<float>(top * k / 4)}));
-  }
-  t.PrintAt(3, 2, "FREQ.");
-  t.PrintAt(21, 2, "CLASS");
-  // Each class number centred under its cell's middle; one that would touch the number before
-  // it moves right, past one blank, when it still ends under its cell (the last cell's number
-  // under the axis, which runs on a cell past the box), else it is left out.
-  int lastColumn = 0;
-  for (int i = 1; i <= h.count; ++i) {
-    const float middle = (h.boundary[i - 1] + h.boundary[i]) / 2;
-    const int x = at.X(middle);
-    if (x < box.x0 || x > box.x1) continue;
-    const std::string label = std::to_string(i);
-    const int length = static_cast<int>(label.size());
-    int col = CentredColumn(c, x, length);
-    if (col <= lastColumn + 1) {
-      col = lastColumn + 2;
-      const int end = i == h.count ? box.x1 : std::min(at.X(h.boundary[i]), box.x1);
-      if (col + length - 1 > c.ColumnOf(end)) continue;
-    }
-    t.PrintAt(21, col, label);
-    lastColumn = col + length - 1;
-  }
-  // The values at the axis's ends, each centred under its end, kept clear of the figures that
-  // start at column 43.
-  auto endValue = [&](int x, float value) {
-    std::string text = FormatUsing(s.valueTemplate, value);
-    text.erase(text.find_last_not_of(' ') + 1);
-    text.erase(0, text.find_first_not_of(' '));
-    const int length = static_cast<int>(text.size());
-    t.PrintAt(22, std::clamp(CentredColumn(c, x, length), 1, 42 - length), text);
-  };
-  endValue(box.x0, at.low);
-  endValue(box.x1, at.high);
-}
-
-void DrawBars(GraphicsScreen& g, const PlotBox& box, const Across& at,
-              const cpk::HistogramCells& h) {
-  for (int i = 1; i <= h.count; ++i) {
-    const int xl = at.ClampedX(h.boundary[i - 1]), xr = at.ClampedX(h.boundary[i]);
-    if (xl == xr) continue;
-    g.Box(xl, box.ValueY(static_cast<float>(h.frequency[i])), xr, box.y1);
-  }
-}
-
-// The lines under the chart: how the cells came about and what fell outside them.
-void DrawCellNotes(Terminal& t, const cpk::HistogramCells& h, int readings) {
-  t.PrintAt(23, 2,
-            Using("## CELLS, ", {static_cast<float>(h.count)}) + cpk::CellSourceText(h.source) +
-                Using(", #### READINGS", {static_cast<float>(readings)}));
-  if (h.optionsUnusable)
-    t.PrintAt(24, 2, "CELL OPTIONS NOT USABLE: AUTOMATIC CELLS");
-  else if (h.below + h.above > 0)
-    t.PrintAt(24, 2,
-              Using("#### BELOW AND #### ABOVE THE CELLS",
-                    {static_cast<float>(h.below), static_cast<float>(h.above)}));
-}
-
-// The histogram page: the bars over the cells and the class table.
-void DrawHistogram(Terminal& t, const CpkviewState& s, const std::vector<float>& readings) {
-  const cpk::HistogramCells h = cpk::PlanCells(readings, s.block);
-  StartPage(t, s, Report::kHistogram);
-  const int top = cpk::FrequencyTop(static_cast<float>(h.largest));
-  const PlotBox box(s.cells, 9, 40, 4, 20, 0, static_cast<float>(top));
-  const Across at{box, h.plotRangeGiven ? h.plotFrom : h.boundary[0],
-                  h.plotRangeGiven ? h.plotTo : h.boundary[h.count]};
-  DrawHistogramAxes(t, s, box, at, h, top);
-  DrawBars(*t.graphics(), box, at, h);
-  DrawCellNotes(t, h, static_cast<int>(readings.size()));
-
-  t.PrintAt(8, 42, "CLASS FREQ.");
-  t.PrintAt(8, 54, "FROM");
-  t.PrintAt(8, 64, "TO");
-  t.PrintAt(8, 71, "MIDVALUE");
-  for (int i = 1; i <= h.count; ++i) {
-    const int row = 8 + i;
-    t.PrintAt(row, 42,
-              Using(" ##  ####", {static_cast<float>(i), static_cast<float>(h.frequency[i])}));
-    t.PrintAt(row, 52, FormatUsing(s.fineTemplate, h.boundary[i - 1]));
-    t.PrintAt(row, 61, FormatUsing(s.fineTemplate, h.boundary[i]));
-    t.PrintAt(row, 71, FormatUsing(s.fineTemplate, h.midValue[i]));
-  }
-}
-
-// The lines of figures at column 43, as the capability chart's information block writes them.
-using FigureLines = std::vector<std::string>;
-
-void DrawLines(Terminal& t, const FigureLines& lines, size_t from, size_t to, int row) {
-  for (size_t k = from; k < to && k < lines.size(); ++k) t.PrintAt(row++, 43, lines[k]);
-}
-
-// The tolerance lines.
-void AddSpecification(FigureLines& out, const CpkviewState& s,
-                      const capability::Specification& spec) {
-  const ChartDataSet& block = s.block;
-  const std::string& vt = s.valueTemplate;
-  if (spec.hasNominal) {
-    out.push_back(Using("SPECIFIED VALUE: " + vt, {block.Nominal}));
-    if (spec.hasUpper) out.push_back(Using("TOLERANCE +:     " + vt, {block.UpperTolerance}));
-    if (spec.hasLower) out.push_back(Using("TOLERANCE -:     " + vt, {block.LowerTolerance}));
-  } else {
-    if (spec.hasUpper) out.push_back(Using("MAXIMUM: " + vt, {block.UpperTolerance}));
-    if (spec.hasLower) out.push_back(Using("MINIMUM: " + vt, {block.LowerTolerance}));
-  }
-}
-
-// The extremes of the readings, shared by the capability chart and the normal chart.
-void AddExtremes(FigureLines& out, const CpkviewState& s, const capability::StudyCore& st) {
-  const std::string& vt = s.valueTemplate;
-  out.push_back(Using("LOW MEAS. : " + vt, {st.counts.lowReading}));
-  out.push_back(Using("HIGH MEAS.: " + vt, {st.counts.highReading}));
-  out.push_back(Using("RANGE     : " + vt, {st.counts.readingRange}));
-}
-
-// The process mean with the digits the data have: one place more than the readings (as the
-// control chart's XDB shows the grand average), or more where the mean's five digit positions
-// reach further, aligned with the values above it. Written from the mean in double precision, so
-// that a mean of 1250.0046 keeps its last digit.
-std::string MeanLine(const ChartDataSet& block, double mean) {
-  const std::string shortText = capability::ShortNumber(static_cast<float>(mean), 5);
-  const size_t point = shortText.find('.');
-  const int shortDecimals =
-      point == std::string::npos ? 0 : static_cast<int>(shortText.size() - point - 1);
-  const int decimals = std::clamp(std::max(block.DecimalDigits + 1, shortDecimals), 0, 9);
-  const int width = std::clamp<int>(block.IntegerDigits, 1, 9) + 1 + decimals;
-  char text[64];
-  std::snprintf(text, sizeof text, "MEAN      : %*.*f", width, decimals, mean);
-  return text;
-}
-
-// The capability figures, sigma and the shape, as the report has always shown them; then, with
-// `performance`, the interval of Cpk and, with sigma estimated from the ranges, Pp and Ppk (from
-// the readings' own sigma) with that sigma. They follow the report's own figures so that its
-// first page (the one a batch prints) keeps every figure it had; what no longer fits turns to
-// the second page. With the readings' own sigma Pp and Ppk equal Cp and Cpk and are not shown
-// twice.
-void AddCapabilityFigures(FigureLines& out, const capability::StudyCore& st, bool performance) {
-  const capability::CapabilityFigures& f = st.figures;
-  const bool twoSigmas = performance && st.sigmaEstimated;
-  if (f.hasRatio) {
-    out.push_back(Using("CAP.RATIO : ##.###", {f.capRatio}));
-    out.push_back(Using("CP. INDEX : ##.###", {f.cpIndex}));
-  }
-  out.push_back(Using("Cpk       : ##.###", {f.cpk}));
-  out.push_back(Using("SIGMA &: &", {std::string(st.sigmaEstimated ? "EST." : "ACT."),
-                                     capability::ShortNumber(st.sigma, 7)}));
-  out.push_back(Using("Z MIN.    : ##.## ", {f.zMin}));
-  out.push_back(Using("SKEWNESS  : ##.## ", {st.moments.skewness}));
-  out.push_back(Using("KURTOSIS  : ##.## ", {st.moments.kurtosis}));
-  if (performance)
-    out.push_back(Using("Cpk 95%   : ##.### TO ##.###", {st.cpkInterval.low, st.cpkInterval.high}));
-  if (twoSigmas) {
-    if (f.hasRatio) out.push_back(Using("PP. INDEX : ##.###", {st.overall.cpIndex}));
-    out.push_back(Using("Ppk       : ##.###", {st.overall.cpk}));
-    out.push_back(
-        Using("SIGMA &: &", {std::string("ACT."), capability::ShortNumber(st.moments.sigma, 7)}));
-  }
-}
-
-// A vertical tolerance line with its label above the box.
-void SpecLine(Terminal& t, const CpkviewState& s, const PlotBox& box, const Across& at, float v,
-              const char* label) {
-  const int x = at.X(v);
-  if (x < box.x0 || x > box.x1) return;
-  t.graphics()->Line(x, box.y0 - s.cells.h, x, box.y1);
-  t.PrintAt(3, std::max(1, s.cells.ColumnOf(x) - 1), label);
-}
-
-void DrawCapability(Terminal& t, CpkviewState& s, const std::vector<float>& readings) {
-  ChartDataSet work = s.block;
-  capability::CapabilityStudy st;
-  StatsProblem problem = capability::StudyCapability(work, cpk::CellCountOf(work), st);
-  if (problem != StatsProblem::kNone) {
-    DrawProblemPage(t, s, Report::kCapability,
-                    std::string(capability::StatsProblemMessage(problem)));
-    return;
-  }
-  const capability::Specification& spec = st.spec;
-  if (!spec.hasLower && !spec.hasUpper) {
-    DrawProblemPage(t, s, Report::kCapability,
-                    "NO SPECIFICATION IS GIVEN FOR THIS CHARACTERISTIC.");
-    return;
-  }
-  const cpk::HistogramCells h = cpk::PlanCells(readings, work);
-  const int n = static_cast<int>(readings.size());
-  const float mean = st.moments.mean, sigma = st.sigma;
-  StartPage(t, s, Report::kCapability);
-
-  // Across: the cells, the limits and three sigma either side of the mean, or the plot range.
-  float low = std::min(h.boundary[0], mean - 3 * sigma);
-  float high = std::max(h.boundary[h.count], mean + 3 * sigma);
-  if (spec.hasLower) low = std::min(low, spec.lowerLimit);
-  if (spec.hasUpper) high = std::max(high, spec.upperLimit);
-  if (h.plotRangeGiven) {
-    low = h.plotFrom;
-    high = h.plotTo;
-  }
-  // No cell can expect more than all the readings, however wide the cells.
-  const float peak =
-      std::min(cpk::ExpectedFrequency(mean, mean, sigma, h.width, n), static_cast<float>(n));
-  const int top = cpk::FrequencyTop(std::max(static_cast<float>(h.largest), peak));
-  const PlotBox box(s.cells, 9, 40, 4, 20, 0, static_cast<float>(top));
-  const Across at{box, low, high};
-  DrawHistogramAxes(t, s, box, at, h, top);
-  GraphicsScreen& g = *t.graphics();
-  DrawBars(g, box, at, h);
-  // The curve, two pixels a step across the box.
-  bool first = true;
-  int px = 0, py = 0;
-  for (int x = box.x0; x <= box.x1; x += 2) {
-    const float v = low + (high - low) * static_cast<float>(x - box.x0) / (box.x1 - box.x0);
-    const int y = box.ClampedY(cpk::ExpectedFrequency(v, mean, sigma, h.width, n));
-    if (!first) g.Line(px, py, x, y);
-    first = false;
-    px = x;
-    py = y;
-  }
-  if (spec.hasLower) SpecLine(t, s, box, at, spec.lowerLimit, "LS");
-  if (spec.hasUpper) SpecLine(t, s, box, at, spec.upperLimit, "US");
-  DrawCellNotes(t, h, n);
-
-  FigureLines lines;
-  AddSpecification(lines, s, spec);
-  AddExtremes(lines, s, st);
-  lines.push_back(MeanLine(work, st.moments.exactMean));
-  if (spec.hasLower) lines.push_back(Using("% < SPEC. : ##.## ACT. ", {st.counts.pctBelowAct}));
-  if (spec.hasUpper) lines.push_back(Using("% > SPEC. : ##.## ACT. ", {st.counts.pctAboveAct}));
-  if (spec.hasLower) lines.push_back(Using("% < SPEC. : ##.## EST. ", {st.estimates.pctBelowEst}));
-  if (spec.hasUpper) lines.push_back(Using("% > SPEC. : ##.## EST. ", {st.estimates.pctAboveEst}));
-  AddCapabilityFigures(lines, st, true);
-  // The figures run from row 7 to row 24, passing over row 23 when the cell note there reaches
-  // column 42; what does not fit goes on the second page of figures (F3).
-  std::vector<int> rows;
-  for (int row = 7; row <= 24; ++row)
-    if (row != 23 || t.screen().At(23, 42).ch == ' ') rows.push_back(row);
-  const size_t perPage = rows.size();
-  s.capabilityPages = lines.size() > perPage ? 2 : 1;
-  if (s.capabilityPage >= s.capabilityPages) s.capabilityPage = 0;
-  if (s.capabilityPage == 0) {
-    for (size_t k = 0; k < perPage && k < lines.size(); ++k) t.PrintAt(rows[k], 43, lines[k]);
-  } else {
-    DrawLines(t, lines, perPage, lines.size(), 7);
-  }
-}
-
-void DrawNormal(Terminal& t, CpkviewState& s) {
-  ChartDataSet work = s.block;
-  capability::NormalStudy st;
-  StatsProblem problem = capability::StudyNormal(work, st);
-  if (problem != StatsProblem::kNone) {
-    DrawProblemPage(t, s, Report::kNormal, std::string(capability::StatsProblemMessage(problem)));
-    return;
-  }
-  StartPage(t, s, Report::kNormal);
-  GraphicsScreen& g = *t.graphics();
-  const CellGeometry& c = s.cells;
-  const capability::NormalCells& paper = st.paper;
-  // The paper: the 20 cells across, z from -4 to 4 up, the grid lines with their percentages.
-  const PlotBox box(c, 9, 40, 4, 21, -4, 4);
-  auto cellX = [&](float i) {
-    return RoundToInt(box.x0 + (box.x1 - box.x0) * (i - 1) / (capability::kPaperCells - 1));
-  };
-  auto fractionX = [&](double f) { return RoundToInt(box.x0 + (box.x1 - box.x0) * f); };
-  g.Box(box.x0, box.y0, box.x1, box.y1);
-  for (const capability::GridLine& line : capability::kGridLines)
-    g.DashedLine(box.x0, box.ValueY(line.z), box.x1, box.ValueY(line.z), 0x8080);
-  // Each percentage on the text row whose middle lies nearest its grid line, never more than
-  // half a row off; where lines crowd one row the rounder percentage keeps it (50 first).
-  static constexpr float kLabelOrder[] = {
-      50, 10, 90, 1,  99, 0.1f, 99.9f, 0.01f, 99.99f, 5,      95,   20,   80,
-      30, 70, 2,  98, 40, 60,   0.5f,  99.5f, 0.05f,  99.95f, 0.2f, 99.8f};
-  std::vector<bool> rowTaken(27, false);
-  for (float percent : kLabelOrder) {
-    for (const capability::GridLine& line : capability::kGridLines) {
-      if (line.percent != percent) continue;
-      const int y = box.ValueY(line.z);
-      const int row = static_cast<int>(std::floor(static_cast<float>(y) / c.h + 1.0f));
-      if (row < 1 || row > 25 || rowTaken[static_cast<size_t>(row)]) continue;
-      rowTaken[static_cast<size_t>(row)] = true;
-      t.PrintAt(row, 2, Using("##.##", {line.percent}));
-    }
-  }
-  t.PrintAt(3, 1, "% BELOW");
-  for (int i = 1; i <= capability::kPaperCells; ++i) {
-    const int x = cellX(static_cast<float>(i));
-    g.Line(x, box.y1, x, box.y1 + 3);
-  }
-  t.PrintAt(22, 6, FormatUsing(s.valueTemplate, paper.midValue[1]));
-  t.PrintAt(22, 33, FormatUsing(s.valueTemplate, paper.midValue[capability::kPaperCells]));
-  t.PrintAt(23, 12, "MIDVALUES OF THE CELLS");
-
-  for (int i = paper.firstCell; i <= paper.lastCell; ++i)
-    g.Square(cellX(static_cast<float>(i)), box.ClampedY(paper.plotZ[i]));
-  const capability::FittedLine& line = st.line;
-  if (line.fitted) {
-    const double low = paper.midValue[1];
-    const double span = static_cast<double>(paper.midValue[capability::kPaperCells]) - low;
-    g.Line(fractionX((line.m1 - low) / span), box.ClampedY(static_cast<float>(line.z1)),
-           fractionX((line.m2 - low) / span), box.ClampedY(static_cast<float>(line.z2)));
-  }
-  const capability::Specification& spec = st.spec;
-  auto specLine = [&](float v, const char* label) {
-    const float f = capability::PaperPosition(v, paper);
-    if (!(f >= 0 && f <= 1)) return;
-    const int x = fractionX(f);
-    g.Line(x, box.y0, x, box.y1);
-    t.PrintAt(3, std::max(1, c.ColumnOf(x) - 1), label);
-  };
-  if (spec.hasLower) specLine(spec.lowerSpec, "LS");
-  if (spec.hasUpper) specLine(spec.upperSpec, "US");
-
-  FigureLines lines;
-  AddSpecification(lines, s, spec);
-  AddExtremes(lines, s, st);
-  if (line.fitted)
-    lines.push_back(Using("CORRELATION: ##.##", {static_cast<float>(line.correlation)}));
-  else
-    lines.push_back("CORRELATION:    --");
-  AddCapabilityFigures(lines, st, false);
-  DrawLines(t, lines, 0, lines.size(), 8);
-  if (!line.fitted) t.PrintAt(24, 2, "UNABLE TO FIT LINE");
 }
 
 // What makes a figure of the report overflow, as far as the block shows it.
@@ -488,18 +77,9 @@ void DrawReport(Terminal& t, CpkviewState& s, Report r) {
   // readings near the limits of the range, more digits than a value can show) leave the page
   // with what is wrong in place of the chart; the block stays as it came.
   try {
-    switch (r) {
-      case Report::kHistogram:
-        DrawHistogram(t, s, readings);
-        return;
-      case Report::kCapability:
-        DrawCapability(t, s, readings);
-        return;
-      case Report::kNormal:
-        DrawNormal(t, s);
-        return;
-      case Report::kNone:
-        break;
+    if (const cpk::ReportEntry* e = cpk::EntryOf(r)) {
+      e->draw(t, s, readings);
+      return;
     }
   } catch (const RunError& e) {
     if (!IsDivisionError(e.code())) throw;
@@ -528,17 +108,9 @@ bool PrintPage(Terminal& t, CpkviewState& s, std::string* where = nullptr) {
 
 // The name of a report's page in an unattended batch's list of pages.
 std::string BatchPageName(Report r, int capabilityPage) {
-  switch (r) {
-    case Report::kHistogram:
-      return "HISTOGRAM";
-    case Report::kCapability:
-      return capabilityPage == 0 ? "CAPABILITY" : "CAPABILITY, SECOND PAGE";
-    case Report::kNormal:
-      return "NORMAL PROBABILITY CHART";
-    case Report::kNone:
-      break;
-  }
-  return {};
+  if (r == Report::kCapability && capabilityPage != 0) return "CAPABILITY, SECOND PAGE";
+  const cpk::ReportEntry* e = cpk::EntryOf(r);
+  return e ? e->title : std::string();
 }
 
 [[noreturn]] void RunBatch(Terminal& t, CpkviewState& s) {
@@ -562,12 +134,12 @@ std::string BatchPageName(Report r, int capabilityPage) {
     std::string where;
     if (PrintPage(t, s, &where)) LogBatchPage(where, BatchPageName(r, s.capabilityPage));
   }
-  s.block.HandOffCode = 200;
+  s.block.HandOffCode = kHandOffContinueBatch;
   HandOn(t, s, "CHARTMGR");
 }
 
 [[noreturn]] void RunInteractive(Terminal& t, CpkviewState& s) {
-  const Report report = ReportOf(s.block.ReportCode);
+  const Report report = cpk::ReportOf(s.block.ReportCode);
   DrawReport(t, s, report);
   DrawKeys(t, s);
   for (;;) {
@@ -580,10 +152,9 @@ std::string BatchPageName(Report r, int capabilityPage) {
       DrawReport(t, s, report);
       DrawKeys(t, s);
     } else if ((k.size() == 1 && k[0] == kEsc) || (IsExtended(k) && k[1] == scan::kF2)) {
-      s.block.HandOffCode = 2;
+      s.block.HandOffCode = kHandOffReturn;
       ShowLoadingNotice(t);
-      // Moving-range data came from their own report program.
-      HandOn(t, s, s.block.DataKind == "MVG" ? "MRVIEW" : "SPCVIEW");
+      HandOn(t, s, ReportProgramFor(s.block));
     }
   }
 }
@@ -658,7 +229,9 @@ int CpkviewMain(int argc, char** argv) {
         t.ShowCursor(false);
         s.valueTemplate = ValueTemplate(s.block);
         s.fineTemplate = FineTemplate(s.block);
-        if (s.block.HandOffCode == 210 || s.block.HandOffCode == 200) RunBatch(t, s);
+        if (s.block.HandOffCode == kHandOffBatchStarted ||
+            s.block.HandOffCode == kHandOffContinueBatch)
+          RunBatch(t, s);
         RunInteractive(t, s);
       },
       [&](Program& p, const RunError& e) { HandleChartError(p, e, s.colours, kReportErrorStyle); });

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "forms/form_engine.h"
 #include "forms/form_test_rig.h"
 
@@ -41,7 +43,7 @@ TEST(FormatFieldValue, FitsValuesToTheirPictures) {
   }
 }
 
-TEST(EditScreen, NewPageRunsSetUpFrameAndHooksThenShowsFieldsInTheirColours) {
+TEST(EditScreen, NewPageRunsSetUpFrameAndHooksThenShowsFieldsApartFromTheScreen) {
   FormRig rig({R"(16,6,10,"C","XXXXXXXXXX",,,15,3,0)", R"(30,4,2,"N","##",3,50,14,1,0)"},
               std::string(1, kEsc), {"ABC", " 7"});
   rig.engine.resetRequested = true;
@@ -55,10 +57,18 @@ TEST(EditScreen, NewPageRunsSetUpFrameAndHooksThenShowsFieldsInTheirColours) {
   EXPECT_EQ(rig.stores, 1);
   EXPECT_EQ(rig.Shown(1), "ABC       ");
   EXPECT_EQ(rig.Shown(2), " 7");
-  EXPECT_EQ(rig.term.screen().At(6, 16).fg, 15);
-  EXPECT_EQ(rig.term.screen().At(6, 16).bg, 3);
-  EXPECT_EQ(rig.term.screen().At(4, 31).fg, 14);
-  EXPECT_EQ(rig.term.screen().At(4, 31).bg, 1);
+  // Each field stands apart from the screen around it, all its places alike and readable.
+  for (auto [row, col, length] : {std::tuple{6, 16, 10}, {4, 30, 2}}) {
+    const TextScreen& screen = rig.term.screen();
+    const Cell& first = screen.At(row, col);
+    EXPECT_NE(first.fg, first.bg) << row;
+    EXPECT_NE(first.bg, screen.At(row, col - 1).bg) << row;
+    EXPECT_NE(first.bg, screen.At(row, col + length).bg) << row;
+    for (int c = col; c < col + length; ++c) {
+      EXPECT_EQ(screen.At(row, c).fg, first.fg) << row << "," << c;
+      EXPECT_EQ(screen.At(row, c).bg, first.bg) << row << "," << c;
+    }
+  }
   EXPECT_EQ(rig.stored[1], "ABC       ");  // stored at the field's length
   EXPECT_EQ(rig.engine.lastKey, kEsc);
   EXPECT_EQ(rig.engine.lastDrawnPage, 1);

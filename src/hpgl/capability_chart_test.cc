@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "capability/capability_stats.h"
+#include "charts/chart_statistics.h"
 #include "hpgl/page_frame.h"
 #include "hpgl/plot_files_for_test.h"
 #include "tests/support/chart_blocks_for_test.h"
@@ -70,8 +71,7 @@ ChartDataSet Header(const std::string& kind) {
   d.SigmaMethod = "A";
   d.DefaultCells = 7;
   d.PlotMinimum2 = 2;
-  const float d2[] = {0, 0, 1.128f, 1.693f, 2.059f, 2.326f, 2.534f};
-  for (int n = 2; n <= kFactorRows; ++n) d.FactorTable[n][2] = d2[n];
+  FillFactorTable(d, 2);
   return d;
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "charts/control_limits.h"
+#include "charts/data_kind.h"
 #include "charts/run_rules.h"
 #include "hpgl/page_frame.h"
 #include "platform/core/error.h"
@@ -25,7 +26,7 @@ std::string SampleField(int s) {
 }
 
 bool IsMvg(const ChartDataSet& block) {
-  return block.DataKind == "MVG";
+  return InfoOf(block).individuals;
 }
 
 // Whether a sample takes part in the scales.

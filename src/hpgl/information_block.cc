@@ -1,6 +1,80 @@
 #include "hpgl/information_block.h"
 
+#include <vector>
+
+#include "capability/figure_lines.h"
+#include "charts/data_kind.h"
+
 namespace suite::hpgl {
+
+namespace {
+
+// Where a line of figures goes on the block and whether its step ends the line.
+struct Place {
+  const char* at;
+  LineEnd lineEnd = LineEnd::kNo;
+};
+
+Place PlaceOf(capability::FigureLineKind kind, const capability::Specification& spec) {
+  using K = capability::FigureLineKind;
+  switch (kind) {
+    case K::kSpecifiedValue:
+    case K::kMaximum:
+      return {"PA0,12;"};
+    case K::kUpperTolerance:
+      return {"PA0,13;"};
+    case K::kLowerTolerance:
+      return {"PA0,14;"};
+    case K::kMinimum:
+      // With both limits given the minimum goes one line lower, clear of the maximum.
+      return {spec.hasUpper ? "PA0,13;" : "PA0,12;"};
+    case K::kLowReading:
+      return {"PA0,22;", LineEnd::kYes};
+    case K::kHighReading:
+      return {"PA0,23;", LineEnd::kYes};
+    case K::kReadingRange:
+      return {"PA0,24;", LineEnd::kYes};
+    case K::kPctBelowActual:
+    case K::kCorrelation:
+      return {"PA0,26;"};
+    case K::kPctAboveActual:
+      return {"PA0,27;"};
+    case K::kPctBelowEstimated:
+      return {"PA0,28;"};
+    case K::kPctAboveEstimated:
+      return {"PA0,29;"};
+    case K::kCapRatio:
+      return {"PA0,31;", LineEnd::kYes};
+    case K::kCpIndex:
+      return {"PA0,32;", LineEnd::kYes};
+    case K::kCpk:
+      return {"PA0,33;"};
+    case K::kSigma:
+      return {"PA0,34;"};
+    case K::kZMin:
+      return {"PA0,35;"};
+    case K::kSkewness:
+      return {"PA0,37;"};
+    case K::kKurtosis:
+      return {"PA0,38;"};
+    case K::kMean:
+    case K::kCpkInterval:
+    case K::kPpIndex:
+    case K::kPpk:
+    case K::kOverallSigma:
+      break;  // not on the plotted block
+  }
+  return {"PA0,39;"};
+}
+
+// The tolerances come before the period and samples.
+bool IsBeforePeriod(capability::FigureLineKind kind) {
+  using K = capability::FigureLineKind;
+  return kind == K::kSpecifiedValue || kind == K::kUpperTolerance || kind == K::kLowerTolerance ||
+         kind == K::kMaximum || kind == K::kMinimum;
+}
+
+}  // namespace
 
 std::string CentredTitle(std::string_view title) {
   // Centred on the label as the plotter writes it (a letter spelt out may take two places).
@@ -40,64 +114,37 @@ void WriteInformationBlock(PlotStream& out, const ChartDataSet& block,
                   {LabelText(item.label), LabelText(item.value), end});
   }
 
-  if (spec.hasNominal) {
-    out.StepUsing("PA0,12;LBSPECIFIED VALUE: " + vt + "&", {block.Nominal, end});
-    if (spec.hasUpper)
-      out.StepUsing("PA0,13;LBTOLERANCE +:     " + vt + "&", {block.UpperTolerance, end});
-    if (spec.hasLower)
-      out.StepUsing("PA0,14;LBTOLERANCE -:     " + vt + "&", {block.LowerTolerance, end});
-  } else {
-    // With both limits given the minimum goes one line lower, clear of the maximum.
-    if (spec.hasUpper) out.StepUsing("PA0,12;LBMAXIMUM: " + vt + "&", {block.UpperTolerance, end});
-    if (spec.hasLower) {
-      out.StepUsing(std::string(spec.hasUpper ? "PA0,13;" : "PA0,12;") + "LBMINIMUM: " + vt + "&",
-                    {block.LowerTolerance, end});
+  capability::FigureLineChoice choice;
+  choice.valueTemplate = vt;
+  choice.counts = figures.counts;
+  choice.estimates = figures.estimates;
+  choice.normalChart = figures.normalChart;
+  choice.correlation = figures.correlation;
+  const std::vector<capability::FigureLine> lines =
+      capability::CapabilityFigureLines(block, study, choice);
+  // Each line on its row of the block; the tolerances and the extremes first, then the period
+  // and samples between them and the rest.
+  auto write = [&](const capability::FigureLine& line) {
+    const Place place = PlaceOf(line.kind, spec);
+    std::vector<TemplateValue> values = line.values;
+    if (values.empty()) {
+      out.Step(std::string(place.at) + "LB" + line.tmpl + end, run);
+      return;
     }
-  }
-
+    values.push_back(end);
+    out.Step(std::string(place.at) + "LB" + FormatUsing(line.tmpl + "&", values), place.lineEnd);
+  };
+  size_t k = 0;
+  for (; k < lines.size() && IsBeforePeriod(lines[k].kind); ++k) write(lines[k]);
   out.StepUsing("PA0,16;LB& TO &&;", {LabelText(block.PeriodFrom), LabelText(block.PeriodTo), end});
   out.StepUsing(
       "PA0,17;LBNO. ##### TO ##### &;",
       {static_cast<float>(block.FirstSampleNo), static_cast<float>(block.LastSampleNo), end},
       LineEnd::kYes);
-  if (block.DataKind == "CTL") {
+  if (InfoOf(block).subgroups) {
     out.StepUsing("PA0,18;LBSAMPLE SIZE: ####&", {static_cast<float>(study.readingTotal), end});
   }
-  out.StepUsing("PA0,22;LBLOW MEAS. : " + vt + "&", {study.counts.lowReading, end}, LineEnd::kYes);
-  out.StepUsing("PA0,23;LBHIGH MEAS.: " + vt + "&", {study.counts.highReading, end}, LineEnd::kYes);
-  out.StepUsing("PA0,24;LBRANGE     : " + vt + "&", {study.counts.readingRange, end},
-                LineEnd::kYes);
-
-  if (!figures.normalChart) {
-    if (spec.hasLower) {
-      out.StepUsing("PA0,26;LB% < SPEC. : ##.## ACT. &", {figures.counts->pctBelowAct, end});
-    }
-    if (spec.hasUpper) {
-      out.StepUsing("PA0,27;LB% > SPEC. : ##.## ACT. &", {figures.counts->pctAboveAct, end});
-    }
-    if (spec.hasLower) {
-      out.StepUsing("PA0,28;LB% < SPEC. : ##.## EST. &", {figures.estimates->pctBelowEst, end});
-    }
-    if (spec.hasUpper) {
-      out.StepUsing("PA0,29;LB% > SPEC. : ##.## EST. &", {figures.estimates->pctAboveEst, end});
-    }
-  } else if (figures.correlation) {
-    out.StepUsing("PA0,26;LBCORRELATION: ##.##&", {static_cast<float>(*figures.correlation), end});
-  } else {
-    out.Step("PA0,26;LBCORRELATION:    --" + end, run);
-  }
-
-  const capability::CapabilityFigures& f = study.figures;
-  if (f.hasRatio) {
-    out.StepUsing("PA0,31;LBCAP.RATIO : ##.###&", {f.capRatio, end}, LineEnd::kYes);
-    out.StepUsing("PA0,32;LBCP. INDEX : ##.###&", {f.cpIndex, end}, LineEnd::kYes);
-  }
-  out.StepUsing("PA0,33;LBCpk       : ##.###&", {f.cpk, end});
-  out.StepUsing("PA0,34;LBSIGMA &: &&", {std::string(block.SigmaMethod == "E" ? "EST." : "ACT."),
-                                         capability::ShortNumber(study.sigma, 7), end});
-  out.StepUsing("PA0,35;LBZ MIN.    : ##.## &", {f.zMin, end});
-  out.StepUsing("PA0,37;LBSKEWNESS  : ##.## &", {study.moments.skewness, end});
-  out.StepUsing("PA0,38;LBKURTOSIS  : ##.## &", {study.moments.kurtosis, end});
+  for (; k < lines.size(); ++k) write(lines[k]);
   out.StepUsing("IP;SC250,10250,596,7796;PA1000,400;LB& &&",
                 {LabelText(page.comment1), LabelText(page.comment2), end});
 }

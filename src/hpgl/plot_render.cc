@@ -7,6 +7,7 @@
 #include "platform/files/printer_pages.h"
 #include "platform/graphics/png_image.h"
 #include "plotter/page_raster.h"
+#include "plotter/pdf_drawing.h"
 #include "plotter/svg_drawing.h"
 
 namespace suite::hpgl {
@@ -92,10 +93,16 @@ std::string PlotPagePng(const plotter::Drawing& drawing) {
   return EncodePng(page, true, kPageDotsPerInch);
 }
 
-std::string PrintPlotPage(const plotter::Drawing& drawing, const std::string& svg,
-                          const std::string& png) {
+std::string PrintPlotPage(const plotter::Drawing& drawing, const std::string& png) {
   if (!PlotTakenAsPicture()) {
-    return PrintDrawingPage(svg.empty() ? plotter::SvgDrawing(drawing) : svg, std::string());
+    // Fitted onto the paper as the SVG drawing's page would be.
+    const PdfPaper paper = PdfPaperSize();
+    plotter::Point low, high;
+    plotter::DrawingExtent(drawing, low, high);
+    const PdfBox box = FitOnPaper(paper, high.x - low.x, high.y - low.y);
+    return PrintPdfVectorPage(
+        PrinterSetting(), plotter::PdfDrawingContent(drawing, box.x, box.y, box.width, box.height),
+        paper);
   }
   return PrintImagePage(png.empty() ? PlotPagePng(drawing) : png);
 }

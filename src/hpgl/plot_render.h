@@ -19,13 +19,13 @@ namespace suite::hpgl {
 // Everything else, labels included, is passed on as it stands.
 std::string PrepareForRenderer(std::string_view plot);
 
-// Prints a plot's page, drawn from the plot read once: the PDF printer takes the SVG drawing as a
-// vector page (`svg`, or made here when empty) and no picture is drawn for it; every other
-// printer takes the page as a one-bit PNG picture at kPageDotsPerInch (`png`, or drawn here when
-// empty), as PrintImagePage sends it. Returns where it went; raises the printer's errors.
+// Prints a plot's page, drawn from the plot read once: the PDF printer takes the strokes as a
+// vector page (plotter/pdf_drawing.h, fitted onto its paper as the SVG drawing would be) and no
+// picture is drawn for it; every other printer takes the page as a one-bit PNG picture at
+// kPageDotsPerInch (`png`, or drawn here when empty), as PrintImagePage sends it. Returns where
+// it went; raises the printer's errors.
 inline constexpr int kPageDotsPerInch = 150;
-std::string PrintPlotPage(const plotter::Drawing& drawing, const std::string& svg = {},
-                          const std::string& png = {});
+std::string PrintPlotPage(const plotter::Drawing& drawing, const std::string& png = {});
 
 // Whether the printer in force takes a plot as a picture (every printer but the PDF printer).
 bool PlotTakenAsPicture();

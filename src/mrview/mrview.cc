@@ -9,6 +9,7 @@
 #include "charts/batch_log.h"
 #include "charts/block_refusal.h"
 #include "charts/cell_options.h"
+#include "charts/chart_codes.h"
 #include "charts/chart_errors.h"
 #include "charts/chart_hand_off.h"
 #include "charts/chart_screen.h"
@@ -107,13 +108,13 @@ void ShowCharts(Terminal& t, SpcviewState& s) {
 [[noreturn]] void RunMenu(Terminal& t, SpcviewState& s) {
   // A batch prints nothing of moving-range data: it goes on with the next characteristic instead
   // of stopping at this menu.
-  if (s.block.HandOffCode == 200) BackToDataManager(t, s, 200);
+  if (s.block.HandOffCode == kHandOffContinueBatch) BackToDataManager(t, s, kHandOffContinueBatch);
   // Where a printout the plotting program made for this program went.
   if (const std::string note = TakeCarriedNote(); !note.empty())
     t.ShowNote(note, note == kNotPrintedNote);
   for (;;) {
     ShowMenu(t, s);
-    if (s.lastScan == scan::kF2) BackToDataManager(t, s, 2);
+    if (s.lastScan == scan::kF2) BackToDataManager(t, s, kHandOffReturn);
     if (s.lastScan == scan::kF10) QuickExit(t, s);
     if (!EnoughCounted(t, s)) continue;
     ClearMessageArea(t);
@@ -136,7 +137,7 @@ void ShowCharts(Terminal& t, SpcviewState& s) {
         BuildCellOptions(s.block, s.cells);
         if (scanCode == scan::kF2) break;
         ShowReportNotice(t);
-        s.block.ReportCode = "CAP";
+        s.block.ReportCode = kReportCapability;
         HandOff(t, s, "CPKVIEW");
       }
     }

@@ -1,10 +1,10 @@
 // GX: the plot printer, run as a child by the plotting program ("GX PLOT.PLT PLOT.GX"). It reads
 // the HP-GL file once into the pens' strokes, draws them as one page and sends it to the printer
-// as the print-screen service does (the PDF printer takes the SVG drawing instead, and no picture
-// is drawn for it), writes where it went on standard output, and keeps the SVG drawing of the
-// plot as OUT. A plot that cannot be read or holds no drawing is reported on standard error with
-// status 1, and nothing is printed; a printer that fails is reported there too, with the
-// run-time's error number (57, 68, ...) as the status.
+// as the print-screen service does (the PDF printer takes the strokes as a vector page instead,
+// and no picture is drawn for it), writes where it went on standard output, and keeps the SVG
+// drawing of the plot as OUT. A plot that cannot be read or holds no drawing is reported on
+// standard error with status 1, and nothing is printed; a printer that fails is reported there too,
+// with the run-time's error number (57, 68, ...) as the status.
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -58,8 +58,8 @@ int main(int argc, char** argv) {
   const suite::plotter::Drawing drawing = suite::plotter::ReadPlot(plot);
   if (drawing.tooLarge) return Fail("GX: " + plotFile + ": the plot is too large to draw");
   if (drawing.Empty()) return Fail("GX: " + plotFile + ": no drawing in the plot");
-  // OUT is written while the page is drawn and encoded (the PDF printer takes the drawing alone,
-  // and no page is drawn for it). OUT reaches its place whole, renamed into place: a link under
+  // OUT is written while the page is drawn and encoded (the PDF printer takes the strokes alone,
+  // and no picture is drawn for it). OUT reaches its place whole, renamed into place: a link under
   // that name, in a folder others share, is replaced and never followed.
   std::string svg;
   int svgCode = 0;
@@ -85,7 +85,7 @@ int main(int argc, char** argv) {
   std::signal(SIGTERM, OnTerm);
   if (stopRequested) return Fail("GX: printer: not printed");
   std::string where;
-  int code = suite::Trap([&] { where = suite::hpgl::PrintPlotPage(drawing, svg, png); });
+  int code = suite::Trap([&] { where = suite::hpgl::PrintPlotPage(drawing, png); });
   suite::SetPrintWatch(nullptr);
   if (code != 0) {
     // The run-time's error number is the status, so that the caller can tell the printer's

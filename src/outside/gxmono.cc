@@ -7,8 +7,10 @@
 #include <string>
 #include <string_view>
 
+#include "charts/chart_codes.h"
 #include "charts/chart_errors.h"
 #include "charts/chart_hand_off.h"
+#include "charts/data_kind.h"
 #include "hpgl/plot_render.h"
 #include "platform/core/error.h"
 #include "platform/files/files.h"
@@ -130,8 +132,7 @@ int main(int argc, char** argv) {
     if (suite::FileExists(kPlotFile)) suite::DeleteFile(kPlotFile);
     plotTurn.Release();
     if (!in.Loaded()) suite::StartProgram(t.backend(), "QCHOME");
-    in.set.HandOffCode = 2;
-    suite::StartWithChartBlock(t.backend(), in.set.DataKind == "MVG" ? "MRVIEW" : "SPCVIEW",
-                               in.set);
+    in.set.HandOffCode = suite::kHandOffReturn;
+    suite::StartWithChartBlock(t.backend(), suite::ReportProgramFor(in.set), in.set);
   });
 }

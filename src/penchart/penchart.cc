@@ -9,9 +9,11 @@
 #include <vector>
 
 #include "charts/batch_log.h"
+#include "charts/chart_codes.h"
 #include "charts/chart_errors.h"
 #include "charts/chart_field_input.h"
 #include "charts/chart_hand_off.h"
+#include "charts/data_kind.h"
 #include "hpgl/capability_chart.h"
 #include "hpgl/page_frame.h"
 #include "platform/core/error.h"
@@ -39,14 +41,19 @@ struct Answer {
 Answer Ask(Penchart& p, int row, int column, int length, std::string_view endKeys,
            std::string_view mode) {
   Answer a;
-  float abort = 0;
-  ChartFieldInput(p.t, row, column, a.text, length, endKeys, mode, a.endKey,
-                  DisplayAdapterOf(p.data), "N", abort);
+  ChartFieldInput(p.t,
+                  {.row = row,
+                   .column = column,
+                   .length = length,
+                   .endKeys = endKeys,
+                   .mode = mode,
+                   .display = DisplayAdapterOf(p.data)},
+                  a.text, a.endKey);
   return a;
 }
 
 bool IsHandOffRequest(int16_t code) {
-  return code >= 201 && code <= 203;
+  return code >= kHandOffPlotFirst && code <= kHandOffPlotLast;
 }
 
 void DrawScreen(Penchart& p, std::string_view title) {
@@ -64,12 +71,12 @@ void Row25Message(Penchart& p, std::string_view text) {
 }
 
 [[noreturn]] void ReturnToReportProgram(Penchart& p) {
-  p.data.HandOffCode = 2;
+  p.data.HandOffCode = kHandOffReturn;
   p.t.Cls();
   p.t.PrintAt(12, 35, "PLEASE WAIT");
   p.t.PrintAt(14, 30, "LOADING PROGRAM");
-  StartWithChartBlock(p.t.backend(), p.data.DataKind == "MVG" ? "MRVIEW" : "SPCVIEW", p.data,
-                      BlockView::kPlot, p.carriedCellOptions);
+  StartWithChartBlock(p.t.backend(), ReportProgramFor(p.data), p.data, BlockView::kPlot,
+                      p.carriedCellOptions);
 }
 
 // The PLOT ROUTINES screen. False when the user left with F2.
@@ -128,11 +135,10 @@ bool PlotSelection(Penchart& p) {
   Terminal& t = p.t;
   t.PrintAt(13, 49, "<F2> EXIT   <F10> QUICK EXIT");
   t.PrintAt(15, 49, "ENTER SELECTION:");
-  const bool cap = p.data.DataKind == "CAP";
-  const int b = cap ? 0 : 1;
-  if (!cap) {
-    t.PrintAt(5, 2, p.data.DataKind == "MVG" ? "1. MOVING RANGE" : "1. X BAR AND R CHARTS");
-  }
+  const std::string_view chartItem = InfoOf(p.data).plotChartItem;
+  const bool noChart = chartItem.empty();
+  const int b = noChart ? 0 : 1;
+  if (!noChart) t.PrintAt(5, 2, "1. " + std::string(chartItem));
   t.PrintAt(b + 6, 2, std::to_string(b + 1) + ". CAPABILITY/HISTOGRAM");
   t.PrintAt(b + 8, 2, std::to_string(b + 2) + ". NORMAL PROBABILITY CHART");
   const char kF2F10[] = {scan::kF2, scan::kF10, '\0'};
@@ -141,7 +147,7 @@ bool PlotSelection(Penchart& p) {
     if (a.EndedBy(scan::kF10)) StartProgram(t.backend(), "QUALDESK");
     if (a.EndedBy(scan::kF2)) return false;
     int choice = a.text.size() == 1 && a.text[0] >= '1' && a.text[0] <= '9' ? a.text[0] - '0' : 0;
-    if (cap) {
+    if (noChart) {
       if (choice != 1 && choice != 2) continue;
       ++choice;
     } else if (choice < 1 || choice > 3) {
@@ -257,13 +263,13 @@ std::string NotDrawnText(const std::string& errors) {
   return text.substr(0, 76);
 }
 
-// Prints the plot file through GX. GX ends with status 1 when it could not draw the plot (hp2xx
-// failing, crashing or running out of time), which no retry mends: "PLOT COULD NOT BE DRAWN" on
-// row 25 until a key, and nothing is said to be printed. It ends with the run-time's error number
-// when the printer fails and with another status when it could not print at all; either is shown
-// on row 25 as the printer's error (a device error when GX gives no number the handler knows), F10
-// runs GX again on the same plot file, so a failed printout is never taken for a printed page.
-// Returns where GX says the page went.
+// Prints the plot file through GX. GX ends with status 1 when it could not draw the plot (a plot
+// it cannot read or that holds no drawing, or an OUT it cannot write), which no retry mends: "PLOT
+// COULD NOT BE DRAWN" on row 25 until a key, and nothing is said to be printed. It ends with the
+// run-time's error number when the printer fails and with another status when it could not print at
+// all; either is shown on row 25 as the printer's error (a device error when GX gives no number the
+// handler knows), F10 runs GX again on the same plot file, so a failed printout is never taken for
+// a printed page. Returns where GX says the page went.
 std::string PrintPlotFile(Penchart& p) {
   std::string where, errors;
   bool drawn = true;
@@ -410,7 +416,7 @@ void RunPenchart(Penchart& p) {
     const bool handOff = IsHandOffRequest(p.data.HandOffCode);
     if (handOff) {
       p.settings.outputDevice = 2;
-      p.settings.chartChoice = static_cast<int16_t>(p.data.HandOffCode - 200);
+      p.settings.chartChoice = static_cast<int16_t>(p.data.HandOffCode - kHandOffPlotFirst + 1);
       p.settings.comment1.clear();
       p.settings.comment2.clear();
       p.settings.penSpeed = 0;

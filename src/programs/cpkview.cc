@@ -12,6 +12,10 @@ int main(int argc, char** argv) {
       {{"--block", "FILE", "report on the chart block kept in FILE (read, left as it is)"},
        {"--figures", "", "with --block: write the capability figures as name,value and end"}},
       "Capability reports: CPKVIEW"};
-  if (auto status = suite::CheckCommandLine(argc, argv, spec)) return *status;
+  suite::CommandLine line;
+  if (auto status = suite::ReadCommandLine(argc, argv, spec, line)) return *status;
+  if (line.Has("--figures") && !line.Has("--block"))
+    return suite::RefuseCommandLine(spec, "--figures goes with --block FILE");
+
   return suite::CpkviewMain(argc, argv);
 }

@@ -12,6 +12,9 @@ int main(int argc, char** argv) {
       {{"--analyse", "FILE.CSV", "analyse the experiment in FILE.CSV and write the table as CSV"},
        {"--level", "N", "with --analyse: the level of significance (0.1, 1, 5, 10 or 25 %)"}},
       "Analysis of variance: FACTORS"};
-  if (auto status = suite::CheckCommandLine(argc, argv, spec)) return *status;
+  suite::CommandLine line;
+  if (auto status = suite::ReadCommandLine(argc, argv, spec, line)) return *status;
+  if (line.Has("--level") && !line.Has("--analyse"))
+    return suite::RefuseCommandLine(spec, "--level goes with --analyse FILE.CSV");
   return suite::factors::FactorsMain(argc, argv);
 }

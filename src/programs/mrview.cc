@@ -13,6 +13,13 @@ int main(int argc, char** argv) {
        {"--findings", "", "with --block: write the run tests' findings as CSV and end"},
        {"--figures", "", "with --block: write the capability figures as name,value and end"}},
       "Moving-range reports: MRVIEW"};
-  if (auto status = suite::CheckCommandLine(argc, argv, spec)) return *status;
+  suite::CommandLine line;
+  if (auto status = suite::ReadCommandLine(argc, argv, spec, line)) return *status;
+  if (line.Has("--findings") && line.Has("--figures"))
+    return suite::RefuseCommandLine(spec, "--findings and --figures are two outputs: give one");
+  for (const char* output : {"--findings", "--figures"})
+    if (line.Has(output) && !line.Has("--block"))
+      return suite::RefuseCommandLine(spec, std::string(output) + " goes with --block FILE");
+
   return suite::MrviewMain(argc, argv);
 }

@@ -13,6 +13,10 @@ int main(int argc, char** argv) {
       {{"--block", "FILE", "report on the chart block kept in FILE (read, left as it is)"},
        {"--findings", "", "with --block: write the run tests' findings as CSV and end"}},
       "Control-chart reports: SPCVIEW"};
-  if (auto status = suite::CheckCommandLine(argc, argv, spec)) return *status;
+  suite::CommandLine line;
+  if (auto status = suite::ReadCommandLine(argc, argv, spec, line)) return *status;
+  if (line.Has("--findings") && !line.Has("--block"))
+    return suite::RefuseCommandLine(spec, "--findings goes with --block FILE");
+
   return suite::SpcviewMain(argc, argv);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "charts/display_flags.h"
 #include "platform/core/number_text.h"
 #include "platform/core/print_using.h"
 #include "platform/files/report_printer.h"
@@ -22,10 +23,6 @@ std::string Value(const DataTableContext& c, float v) {
 // A measurement as the tables show it: the value, or "SKIP" for the not-given marker.
 std::string Measurement(const DataTableContext& c, float v) {
   return IsNotGiven(v) ? std::string("SKIP") : Value(c, v);
-}
-
-bool ShowsDeleted(const ChartDataSet& block) {
-  return !block.DisplayFlags.empty() && block.DisplayFlags[0] == 'T';
 }
 
 bool HasCodes(const DataTableContext& c, int i) {
@@ -119,7 +116,7 @@ std::string SampleTableText(const DataTableContext& c, std::string_view date) {
     for (int j = 1; j <= block.SubgroupSize; ++j)
       out.Write(10 * j + 20, Measurement(c, block.Measurement[i][j]));
     const std::string& status = block.SampleStatus[i];
-    if (IsDeletedStatus(status) && ShowsDeleted(block)) {
+    if (IsDeletedStatus(status) && ShowsDeletedSamples(block)) {
       out.Write(100, "DELETED");
     } else if (!IsSkippedStatus(status)) {
       out.Write(100, Value(c, block.SampleAverage[i]));
@@ -198,7 +195,7 @@ void DrawSamplePage(Terminal& t, const DataTableContext& c, int page) {
     for (int j = 1; j <= block.SubgroupSize; ++j)
       t.PrintAt(row + 1, 9 * j - 4, Measurement(c, block.Measurement[i][j]));
     const std::string& status = block.SampleStatus[i];
-    if (ShowsDeleted(block) && IsDeletedStatus(status)) {
+    if (ShowsDeletedSamples(block) && IsDeletedStatus(status)) {
       highlighted(row, 63, "DELETED");
     } else if (!IsSkippedStatus(status)) {
       highlighted(row + 1, 63, Value(c, block.SampleAverage[i]));

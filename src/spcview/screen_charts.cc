@@ -6,8 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "charts/chart_codes.h"
 #include "charts/chart_screen.h"
+#include "charts/chart_statistics.h"
 #include "charts/control_limits.h"
+#include "charts/display_flags.h"
 #include "charts/plot_box.h"
 #include "charts/run_rules.h"
 #include "platform/core/clock.h"
@@ -29,19 +32,11 @@ std::string Blanks(int n) {
   return std::string(static_cast<size_t>(n), ' ');
 }
 
-// Deleted samples are plotted (as crosses) when the display flag begins with "T", and they take
-// part in the automatic scales unless it begins with "F".
-bool ShowsDeleted(const ChartDataSet& block) {
-  return !block.DisplayFlags.empty() && block.DisplayFlags[0] == 'T';
-}
-bool HidesDeleted(const ChartDataSet& block) {
-  return !block.DisplayFlags.empty() && block.DisplayFlags[0] == 'F';
-}
 // The samples the Xbar chart plots: all but skipped ones, and but deleted ones when hidden.
 bool PlottedOnXbar(const ChartDataSet& block, int s) {
   const std::string& status = block.SampleStatus[s];
   if (IsSkippedStatus(status)) return false;
-  return !(IsDeletedStatus(status) && HidesDeleted(block));
+  return !(IsDeletedStatus(status) && HidesDeletedSamples(block));
 }
 
 // The end of the sample axis: the smallest multiple of 25 not below the sample count.
@@ -72,7 +67,7 @@ XbarRScales AutomaticScales(const ChartDataSet& block, const XbarRLimits& l) {
       sc.xbarHigh = std::max(sc.xbarHigh, block.SampleAverage[s]);
     }
     // Skipped samples count in the range scale; hidden deleted ones do not.
-    if (!(IsDeletedStatus(block.SampleStatus[s]) && HidesDeleted(block)))
+    if (!(IsDeletedStatus(block.SampleStatus[s]) && HidesDeletedSamples(block)))
       sc.rangeHigh = std::max(sc.rangeHigh, block.SampleRange[s]);
   }
   return sc;
@@ -223,7 +218,7 @@ void PlotSamples(GraphicsScreen& g, Terminal& t, const SpcviewState& s, const Ce
     px = x;
     py = y;
   }
-  if (ShowsDeleted(block)) {
+  if (ShowsDeletedSamples(block)) {
     for (int i = 1; i <= n; ++i)
       if (IsDeletedStatus(block.SampleStatus[i])) g.Cross(sampleX(i), box.ClampedY(value[i]));
   }
@@ -232,7 +227,7 @@ void PlotSamples(GraphicsScreen& g, Terminal& t, const SpcviewState& s, const Ce
     for (int i = 1; i <= n; ++i) {
       const std::string& status = block.SampleStatus[i];
       const bool drawn =
-          IsCountedStatus(status) || (IsDeletedStatus(status) && ShowsDeleted(block));
+          IsCountedStatus(status) || (IsDeletedStatus(status) && ShowsDeletedSamples(block));
       const std::string code = Code(codes[i]);
       if (!drawn || code == "  ") continue;
       const int x = sampleX(i), y = box.ClampedY(value[i]);
@@ -325,16 +320,13 @@ void DrawXbarRTexts(Terminal& t, const ChartDataSet& block, const XbarRLimits& l
 // The tolerance lines of the individuals chart: (value, label) of those that are drawn.
 std::vector<std::pair<float, const char*>> SpecificationLines(const ChartDataSet& block) {
   std::vector<std::pair<float, const char*>> lines;
-  if (!IsNotGiven(block.Nominal)) {
-    if (!IsNotGiven(block.LowerTolerance))
-      lines.push_back({block.Nominal - block.LowerTolerance, "LS"});
-    if (!IsNotGiven(block.UpperTolerance))
-      lines.push_back({block.Nominal + block.UpperTolerance, "US"});
-  } else if (!IsNotGiven(block.UpperTolerance)) {
-    lines.push_back({block.UpperTolerance, "US"});
-  } else if (!IsNotGiven(block.LowerTolerance)) {
-    lines.push_back({block.LowerTolerance, "LS"});
-  }
+  const bool nominal = !IsNotGiven(block.Nominal);
+  const bool upper = !IsNotGiven(block.UpperTolerance), lower = !IsNotGiven(block.LowerTolerance);
+  const ToleranceLimits limits =
+      ToleranceLimitsOf(nominal, block.Nominal, block.UpperTolerance, block.LowerTolerance);
+  // Without a nominal value one line at most: the maximum, else the minimum.
+  if (lower && (nominal || !upper)) lines.push_back({limits.lower, "LS"});
+  if (upper) lines.push_back({limits.upper, "US"});
   return lines;
 }
 
@@ -375,6 +367,140 @@ void DrawPairedCharts(Terminal& t, SpcviewState& s, const XbarRLimits& limits,
   t.PrintAt(13, 50, message);
 }
 
+// The individuals chart's scale: the data range over the plotted samples' measurements (skipped
+// measurements left out), the limits and the tolerance lines that are drawn, with a quarter of it
+// added at each end.
+std::pair<float, float> IndividualsScale(
+    const ChartDataSet& block, const IndividualLimits& limits,
+    const std::vector<std::pair<float, const char*>>& specLines) {
+  const int samples = SampleCountOf(block);
+  const int size = block.SubgroupSize;
+  float least = limits.LowerLimit, greatest = limits.UpperLimit;
+  auto widen = [&](float v) {
+    least = std::min(least, v);
+    greatest = std::max(greatest, v);
+  };
+  widen(limits.LowerLimit);
+  widen(limits.UpperLimit);
+  for (int i = 1; i <= samples; ++i) {
+    if (!PlottedOnXbar(block, i)) continue;
+    for (int j = 1; j <= size; ++j)
+      if (!IsNotGiven(block.Measurement[i][j])) widen(block.Measurement[i][j]);
+  }
+  for (const auto& line : specLines) widen(line.first);
+  const float quarter = (greatest - least) / 4;
+  return {least - quarter, greatest + quarter};
+}
+
+// The individuals chart's title, its two axes and their six ticks each: reading counts below,
+// values on the left.
+void DrawIndividualsAxes(Terminal& t, GraphicsScreen& g, const CellGeometry& c, const PlotBox& box,
+                         int total, const std::string& valueTemplate) {
+  t.PrintAt(9, 5, "X");
+  t.PrintAt(9, 20, "INDIVIDUAL MEASUREMENTS");
+  g.Line(box.x0, box.y0 - c.h, box.x0, box.y1);
+  g.Line(box.x0, box.y1, box.x1 + c.w, box.y1);
+
+  for (int k = 1; k <= 6; ++k) {
+    const int x = RoundToInt(box.x0 + (box.x1 - box.x0) * k / 6.0f);
+    g.Line(x, box.y1 - 4, x, box.y1 + 4);
+    const int16_t count = static_cast<int16_t>(RoundToInt(total * k / 6.0f));
+    t.PrintAt(24, (x - 1) / c.w, PrintedNumber(count));
+  }
+  for (int k = 0; k <= 6; ++k) {
+    const int y = RoundToInt(box.y1 - (box.y1 - box.y0) * k / 6.0f);
+    g.Line(box.x0 - 4, y, box.x0 + 4, y);
+    const float v = box.ScaleLow + (box.ScaleHigh - box.ScaleLow) * k / 6;
+    t.PrintAt((y - 1) / c.h + 1, 1, FormatUsing(valueTemplate, v));
+  }
+}
+
+// The mark of each counted point (0: none), by the point's place among the counted readings:
+// under a rule set other than the suite's own each point that ends a finding carries the lowest
+// rule number of those ending there.
+std::vector<int> IndividualsPointMarks(const ChartDataSet& block,
+                                       const std::vector<RuleFinding>& findings) {
+  std::vector<int> pointMarks;
+  if (RuleSetOf(block) == RuleSet::kSuite) return pointMarks;
+  for (const RuleFinding& f : findings) {
+    if (f.lastPoint >= static_cast<int>(pointMarks.size()))
+      pointMarks.resize(static_cast<size_t>(f.lastPoint) + 1, 0);
+    int& m = pointMarks[static_cast<size_t>(f.lastPoint)];
+    if (m == 0 || f.rule < m) m = f.rule;
+  }
+  return pointMarks;
+}
+
+// Every reading in order: counted samples as squares (with their point's mark one column right of
+// it), deleted ones as crosses; skipped samples and skipped measurements keep their places
+// undrawn.
+void DrawIndividualReadings(Terminal& t, GraphicsScreen& g, const CellGeometry& c,
+                            const PlotBox& box, const ChartDataSet& block,
+                            const std::vector<int>& pointMarks) {
+  const int samples = SampleCountOf(block);
+  const int size = block.SubgroupSize;
+  const int total = size * samples;
+  if (total <= 0) return;
+  int reading = 0, point = 0;
+  for (int i = 1; i <= samples; ++i) {
+    for (int j = 1; j <= size; ++j) {
+      ++reading;
+      const std::string& status = block.SampleStatus[i];
+      const float v = block.Measurement[i][j];
+      if (IsSkippedStatus(status) || IsNotGiven(v)) continue;
+      const int x = RoundToInt(box.x0 + reading * (box.x1 - box.x0) / float(total));
+      const int y = box.ValueY(v);
+      if (IsDeletedStatus(status)) {
+        g.Cross(x, y);
+        continue;
+      }
+      g.Square(x, y);
+      if (point < static_cast<int>(pointMarks.size()) && pointMarks[static_cast<size_t>(point)])
+        t.PrintAt(c.RowOf(y), c.ColumnOf(x) + 1,
+                  std::to_string(pointMarks[static_cast<size_t>(point)] % 10));
+      ++point;
+    }
+  }
+}
+
+// The control limits as dashed lines and the tolerance lines drawn through, each labelled at its
+// right end.
+void DrawIndividualsLines(Terminal& t, GraphicsScreen& g, const CellGeometry& c, const PlotBox& box,
+                          const IndividualLimits& limits,
+                          const std::vector<std::pair<float, const char*>>& specLines) {
+  const bool spec = limits.LimitsSpecified;
+  const std::pair<float, const char*> limitLines[] = {{limits.LowerLimit, spec ? "LL'" : "LL "},
+                                                      {limits.Centre, spec ? "XDB'" : "XDB"},
+                                                      {limits.UpperLimit, spec ? "UL'" : "UL "}};
+  for (const auto& [value, label] : limitLines) {
+    const int y = box.ValueY(value);
+    g.DashedLine(box.x0, y, box.x1, y, kIndividualsDash);
+    t.PrintAt(c.RowOf(y), 59, label);
+  }
+  for (const auto& [value, label] : specLines) {
+    const int y = box.ValueY(value);
+    g.Line(box.x0 + 3 * c.w, y, box.x1 - 3 * c.w, y);
+    t.PrintAt(c.RowOf(y), 57, label);
+  }
+}
+
+// The chart's texts: title, part and header items, the samples and period, the count of
+// readings and the limits' figures.
+void DrawIndividualsTexts(Terminal& t, const SpcviewState& s, const IndividualLimits& limits,
+                          int total) {
+  const ChartDataSet& block = s.block;
+  const bool spec = limits.LimitsSpecified;
+  DrawTitleAndPart(t, block);
+  DrawHeaderItems(t, block, 4, 27);
+  t.PrintAt(4, 1, SampleNumbers(block));
+  t.PrintAt(5, 1, block.PeriodFrom + " - " + block.PeriodTo);
+  t.PrintAt(6, 1, "SAMPLES X SIZE: " + PrintedNumber(static_cast<int16_t>(total)));
+  t.PrintAt(10, 20, spec ? "(CONTROL LIMITS SPECIFIED)" : "(CONTROL LIMITS CALCULATED)");
+  t.PrintAt(15, 66, (spec ? "UL'=" : "UL =") + FormatUsing(s.valueTemplate, limits.UpperLimit));
+  t.PrintAt(16, 66, (spec ? "XDB'=" : "XDB =") + FormatUsing(s.fineTemplate, limits.Centre));
+  t.PrintAt(19, 66, (spec ? "LL'=" : "LL =") + FormatUsing(s.valueTemplate, limits.LowerLimit));
+}
+
 }  // namespace
 
 void SwitchToChartScreen(Terminal& t, const SpcviewState& s) {
@@ -400,7 +526,7 @@ int ShowXbarRCharts(Terminal& t, SpcviewState& s) {
   block.AverageRange = limits.CentreRange;
 
   XbarRScales scales = AutomaticScales(block, limits);
-  if (block.HandOffCode < 200) {
+  if (block.HandOffCode < kHandOffContinueBatch) {
     XbarRScales chosen = scales;
     if (!SelectScales(t, s, limits, chosen)) return scan::kF2;
     if (s.scaleOption == 2) scales = chosen;
@@ -425,114 +551,19 @@ int ShowIndividualsChart(Terminal& t, SpcviewState& s) {
   const IndividualLimits limits = ComputeIndividualLimits(block);
   SwitchToChartScreen(t, s);
 
-  const int samples = SampleCountOf(block);
-  const int size = block.SubgroupSize;
-  const int total = size * samples;
   const auto specLines = SpecificationLines(block);
-
-  // The data range over the plotted samples' measurements (skipped measurements left out), the
-  // limits and the tolerance lines that are drawn, with a quarter of it added at each end.
-  float least = limits.LowerLimit, greatest = limits.UpperLimit;
-  auto widen = [&](float v) {
-    least = std::min(least, v);
-    greatest = std::max(greatest, v);
-  };
-  widen(limits.LowerLimit);
-  widen(limits.UpperLimit);
-  for (int i = 1; i <= samples; ++i) {
-    if (!PlottedOnXbar(block, i)) continue;
-    for (int j = 1; j <= size; ++j)
-      if (!IsNotGiven(block.Measurement[i][j])) widen(block.Measurement[i][j]);
-  }
-  for (const auto& line : specLines) widen(line.first);
-  const float quarter = (greatest - least) / 4;
-
+  const auto [low, high] = IndividualsScale(block, limits, specLines);
   const CellGeometry c{s.cellWidth, s.cellHeight};
-  const PlotBox box(c, 10, 55, 11, 23, least - quarter, greatest + quarter);
+  const PlotBox box(c, 10, 55, 11, 23, low, high);
   GraphicsScreen& g = *t.graphics();
+  const int total = block.SubgroupSize * SampleCountOf(block);
 
-  t.PrintAt(9, 5, "X");
-  t.PrintAt(9, 20, "INDIVIDUAL MEASUREMENTS");
-  g.Line(box.x0, box.y0 - c.h, box.x0, box.y1);
-  g.Line(box.x0, box.y1, box.x1 + c.w, box.y1);
-
-  for (int k = 1; k <= 6; ++k) {
-    const int x = RoundToInt(box.x0 + (box.x1 - box.x0) * k / 6.0f);
-    g.Line(x, box.y1 - 4, x, box.y1 + 4);
-    const int16_t count = static_cast<int16_t>(RoundToInt(total * k / 6.0f));
-    t.PrintAt(24, (x - 1) / c.w, PrintedNumber(count));
-  }
-  for (int k = 0; k <= 6; ++k) {
-    const int y = RoundToInt(box.y1 - (box.y1 - box.y0) * k / 6.0f);
-    g.Line(box.x0 - 4, y, box.x0 + 4, y);
-    const float v = box.ScaleLow + (box.ScaleHigh - box.ScaleLow) * k / 6;
-    t.PrintAt((y - 1) / c.h + 1, 1, FormatUsing(s.valueTemplate, v));
-  }
-
-  // The findings of the rule set; under a set other than the suite's own each point that ends
-  // one carries the lowest rule number of those ending there, one column right of it.
-  const RuleSet set = RuleSetOf(block);
+  DrawIndividualsAxes(t, g, c, box, total, s.valueTemplate);
   s.findings = IndividualsFindings(block, limits);
   s.findingsNote.clear();
-  std::vector<int> pointMarks;
-  if (set != RuleSet::kSuite) {
-    for (const RuleFinding& f : s.findings) {
-      if (f.lastPoint >= static_cast<int>(pointMarks.size()))
-        pointMarks.resize(static_cast<size_t>(f.lastPoint) + 1, 0);
-      int& m = pointMarks[static_cast<size_t>(f.lastPoint)];
-      if (m == 0 || f.rule < m) m = f.rule;
-    }
-  }
-
-  // Every reading in order: counted samples as squares, deleted ones as crosses, skipped samples
-  // and skipped measurements keep their places undrawn.
-  if (total > 0) {
-    int reading = 0, point = 0;
-    for (int i = 1; i <= samples; ++i) {
-      for (int j = 1; j <= size; ++j) {
-        ++reading;
-        const std::string& status = block.SampleStatus[i];
-        const float v = block.Measurement[i][j];
-        if (IsSkippedStatus(status) || IsNotGiven(v)) continue;
-        const int x = RoundToInt(box.x0 + reading * (box.x1 - box.x0) / float(total));
-        const int y = box.ValueY(v);
-        if (IsDeletedStatus(status)) {
-          g.Cross(x, y);
-          continue;
-        }
-        g.Square(x, y);
-        if (point < static_cast<int>(pointMarks.size()) && pointMarks[static_cast<size_t>(point)])
-          t.PrintAt(c.RowOf(y), c.ColumnOf(x) + 1,
-                    std::to_string(pointMarks[static_cast<size_t>(point)] % 10));
-        ++point;
-      }
-    }
-  }
-
-  const bool spec = limits.LimitsSpecified;
-  const std::pair<float, const char*> limitLines[] = {{limits.LowerLimit, spec ? "LL'" : "LL "},
-                                                      {limits.Centre, spec ? "XDB'" : "XDB"},
-                                                      {limits.UpperLimit, spec ? "UL'" : "UL "}};
-  for (const auto& [value, label] : limitLines) {
-    const int y = box.ValueY(value);
-    g.DashedLine(box.x0, y, box.x1, y, kIndividualsDash);
-    t.PrintAt(c.RowOf(y), 59, label);
-  }
-  for (const auto& [value, label] : specLines) {
-    const int y = box.ValueY(value);
-    g.Line(box.x0 + 3 * c.w, y, box.x1 - 3 * c.w, y);
-    t.PrintAt(c.RowOf(y), 57, label);
-  }
-
-  DrawTitleAndPart(t, block);
-  DrawHeaderItems(t, block, 4, 27);
-  t.PrintAt(4, 1, SampleNumbers(block));
-  t.PrintAt(5, 1, block.PeriodFrom + " - " + block.PeriodTo);
-  t.PrintAt(6, 1, "SAMPLES X SIZE: " + PrintedNumber(static_cast<int16_t>(total)));
-  t.PrintAt(10, 20, spec ? "(CONTROL LIMITS SPECIFIED)" : "(CONTROL LIMITS CALCULATED)");
-  t.PrintAt(15, 66, (spec ? "UL'=" : "UL =") + FormatUsing(s.valueTemplate, limits.UpperLimit));
-  t.PrintAt(16, 66, (spec ? "XDB'=" : "XDB =") + FormatUsing(s.fineTemplate, limits.Centre));
-  t.PrintAt(19, 66, (spec ? "LL'=" : "LL =") + FormatUsing(s.valueTemplate, limits.LowerLimit));
+  DrawIndividualReadings(t, g, c, box, block, IndividualsPointMarks(block, s.findings));
+  DrawIndividualsLines(t, g, c, box, limits, specLines);
+  DrawIndividualsTexts(t, s, limits, total);
   return 0;
 }
 

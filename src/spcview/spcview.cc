@@ -9,7 +9,10 @@
 #include "charts/batch_log.h"
 #include "charts/block_refusal.h"
 #include "charts/cell_options.h"
+#include "charts/capability_reports.h"
+#include "charts/chart_codes.h"
 #include "charts/chart_errors.h"
+#include "charts/data_kind.h"
 #include "charts/run_rules.h"
 #include "platform/core/clock.h"
 #include "platform/core/number_text.h"
@@ -39,6 +42,11 @@ enum Selection {
   kBatch = 8,
 };
 
+// The report code of a capability module's menu item (kHistogram onwards).
+const char* CapabilityReportCode(int selection) {
+  return kCapabilityReports[selection - kHistogram].code;
+}
+
 [[noreturn]] void StartCapabilityModule(Terminal& t, SpcviewState& s, const char* report) {
   ShowReportNotice(t);
   s.block.ReportCode = report;
@@ -53,7 +61,7 @@ void PrintDataTable(Terminal& t, SpcviewState& s) {
   DataTableContext c = TableContext(s);
   PrintText(
       t, s,
-      s.block.DataKind == "CAP" ? ReadingTableText(c, DateText()) : SampleTableText(c, DateText()));
+      InfoOf(s.block).readings ? ReadingTableText(c, DateText()) : SampleTableText(c, DateText()));
 }
 
 Key Upper(Key k) {
@@ -63,7 +71,8 @@ Key Upper(Key k) {
 
 // The menu. Sets selection and lastScan (59, 60 or 68 when a function key ended the input).
 void ShowMenu(Terminal& t, SpcviewState& s) {
-  const bool cap = s.block.DataKind == "CAP";
+  const DataKindInfo& kind = InfoOf(s.block);
+  const bool cap = kind.readings;
   DrawChartScreen(t, s.block, s.colours, "REPORT SELECTION");
   t.PrintAt(13, 49, "<F1> NEXT CHARACTERISTIC");
   t.PrintAt(14, 49, "<F2> EXIT   <F10> QUICK EXIT");
@@ -83,12 +92,15 @@ void ShowMenu(Terminal& t, SpcviewState& s) {
     t.PrintAt(12, 2, "8. BATCH REPORTING");
     base = 4;
   }
-  const char* items[] = {". HISTOGRAM", ". CAPABILITY", ". NORMAL PROBABILITY CHART"};
-  for (int k = 0; k < 3; ++k) t.PrintAt(base + 4 + k, 2, std::to_string(base + k) + items[k]);
+  int k = 0;
+  for (const CapabilityReport& report : kCapabilityReports) {
+    t.PrintAt(base + 4 + k, 2, std::to_string(base + k) + ". " + report.label);
+    ++k;
+  }
 
   const std::string endKeys{scan::kF1, scan::kF2, scan::kF10};
   const std::optional<int> choice = AskMenuSelection(t, s, endKeys, [&](int n) {
-    return s.block.DataKind == "CTL" ? n >= 1 && n <= 8 : cap ? n >= 1 && n <= 4 : true;
+    return kind.lastMenuItem == 0 || (n >= 1 && n <= kind.lastMenuItem);
   });
   if (choice) s.selection = cap && *choice > 1 ? *choice + 2 : *choice;
 }
@@ -148,7 +160,7 @@ void AfterReport(Terminal& t, SpcviewState& s, int report) {
         s.enhancedUnavailable = true;
         return;
       }
-      s.block.HandOffCode = 201;
+      s.block.HandOffCode = kHandOffPlotControlChart;
       ShowPlainNotice(t);
       HandOff(t, s, "PENCHART");
     }
@@ -161,10 +173,14 @@ void AfterReport(Terminal& t, SpcviewState& s, int report) {
   SetDefaultCells(s.block);
   if (fromMenu) ShowPlainNotice(t);
   if (fromMenu) StartBatchLog();
-  ShowXbarRCharts(t, s);
+  // Readings kept for the capability reports alone have no control charts: their batch pages are
+  // the capability module's.
+  const bool charts = !InfoOf(s.block).readings;
+  if (charts) ShowXbarRCharts(t, s);
   std::string emptyLines;
   for (int i = 0; i < 10; ++i) emptyLines += "\r\n";
   for (BatchPage page : kBatchPages) {
+    if (!charts) break;
     // A page given up goes no further: the batch goes on with the next one.
     std::string where;
     if (page == BatchPage::kControlCharts) {
@@ -198,7 +214,7 @@ void BatchReporting(Terminal& t, SpcviewState& s) {
       return;
     }
   }
-  s.block.HandOffCode = 210;
+  s.block.HandOffCode = kHandOffBatchStarted;
   PrintBatchCharts(t, s, true);
 }
 
@@ -214,7 +230,7 @@ void RunReport(Terminal& t, SpcviewState& s) {
   if (s.selection == kDataTable) {
     DataTableContext c = TableContext(s);
     auto print = [&] { PrintDataTable(t, s); };
-    if (s.block.DataKind == "CAP") {
+    if (InfoOf(s.block).readings) {
       scanCode = ShowReadingTable(t, c, print);
     } else {
       ShowPlainNotice(t);
@@ -249,7 +265,7 @@ void RunReport(Terminal& t, SpcviewState& s) {
 }
 
 [[noreturn]] void QuickExit(Terminal& t, SpcviewState& s) {
-  s.block.HandOffCode = 2;
+  s.block.HandOffCode = kHandOffReturn;
   RetryStep(t, s.colours, kReportErrorStyle, [&] { StartProgram(t.backend(), "QUALDESK"); });
   throw std::logic_error("the start of QUALDESK returned");
 }
@@ -312,12 +328,13 @@ std::string ReportBlockProblem(const ChartDataSet& block) {
 }  // namespace
 
 std::string BlockProblem(const ChartDataSet& block) {
-  if (block.DataKind == "MVG") return "MOVING-RANGE DATA BELONG TO THE MOVING-RANGE PROGRAM.";
+  if (ReportProgramFor(block) != "SPCVIEW")
+    return "MOVING-RANGE DATA BELONG TO THE MOVING-RANGE PROGRAM.";
   return ReportBlockProblem(block);
 }
 
 std::string MovingRangeBlockProblem(const ChartDataSet& block) {
-  if (!block.DataKind.empty() && block.DataKind != "MVG")
+  if (!block.DataKind.empty() && ReportProgramFor(block) != "MRVIEW")
     return "ONLY MOVING-RANGE (MVG) DATA BELONG TO THIS PROGRAM.";
   return ReportBlockProblem(block);
 }
@@ -348,17 +365,18 @@ void StartUp(Terminal& t, SpcviewState& s) {
 }
 
 void RunReports(Terminal& t, SpcviewState& s) {
-  if (s.block.HandOffCode == 200) BatchContinuation(t, s);
+  if (s.block.HandOffCode == kHandOffContinueBatch) BatchContinuation(t, s);
   // Where a printout the plotting program made for this program went.
   if (const std::string note = TakeCarriedNote(); !note.empty())
     t.ShowNote(note, note == kNotPrintedNote);
   for (;;) {
     ShowMenu(t, s);
     if (s.lastScan == scan::kF1) {
-      if (s.block.CharacteristicNo < s.block.CharacteristicCount) BackToDataManager(t, s, 22);
+      if (s.block.CharacteristicNo < s.block.CharacteristicCount)
+        BackToDataManager(t, s, kHandOffNextCharacteristic);
       continue;
     }
-    if (s.lastScan == scan::kF2) BackToDataManager(t, s, 2);
+    if (s.lastScan == scan::kF2) BackToDataManager(t, s, kHandOffReturn);
     if (s.lastScan == scan::kF10) QuickExit(t, s);
     if (!EnoughCounted(t, s)) continue;
     switch (s.selection) {
@@ -373,10 +391,10 @@ void RunReports(Terminal& t, SpcviewState& s) {
             AskCellOptions(t, s, histogram ? CellReport::kHistogram : CellReport::kCapability);
         BuildCellOptions(s.block, s.cells);
         if (scanCode == scan::kF2) break;
-        StartCapabilityModule(t, s, histogram ? "HIS" : "CAP");
+        StartCapabilityModule(t, s, CapabilityReportCode(s.selection));
       }
       case kNormal:
-        StartCapabilityModule(t, s, "NORM");
+        StartCapabilityModule(t, s, CapabilityReportCode(s.selection));
       case kPlotting:
         ShowReportNotice(t);
         s.block.PlotMinimum1 = 2;

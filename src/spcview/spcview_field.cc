@@ -11,9 +11,13 @@ FieldAnswer AskField(Terminal& t, const SpcviewState& s, int row, int column, in
                      std::string start, std::string_view endKeys) {
   FieldAnswer a;
   a.text = std::move(start);
-  float abort = 0;
-  ChartFieldInput(t, row, column, a.text, length, endKeys, "N", a.endKey, DisplayAdapterOf(s.block),
-                  "N", abort);
+  ChartFieldInput(t,
+                  {.row = row,
+                   .column = column,
+                   .length = length,
+                   .endKeys = endKeys,
+                   .display = DisplayAdapterOf(s.block)},
+                  a.text, a.endKey);
   return a;
 }
 

@@ -11,6 +11,7 @@
 #include <deque>
 #include <iterator>
 #include <set>
+#include <span>
 
 #include "charts/chart_hand_off.h"
 #include "charts/run_rules.h"
@@ -28,6 +29,17 @@ std::string Upper(std::string s) {
   for (char& c : s)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   return s;
+}
+
+// The KIND row's texts as a list: "CTL, CAP or MVG".
+std::string KnownKindsText() {
+  const std::span<const DataKindInfo> kinds = KnownDataKinds();
+  std::string list;
+  for (size_t k = 0; k < kinds.size(); ++k) {
+    if (k > 0) list += k + 1 < kinds.size() ? ", " : " or ";
+    list += kinds[k].text;
+  }
+  return list;
 }
 
 std::string Cell(const CsvRow& row, size_t k) {
@@ -224,7 +236,7 @@ bool Parser::StartCharacteristic(const CsvRow& row) {
 bool Parser::FinishCharacteristic() {
   if (study.characteristics.empty()) return true;
   Characteristic& c = study.characteristics.back();
-  if (window && c.kind != "CAP") {
+  if (window && !InfoOf(c.kind).readings) {
     // The 100 from the first sample asked for when there are 100 from there, else the last 100.
     if (keepFrom < 1 || keepFrom + kMaxSamples - 1 > c.sampleCount) {
       c.samples.assign(std::make_move_iterator(last.begin()), std::make_move_iterator(last.end()));
@@ -289,10 +301,8 @@ bool Parser::CharacteristicRow(const std::string& key, const CsvRow& row) {
   Characteristic& c = study.characteristics.back();
   std::string v = Cell(row, 1);
   if (key == "KIND") {
-    std::string kind = Upper(v);
-    if (kind != "CTL" && kind != "CAP" && kind != "MVG")
-      return Fail("KIND must be CTL, CAP or MVG");
-    c.kind = kind;
+    c.kind = DataKindOfText(Upper(v));
+    if (c.kind == DataKind::kOther) return Fail("KIND must be " + KnownKindsText());
     hasKind = true;
   } else if (key == "UNITS") {
     c.units = v;
@@ -367,9 +377,10 @@ bool Parser::HeaderRow(const CsvRow& row) {
   while (last > 6 && row.cells[last - 1].empty()) --last;
   c.width = static_cast<int>(last) - 6;
   if (c.width < 1) return Fail("header row has no measurement columns X1,...");
-  if (c.kind == "CTL" && c.width > kMaxSubgroup)
+  if (InfoOf(c.kind).subgroups && c.width > kMaxSubgroup)
     return Fail("subgroup wider than 6 (" + std::to_string(c.width) + " columns)");
-  if (c.kind == "MVG" && c.width != 1) return Fail("MVG data take one measurement per sample");
+  if (InfoOf(c.kind).individuals && c.width != 1)
+    return Fail(std::string(DataKindText(c.kind)) + " data take one measurement per sample");
   hasHeader = true;
   state = kSampleRows;
   return true;
@@ -429,7 +440,8 @@ bool Parser::SampleRow(const CsvRow& row) {
   if (s.status == "T") {
     for (float v : s.values)
       if (!IsNotGiven(v)) ++c.countedReadings;
-    if (c.kind == "CAP" && c.countedReadings > kMaxReadings) return Fail("more than 1000 readings");
+    if (InfoOf(c.kind).readings && c.countedReadings > kMaxReadings)
+      return Fail("more than 1000 readings");
   }
   if (!s.avgCode.empty() || !s.rngCode.empty()) {
     c.codes.resize(4 * static_cast<size_t>(c.sampleCount), '\0');
@@ -438,7 +450,7 @@ bool Parser::SampleRow(const CsvRow& row) {
   }
   ++c.sampleCount;
   if (!c.samplesKept) return true;
-  if (!window || c.kind == "CAP") {
+  if (!window || InfoOf(c.kind).readings) {
     c.samples.push_back(s);
     return true;
   }

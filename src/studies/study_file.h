@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "charts/chart_data_set.h"
+#include "charts/data_kind.h"
 
 namespace suite::chartmgr {
 
@@ -24,7 +25,7 @@ struct StudySample {
 struct Characteristic {
   int line = 0;  // the CHARACTERISTIC row
   std::string name;
-  std::string kind;  // "CTL", "CAP" or "MVG"
+  DataKind kind = DataKind::kOther;  // from the KIND row
   std::string units;
   int16_t integerDigits = 0, decimalDigits = 0;
   // NOMINAL gives nominal and tolerances; SPEC gives the limits with the nominal not given.

@@ -15,6 +15,13 @@ const std::string kHead =
     "STUDY,1\nVOLUME,V\nPART FILE,2\nCHARACTERISTIC,A\nKIND,CTL\nDIGITS,1,1\n";
 const std::string kHeader = "DATE,TIME,COMMENT,STATUS,AVG CODE,RNG CODE,X1,X2\n";
 
+// kHead with another KIND, and headers of one and of seven measurement columns.
+std::string HeadOfKind(const std::string& kind) {
+  return "STUDY,1\nVOLUME,V\nPART FILE,2\nCHARACTERISTIC,A\nKIND," + kind + "\nDIGITS,1,1\n";
+}
+const std::string kHeader1 = "DATE,TIME,COMMENT,STATUS,AVG CODE,RNG CODE,X1\n";
+const std::string kHeader7 = "DATE,TIME,COMMENT,STATUS,AVG CODE,RNG CODE,X1,X2,X3,X4,X5,X6,X7\n";
+
 std::string Parse(const std::string& text, Study& study, int keep = kKeepAllSamples) {
   std::string message;
   if (!ParseStudy(text, "S.CSV", study, message, keep)) return message;
@@ -92,6 +99,14 @@ TEST(StudyFile, RowsAndTheirRefusals) {
       {kHead + "DATE,TIME,COMMENT,STATUS,AVG CODE,RNG CODE\n",
        "S.CSV: line 7: header row has no measurement columns X1,..."},
       {kHead + "DATE,TIME,COMMENT,STATUS,AVG CODE,RNG CODE,X1,,\n" + "01-05-2026,,,,,,4\n", ""},
+      // The kinds, and the widths each takes.
+      {HeadOfKind("XYZ"), "S.CSV: line 5: KIND must be CTL, CAP or MVG"},
+      {HeadOfKind(""), "S.CSV: line 5: KIND must be CTL, CAP or MVG"},
+      {HeadOfKind("mvg") + kHeader1, ""},
+      {HeadOfKind("MVG") + kHeader, "S.CSV: line 7: MVG data take one measurement per sample"},
+      {HeadOfKind("CTL") + kHeader7, "S.CSV: line 7: subgroup wider than 6 (7 columns)"},
+      {HeadOfKind("CTL") + kHeader1, ""},
+      {HeadOfKind("CAP") + kHeader7, ""},
   };
   for (const auto& c : cases) {
     for (int keep : {kKeepAllSamples, kKeepNoSamples}) {

@@ -5,10 +5,10 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cmath>
 #include <stdexcept>
 
 #include "charts/action_codes.h"
+#include "charts/chart_statistics.h"
 #include "platform/core/error.h"
 #include "platform/files/atomic_replace.h"
 #include "platform/files/file_descriptors.h"
@@ -17,22 +17,6 @@
 
 namespace suite::chartmgr {
 namespace {
-
-// Shewhart control-chart constants for subgroup sizes 2 to 6, as published in the ASTM Manual on
-// Presentation of Data and Control Chart Analysis (ASTM MNL 7, table of factors for computing
-// control-chart lines) and in D. C. Montgomery, Introduction to Statistical Quality Control,
-// Appendix VI: A2 (Xbar limits from R-bar), d2 (sigma = R-bar / d2), D3 and D4 (range limits).
-// Row 1 holds the factors for individual measurements with moving ranges of two: 3 / d2(2) =
-// 2.660, d2(2) = 1.128, D3(2) = 0 and D4(2) = 3.267.
-constexpr float kFactors[7][5] = {
-    {0, 0, 0, 0, 0},
-    {0, 2.660f, 1.128f, 0, 3.267f},
-    {0, 1.880f, 1.128f, 0, 3.267f},
-    {0, 1.023f, 1.693f, 0, 2.574f},
-    {0, 0.729f, 2.059f, 0, 2.282f},
-    {0, 0.577f, 2.326f, 0, 2.114f},
-    {0, 0.483f, 2.534f, 0, 2.004f},
-};
 
 // The room each text of the study has on the report screens and the plotted page (longer texts
 // run off the screen or make the plotting utility shrink the whole page); docs/study-files.md
@@ -71,7 +55,7 @@ void FillStudyWide(const Study& study, int number, ChartDataSet& block) {
 }
 
 void FillCharacteristic(const Study& study, const Characteristic& c, ChartDataSet& block) {
-  block.DataKind = c.kind;
+  block.DataKind = DataKindText(c.kind);
   block.CharMeasured = Cut(c.name, kPartTextRoom);
   block.Units = Cut(c.units, kUnitsRoom);
   block.Nominal = c.nominal;
@@ -111,15 +95,13 @@ void LoadSamples(const Characteristic& c, int first, ChartDataSet& block) {
   int total = c.sampleCount;
   int count = std::min(kMaxSamples, total - first + 1);
   if (count < 0) count = 0;
-  bool mvg = c.kind == "MVG";
-  block.SubgroupSize = static_cast<int16_t>(mvg ? 1 : c.width);
+  const bool individuals = InfoOf(c.kind).individuals;
+  block.SubgroupSize = static_cast<int16_t>(individuals ? 1 : c.width);
   block.FirstSampleNo = static_cast<int16_t>(total == 0 ? 0 : first);
   block.LastSampleNo = static_cast<int16_t>(total == 0 ? 0 : first + count - 1);
   block.SampleCount = static_cast<int16_t>(count);
   float sumAverage = 0, sumRange = 0;
   int active = 0;
-  bool havePrevious = false;
-  float previous = 0;
   for (int s = 1; s <= count; ++s) {
     const StudySample& in = c.samples[static_cast<size_t>(first - c.firstKept + s - 1)];
     block.SampleDate[s] = in.date;
@@ -129,24 +111,21 @@ void LoadSamples(const Characteristic& c, int first, ChartDataSet& block) {
     for (int j = 1; j <= block.SubgroupSize && j <= static_cast<int>(in.values.size()); ++j)
       block.Measurement[s][j] = in.values[static_cast<size_t>(j - 1)];
     AverageAndRange(in.values, block.SampleAverage[s], block.SampleRange[s]);
-    if (mvg) {
-      // A moving range of two against the previous counted sample; the first counted has none.
-      block.SampleRange[s] = 0;
-      if (in.status == "T" && !IsNotGiven(block.Measurement[s][1])) {
-        if (havePrevious) block.SampleRange[s] = std::fabs(block.Measurement[s][1] - previous);
-        previous = block.Measurement[s][1];
-        havePrevious = true;
-      }
-    }
+    if (individuals) block.SampleRange[s] = 0;  // the moving ranges follow, once all are in
     if (in.status == "T") {
       ++active;
       sumAverage += block.SampleAverage[s];
       sumRange += block.SampleRange[s];
     }
   }
+  if (individuals) {
+    // Moving ranges of two against the previous counted sample; the first counted has none.
+    int movingRanges = 0;
+    sumRange = StoreMovingRanges(block, movingRanges);
+  }
   block.ActiveCount = static_cast<int16_t>(active);
   block.GrandAverage = active > 0 ? sumAverage / static_cast<float>(active) : 0.0f;
-  int ranges = mvg ? active - 1 : active;
+  int ranges = individuals ? active - 1 : active;
   block.AverageRange = ranges > 0 ? sumRange / static_cast<float>(ranges) : 0.0f;
 }
 
@@ -190,13 +169,8 @@ bool HoldsExactly(const std::string& path, const std::string& bytes) {
 
 }  // namespace
 
-void FillFactorTable(ChartDataSet& block) {
-  for (int n = 1; n <= kFactorRows; ++n)
-    for (int col = 0; col <= kFactorColumns; ++col) block.FactorTable[n][col] = kFactors[n][col];
-}
-
 bool NeedsFirstSample(const Characteristic& c) {
-  return c.kind != "CAP" && c.sampleCount > kMaxSamples;
+  return !InfoOf(c.kind).readings && c.sampleCount > kMaxSamples;
 }
 
 int DefaultFirstSample(const Characteristic& c) {
@@ -214,7 +188,7 @@ int FirstSampleFor(const Characteristic& c, int firstSample) {
 }
 
 bool HoldsSamplesFor(const Characteristic& c, int firstSample) {
-  if (c.kind == "CAP") return c.Holds(1, c.sampleCount);
+  if (InfoOf(c.kind).readings) return c.Holds(1, c.sampleCount);
   const int first = FirstSampleFor(c, firstSample);
   return c.Holds(first, std::min(first + kMaxSamples - 1, c.sampleCount));
 }
@@ -227,7 +201,7 @@ ChartDataSet LoadCharacteristic(const Study& study, int number, int firstSample)
   FillStudyWide(study, number, block);
   FillCharacteristic(study, c, block);
   FillFactorTable(block);
-  if (c.kind == "CAP") {
+  if (InfoOf(c.kind).readings) {
     LoadReadings(c, block);
   } else {
     LoadSamples(c, FirstSampleFor(c, firstSample), block);

@@ -9,9 +9,6 @@
 
 namespace suite::chartmgr {
 
-// The control-chart constants by subgroup size (FactorTable rows 1 to 6, columns 1 to 4).
-void FillFactorTable(ChartDataSet& block);
-
 // True when the characteristic has more samples than the block holds and the first one must be
 // chosen ("CTL" and "MVG" data; "CAP" data take their readings whole).
 bool NeedsFirstSample(const Characteristic& c);

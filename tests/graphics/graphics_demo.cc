@@ -61,9 +61,13 @@ void Run(Program& p) {
         break;
       case 'B': {
         std::string text, end;
-        float abort = 0;
-        ChartFieldInput(term, 20, 30, text, 6, "", "C", end, DisplayAdapter::kMonochromeGraphics,
-                        "N", abort);
+        ChartFieldInput(term,
+                        {.row = 20,
+                         .column = 30,
+                         .length = 6,
+                         .mode = "C",
+                         .display = DisplayAdapter::kMonochromeGraphics},
+                        text, end);
         break;
       }
       case 'P':

@@ -7,22 +7,9 @@
 #include <vector>
 
 #include "charts/chart_data_set.h"
+#include "charts/chart_statistics.h"
 
 namespace suite::hpgl::test {
-
-// The published Shewhart control-chart constants A2, d2, D3 and D4 (columns 1 to 4) for subgroup
-// sizes `smallest` to 6; row 1 holds those of moving ranges of two, with A2 = 3 / d2.
-inline void FillFactorTable(ChartDataSet& d, int smallest = 2) {
-  const float factors[kFactorRows + 1][4] = {{0, 0, 0, 0},
-                                             {2.660f, 1.128f, 0, 3.267f},
-                                             {1.880f, 1.128f, 0, 3.267f},
-                                             {1.023f, 1.693f, 0, 2.574f},
-                                             {0.729f, 2.059f, 0, 2.282f},
-                                             {0.577f, 2.326f, 0, 2.114f},
-                                             {0.483f, 2.534f, 0, 2.004f}};
-  for (int n = smallest; n <= kFactorRows; ++n)
-    for (int c = 1; c <= 4; ++c) d.FactorTable[n][c] = factors[n][c - 1];
-}
 
 inline std::string Padded(std::string text, size_t width) {
   text.resize(std::max(width, text.size()), ' ');
@@ -73,7 +60,7 @@ inline ChartDataSet SubgroupBlock(int samples, int n) {
   d.DefaultCells = 7;
   d.PlotMinimum1 = 2;
   d.PlotMinimum2 = 2;
-  FillFactorTable(d);
+  suite::FillFactorTable(d, 2);  // the charts' own table, as the data manager fills it
   for (int s = 1; s <= samples; ++s) {
     d.SampleDate[s] =
         "12-" + std::string(s % 28 + 1 < 10 ? "0" : "") + std::to_string(s % 28 + 1) + "-2026";

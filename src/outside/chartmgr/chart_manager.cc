@@ -4,15 +4,18 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "charts/batch_log.h"
+#include "charts/chart_codes.h"
 #include "charts/chart_field_input.h"
 #include "charts/chart_hand_off.h"
 #include "charts/chart_screen.h"
+#include "charts/data_kind.h"
 #include "platform/core/error.h"
 #include "platform/runtime/launcher.h"
 #include "platform/terminal/keys.h"
@@ -95,9 +98,8 @@ void ShowMessage(Manager& m) {
 Key AskNumber(Manager& m, int row, int col, int length, std::string& text,
               std::string_view endKeys = "<") {
   std::string endKey;
-  float abort = 0;
-  ChartFieldInput(m.t, row, col, text, length, endKeys, "N", endKey, DisplayAdapter::kColour, "N",
-                  abort);
+  ChartFieldInput(m.t, {.row = row, .column = col, .length = length, .endKeys = endKeys}, text,
+                  endKey);
   if (endKey.size() == 1 && endKey[0] == kEsc) return FunctionKey(2);
   return endKey;
 }
@@ -116,9 +118,19 @@ int ToNumber(const std::string& text) {
   return n;
 }
 
+// The study file the data manager last loaded a characteristic from, named for the programs it
+// starts (the environment goes with every hand-off) so that it finds that file again first: two
+// study files of the same volume, part file and study number are never taken for each other.
+constexpr char kStudyFileVariable[] = "SUITE_STUDY_FILE";
+
 // Finds the study file of a block among the study files of the working folder.
 std::optional<Study> FindStudyOf(const ChartDataSet& block) {
-  for (const auto& name : FindStudyFiles(".")) {
+  std::vector<std::string> files = FindStudyFiles(".");
+  if (const char* named = std::getenv(kStudyFileVariable)) {
+    auto it = std::find(files.begin(), files.end(), std::string(named));
+    if (it != files.end()) std::rotate(files.begin(), it, it + 1);
+  }
+  for (const auto& name : files) {
     Study s;
     std::string message;
     if (ReadStudyFile(name, s, message, kKeepNoSamples) && s.volume == block.VolumeName &&
@@ -147,12 +159,13 @@ void LoadAndStart(Manager& m, const Study& listed, int number, int firstSample, 
     m.message = message;
     return;
   }
-  if (handOff == 200) NoteBatchCharacteristic(number);
+  if (handOff == kHandOffContinueBatch) NoteBatchCharacteristic(number);
   ShowLoadingNotice(m.t);
-  const char* report = ReportProgramFor(set.DataKind);
+  ::setenv(kStudyFileVariable, study.file.c_str(), 1);
+  const std::string report = ReportProgramFor(set);
   int code = Trap([&] { StartWithChartBlock(m.t.backend(), report, set); });
   // Only a failed start comes back here.
-  m.message = std::string(report) + " CANNOT BE STARTED: " + std::string(ErrorText(code));
+  m.message = report + " CANNOT BE STARTED: " + std::string(ErrorText(code));
 }
 
 // The first sample of a long characteristic: asked with the last 100 as the default. False when
@@ -190,15 +203,16 @@ void CharacteristicMenu(Manager& m, const Study& study) {
     for (size_t k = 0; k < study.characteristics.size(); ++k) {
       const Characteristic& c = study.characteristics[k];
       // Capability data are reported reading by reading, whatever the rows hold.
-      std::string count = c.kind == "CAP" ? std::to_string(c.countedReadings) + " READINGS"
-                                          : std::to_string(c.sampleCount) + " SAMPLES";
+      std::string count = InfoOf(c.kind).readings ? std::to_string(c.countedReadings) + " READINGS"
+                                                  : std::to_string(c.sampleCount) + " SAMPLES";
       if (c.emptyRows > 0)
         count += ", " + std::to_string(c.emptyRows) +
                  (c.emptyRows == 1 ? " EMPTY ROW LEFT OUT" : " EMPTY ROWS LEFT OUT");
       // The name gives way to the counts on the 72 columns from column 8.
       const size_t nameRoom = std::min<size_t>(30, 72 - 13 - count.size());
       std::string line = (k + 1 < 10 ? " " : "") + std::to_string(k + 1) + ". " +
-                         c.name.substr(0, nameRoom) + "  " + c.kind + "  " + count;
+                         c.name.substr(0, nameRoom) + "  " + std::string(DataKindText(c.kind)) +
+                         "  " + count;
       m.t.PrintAt(8 + static_cast<int>(k), 8, line.substr(0, 72));
     }
     m.t.PrintAt(23, 50, "<F2> Back");
@@ -217,7 +231,7 @@ void CharacteristicMenu(Manager& m, const Study& study) {
     const Characteristic& c = study.characteristics[static_cast<size_t>(n - 1)];
     int first = 0;
     if (NeedsFirstSample(c) && !AskFirstSample(m, c, first)) continue;
-    LoadAndStart(m, study, n, first, 0);
+    LoadAndStart(m, study, n, first, kHandOffNone);
   }
 }
 
@@ -302,13 +316,14 @@ std::optional<Study> HonourHandOff(Manager& m, const ChartDataSet& in) {
     return std::nullopt;
   }
   int16_t code = in.HandOffCode;
-  if (code == 22 || code == 200) {
+  if (code == kHandOffNextCharacteristic || code == kHandOffContinueBatch) {
     int next = in.CharacteristicNo + 1;
     if (next >= 1 && next <= static_cast<int>(study->characteristics.size())) {
-      LoadAndStart(m, *study, next, in.FirstSampleNo, code == 200 ? 200 : 0);
+      LoadAndStart(m, *study, next, in.FirstSampleNo,
+                   code == kHandOffContinueBatch ? kHandOffContinueBatch : kHandOffNone);
       return study;  // the code file could not be written: the message says why
     }
-    if (code == 200) {
+    if (code == kHandOffContinueBatch) {
       // How many pages the batch printed and where they went.
       const std::string printed = EndBatchLog();
       m.message = "BATCH REPORTING COMPLETE" + (printed.empty() ? "" : ": " + printed);
@@ -321,10 +336,6 @@ std::optional<Study> HonourHandOff(Manager& m, const ChartDataSet& in) {
 }
 
 }  // namespace
-
-const char* ReportProgramFor(const std::string& kind) {
-  return kind == "MVG" ? "MRVIEW" : "SPCVIEW";
-}
 
 void RunChartManager(Program& program, int argc, char** argv) {
   Manager m{program.term, {}, {}};
@@ -343,7 +354,7 @@ void RunChartManager(Program& program, int argc, char** argv) {
                   (in.arguments.size() > 1 ? in.arguments[1] : "1") + " (the study has " +
                   std::to_string(study.characteristics.size()) + ")";
     } else {
-      LoadAndStart(m, study, n, 0, 0);
+      LoadAndStart(m, study, n, 0, kHandOffNone);
     }
   } else if (in.Loaded()) {
     std::optional<Study> study = HonourHandOff(m, in.set);
@@ -358,7 +369,7 @@ void RunChartManager(Program& program, int argc, char** argv) {
 void StartBatch(Program& program, const Study& study) {
   Manager m{program.term, {}, {}};
   StartBatchLog();
-  LoadAndStart(m, study, 1, 0, 200);
+  LoadAndStart(m, study, 1, 0, kHandOffContinueBatch);
   EndUnattendedBatch(false, m.message);
 }
 

@@ -18,7 +18,4 @@ void RunChartManager(Program& program, int argc, char** argv);
 // batch begun from the report program's menu does. Ends the program when the start fails.
 [[noreturn]] void StartBatch(Program& program, const Study& study);
 
-// The report program for a data kind: MRVIEW for "MVG", SPCVIEW for every other kind.
-const char* ReportProgramFor(const std::string& kind);
-
 }  // namespace suite::chartmgr

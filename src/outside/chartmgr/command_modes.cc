@@ -17,6 +17,7 @@
 
 #include "charts/batch_log.h"
 #include "charts/chart_block_text.h"
+#include "charts/chart_codes.h"
 #include "charts/chart_hand_off.h"
 #include "outside/chartmgr/chart_manager.h"
 #include "platform/core/error.h"
@@ -104,7 +105,7 @@ int WriteBlock(const CommandLine& line) {
                   ": the first sample must lie in 1 to " + std::to_string(LastFirstSample(c)));
   if (!ReadStudyFile(file, study, message, n, first)) return Refuse(message);
   ChartDataSet set = LoadCharacteristic(study, n, first);
-  set.HandOffCode = 0;
+  set.HandOffCode = kHandOffNone;
   // The codes go where the report programs look for them, as when the reports are started.
   if (!WriteActionCodeFile(study, set, message)) return Refuse(message);
   const std::string target = line.Value("--write-block");

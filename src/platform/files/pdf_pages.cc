@@ -148,6 +148,14 @@ std::string RenderWithPdfPrint(std::string_view kind, std::string_view bytes,
     ::close(input);
     RaiseWriteError(err);
   }
+  // PDFPRINT's words about a failure go to the error line, never onto the screen the program
+  // draws: its standard error is kept in memory too.
+  const int errors = err == 0 ? ::memfd_create("pdfprint-errors", MFD_CLOEXEC) : -1;
+  if (errors < 0) {
+    ::close(input);
+    ::close(output);
+    RaiseWriteError(errno);
+  }
   const std::string program = PdfPrintProgram();
   std::vector<std::string> words = {program, std::string(kind)};
   std::vector<char*> argv;
@@ -157,12 +165,14 @@ std::string RenderWithPdfPrint(std::string_view kind, std::string_view bytes,
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, input, STDIN_FILENO);
   posix_spawn_file_actions_adddup2(&actions, output, STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, errors, STDERR_FILENO);
   pid_t child;
   const int rc = ::posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   ::close(input);
   if (rc != 0) {
     ::close(output);
+    ::close(errors);
     RaiseError(kErrDeviceIo, kPrinterPlace);
   }
   int status = -1;
@@ -170,8 +180,12 @@ std::string RenderWithPdfPrint(std::string_view kind, std::string_view bytes,
     status = WaitForPrinterChild(child);
   } catch (...) {
     ::close(output);
+    ::close(errors);
     throw;
   }
+  std::string said;
+  if (status != 0 && ::lseek(errors, 0, SEEK_SET) == 0) ReadAll(errors, said, 4096);
+  ::close(errors);
   std::string pdf;
   if (status == 0) {
     if (::lseek(output, 0, SEEK_SET) != 0 || ReadAll(output, pdf, size_t{1} << 30) != 0)
@@ -181,7 +195,13 @@ std::string RenderWithPdfPrint(std::string_view kind, std::string_view bytes,
   if (status != 0) {
     // PDFPRINT ends with the run-time's error number of what failed.
     const bool known = status > 0 && ErrorText(status) != "Unprintable error";
-    RaiseError(known ? status : kErrDeviceIo, kPrinterPlace);
+    const int code = known ? status : kErrDeviceIo;
+    // The first line it wrote, in plain characters.
+    said = said.substr(0, said.find('\n'));
+    for (char& c : said)
+      if (static_cast<unsigned char>(c) < 32 || c == 127) c = ' ';
+    KeepPrinterFaultWords(code, said);
+    RaiseError(code, kPrinterPlace);
   }
   return pdf;
 }
@@ -343,6 +363,13 @@ std::string PrintPdfPage(const std::string& pdfPath, std::string_view kind, std:
   return pdfPath + (first == last
                         ? ", PAGE " + std::to_string(first)
                         : ", PAGES " + std::to_string(first) + "-" + std::to_string(last));
+}
+
+std::string PrintPdfVectorPage(const std::string& pdfPath, std::string_view content,
+                               const PdfPaper& paper) {
+  const std::string path = ReplacedPath(pdfPath, kPrinterPlace);
+  return pdfPath + ", PAGE " +
+         std::to_string(AddToPdfFile(path, VectorPagePdf(content, paper)).first);
 }
 
 }  // namespace suite

@@ -1,6 +1,7 @@
 // The PDF printer: SUITE_PRINTER naming a file that ends in ".pdf" collects every page printed,
-// in order, in that one file. Each printout (printer text, a picture page or a drawing) is handed
-// to the PDFPRINT program, which draws it once and adds its pages to the file (see
+// in order, in that one file. Printer text (and a drawing given as SVG) is handed to the PDFPRINT
+// program, which draws it once; a screen page goes in as its picture stands and a plot as the
+// path operators of its strokes, with no program run. The pages are added to the file (see
 // platform/files/pdf_pages_file.h), so the file is a whole PDF at every moment and a page costs
 // the same however many are there already.
 #pragma once
@@ -8,6 +9,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/files/pdf_pages_file.h"
 
 namespace suite {
 
@@ -42,5 +45,12 @@ void SetPdfTitle(std::string title);
 // "NAME.pdf" for a text with nothing to print, which adds nothing.
 std::string PrintPdfPage(const std::string& pdfPath, std::string_view kind, std::string_view bytes,
                          std::string_view screen = {});
+
+// Prints a drawn page onto the PDF printer without running anything: `content` (PDF path
+// operators, in points from the bottom left corner of `paper`) as the page's content stream, the
+// paper its media box. Added as every other page is (the same lock, links and numbering);
+// returns where it went ("NAME.pdf, PAGE 12") and raises the printer's errors.
+std::string PrintPdfVectorPage(const std::string& pdfPath, std::string_view content,
+                               const PdfPaper& paper);
 
 }  // namespace suite

@@ -3,6 +3,7 @@
 #include <langinfo.h>
 #include <locale.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <map>
 #include <set>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -793,6 +795,64 @@ std::string ScreenPagePdf(std::string_view png, std::string_view screen, const P
                   std::to_string(data.size()) + " >>\nstream\n" + data + "\nendstream");
   w.Object(6, "<< /Type /Font /Subtype /Type1 /BaseFont /Courier /Encoding /WinAnsiEncoding >>");
   return w.Finish("<< /Size 7 /Root 1 0 R >>", true);
+}
+
+namespace {
+
+// Deflates `text` at zlib's quickest; false where zlib fails.
+bool Deflate(std::string_view text, std::string& out) {
+  out.resize(compressBound(text.size()));
+  uLongf size = out.size();
+  const bool done = compress2(reinterpret_cast<Bytef*>(out.data()), &size,
+                              reinterpret_cast<const Bytef*>(text.data()), text.size(), 1) == Z_OK;
+  out.resize(done ? size : 0);
+  return done;
+}
+
+}  // namespace
+
+std::string VectorPagePdf(std::string_view content, const PdfPaper& paper) {
+  // The content in a few pieces cut at line ends, deflated at once on threads of their own (a
+  // page's content is the pieces' streams one after another); a piece zlib fails on goes in as it
+  // stands.
+  constexpr size_t kPieceBytes = 32 * 1024, kMostPieces = 4;
+  std::vector<std::string_view> pieces;
+  const size_t count = std::min(kMostPieces, content.size() / kPieceBytes + 1);
+  for (size_t at = 0; at < content.size() || pieces.empty();) {
+    size_t end = pieces.size() + 1 == count ? content.size()
+                                            : content.find('\n', at + content.size() / count);
+    end = end == std::string_view::npos ? content.size() : std::min(content.size(), end + 1);
+    pieces.push_back(content.substr(at, end - at));
+    at = end;
+  }
+  std::vector<std::string> packed(pieces.size());
+  std::vector<char> deflated(pieces.size(), 0);
+  {
+    std::vector<std::thread> threads;
+    for (size_t i = 1; i < pieces.size(); ++i)
+      threads.emplace_back([&, i] { deflated[i] = Deflate(pieces[i], packed[i]); });
+    deflated[0] = Deflate(pieces[0], packed[0]);
+    for (std::thread& t : threads) t.join();
+  }
+  Writer w(0);
+  w.Raw("%PDF-1.5\n%\xE2\xE3\xCF\xD3\n");
+  w.Object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+  w.Object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  std::string contents = "[";
+  for (size_t i = 0; i < pieces.size(); ++i)
+    contents += (i == 0 ? "" : " ") + std::to_string(4 + i) + " 0 R";
+  w.Object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 " + Num(paper.width) + " " +
+                  Num(paper.height) + "] /Resources << >> /Contents " + contents + "] >>");
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    const std::string_view stream = deflated[i] ? std::string_view(packed[i]) : pieces[i];
+    std::string body = "<< ";
+    if (deflated[i]) body += "/Filter /FlateDecode ";
+    body += "/Length " + std::to_string(stream.size()) + " >>\nstream\n";
+    body += stream;
+    body += "\nendstream";
+    w.Object(static_cast<long>(4 + i), body);
+  }
+  return w.Finish("<< /Size " + std::to_string(4 + pieces.size()) + " /Root 1 0 R >>", true);
 }
 
 int PdfFilePageCount(const PdfSource& file) {

@@ -97,6 +97,11 @@ PdfBox FitOnPaper(const PdfPaper& paper, double w, double h);
 // Empty for a PNG that cannot go in so (interlaced, with transparency, or damaged).
 std::string ScreenPagePdf(std::string_view png, std::string_view screen, const PdfPaper& paper);
 
+// A drawn page as a PDF of its own: `content` (PDF path operators, in points from the paper's
+// bottom left corner) as the page's content, deflated (in a few streams, on threads of their
+// own), on the paper.
+std::string VectorPagePdf(std::string_view content, const PdfPaper& paper);
+
 // A text as a PDF string literal, with its parentheses and backslashes escaped.
 std::string PdfString(std::string_view text);
 

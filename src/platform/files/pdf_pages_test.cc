@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <chrono>
 #include <filesystem>
@@ -230,6 +231,40 @@ TEST(PdfPagesFileTest, AScreenPageIsItsPictureAndItsText) {
   interlaced[28] = 1;
   EXPECT_TRUE(ScreenPagePdf(interlaced, "", a4).empty());
   EXPECT_TRUE(ScreenPagePdf("not a picture", "", a4).empty());
+}
+
+// A drawn page: the content deflated, in pieces cut at line ends that make it whole again, and no
+// image, font or other resource.
+TEST(PdfPagesFileTest, AVectorPageIsItsContentDeflated) {
+  std::string content = "q 0.05 0 0 0.05 36 200 cm 12 w 1 J 1 j\n0 0 0 RG\n";
+  for (int i = 0; i < 20000; ++i)
+    content +=
+        std::to_string(i % 10250) + " " + std::to_string(i * 7 % 7796) + (i ? " l\n" : " m\n");
+  content += "S\nQ\n";
+  const std::string pdf = VectorPagePdf(content, PdfPaper{612, 792});
+  EXPECT_EQ(PdfFilePageCount(PdfBytes(pdf)), 1);
+  EXPECT_NE(pdf.find("/MediaBox [0 0 612.000 792.000]"), std::string::npos);
+  EXPECT_EQ(pdf.find("/XObject"), std::string::npos);
+  EXPECT_EQ(pdf.find("/Font"), std::string::npos);
+  EXPECT_LT(pdf.size(), content.size() / 2);
+  std::string whole;
+  int streams = 0;
+  for (size_t at = 0; (at = pdf.find("/FlateDecode /Length ", at)) != std::string::npos;
+       ++streams) {
+    at += 21;
+    const size_t length = std::stoul(pdf.substr(at));
+    const size_t begin = pdf.find("stream\n", at) + 7;
+    std::string out(content.size(), '\0');
+    uLongf size = out.size();
+    ASSERT_EQ(uncompress(reinterpret_cast<Bytef*>(out.data()), &size,
+                         reinterpret_cast<const Bytef*>(pdf.data() + begin), length),
+              Z_OK);
+    out.resize(size);
+    EXPECT_EQ(out.back(), '\n');
+    whole += out;
+  }
+  EXPECT_GT(streams, 1);
+  EXPECT_EQ(whole, content);
 }
 
 // A program killed at any moment while it adds a page leaves a whole PDF with the page or

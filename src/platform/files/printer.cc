@@ -369,4 +369,22 @@ void Printer::Close() {
   if (code != 0) RaiseError(code, kPrinterPlace);
 }
 
+namespace {
+struct FaultWords {
+  int code = 0;
+  std::string words;
+};
+FaultWords gFaultWords;
+}  // namespace
+
+void KeepPrinterFaultWords(int code, std::string words) {
+  gFaultWords = {code, std::move(words)};
+}
+
+std::string TakePrinterFaultWords(int code) {
+  FaultWords kept = std::move(gFaultWords);
+  gFaultWords = {};
+  return kept.code == code ? kept.words : std::string();
+}
+
 }  // namespace suite

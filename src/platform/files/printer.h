@@ -92,6 +92,12 @@ void WaitForPrinterTurn(const std::function<bool()>& ready);
 
 inline constexpr std::string_view kPrinterPlace = "printer";
 
+// The words a printer program (PDFPRINT) wrote about the failure it ended with: kept for the
+// program's error line instead of reaching the screen, which the program draws alone. Taken
+// once, and only for the error number they came with ("" otherwise).
+void KeepPrinterFaultWords(int code, std::string words);
+std::string TakePrinterFaultWords(int code);
+
 // The printer as the user knows it: the file SUITE_PRINTER names (LPT1.PRN by default), or the
 // program its "|command" runs.
 std::string PrinterName();

@@ -95,6 +95,10 @@ std::optional<int> ReadCommandLine(int argc, char** argv, const CommandLineSpec&
   return std::nullopt;
 }
 
+int RefuseCommandLine(const CommandLineSpec& spec, const std::string& fault) {
+  return Refuse(spec, fault);
+}
+
 std::optional<int> CheckCommandLine(int argc, char** argv, const CommandLineSpec& spec) {
   CommandLine line;
   return ReadCommandLine(argc, argv, spec, line);

@@ -59,6 +59,10 @@ std::string UsageText(const CommandLineSpec& spec);
 std::optional<int> ReadCommandLine(int argc, char** argv, const CommandLineSpec& spec,
                                    CommandLine& line);
 
+// Refuses a line the program's own rules do not take ("--figures goes with --block FILE"): the
+// fault after the program's name, then the usage, on standard error; status 2.
+int RefuseCommandLine(const CommandLineSpec& spec, const std::string& fault);
+
 // The same for a program that needs nothing of the line but its checks.
 std::optional<int> CheckCommandLine(int argc, char** argv, const CommandLineSpec& spec);
 

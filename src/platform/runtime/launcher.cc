@@ -347,48 +347,72 @@ void RemoveIncomingBlock() {
   gIncomingBlock.clear();
 }
 
-int RunChild(Backend& backend, const std::vector<std::string>& argv, ChildTerminal terminal,
-             std::string* output, const std::function<bool()>& stopAsked, std::string* errors) {
-  if (argv.empty()) return -1;
-  std::string path = argv[0];
-  if (path.find('/') == std::string::npos) {
-    const std::string folder = ProgramFolder();
-    if (folder.empty()) return -1;
-    path = folder + "/" + path;
+namespace {
+
+// The child's program: a bare name is looked for in the program folder; empty when there is none.
+std::string ChildPath(const std::string& name) {
+  if (name.find('/') != std::string::npos) return name;
+  const std::string folder = ProgramFolder();
+  return folder.empty() ? "" : folder + "/" + name;
+}
+
+// Where a child that needs no terminal reads and writes: nothing in, its standard output into a
+// pipe (when it is kept) or nowhere, its standard error into `errFd` (when it is kept) or, on a
+// terminal, nowhere. A child that takes the terminal keeps the program's.
+struct ChildFiles {
+  int out[2] = {-1, -1};
+  int errFd = -1;
+};
+
+ChildFiles PlanChildFiles(posix_spawn_file_actions_t& actions, bool takesTerminal, bool keepOutput,
+                          bool keepErrors, bool headless) {
+  ChildFiles files;
+  if (takesTerminal) return files;
+  if (keepOutput && ::pipe2(files.out, O_CLOEXEC) != 0) files.out[0] = files.out[1] = -1;
+  ::posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  if (files.out[1] >= 0) {
+    ::posix_spawn_file_actions_adddup2(&actions, files.out[1], 1);
+  } else {
+    ::posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   }
+  if (keepErrors) {
+    // Into a file of no name, read once the child has ended: nothing to poll for meanwhile.
+    files.errFd = ::memfd_create("child-errors", MFD_CLOEXEC);
+    if (files.errFd >= 0) ::posix_spawn_file_actions_adddup2(&actions, files.errFd, 2);
+  }
+  if (files.errFd < 0 && !headless)
+    ::posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  return files;
+}
+
+// While the child runs, Ctrl-C and Ctrl-\ belong to it: the parent ignores them and the child
+// gets the default actions back.
+class ChildSignals {
+ public:
+  ChildSignals() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    ::sigaction(SIGINT, &ignore, &oldInt_);
+    ::sigaction(SIGQUIT, &ignore, &oldQuit_);
+  }
+  ~ChildSignals() {
+    ::sigaction(SIGINT, &oldInt_, nullptr);
+    ::sigaction(SIGQUIT, &oldQuit_, nullptr);
+  }
+  ChildSignals(const ChildSignals&) = delete;
+  ChildSignals& operator=(const ChildSignals&) = delete;
+
+ private:
+  struct sigaction oldInt_ {};
+  struct sigaction oldQuit_ {};
+};
+
+// Starts the child with the default actions for Ctrl-C and Ctrl-\; 0 or the error.
+int SpawnChild(pid_t& pid, const std::string& path, const std::vector<std::string>& argv,
+               const posix_spawn_file_actions_t& actions) {
   std::vector<char*> args;
   for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
-  std::fflush(nullptr);
-  const bool takesTerminal = terminal == ChildTerminal::kTakesTerminal;
-  if (takesTerminal) backend.Suspend();
-  posix_spawn_file_actions_t actions;
-  ::posix_spawn_file_actions_init(&actions);
-  int out[2] = {-1, -1};
-  int errFd = -1;
-  if (output != nullptr && !takesTerminal && ::pipe2(out, O_CLOEXEC) != 0) out[0] = out[1] = -1;
-  if (!takesTerminal) {
-    ::posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    if (out[1] >= 0) {
-      ::posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    } else {
-      ::posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    }
-    if (errors != nullptr) {
-      // Into a file of no name, read once the child has ended: nothing to poll for meanwhile.
-      errFd = ::memfd_create("child-errors", MFD_CLOEXEC);
-      if (errFd >= 0) ::posix_spawn_file_actions_adddup2(&actions, errFd, 2);
-    }
-    if (errFd < 0 && !backend.IsHeadless())
-      ::posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  }
-  // While the child runs, Ctrl-C and Ctrl-\ belong to it: the parent ignores them and the child
-  // gets the default actions back.
-  struct sigaction ignore {
-  }, oldInt{}, oldQuit{};
-  ignore.sa_handler = SIG_IGN;
-  ::sigaction(SIGINT, &ignore, &oldInt);
-  ::sigaction(SIGQUIT, &ignore, &oldQuit);
   posix_spawnattr_t attr;
   ::posix_spawnattr_init(&attr);
   sigset_t defaults;
@@ -397,58 +421,88 @@ int RunChild(Backend& backend, const std::vector<std::string>& argv, ChildTermin
   sigaddset(&defaults, SIGQUIT);
   ::posix_spawnattr_setsigdefault(&attr, &defaults);
   ::posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF);
-  pid_t pid = -1;
-  int rc = ::posix_spawn(&pid, path.c_str(), &actions, &attr, args.data(), environ);
+  const int rc = ::posix_spawn(&pid, path.c_str(), &actions, &attr, args.data(), environ);
   ::posix_spawnattr_destroy(&attr);
-  ::posix_spawn_file_actions_destroy(&actions);
-  if (out[1] >= 0) ::close(out[1]);
+  return rc;
+}
+
+// Waits for the child to end, keeping what it writes into `outFd` (closed and set to -1 at its
+// end), and asks it to stop (SIGTERM, once) when `stopAsked` says so. Returns its wait status.
+int WaitForChild(pid_t pid, int& outFd, std::string* output,
+                 const std::function<bool()>& stopAsked) {
+  int ws = 0;
+  bool ended = false, asked = false;
+  while (!ended) {
+    if (outFd < 0 && !stopAsked) {
+      while (::waitpid(pid, &ws, 0) < 0 && errno == EINTR) {
+      }
+      break;
+    }
+    pollfd p{outFd, POLLIN, 0};
+    if (::poll(outFd >= 0 ? &p : nullptr, outFd >= 0 ? 1 : 0, 20) > 0) {
+      char buf[4096];
+      const ssize_t n = ::read(outFd, buf, sizeof buf);
+      if (n > 0 && output->size() < 65536) output->append(buf, static_cast<size_t>(n));
+      if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) {
+        ::close(outFd);
+        outFd = -1;
+      }
+    }
+    if (::waitpid(pid, &ws, WNOHANG) == pid) ended = true;
+    if (!ended && !asked && stopAsked && stopAsked()) {
+      ::kill(pid, SIGTERM);
+      asked = true;
+    }
+  }
+  if (outFd >= 0) {
+    // What the child wrote last, up to the limit; the rest is dropped.
+    std::string rest;
+    ReadAll(outFd, rest, 65536);
+    output->append(rest, 0, 65536 - std::min<size_t>(65536, output->size()));
+  }
+  return ws;
+}
+
+// What the child wrote to its standard error (at most 4 KiB), read from `errFd`, which closes.
+std::string TakeChildErrors(int errFd, bool headless) {
+  std::string text;
+  if (::lseek(errFd, 0, SEEK_SET) == 0) ReadAll(errFd, text, 4096);
+  ::close(errFd);
+  // A headless run keeps the child's messages with its own, as before.
+  if (headless && !text.empty()) {
+    [[maybe_unused]] ssize_t ignored = ::write(2, text.data(), text.size());
+  }
+  return text.substr(0, 4096);
+}
+
+}  // namespace
+
+int RunChild(Backend& backend, const std::vector<std::string>& argv, ChildTerminal terminal,
+             std::string* output, const std::function<bool()>& stopAsked, std::string* errors) {
+  if (argv.empty()) return -1;
+  const std::string path = ChildPath(argv[0]);
+  if (path.empty()) return -1;
+  std::fflush(nullptr);
+  const bool takesTerminal = terminal == ChildTerminal::kTakesTerminal;
+  if (takesTerminal) backend.Suspend();
+  posix_spawn_file_actions_t actions;
+  ::posix_spawn_file_actions_init(&actions);
+  ChildFiles files = PlanChildFiles(actions, takesTerminal, output != nullptr, errors != nullptr,
+                                    backend.IsHeadless());
   int status = -1;
-  if (rc == 0) {
-    int ws = 0;
-    bool ended = false, asked = false;
-    while (!ended) {
-      if (out[0] < 0 && !stopAsked) {
-        while (::waitpid(pid, &ws, 0) < 0 && errno == EINTR) {
-        }
-        break;
-      }
-      pollfd p{out[0], POLLIN, 0};
-      if (::poll(out[0] >= 0 ? &p : nullptr, out[0] >= 0 ? 1 : 0, 20) > 0) {
-        char buf[4096];
-        const ssize_t n = ::read(out[0], buf, sizeof buf);
-        if (n > 0 && output->size() < 65536) output->append(buf, static_cast<size_t>(n));
-        if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) {
-          ::close(out[0]);
-          out[0] = -1;
-        }
-      }
-      if (::waitpid(pid, &ws, WNOHANG) == pid) ended = true;
-      if (!ended && !asked && stopAsked && stopAsked()) {
-        ::kill(pid, SIGTERM);
-        asked = true;
-      }
+  {
+    ChildSignals signals;
+    pid_t pid = -1;
+    const int rc = SpawnChild(pid, path, argv, actions);
+    ::posix_spawn_file_actions_destroy(&actions);
+    if (files.out[1] >= 0) ::close(files.out[1]);
+    if (rc == 0) {
+      const int ws = WaitForChild(pid, files.out[0], output, stopAsked);
+      status = WIFEXITED(ws) ? WEXITSTATUS(ws) : -1;
     }
-    if (out[0] >= 0) {
-      // What the child wrote last, up to the limit; the rest is dropped.
-      std::string rest;
-      ReadAll(out[0], rest, 65536);
-      output->append(rest, 0, 65536 - std::min<size_t>(65536, output->size()));
-    }
-    status = WIFEXITED(ws) ? WEXITSTATUS(ws) : -1;
+    if (files.out[0] >= 0) ::close(files.out[0]);
+    if (files.errFd >= 0) *errors = TakeChildErrors(files.errFd, backend.IsHeadless());
   }
-  if (out[0] >= 0) ::close(out[0]);
-  if (errFd >= 0) {
-    std::string text;
-    if (::lseek(errFd, 0, SEEK_SET) == 0) ReadAll(errFd, text, 4096);
-    ::close(errFd);
-    *errors = text.substr(0, 4096);
-    // A headless run keeps the child's messages with its own, as before.
-    if (backend.IsHeadless() && !text.empty()) {
-      [[maybe_unused]] ssize_t ignored = ::write(2, text.data(), text.size());
-    }
-  }
-  ::sigaction(SIGINT, &oldInt, nullptr);
-  ::sigaction(SIGQUIT, &oldQuit, nullptr);
   if (takesTerminal) backend.Resume();
   return status;
 }

@@ -1,0 +1,40 @@
+#include "charts/data_kind.h"
+
+#include <array>
+
+namespace suite {
+namespace {
+
+// One entry a kind; kOther, for any other text, stays last.
+// clang-format off
+constexpr std::array<DataKindInfo, 4> kKinds{{
+  // kind             text   report     readings subgroups individuals menu plot chart item
+  {DataKind::kCtl,   "CTL", "SPCVIEW", false,   true,     false,      8,   "X BAR AND R CHARTS"},
+  {DataKind::kCap,   "CAP", "SPCVIEW", true,    false,    false,      4,   ""},
+  {DataKind::kMvg,   "MVG", "MRVIEW",  false,   false,    true,       0,   "MOVING RANGE"},
+  {DataKind::kOther, "",    "SPCVIEW", false,   false,    false,      0,   "X BAR AND R CHARTS"},
+}};
+// clang-format on
+static_assert(kKinds.back().kind == DataKind::kOther);
+
+}  // namespace
+
+std::span<const DataKindInfo> KnownDataKinds() {
+  return std::span<const DataKindInfo>(kKinds).first(kKinds.size() - 1);
+}
+
+DataKind DataKindOfText(std::string_view text) {
+  for (const DataKindInfo& k : KnownDataKinds()) {
+    if (k.text == text) return k.kind;
+  }
+  return DataKind::kOther;
+}
+
+const DataKindInfo& InfoOf(DataKind kind) {
+  for (const DataKindInfo& k : kKinds) {
+    if (k.kind == kind) return k;
+  }
+  return kKinds.back();
+}
+
+}  // namespace suite

@@ -6,7 +6,6 @@
 #include "charts/chart_screen.h"
 #include "platform/core/clock.h"
 #include "platform/core/number_text.h"
-#include "spcview/screen_charts.h"
 
 namespace suite::cpk {
 

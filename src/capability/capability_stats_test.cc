@@ -277,7 +277,7 @@ TEST(CapabilityTest, ShapesAndAMeanOutside) {
   const float sigma = 0.5f;
   const Case cases[] = {
       // A mean beyond a limit gives a negative Cpk (Montgomery: Cpk < 0 when the mean lies
-      // outside the specification), the distance beyond it in units of 3 sigma.
+      // outside the tolerance), the distance beyond it in units of 3 sigma.
       {"mean outside nominal", MakeSpecification(10.0f, 1.0f, 1.0f, 1), 11.2f, true, 1.5f,
        -0.2f / 1.5f},
       {"lower only", MakeSpecification({}, {}, 9.0f, 1), 10.5f, false, 0, 1.0f},

@@ -51,7 +51,7 @@ inline constexpr float kMovingRangeA2 = 2.66f;
 inline constexpr float kMovingRangeD4 = 3.27f;
 inline constexpr float kMovingRangeSigmaFactor = 0.887f;
 
-// The specification limits that follow from the tolerances: with a nominal value given, the
+// The tolerance limits that follow from the tolerances: with a nominal value given, the
 // nominal less the lower and plus the upper tolerance; without one the tolerances are the limits
 // themselves (the minimum and the maximum). Whether each side is given is the caller's to say.
 struct ToleranceLimits {

@@ -108,16 +108,6 @@ bool IsBack(const Key& k) {
   return k == FunctionKey(2);
 }
 
-int ToNumber(const std::string& text) {
-  if (text.empty() || text.size() > 5) return -1;
-  int n = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return -1;
-    n = n * 10 + (c - '0');
-  }
-  return n;
-}
-
 // The study file the data manager last loaded a characteristic from, named for the programs it
 // starts (the environment goes with every hand-off) so that it finds that file again first: two
 // study files of the same volume, part file and study number are never taken for each other.
@@ -336,6 +326,16 @@ std::optional<Study> HonourHandOff(Manager& m, const ChartDataSet& in) {
 }
 
 }  // namespace
+
+int ToNumber(const std::string& text) {
+  if (text.empty() || text.size() > 5) return -1;
+  int n = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return -1;
+    n = n * 10 + (c - '0');
+  }
+  return n;
+}
 
 void RunChartManager(Program& program, int argc, char** argv) {
   Manager m{program.term, {}, {}};

@@ -18,4 +18,7 @@ void RunChartManager(Program& program, int argc, char** argv);
 // batch begun from the report program's menu does. Ends the program when the start fails.
 [[noreturn]] void StartBatch(Program& program, const Study& study);
 
+// A whole number of 1 to 5 digits as typed or given on the command line, else -1.
+int ToNumber(const std::string& text);
+
 }  // namespace suite::chartmgr

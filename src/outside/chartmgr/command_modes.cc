@@ -59,17 +59,6 @@ int Misuse(const std::string& why) {
   return 2;
 }
 
-// A whole number of 1 to 5 digits, else -1.
-int ToNumber(const std::string& text) {
-  if (text.empty() || text.size() > 5) return -1;
-  int n = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return -1;
-    n = n * 10 + (c - '0');
-  }
-  return n;
-}
-
 // Descriptors 0 to 2 that are closed are opened on /dev/null, so that no file the mode opens
 // takes their place (and is then read as keys or written as output).
 void FillStandardDescriptors() {

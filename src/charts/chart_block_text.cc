@@ -124,13 +124,19 @@ const Field kFields[] = {
     SCALAR(CellOptions),
     // Beyond the data set's fields: the text format's own.
     SCALAR(RuleSet),
+    SCALAR(CentreStandard),
+    SCALAR(Opportunities),
+    SCALAR(BaseFirst),
+    SCALAR(BaseLast),
+    SCALAR(BaseCentre),
+    SCALAR(BaseSpread),
 };
 #undef SCALAR
 #undef RESERVED
 #undef ARRAY1
 #undef ARRAY2
 
-static_assert(std::size(kFields) == 60);
+static_assert(std::size(kFields) == 66);
 constexpr size_t kCellOptionsField = 58;
 
 bool IsDefault(const Field& f, void* p) {

@@ -72,10 +72,12 @@ bool SameBits(const ChartDataSet& a, const ChartDataSet& b) {
   x.Reading = y.Reading = {};
   float* xs[] = {&x.Nominal,      &x.UpperTolerance, &x.LowerTolerance,    &x.SpecLclXbar,
                  &x.SpecUclXbar,  &x.SpecUclRange,   &x.SpecLowerLimitInd, &x.SpecUpperLimitInd,
-                 &x.GrandAverage, &x.AverageRange};
+                 &x.GrandAverage, &x.AverageRange,   &x.CentreStandard,    &x.Opportunities,
+                 &x.BaseCentre,   &x.BaseSpread};
   float* ys[] = {&y.Nominal,      &y.UpperTolerance, &y.LowerTolerance,    &y.SpecLclXbar,
                  &y.SpecUclXbar,  &y.SpecUclRange,   &y.SpecLowerLimitInd, &y.SpecUpperLimitInd,
-                 &y.GrandAverage, &y.AverageRange};
+                 &y.GrandAverage, &y.AverageRange,   &y.CentreStandard,    &y.Opportunities,
+                 &y.BaseCentre,   &y.BaseSpread};
   for (size_t i = 0; i < std::size(xs); ++i) {
     if (!Same(*xs[i], *ys[i])) return false;
     *xs[i] = *ys[i] = 0;

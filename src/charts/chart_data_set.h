@@ -112,6 +112,20 @@ struct ChartDataSet {
   // Beyond the data set's own fields, in the block's text only: the run tests' rule set ("SUITE",
   // "WECO" or "NELSON"; empty means "SUITE"). Every program's view of the block has it.
   std::string RuleSet;
+  // Attribute kinds (P, NP, C, U): the known centre a STANDARD row gives, in the chart's own
+  // unit (p0, np0, c0 or u0), 0 when not given (a standard is always above 0); and the
+  // opportunities for a defect on one unit (OPPORTUNITIES), 0 when not given.
+  float CentreStandard = 0;
+  float Opportunities = 0;
+  // The base period (BASE row), study-wide sample numbers, both 0 when there is none; with it
+  // the data manager's statistics of the counted samples of that period, from which the limits
+  // of every sample charted are computed: the grand average and the average range (average
+  // moving range for "MVG") of measurements, the centre in the chart's own unit for attribute
+  // kinds (BaseSpread unused). Read only when BaseLast is above 0.
+  int16_t BaseFirst = 0;
+  int16_t BaseLast = 0;
+  float BaseCentre = 0;
+  float BaseSpread = 0;
 
   bool operator==(const ChartDataSet&) const = default;
 };
@@ -138,6 +152,11 @@ inline bool IsCountedStatus(const std::string& status) {
 // refuses a count outside them; readers of any block, such as the fuzz targets, rely on this).
 inline int SampleCountOf(const ChartDataSet& block) {
   return std::clamp<int>(block.SampleCount, 0, kMaxSamples);
+}
+
+// True when the block carries a base period.
+inline bool HasBasePeriod(const ChartDataSet& block) {
+  return block.BaseLast > 0;
 }
 
 // The nth counted sample (from 1), 0 when there are fewer.

@@ -18,6 +18,10 @@ enum class DataKind {
   kCtl,    // "CTL": subgroups, Xbar and R charts
   kCap,    // "CAP": readings for the capability reports only
   kMvg,    // "MVG": individual measurements, individuals and moving-range charts
+  kP,      // "P": defectives COUNT of SIZE units a sample, the proportion defective chart
+  kNp,     // "NP": defectives of a constant SIZE, the number defective chart
+  kC,      // "C": defects COUNT on a constant unit, the defects chart
+  kU,      // "U": defects COUNT on SIZE units, the defects-per-unit chart
   kOther,  // any other text (no characteristic loaded, or a block written by hand)
 };
 
@@ -42,6 +46,10 @@ struct DataKindInfo {
   int lastMenuItem;
   // The plot program's chart item, empty when the kind has no control chart to plot.
   std::string_view plotChartItem;
+  // Attribute data: each sample is a COUNT (defectives or defects) of SIZE units, kept in
+  // Measurement(s, kAttributeCountSlot) and Measurement(s, kAttributeSizeSlot); the chart's
+  // statistic is in charts/attribute_chart.h.
+  bool attribute = false;
 };
 
 // The kind of a block's text, kOther for a text no kind has.
@@ -61,6 +69,11 @@ std::span<const DataKindInfo> KnownDataKinds();
 // The kind's text ("" for kOther), as the block and the study files write it.
 inline std::string_view DataKindText(DataKind kind) {
   return InfoOf(kind).text;
+}
+
+// True for the attribute kinds P, NP, C and U.
+inline bool IsAttributeKind(DataKind kind) {
+  return InfoOf(kind).attribute;
 }
 
 // The report program for the kind: MRVIEW for "MVG" data, SPCVIEW for every other kind.

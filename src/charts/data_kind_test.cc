@@ -70,7 +70,7 @@ TEST(DataKind, KnownKindsHaveTextsOfTheirOwn) {
     EXPECT_TRUE(texts.insert(k.text).second) << k.text;
     EXPECT_EQ(DataKindOfText(k.text), k.kind);
   }
-  EXPECT_EQ(texts.size(), 3u);
+  EXPECT_EQ(texts.size(), 7u);
 }
 
 }  // namespace

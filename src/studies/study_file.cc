@@ -31,7 +31,7 @@ std::string Upper(std::string s) {
   return s;
 }
 
-// The KIND row's texts as a list: "CTL, CAP or MVG".
+// The KIND row's texts as a list: "CTL, CAP, MVG, P, NP, C or U".
 std::string KnownKindsText() {
   const std::span<const DataKindInfo> kinds = KnownDataKinds();
   std::string list;

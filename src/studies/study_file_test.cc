@@ -100,8 +100,8 @@ TEST(StudyFile, RowsAndTheirRefusals) {
        "S.CSV: line 7: header row has no measurement columns X1,..."},
       {kHead + "DATE,TIME,COMMENT,STATUS,AVG CODE,RNG CODE,X1,,\n" + "01-05-2026,,,,,,4\n", ""},
       // The kinds, and the widths each takes.
-      {HeadOfKind("XYZ"), "S.CSV: line 5: KIND must be CTL, CAP or MVG"},
-      {HeadOfKind(""), "S.CSV: line 5: KIND must be CTL, CAP or MVG"},
+      {HeadOfKind("XYZ"), "S.CSV: line 5: KIND must be CTL, CAP, MVG, P, NP, C or U"},
+      {HeadOfKind(""), "S.CSV: line 5: KIND must be CTL, CAP, MVG, P, NP, C or U"},
       {HeadOfKind("mvg") + kHeader1, ""},
       {HeadOfKind("MVG") + kHeader, "S.CSV: line 7: MVG data take one measurement per sample"},
       {HeadOfKind("CTL") + kHeader7, "S.CSV: line 7: subgroup wider than 6 (7 columns)"},

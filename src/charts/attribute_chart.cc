@@ -1,0 +1,112 @@
+#include "charts/attribute_chart.h"
+
+#include <cmath>
+
+#include "platform/core/error.h"
+
+namespace suite {
+namespace {
+
+// The sigma of the statistic at one sample size, around the centre in the chart's unit.
+double SigmaOf(DataKind kind, double centre, double size) {
+  switch (kind) {
+    case DataKind::kP:
+      return size > 0 && centre > 0 && centre < 1 ? std::sqrt(centre * (1 - centre) / size) : 0;
+    case DataKind::kNp: {
+      if (size <= 0) return 0;
+      double p = centre / size;
+      return p > 0 && p < 1 ? std::sqrt(centre * (1 - p)) : 0;
+    }
+    case DataKind::kC:
+      return centre > 0 ? std::sqrt(centre) : 0;
+    case DataKind::kU:
+      return size > 0 && centre > 0 ? std::sqrt(centre / size) : 0;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
+
+float AttributeValue(DataKind kind, float count, float size) {
+  if (kind == DataKind::kP || kind == DataKind::kU) return size > 0 ? count / size : 0;
+  return count;
+}
+
+AttributeChart AttributeChartOf(const ChartDataSet& block) {
+  AttributeChart chart;
+  chart.kind = DataKindOf(block);
+  chart.chart = std::string(DataKindText(chart.kind));
+  const int samples = SampleCountOf(block);
+  double firstSize = -1;
+  for (int s = 1; s <= samples; ++s) {
+    if (IsSkippedStatus(block.SampleStatus[s])) continue;
+    AttributePoint p;
+    p.sample = s;
+    p.counted = IsCountedStatus(block.SampleStatus[s]);
+    p.count = block.Measurement[s][kAttributeCountSlot];
+    p.size = block.Measurement[s][kAttributeSizeSlot];
+    p.value = AttributeValue(chart.kind, p.count, p.size);
+    if (p.counted) {
+      ++chart.countedSamples;
+      chart.totalCount += p.count;
+      chart.totalSize += p.size;
+      if (firstSize < 0) firstSize = p.size;
+      if (p.size != firstSize) chart.varies = true;
+    }
+    chart.points.push_back(p);
+  }
+  if (chart.kind != DataKind::kP && chart.kind != DataKind::kU) chart.varies = false;
+
+  double centre = 0;
+  if (block.CentreStandard > 0) {
+    chart.source = AttributeCentreSource::kStandard;
+    centre = block.CentreStandard;
+  } else if (HasBasePeriod(block)) {
+    chart.source = AttributeCentreSource::kBase;
+    centre = block.BaseCentre;
+  } else {
+    if (chart.countedSamples == 0) RaiseError(11);
+    switch (chart.kind) {
+      case DataKind::kP:
+      case DataKind::kU:
+        if (chart.totalSize <= 0) RaiseError(11);
+        centre = chart.totalCount / chart.totalSize;
+        break;
+      default:  // NP and C: the mean count
+        centre = chart.totalCount / chart.countedSamples;
+        break;
+    }
+  }
+  chart.centre = static_cast<float>(centre);
+  for (AttributePoint& p : chart.points) {
+    const double sigma = SigmaOf(chart.kind, centre, p.size);
+    p.sigma = static_cast<float>(sigma);
+    p.upper = static_cast<float>(centre + 3 * sigma);
+    p.lower = static_cast<float>(std::max(0.0, centre - 3 * sigma));
+    const double off = p.value - centre;
+    if (sigma > 0) {
+      p.standardized = static_cast<float>(off / sigma);
+    } else {
+      p.standardized = off == 0 ? 0.0f : (off > 0 ? kBeyondEveryLimit : -kBeyondEveryLimit);
+    }
+  }
+  return chart;
+}
+
+RuleChart StandardizedRuleChart(const AttributeChart& chart) {
+  RuleChart rules;
+  rules.chart = chart.chart;
+  rules.upper = 3;
+  rules.centre = 0;
+  rules.lower = -3;
+  // Standardized values are computed in double and rounded once: a thousandth of a sigma is
+  // well below any difference one count can make.
+  rules.tolerance = 1e-4f;
+  for (const AttributePoint& p : chart.points) {
+    if (p.counted) rules.points.push_back({p.standardized, p.sample, 0});
+  }
+  return rules;
+}
+
+}  // namespace suite

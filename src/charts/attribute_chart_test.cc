@@ -1,0 +1,119 @@
+#include "charts/attribute_chart.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/core/error.h"
+
+namespace suite {
+namespace {
+
+struct Sample {
+  float count;
+  float size;
+  const char* status = "T";
+};
+
+ChartDataSet BlockOf(const char* kind, std::initializer_list<Sample> samples) {
+  ChartDataSet block;
+  block.DataKind = kind;
+  int s = 0;
+  for (const Sample& x : samples) {
+    ++s;
+    block.Measurement[s][kAttributeCountSlot] = x.count;
+    block.Measurement[s][kAttributeSizeSlot] = x.size;
+    block.SampleStatus[s] = x.status;
+  }
+  block.SampleCount = static_cast<int16_t>(s);
+  return block;
+}
+
+// The figures are worked out here from the fixture's own counts with the textbook formulas, in
+// double, and compared to a few units of the last place of a float.
+constexpr double kTolerance = 2e-6;
+
+TEST(AttributeChart, PChartHasLimitsPerSampleSize) {
+  // 4 + 10 + 2 defectives of 100 + 200 + 50 units; the deleted sample is left out of the centre.
+  ChartDataSet block = BlockOf("P", {{4, 100}, {10, 200}, {2, 50}, {40, 60, "F"}});
+  AttributeChart chart = AttributeChartOf(block);
+  const double pbar = 16.0 / 350.0;
+  EXPECT_NEAR(chart.centre, pbar, kTolerance);
+  EXPECT_TRUE(chart.varies);
+  ASSERT_EQ(chart.points.size(), 4u);
+  const double sizes[] = {100, 200, 50, 60};
+  for (int k = 0; k < 4; ++k) {
+    SCOPED_TRACE(k);
+    const double sigma = std::sqrt(pbar * (1 - pbar) / sizes[k]);
+    EXPECT_NEAR(chart.points[k].upper, pbar + 3 * sigma, kTolerance);
+    EXPECT_NEAR(chart.points[k].lower, std::max(0.0, pbar - 3 * sigma), kTolerance);
+  }
+  EXPECT_GT(chart.points[1].lower, 0.0f);  // n = 200: pbar - 3 sigma is above 0
+  EXPECT_EQ(chart.points[2].lower, 0.0f);  // n = 50: below 0, so 0
+  EXPECT_NEAR(chart.points[0].value, 0.04, kTolerance);
+  EXPECT_FALSE(chart.points[3].counted);
+  EXPECT_EQ(chart.countedSamples, 3);
+}
+
+TEST(AttributeChart, NpCAndUCentresAndLimits) {
+  {
+    AttributeChart np = AttributeChartOf(BlockOf("NP", {{3, 50}, {5, 50}, {1, 50}}));
+    const double npbar = 3.0, p = 3.0 / 50;
+    EXPECT_NEAR(np.centre, npbar, kTolerance);
+    EXPECT_NEAR(np.points[0].upper, npbar + 3 * std::sqrt(npbar * (1 - p)), 1e-5);
+    EXPECT_EQ(np.points[0].lower, 0.0f);
+    EXPECT_FALSE(np.varies);
+  }
+  {
+    AttributeChart c = AttributeChartOf(BlockOf("C", {{21, 1}, {24, 1}, {16, 1}, {12, 1}}));
+    const double cbar = 73.0 / 4;
+    EXPECT_NEAR(c.centre, cbar, 1e-5);
+    EXPECT_NEAR(c.points[2].upper, cbar + 3 * std::sqrt(cbar), 1e-5);
+    EXPECT_NEAR(c.points[2].lower, cbar - 3 * std::sqrt(cbar), 1e-5);
+  }
+  {
+    AttributeChart u = AttributeChartOf(BlockOf("U", {{10, 5}, {12, 4}, {8, 6}}));
+    const double ubar = 30.0 / 15;
+    EXPECT_NEAR(u.centre, ubar, kTolerance);
+    EXPECT_TRUE(u.varies);
+    EXPECT_NEAR(u.points[1].value, 3.0, kTolerance);
+    EXPECT_NEAR(u.points[1].upper, ubar + 3 * std::sqrt(ubar / 4), 1e-5);
+    EXPECT_NEAR(u.points[1].standardized, (3.0 - ubar) / std::sqrt(ubar / 4), 1e-5);
+  }
+}
+
+TEST(AttributeChart, AStandardOrABasePeriodGivesTheCentre) {
+  ChartDataSet block = BlockOf("P", {{4, 100}, {10, 100}});
+  block.CentreStandard = 0.05f;
+  block.BaseFirst = 1;
+  block.BaseLast = 2;
+  block.BaseCentre = 0.2f;
+  AttributeChart chart = AttributeChartOf(block);
+  EXPECT_EQ(chart.source, AttributeCentreSource::kStandard);
+  EXPECT_FLOAT_EQ(chart.centre, 0.05f);
+  block.CentreStandard = 0;
+  chart = AttributeChartOf(block);
+  EXPECT_EQ(chart.source, AttributeCentreSource::kBase);
+  EXPECT_FLOAT_EQ(chart.centre, 0.2f);
+}
+
+TEST(AttributeChart, ZeroCentreAndNoCountedSamples) {
+  AttributeChart chart = AttributeChartOf(BlockOf("C", {{0, 1}, {0, 1}}));
+  EXPECT_EQ(chart.points[0].upper, 0.0f);
+  EXPECT_EQ(chart.points[0].standardized, 0.0f);
+  EXPECT_EQ(Trap([] { AttributeChartOf(BlockOf("P", {{1, 10, "F"}})); }), 11);
+}
+
+TEST(AttributeChart, RulesSeeStandardizedPoints) {
+  // One sample far beyond its own upper limit at a small size.
+  ChartDataSet block = BlockOf("P", {{1, 100}, {1, 100}, {1, 100}, {9, 20}});
+  RuleChart rules = StandardizedRuleChart(AttributeChartOf(block));
+  ASSERT_EQ(rules.points.size(), 4u);
+  std::vector<RuleFinding> findings = WecoFindings(rules);
+  ASSERT_FALSE(findings.empty());
+  EXPECT_EQ(findings.front().rule, 1);
+  EXPECT_EQ(findings.front().last, 4);
+}
+
+}  // namespace
+}  // namespace suite

@@ -159,6 +159,20 @@ inline bool HasBasePeriod(const ChartDataSet& block) {
   return block.BaseLast > 0;
 }
 
+// The block position (1 to SampleCount) of the base period's last sample, where the charts draw
+// the dotted line that ends it; 0 when there is no base period or it ends outside the block.
+inline int BaseEndPosition(const ChartDataSet& block) {
+  if (!HasBasePeriod(block)) return 0;
+  const int position = block.BaseLast - block.FirstSampleNo + 1;
+  return position >= 1 && position <= block.SampleCount ? position : 0;
+}
+
+// "BASE 1-25": the base period as the charts name it; empty without one.
+inline std::string BasePeriodText(const ChartDataSet& block) {
+  if (!HasBasePeriod(block)) return {};
+  return "BASE " + std::to_string(block.BaseFirst) + "-" + std::to_string(block.BaseLast);
+}
+
 // The nth counted sample (from 1), 0 when there are fewer.
 inline int NthCountedSample(const ChartDataSet& block, int nth) {
   for (int s = 1; s <= SampleCountOf(block); ++s) {

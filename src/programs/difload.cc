@@ -5,7 +5,7 @@
 
 int main(int argc, char** argv) {
   if (auto status =
-          suite::CheckCommandLine(argc, argv, {"DIFLOAD", "", 0, 0, {}, "Set-up: two commands"}))
+          suite::CheckCommandLine(argc, argv, {"DIFLOAD", "", 0, 0, {}, "The command line"}))
     return *status;
   // A failure the program does not handle itself (a full disk while writing) ends it at once,
   // without a message; the old sample file then stays as it was.

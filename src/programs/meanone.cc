@@ -60,7 +60,7 @@ TestProgram MakeSingleMeanProgram(SingleMeanSpecification& spec, SingleMeanResul
 
 int main(int argc, char** argv) {
   if (auto status =
-          suite::CheckCommandLine(argc, argv, {"MEANONE", "", 0, 0, {}, "Set-up: two commands"}))
+          suite::CheckCommandLine(argc, argv, {"MEANONE", "", 0, 0, {}, "The command line"}))
     return *status;
   suite::SingleMeanSpecification spec;
   suite::SingleMeanResult result;

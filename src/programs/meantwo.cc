@@ -55,7 +55,7 @@ TestProgram MakeTwoMeansProgram(TwoMeansSpecification& spec, TwoMeansResult& res
 
 int main(int argc, char** argv) {
   if (auto status =
-          suite::CheckCommandLine(argc, argv, {"MEANTWO", "", 0, 0, {}, "Set-up: two commands"}))
+          suite::CheckCommandLine(argc, argv, {"MEANTWO", "", 0, 0, {}, "The command line"}))
     return *status;
   suite::TwoMeansSpecification spec;
   suite::TwoMeansResult result;

@@ -106,7 +106,7 @@ void MainMenu(Program& p) {
 
 int main(int argc, char** argv) {
   if (auto status =
-          suite::CheckCommandLine(argc, argv, {"STATHUB", "", 0, 0, {}, "Set-up: two commands"}))
+          suite::CheckCommandLine(argc, argv, {"STATHUB", "", 0, 0, {}, "The command line"}))
     return *status;
   // Any run-time error other than the disk prompt's ends the menu at once, without a message.
   return suite::RunProgram("STATHUB", suite::MainMenu,

@@ -92,7 +92,7 @@ void TestSelection(Program& p) {
 
 int main(int argc, char** argv) {
   if (auto status =
-          suite::CheckCommandLine(argc, argv, {"TESTPICK", "", 0, 0, {}, "Set-up: two commands"}))
+          suite::CheckCommandLine(argc, argv, {"TESTPICK", "", 0, 0, {}, "The command line"}))
     return *status;
   return suite::RunProgram("TESTPICK", suite::TestSelection, suite::FileErrorReport);
 }

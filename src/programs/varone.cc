@@ -64,7 +64,7 @@ TestProgram MakeSingleVarianceProgram(SingleVarianceSpecification& spec,
 
 int main(int argc, char** argv) {
   if (auto status =
-          suite::CheckCommandLine(argc, argv, {"VARONE", "", 0, 0, {}, "Set-up: two commands"}))
+          suite::CheckCommandLine(argc, argv, {"VARONE", "", 0, 0, {}, "The command line"}))
     return *status;
   suite::SingleVarianceSpecification spec;
   suite::SingleVarianceResult result;

@@ -49,7 +49,7 @@ TestProgram MakeTwoVariancesProgram(TwoVariancesSpecification& spec, TwoVariance
 
 int main(int argc, char** argv) {
   if (auto status =
-          suite::CheckCommandLine(argc, argv, {"VARTWO", "", 0, 0, {}, "Set-up: two commands"}))
+          suite::CheckCommandLine(argc, argv, {"VARTWO", "", 0, 0, {}, "The command line"}))
     return *status;
   suite::TwoVariancesSpecification spec;
   suite::TwoVariancesResult result;

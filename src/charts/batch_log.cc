@@ -15,11 +15,28 @@ namespace {
 constexpr const char* kVariable = "SUITE_BATCH_PRINTED";
 constexpr const char* kNoteVariable = "SUITE_CARRIED_NOTE";
 
-// The tally as it is kept: "COUNT\tFIRST\tLAST".
+// The tally as it is kept: "COUNT\tFIRST\tLAST\tGAPS", GAPS 1 when pages of one PDF were not
+// one after the other (another job printed into it between them).
 struct Tally {
   int count = 0;
   std::string first, last;
+  bool gaps = false;
 };
+
+// A page's place in a PDF as PrintWithNote says it: "FILE, PAGE 3" or "FILE, PAGES 3-4". False
+// for any other place.
+bool PdfPagesOf(const std::string& where, std::string& file, int& from, int& to) {
+  const size_t a = where.rfind(", PAGE");
+  if (a == std::string::npos) return false;
+  const size_t blank = where.find(' ', a + 2);
+  if (blank == std::string::npos) return false;
+  const std::string numbers = where.substr(blank + 1);
+  from = std::atoi(numbers.c_str());
+  const size_t dash = numbers.find('-');
+  to = dash == std::string::npos ? from : std::atoi(numbers.c_str() + dash + 1);
+  file = where.substr(0, a);
+  return from > 0 && to >= from;
+}
 
 bool ReadTally(Tally& tally) {
   const char* value = std::getenv(kVariable);
@@ -29,14 +46,17 @@ bool ReadTally(Tally& tally) {
   const size_t b = a == std::string::npos ? std::string::npos : text.find('\t', a + 1);
   tally = Tally{};
   if (b == std::string::npos) return true;  // begun, nothing yet (or unreadable: start over)
+  const size_t c = text.find('\t', b + 1);
   tally.count = std::atoi(text.substr(0, a).c_str());
   tally.first = text.substr(a + 1, b - a - 1);
-  tally.last = text.substr(b + 1);
+  tally.last = text.substr(b + 1, c == std::string::npos ? std::string::npos : c - b - 1);
+  tally.gaps = c != std::string::npos && text.substr(c + 1) == "1";
   return true;
 }
 
 void WriteTally(const Tally& tally) {
-  const std::string text = std::to_string(tally.count) + "\t" + tally.first + "\t" + tally.last;
+  const std::string text = std::to_string(tally.count) + "\t" + tally.first + "\t" + tally.last +
+                           "\t" + (tally.gaps ? "1" : "0");
   ::setenv(kVariable, text.c_str(), 1);
 }
 
@@ -117,6 +137,11 @@ void LogBatchPage(const std::string& where, const std::string& page) {
   AppendToList("PAGE\t" + Field(page.empty() ? program_invocation_short_name : page) + "\t" +
                Field(where));
   ++tally.count;
+  std::string lastFile, file;
+  int lastFrom = 0, lastTo = 0, from = 0, to = 0;
+  if (!tally.last.empty() && PdfPagesOf(tally.last, lastFile, lastFrom, lastTo) &&
+      PdfPagesOf(where, file, from, to) && file == lastFile && from != lastTo + 1)
+    tally.gaps = true;
   if (tally.first.empty()) tally.first = where;
   tally.last = where;
   WriteTally(tally);
@@ -129,14 +154,14 @@ std::string EndBatchLog() {
   if (tally.count == 0) return "NO PAGES PRINTED";
   std::string text = std::to_string(tally.count) + (tally.count == 1 ? " PAGE, " : " PAGES, ");
   if (tally.first == tally.last) return text + tally.first;
-  // Pages of one PDF: "REPORT.PDF, PAGES 1-8".
-  const size_t a = tally.first.rfind(", PAGE"), b = tally.last.rfind(", PAGE");
-  if (a != std::string::npos && b != std::string::npos &&
-      tally.first.compare(0, a, tally.last, 0, b) == 0) {
-    const std::string from = tally.first.substr(tally.first.find(' ', a + 2) + 1);
-    std::string to = tally.last.substr(tally.last.find(' ', b + 2) + 1);
-    to = to.substr(to.find('-') == std::string::npos ? 0 : to.find('-') + 1);
-    return text + tally.first.substr(0, a) + ", PAGES " + from.substr(0, from.find('-')) + "-" + to;
+  // Pages of one PDF: "REPORT.PDF, PAGES 1-8"; when another job printed into the PDF between
+  // them, the range holds its pages too and says so.
+  std::string firstFile, lastFile;
+  int firstFrom = 0, firstTo = 0, lastFrom = 0, lastTo = 0;
+  if (PdfPagesOf(tally.first, firstFile, firstFrom, firstTo) &&
+      PdfPagesOf(tally.last, lastFile, lastFrom, lastTo) && firstFile == lastFile) {
+    return text + firstFile + ", PAGES " + std::to_string(firstFrom) + "-" +
+           std::to_string(lastTo) + (tally.gaps ? " WITH OTHER JOBS' PAGES BETWEEN" : "");
   }
   return text + tally.first + " TO " + tally.last;
 }

@@ -256,6 +256,17 @@ bool Parser::FinishCharacteristic() {
     ok = Fail("characteristic " + c.name + ": DIGITS row missing");
   } else if (!hasHeader) {
     ok = Fail("characteristic " + c.name + ": header row DATE,TIME,... missing");
+  } else if (c.baseLast > 0) {
+    // A base period is checked once its samples are all read; the message names the BASE row.
+    line = c.baseLine;
+    if (InfoOf(c.kind).readings) {
+      ok = Fail("BASE: " + std::string(DataKindText(c.kind)) + " data have no control limits");
+    } else if (c.baseLast > c.sampleCount) {
+      ok = Fail("BASE: the study has samples 1 to " + std::to_string(c.sampleCount) + " only");
+    } else if (c.baseCounted < 2) {
+      ok = Fail("BASE: fewer than 2 counted samples in " + std::to_string(c.baseFirst) + " to " +
+                std::to_string(c.baseLast));
+    }
   }
   line = keep;
   return ok;
@@ -340,6 +351,15 @@ bool Parser::CharacteristicRow(const std::string& key, const CsvRow& row) {
       return Fail("INDIVIDUAL LIMITS must be numbers or empty");
     if (!Below(c.specLowerLimitInd, c.specUpperLimitInd))
       return Fail("INDIVIDUAL LIMITS: the lower limit is not below the upper limit");
+  } else if (key == "BASE") {
+    int16_t first = 0, last = 0;
+    if (!ParseCount(v, 1, kMaxStudySamples, first) ||
+        !ParseCount(Cell(row, 2), 1, kMaxStudySamples, last))
+      return Fail("BASE needs two sample numbers from 1 to 32767");
+    if (first > last) return Fail("BASE: the first sample is after the last");
+    c.baseFirst = first;
+    c.baseLast = last;
+    c.baseLine = row.line;
   } else if (key == "SIGMA") {
     std::string s = Upper(v);
     if (s != "E" && s != "A") return Fail("SIGMA must be E or A");
@@ -449,6 +469,11 @@ bool Parser::SampleRow(const CsvRow& row) {
     c.codes.append(s.rngCode).append(2 - s.rngCode.size(), '\0');
   }
   ++c.sampleCount;
+  if (c.sampleCount >= c.baseFirst && c.sampleCount <= c.baseLast && s.status == "T" &&
+      std::any_of(s.values.begin(), s.values.end(), [](float v) { return !IsNotGiven(v); })) {
+    ++c.baseCounted;
+    if (c.samplesKept) c.baseSamples.push_back(s);
+  }
   if (!c.samplesKept) return true;
   if (!window || InfoOf(c.kind).readings) {
     c.samples.push_back(s);

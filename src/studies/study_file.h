@@ -34,6 +34,13 @@ struct Characteristic {
   float specLowerLimitInd = kNotGiven, specUpperLimitInd = kNotGiven;
   std::string sigmaMethod = "E";
   std::string ruleSet;  // the run tests' rule set: empty (the suite's own), "WECO" or "NELSON"
+  // The base period (BASE row): study-wide sample numbers, both 0 without one; `baseLine` is its
+  // row. `baseCounted` counts its counted samples (status "T" with a reading given), whatever
+  // was kept; `baseSamples` holds those samples in order when the characteristic's samples are
+  // kept, wherever the samples that go into the block lie.
+  int baseFirst = 0, baseLast = 0, baseLine = 0;
+  int baseCounted = 0;
+  std::vector<StudySample> baseSamples;
   bool showDeleted = true;
   std::string studyDate, comment;
   int width = 0;  // measurement columns of the header row

@@ -107,6 +107,22 @@ TEST(StudyFile, RowsAndTheirRefusals) {
       {HeadOfKind("CTL") + kHeader7, "S.CSV: line 7: subgroup wider than 6 (7 columns)"},
       {HeadOfKind("CTL") + kHeader1, ""},
       {HeadOfKind("CAP") + kHeader7, ""},
+      // A base period: two counted samples at least, inside the study, first before last.
+      {kHead + "BASE,1,2\n" + kHeader + ",,,,,,1,2\n,,,,,,3,4\n", ""},
+      {kHead + "BASE,2,1\n" + kHeader + ",,,,,,1,2\n,,,,,,3,4\n",
+       "S.CSV: line 7: BASE: the first sample is after the last"},
+      {kHead + "BASE,0,2\n" + kHeader,
+       "S.CSV: line 7: BASE needs two sample numbers from 1 to 32767"},
+      {kHead + "BASE,1\n" + kHeader,
+       "S.CSV: line 7: BASE needs two sample numbers from 1 to 32767"},
+      {kHead + "BASE,1,3\n" + kHeader + ",,,,,,1,2\n,,,,,,3,4\n",
+       "S.CSV: line 7: BASE: the study has samples 1 to 2 only"},
+      // Deleted, skipped and unmeasured samples do not count; rows without measurements take no
+      // sample number.
+      {kHead + "BASE,1,4\n" + kHeader + ",,,,,,1,2\n,,,F,,,3,4\n,,,S,,,3,4\n,,,,,,SKIP,\n,,,\n",
+       "S.CSV: line 7: BASE: fewer than 2 counted samples in 1 to 4"},
+      {HeadOfKind("CAP") + "BASE,1,2\n" + kHeader + ",,,,,,1,2\n,,,,,,3,4\n",
+       "S.CSV: line 7: BASE: CAP data have no control limits"},
   };
   for (const auto& c : cases) {
     for (int keep : {kKeepAllSamples, kKeepNoSamples}) {

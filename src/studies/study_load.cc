@@ -5,9 +5,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 #include "charts/action_codes.h"
+#include "charts/attribute_chart.h"
 #include "charts/chart_statistics.h"
 #include "platform/core/error.h"
 #include "platform/files/atomic_replace.h"
@@ -154,6 +156,61 @@ void LoadReadings(const Characteristic& c, ChartDataSet& block) {
   block.AverageRange = 0;
 }
 
+// The statistics of the base period's counted samples, from which the limits of every sample
+// charted are computed (the base period may lie outside the samples the block holds), summed in
+// single precision as the block's own are: for subgroups the grand average of the sample averages
+// and the average range; for individual readings their mean and the average moving range of
+// consecutive counted readings (as StoreMovingRanges takes them, within the base period); for
+// attribute kinds the centre in the chart's unit (P and U: the counts over the sizes, NP and C:
+// the mean count). The study reader refuses a base period of fewer than two counted samples.
+void LoadBasePeriod(const Characteristic& c, ChartDataSet& block) {
+  if (c.baseLast <= 0 || c.baseSamples.empty()) return;
+  block.BaseFirst = static_cast<int16_t>(c.baseFirst);
+  block.BaseLast = static_cast<int16_t>(c.baseLast);
+  const DataKindInfo& kind = InfoOf(c.kind);
+  const auto n = static_cast<float>(c.baseSamples.size());
+  if (kind.attribute) {
+    // Summed in double, as the attribute chart sums its own counts.
+    double counts = 0, sizes = 0;
+    for (const StudySample& s : c.baseSamples) {
+      auto slot = [&](int k) {
+        const size_t at = static_cast<size_t>(k - 1);
+        return at < s.values.size() && !IsNotGiven(s.values[at]) ? double{s.values[at]} : 0.0;
+      };
+      counts += slot(kAttributeCountSlot);
+      sizes += slot(kAttributeSizeSlot);
+    }
+    const bool perUnit = c.kind == DataKind::kP || c.kind == DataKind::kU;
+    block.BaseCentre =
+        static_cast<float>(perUnit ? (sizes > 0 ? counts / sizes : 0.0) : counts / n);
+    return;
+  }
+  if (kind.individuals) {
+    float sum = 0, rangeSum = 0, previous = 0;
+    int readings = 0;
+    for (const StudySample& s : c.baseSamples) {
+      const float x = s.values.front();
+      if (IsNotGiven(x)) continue;
+      if (readings > 0) rangeSum += std::fabs(x - previous);
+      sum += x;
+      previous = x;
+      ++readings;
+    }
+    block.BaseCentre = readings > 0 ? sum / static_cast<float>(readings) : 0.0f;
+    block.BaseSpread = readings > 1 ? rangeSum / static_cast<float>(readings - 1) : 0.0f;
+    return;
+  }
+  float sumAverage = 0, sumRange = 0;
+  for (const StudySample& s : c.baseSamples) {
+    float average = 0, range = 0;
+    AverageAndRange(s.values, average, range);
+    sumAverage += average;
+    sumRange += range;
+  }
+  block.BaseCentre = sumAverage / n;
+  block.BaseSpread = sumRange / n;
+}
+
 // True when `path` is a plain file (not a link) holding exactly `bytes`.
 bool HoldsExactly(const std::string& path, const std::string& bytes) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
@@ -205,6 +262,7 @@ ChartDataSet LoadCharacteristic(const Study& study, int number, int firstSample)
     LoadReadings(c, block);
   } else {
     LoadSamples(c, FirstSampleFor(c, firstSample), block);
+    LoadBasePeriod(c, block);
   }
   SetDefaultCells(block);
   return block;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <stdexcept>
 
 #include "charts/chart_block_text.h"
@@ -304,6 +305,72 @@ TEST(StudyFile, LoadingKeepsOnlyTheBlocksSamples) {
   ASSERT_TRUE(ParseStudy(text, "S.CSV", fromTwenty, message, 1, 20));
   EXPECT_FALSE(HoldsSamplesFor(fromTwenty.characteristics[0], 0));  // the default needs 151 on
   EXPECT_THROW(LoadCharacteristic(fromTwenty, 1, 0), std::logic_error);
+}
+
+// The base period's statistics come from its counted samples (deleted, skipped and unmeasured
+// ones left out), also where it lies outside the 100 samples the block takes, and the block is
+// the same whether the study was read whole or for the one characteristic. Expected values by
+// the textbook formulas: the grand average of the sample averages and the average range; for
+// individual readings their mean and the mean moving range of consecutive counted readings.
+TEST(StudyFile, BaseStatisticsFromTheCountedSamplesOfTheBasePeriod) {
+  auto reading = [](int s, int j) { return (s * 7 + j * 3) % 11 * 0.1 + 20; };
+  auto status = [](int s) { return s == 5 ? "F" : s == 7 ? "S" : ""; };
+  std::string ctl =
+      "STUDY,1\nVOLUME,V\nPART FILE,2\nCHARACTERISTIC,A\nKIND,CTL\nDIGITS,2,2\n"
+      "BASE,3,12\n" +
+      kHeader;
+  double sumAverages = 0, sumRanges = 0;
+  int counted = 0;
+  for (int s = 1; s <= 150; ++s) {
+    const double a = reading(s, 1), b = reading(s, 2);
+    ctl +=
+        ",,," + std::string(status(s)) + ",,," + std::to_string(a) + "," + std::to_string(b) + "\n";
+    if (s >= 3 && s <= 12 && s != 5 && s != 7) {
+      sumAverages += (a + b) / 2;
+      sumRanges += std::fabs(a - b);
+      ++counted;
+    }
+  }
+  std::string mvg =
+      "STUDY,1\nVOLUME,V\nPART FILE,2\nCHARACTERISTIC,B\nKIND,MVG\nDIGITS,2,2\n"
+      "BASE,2,10\n" +
+      kHeader1;
+  double sum = 0, movingRanges = 0, previous = 0;
+  int readings = 0;
+  for (int s = 1; s <= 30; ++s) {
+    const double x = reading(s, 1);
+    mvg += ",,," + std::string(status(s)) + ",,," + std::to_string(x) + "\n";
+    if (s < 2 || s > 10 || s == 5 || s == 7) continue;
+    if (readings > 0) movingRanges += std::fabs(x - previous);
+    sum += x;
+    previous = x;
+    ++readings;
+  }
+  struct Case {
+    std::string text;
+    int first, last, endPosition;
+    double centre, spread;
+  } cases[] = {
+      {ctl, 3, 12, 0, sumAverages / counted, sumRanges / counted},
+      {mvg, 2, 10, 10, sum / readings, movingRanges / (readings - 1)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 60));
+    Study whole, one;
+    ASSERT_EQ(Parse(c.text, whole), "");
+    ASSERT_EQ(Parse(c.text, one, 1), "");
+    const ChartDataSet block = LoadCharacteristic(one, 1, 0);
+    EXPECT_EQ(block.BaseFirst, c.first);
+    EXPECT_EQ(block.BaseLast, c.last);
+    EXPECT_NEAR(block.BaseCentre, c.centre, 1e-5);
+    EXPECT_NEAR(block.BaseSpread, c.spread, 1e-5);
+    EXPECT_EQ(BaseEndPosition(block), c.endPosition);
+    EXPECT_EQ(WriteChartBlock(block), WriteChartBlock(LoadCharacteristic(whole, 1, 0)));
+  }
+  // Without a BASE row the block has no base period.
+  Study plain;
+  ASSERT_EQ(Parse(kHead + kHeader + ",,,,,,1,2\n,,,,,,3,4\n", plain), "");
+  EXPECT_FALSE(HasBasePeriod(LoadCharacteristic(plain, 1, 0)));
 }
 
 }  // namespace

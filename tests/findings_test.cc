@@ -479,7 +479,8 @@ TEST(FindingsOfStudies, ABasePeriodFreezesTheLimitsAndTheShiftAfterItIsFound) {
   ASSERT_EQ(beyond(base), shifted);
   ASSERT_NE(beyond(whole), shifted);
 
-  const StudyCharts frozen = ChartsOfStudy("DIGITS,2,2\r\nBASE,1,25\r\n", samples);
+  const std::string rows = "DIGITS,2,2\r\nNOMINAL,10.1,0.6,0.6\r\n";
+  const StudyCharts frozen = ChartsOfStudy(rows + "BASE,1,25\r\n", samples);
   EXPECT_EQ(frozen.block.BaseFirst, 1);
   EXPECT_EQ(frozen.block.BaseLast, 25);
   EXPECT_NEAR(frozen.block.BaseCentre, base.centre, 1e-5);
@@ -493,12 +494,23 @@ TEST(FindingsOfStudies, ABasePeriodFreezesTheLimitsAndTheShiftAfterItIsFound) {
   EXPECT_EQ(frozen.screen.Cells(12, 50, 31), "** CONTROL LIMITS CALCULATED **");
   EXPECT_EQ(frozen.screen.Cells(14, 59, 10), "BASE 1-25 ");
 
-  const StudyCharts moving = ChartsOfStudy("DIGITS,2,2\r\n", samples);
+  const StudyCharts moving = ChartsOfStudy(rows, samples);
   EXPECT_EQ(beyondFound(moving.findings), beyond(whole)) << moving.findings;
   EXPECT_EQ(moving.screen.Cells(14, 59, 9), std::string(9, ' '));
 
-  const StudyCharts specified =
-      ChartsOfStudy("DIGITS,2,2\r\nBASE,1,25\r\nLIMITS,9.5,10.5,1\r\n", samples);
+  // The capability figures take every sample of the characteristic, base period or not.
+  auto figures = [](const ChartDataSet& block) {
+    Workspace ws;
+    ws.Write("block.txt", WriteChartBlock(block));
+    RunResult r = ws.Run("CPKVIEW", "", {}, {"--block", "block.txt", "--figures"});
+    EXPECT_EQ(r.status, 0) << r.errors;
+    return r.output;
+  };
+  const std::string capability = figures(frozen.block);
+  EXPECT_NE(capability.find("\nCPK,"), std::string::npos) << capability;
+  EXPECT_EQ(capability, figures(moving.block));
+
+  const StudyCharts specified = ChartsOfStudy(rows + "BASE,1,25\r\nLIMITS,9.5,10.5,1\r\n", samples);
   EXPECT_EQ(specified.screen.Cells(12, 50, 30), "** CONTROL LIMITS SPECIFIED **");
   EXPECT_EQ(specified.screen.Cells(14, 59, 9), std::string(9, ' '));
 }

@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "charts/chart_block_text.h"
 #include "charts/chart_data_set.h"
+#include "charts/control_limits.h"
 #include "platform/graphics/png_image.h"
 #include "tests/harness.h"
 #include "tests/support/chart_blocks_for_test.h"
@@ -352,6 +354,8 @@ TEST(FindingsOnThePlot, RuleNumbersBesideThePlottedPoints) {
 struct StudyCharts {
   std::string message;   // row 13 of the Xbar and R charts
   std::string findings;  // SPCVIEW --findings
+  Snapshot screen;       // the Xbar and R charts
+  ChartDataSet block;    // as the data manager hands it on
 };
 StudyCharts ChartsOfStudy(const std::string& rows, const std::vector<std::string>& samples) {
   std::string text = "STUDY,3\r\nVOLUME,V\r\nPART FILE,1\r\nCHARACTERISTIC,BORE\r\nKIND,CTL\r\n" +
@@ -362,12 +366,14 @@ StudyCharts ChartsOfStudy(const std::string& rows, const std::vector<std::string
   RunResult r = ws.Run("CHARTMGR", "2{Enter}{Enter}{Snap}", {}, {"S.CSV", "1"});
   StudyCharts out;
   EXPECT_FALSE(r.screens.empty()) << r.errors;
-  if (!r.screens.empty()) out.message = r.screens[0].Cells(13, 50, 31);
+  if (!r.screens.empty()) out.screen = r.screens[0];
+  out.message = out.screen.Cells(13, 50, 31);
   Workspace loaded;  // the block as the data manager hands it on
   loaded.CaptureProgram("SPCVIEW");
   loaded.Write("S.CSV", text);
   loaded.Run("CHARTMGR", "", {}, {"S.CSV", "1"});
-  ws.Write("block.txt", WriteChartBlock(CapturedBlock(loaded, "SPCVIEW")));
+  out.block = CapturedBlock(loaded, "SPCVIEW");
+  ws.Write("block.txt", WriteChartBlock(out.block));
   out.findings = ws.Run("SPCVIEW", "", {}, {"--block", "block.txt", "--findings"}).output;
   return out;
 }
@@ -402,6 +408,111 @@ TEST(FindingsOfStudies, ValuesEqualAtTheDataResolutionAreEqual) {
   const StudyCharts limited =
       ChartsOfStudy("DIGITS,1,3\r\nLIMITS,0.690,0.720,0.030\r\nRULES,WECO\r\n", samples);
   EXPECT_EQ(limited.findings.find("\nR,WECO 1"), std::string::npos) << limited.findings;
+}
+
+// 40 subgroups of five with the process shifted up by 0.3 after sample 25, and BASE,1,25: the
+// limits are those of samples 1 to 25 alone (grand average of their averages plus and minus
+// A2(5) = 0.577 average ranges, D4(5) = 2.114 average ranges; ASTM Manual on Presentation of Data
+// and Control Chart Analysis), frozen for every sample, so that each shifted sample lies beyond
+// them; limits from all 40 samples would move up with the shift and find other points. LIMITS
+// wins over BASE.
+TEST(FindingsOfStudies, ABasePeriodFreezesTheLimitsAndTheShiftAfterItIsFound) {
+  std::vector<std::string> samples;
+  std::vector<double> averages, ranges;
+  for (int s = 1; s <= 40; ++s) {
+    std::string row;
+    double sum = 0, lo = 1e9, hi = -1e9;
+    for (int j = 1; j <= 5; ++j) {
+      const int step = (s * 3 + j * j * 5 + s * j) % 9 - 4;
+      const double x = 10 + step * 0.05 + (s > 25 ? 0.3 : 0);
+      char cell[16];
+      std::snprintf(cell, sizeof cell, "%.2f", x);
+      row += (j > 1 ? "," : "") + std::string(cell);
+      sum += x;
+      lo = std::min(lo, x);
+      hi = std::max(hi, x);
+    }
+    samples.push_back(row);
+    averages.push_back(sum / 5);
+    ranges.push_back(hi - lo);
+  }
+  // The beyond-limit findings the limits of samples 1 to n give, as the findings output writes
+  // them (up to the value).
+  struct Limits {
+    double centre, range, ucl, lcl, uclRange;
+  };
+  auto limitsOf = [&](int n) {
+    Limits l{};
+    for (int k = 0; k < n; ++k) l.centre += averages[k] / n, l.range += ranges[k] / n;
+    l.ucl = l.centre + 0.577 * l.range;
+    l.lcl = l.centre - 0.577 * l.range;
+    l.uclRange = 2.114 * l.range;
+    return l;
+  };
+  auto beyond = [&](const Limits& l) {
+    std::vector<std::string> lines;
+    for (int k = 0; k < 40; ++k) {
+      const std::string s = std::to_string(k + 1);
+      if (averages[k] > l.ucl || averages[k] < l.lcl)
+        lines.push_back("XBAR,XBAR BEYOND CONTROL LIMIT," + s + "," + s + ",");
+      if (ranges[k] > l.uclRange)
+        lines.push_back("R,RANGE BEYOND CONTROL LIMIT," + s + "," + s + ",");
+    }
+    return lines;
+  };
+  auto beyondFound = [](const std::string& csv) {
+    std::vector<std::string> lines;
+    size_t at = 0;
+    while ((at = csv.find("BEYOND CONTROL LIMIT,", at)) != std::string::npos) {
+      const size_t start = csv.rfind('\n', at) + 1;
+      const size_t end = csv.find(',', csv.find(',', csv.find(',', at) + 1) + 1) + 1;
+      lines.push_back(csv.substr(start, end - start));
+      at = end;
+    }
+    return lines;
+  };
+  const Limits base = limitsOf(25), whole = limitsOf(40);
+  std::vector<std::string> shifted;
+  for (int k = 26; k <= 40; ++k)
+    shifted.push_back("XBAR,XBAR BEYOND CONTROL LIMIT," + std::to_string(k) + "," +
+                      std::to_string(k) + ",");
+  ASSERT_EQ(beyond(base), shifted);
+  ASSERT_NE(beyond(whole), shifted);
+
+  const std::string rows = "DIGITS,2,2\r\nNOMINAL,10.1,0.6,0.6\r\n";
+  const StudyCharts frozen = ChartsOfStudy(rows + "BASE,1,25\r\n", samples);
+  EXPECT_EQ(frozen.block.BaseFirst, 1);
+  EXPECT_EQ(frozen.block.BaseLast, 25);
+  EXPECT_NEAR(frozen.block.BaseCentre, base.centre, 1e-5);
+  EXPECT_NEAR(frozen.block.BaseSpread, base.range, 1e-5);
+  const XbarRLimits limits = ComputeXbarRLimits(frozen.block);
+  EXPECT_NEAR(limits.UclXbar, base.ucl, 1e-4);
+  EXPECT_NEAR(limits.LclXbar, base.lcl, 1e-4);
+  EXPECT_NEAR(limits.UclRange, base.uclRange, 1e-4);
+  EXPECT_EQ(beyondFound(frozen.findings), shifted) << frozen.findings;
+  EXPECT_EQ(frozen.message, "XBAR BEYOND CONTROL LIMIT      ");
+  EXPECT_EQ(frozen.screen.Cells(12, 50, 31), "** CONTROL LIMITS CALCULATED **");
+  EXPECT_EQ(frozen.screen.Cells(14, 59, 10), "BASE 1-25 ");
+
+  const StudyCharts moving = ChartsOfStudy(rows, samples);
+  EXPECT_EQ(beyondFound(moving.findings), beyond(whole)) << moving.findings;
+  EXPECT_EQ(moving.screen.Cells(14, 59, 9), std::string(9, ' '));
+
+  // The capability figures take every sample of the characteristic, base period or not.
+  auto figures = [](const ChartDataSet& block) {
+    Workspace ws;
+    ws.Write("block.txt", WriteChartBlock(block));
+    RunResult r = ws.Run("CPKVIEW", "", {}, {"--block", "block.txt", "--figures"});
+    EXPECT_EQ(r.status, 0) << r.errors;
+    return r.output;
+  };
+  const std::string capability = figures(frozen.block);
+  EXPECT_NE(capability.find("\nCPK,"), std::string::npos) << capability;
+  EXPECT_EQ(capability, figures(moving.block));
+
+  const StudyCharts specified = ChartsOfStudy(rows + "BASE,1,25\r\nLIMITS,9.5,10.5,1\r\n", samples);
+  EXPECT_EQ(specified.screen.Cells(12, 50, 30), "** CONTROL LIMITS SPECIFIED **");
+  EXPECT_EQ(specified.screen.Cells(14, 59, 9), std::string(9, ' '));
 }
 
 }  // namespace

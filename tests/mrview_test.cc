@@ -3,11 +3,15 @@
 // and the hand-offs to the plotting program, the data manager and the quality-control manager.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "charts/chart_block_text.h"
 #include "charts/chart_data_set.h"
+#include "platform/graphics/png_image.h"
 #include "tests/harness.h"
 #include "tests/support/chart_blocks_for_test.h"
 
@@ -197,6 +201,76 @@ TEST(MrviewE2e, CapabilityReportAndFiguresForDataWithASpecification) {
   EXPECT_EQ(refused.status, 2);
   EXPECT_EQ(refused.errors,
             "block.txt: THE CHARACTERISTIC HAS NO SPECIFICATION (A SPEC OR NOMINAL ROW).\n");
+}
+
+// 40 readings with the process shifted up by 1.2 after reading 25, and BASE,1,25: the limits are
+// those of readings 1 to 25 alone (their mean plus and minus 2.66 average moving ranges, the
+// moving ranges' limit at 3.27 of them; ASTM Manual on Presentation of Data and Control Chart
+// Analysis, factors for subgroups of two), frozen for every reading, so that the shift is found;
+// the charts draw a dotted line after reading 25 and name the period.
+TEST(MrviewE2e, ABasePeriodFreezesTheLimitsAndTheShiftAfterItIsFound) {
+  std::string study =
+      "STUDY,1\nVOLUME,V\nPART FILE,1\nCHARACTERISTIC,GAP\nKIND,MVG\nDIGITS,2,2\n"
+      "BASE,1,25\nDATE,TIME,COMMENT,STATUS,AVG CODE,RNG CODE,X1\n";
+  std::vector<double> x;
+  for (int s = 1; s <= 40; ++s) {
+    x.push_back(10 + ((s * 5) % 7 - 3) * 0.1 + (s > 25 ? 1.2 : 0));
+    char cell[16];
+    std::snprintf(cell, sizeof cell, "%.2f", x.back());
+    study += ",,,,,," + std::string(cell) + "\n";
+  }
+  double centre = 0, movingRange = 0;
+  for (int k = 0; k < 25; ++k) centre += x[k] / 25;
+  for (int k = 1; k < 25; ++k) movingRange += std::fabs(x[k] - x[k - 1]) / 24;
+  const double upper = centre + 2.66 * movingRange, lower = centre - 2.66 * movingRange;
+  std::string expected;
+  for (int k = 0; k < 40; ++k) {
+    const std::string n = std::to_string(k + 1);
+    if (x[k] > upper || x[k] < lower) expected += "IND,XBAR BEYOND CONTROL LIMIT," + n + "," + n;
+    if (k > 0 && std::fabs(x[k] - x[k - 1]) > 3.27 * movingRange)
+      expected += "MR,RANGE BEYOND CONTROL LIMIT," + n + "," + n;
+  }
+  for (int k = 26; k <= 40; ++k)
+    EXPECT_NE(expected.find("IND,XBAR BEYOND CONTROL LIMIT," + std::to_string(k) + ","),
+              std::string::npos)
+        << "reading " << k << " lies beyond the base limits";
+
+  Workspace ws;
+  ws.CaptureProgram("MRVIEW");
+  ws.Write("S.CSV", study);
+  ws.Run("CHARTMGR", "", {}, {"S.CSV", "1"});
+  const ChartDataSet block = CapturedBlock(ws, "MRVIEW");
+  EXPECT_NEAR(block.BaseCentre, centre, 1e-5);
+  EXPECT_NEAR(block.BaseSpread, movingRange, 1e-5);
+
+  Workspace run;
+  run.Write("block.txt", WriteChartBlock(block));
+  RunResult f = run.Run("MRVIEW", "", {}, {"--block", "block.txt", "--findings"});
+  EXPECT_EQ(f.status, 0) << f.errors;
+  // The beyond-limit findings, up to their values.
+  std::string found;
+  for (size_t at = 0; (at = f.output.find("BEYOND CONTROL LIMIT,", at)) != std::string::npos;) {
+    const size_t start = f.output.rfind('\n', at) + 1;
+    const size_t end = f.output.find(',', f.output.find(',', f.output.find(',', at) + 1) + 1);
+    found += f.output.substr(start, end - start);
+    at = end;
+  }
+  EXPECT_EQ(found, expected) << f.output;
+
+  RunResult r = run.Run("MRVIEW", "2{Enter}{Snap}", {{"SUITE_SCREEN_PNG", run.dir()}},
+                        {"--block", "block.txt"});
+  ASSERT_GE(r.screens.size(), 1u) << r.errors;
+  EXPECT_EQ(r.screens[0].Cells(14, 59, 10), "BASE 1-25 ");
+  char want[32];
+  std::snprintf(want, sizeof want, "XB  =%6.3f", centre);
+  EXPECT_NE(r.screens[0].Text().find(want), std::string::npos) << want;
+  Bitmap png;
+  ASSERT_TRUE(DecodePng(run.Read("0001-MRVIEW.png"), png));
+  // Both charts on 640 x 200: columns 10 to 40, the sample axis to 50, dots from the top of each
+  // box (rows 4 and 16) to its bottom (rows 10 and 24).
+  const int x0 = 76, x1 = 316, lineX = static_cast<int>(std::nearbyint(x0 + (x1 - x0) * 25.5 / 50));
+  for (const auto& [top, bottom] : {std::pair{28, 76}, std::pair{124, 188}})
+    for (int y = top; y <= bottom; y += 2) EXPECT_TRUE(png.At(lineX, y)) << lineX << "," << y;
 }
 
 }  // namespace

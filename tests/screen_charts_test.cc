@@ -430,6 +430,83 @@ TEST(ScreenCharts, IndividualsChartInBothGeometries) {
 
 // A free header item whose label is blank (empty, or the data manager's ten blanks) is left out
 // of the chart screens and of the frame's header block: no lone ":" where it would stand.
+// The pixels of a dotted vertical line (one on, one off from `from` down) at x: every other one
+// set, counted; a line drawn has them all.
+int DotsAt(const Bitmap& p, int x, int from, int to) {
+  int set = 0;
+  for (int y = from; y <= to; y += 2) set += p.At(x, y) ? 1 : 0;
+  return set;
+}
+
+// A base period of samples 1 to 5: the limits come from its centre and average range for every
+// sample, the charts draw a dotted line between sample 5 and sample 6 and name the period; with
+// specified limits, which win, neither. Both geometries, the Xbar and R charts and the
+// individual-measurements chart.
+TEST(ScreenCharts, ABasePeriodGivesTheLimitsAndADottedLineWhereItEnds) {
+  for (const Geometry& g : kGeometries) {
+    SCOPED_TRACE(g.size);
+    ChartDataSet b = ChartBlock(g.displayType);
+    b.BaseFirst = 1;
+    b.BaseLast = 5;
+    b.BaseCentre = 20.2f;
+    b.BaseSpread = 0.25f;
+    const float ucl = b.BaseCentre + kA2 * b.BaseSpread, lcl = b.BaseCentre - kA2 * b.BaseSpread;
+    const float uclR = kD4 * b.BaseSpread;
+    float lo = lcl, hi = ucl, hiR = uclR;
+    for (int s = 1; s <= 10; ++s) {
+      if (s != 7) lo = std::min(lo, b.SampleAverage[s]), hi = std::max(hi, b.SampleAverage[s]);
+      hiR = std::max(hiR, b.SampleRange[s]);
+    }
+    const Box xb(g, 10, 40, 4, 10, lo, hi);
+    const Box rc(g, 10, 40, 16, 24, 0, hiR);
+    const int lineX = Round(xb.x0 + (xb.x1 - xb.x0) * 5.5f / 25.0f);
+    const int dots = (xb.y1 - xb.y0) / 2 + 1, rangeDots = (rc.y1 - rc.y0) / 2 + 1;
+
+    Chart c = Draw(b, "2{Enter}{Enter}");
+    EXPECT_EQ(DotsAt(c.png, lineX, xb.y0, xb.y1), dots);
+    EXPECT_EQ(DotsAt(c.png, lineX, rc.y0, rc.y1), rangeDots);
+    char want[32];
+    std::snprintf(want, sizeof want, "XDB =%6.3f", b.BaseCentre);
+    EXPECT_EQ(c.screen.Cells(xb.Y(b.BaseCentre) / g.h + 1, 42, 11), want);
+    std::snprintf(want, sizeof want, "UCL =%5.2f", ucl);
+    EXPECT_EQ(c.screen.Cells(xb.Y(ucl) / g.h + 1, 42, 10), want);
+    std::snprintf(want, sizeof want, "RB  =%6.3f", b.BaseSpread);
+    EXPECT_EQ(c.screen.Cells(rc.Y(b.BaseSpread) / g.h + 1, 42, 11), want);
+    EXPECT_EQ(c.screen.Cells(12, 50, 31), "** CONTROL LIMITS CALCULATED **");
+    EXPECT_EQ(c.screen.Cells(14, 59, 9), "BASE 1-5 ");
+
+    // The individual-measurements chart: three readings a sample, the line after reading 15.
+    const float spread = (3.0f / kD2) * b.BaseSpread;
+    float least = std::min({b.BaseCentre - spread, 19.5f});
+    float greatest = std::max({b.BaseCentre + spread, 20.5f});
+    for (int s = 1; s <= 10; ++s)
+      for (int j = 1; j <= 3; ++j)
+        if (s != 7 && !(s == 2 && j == 2))
+          least = std::min(least, b.Measurement[s][j]),
+          greatest = std::max(greatest, b.Measurement[s][j]);
+    const Box ind(g, 10, 55, 11, 23, least - (greatest - least) / 4,
+                  greatest + (greatest - least) / 4);
+    const int readingX = Round(ind.x0 + 15.5f * (ind.x1 - ind.x0) / 30.0f);
+    Chart i = Draw(b, "3{Enter}");
+    EXPECT_EQ(DotsAt(i.png, readingX, ind.y0, ind.y1), (ind.y1 - ind.y0) / 2 + 1);
+    EXPECT_EQ(i.screen.Cells(10, 20, 41), "(CONTROL LIMITS CALCULATED) FROM BASE 1-5");
+    EXPECT_EQ(i.screen.Cells(16, 66, 11), "XDB =20.200");
+
+    ChartDataSet specified = b;
+    specified.SpecLclXbar = 19.9f;
+    specified.SpecUclXbar = 20.5f;
+    specified.SpecUclRange = 0.6f;
+    specified.SpecLowerLimitInd = 19.5f;
+    specified.SpecUpperLimitInd = 20.9f;
+    Chart sc = Draw(specified, "2{Enter}{Enter}");
+    EXPECT_LT(DotsAt(sc.png, lineX, xb.y0, xb.y1), dots / 2);
+    EXPECT_EQ(sc.screen.Cells(12, 50, 30), "** CONTROL LIMITS SPECIFIED **");
+    EXPECT_EQ(sc.screen.Cells(14, 59, 9), std::string(9, ' '));
+    Chart si = Draw(specified, "3{Enter}");
+    EXPECT_EQ(si.screen.Cells(10, 20, 41), "(CONTROL LIMITS SPECIFIED)               ");
+  }
+}
+
 TEST(ScreenCharts, HeaderItemsWithABlankLabelAreLeftOut) {
   ChartDataSet b = ChartBlock("C");
   b.HeaderLabel2 = std::string(10, ' ');

@@ -61,11 +61,14 @@ XbarRFactors XbarRFactorsOf(const ChartDataSet& block) {
 XbarRLimits ComputeXbarRLimits(const ChartDataSet& block, XbarRFactors factors) {
   XbarRLimits limits;
   if (IsNotGiven(block.SpecLclXbar)) {
-    limits.CentreXbar = block.GrandAverage;
-    limits.CentreRange = block.AverageRange;
-    limits.UclXbar = block.GrandAverage + factors.A2 * block.AverageRange;
-    limits.LclXbar = block.GrandAverage - factors.A2 * block.AverageRange;
-    limits.UclRange = factors.D4 * block.AverageRange;
+    limits.FromBase = HasBasePeriod(block);
+    const float centre = limits.FromBase ? block.BaseCentre : block.GrandAverage;
+    const float range = limits.FromBase ? block.BaseSpread : block.AverageRange;
+    limits.CentreXbar = centre;
+    limits.CentreRange = range;
+    limits.UclXbar = centre + factors.A2 * range;
+    limits.LclXbar = centre - factors.A2 * range;
+    limits.UclRange = factors.D4 * range;
   } else {
     limits.LimitsSpecified = true;
     limits.UclXbar = block.SpecUclXbar;
@@ -83,7 +86,7 @@ XbarRLimits ComputeXbarRLimits(const ChartDataSet& block) {
 
 XbarRLimits ApplyXbarRLimits(ChartDataSet& block) {
   const XbarRLimits limits = ComputeXbarRLimits(block);
-  if (limits.LimitsSpecified) {
+  if (limits.LimitsSpecified || limits.FromBase) {
     block.GrandAverage = limits.CentreXbar;
     block.AverageRange = limits.CentreRange;
   }
@@ -94,10 +97,13 @@ IndividualLimits ComputeIndividualLimits(const ChartDataSet& block) {
   IndividualLimits limits;
   if (IsNotGiven(block.SpecLowerLimitInd)) {
     const auto& factors = FactorRow(block);
-    float spread = CheckedDivide(3.0f, factors[kFactorColumnD2]) * block.AverageRange;
-    limits.Centre = block.GrandAverage;
-    limits.UpperLimit = block.GrandAverage + spread;
-    limits.LowerLimit = block.GrandAverage - spread;
+    limits.FromBase = HasBasePeriod(block);
+    const float centre = limits.FromBase ? block.BaseCentre : block.GrandAverage;
+    const float range = limits.FromBase ? block.BaseSpread : block.AverageRange;
+    float spread = CheckedDivide(3.0f, factors[kFactorColumnD2]) * range;
+    limits.Centre = centre;
+    limits.UpperLimit = centre + spread;
+    limits.LowerLimit = centre - spread;
   } else {
     limits.LimitsSpecified = true;
     limits.UpperLimit = block.SpecUpperLimitInd;

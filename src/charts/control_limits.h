@@ -19,6 +19,9 @@ struct XbarRLimits {
   float UclRange = 0;
   float CentreRange = 0;
   bool LimitsSpecified = false;
+  // Calculated from the block's base period (BaseCentre, BaseSpread) rather than from every
+  // sample: frozen limits that every sample charted is judged against.
+  bool FromBase = false;
 };
 
 struct IndividualLimits {
@@ -26,6 +29,7 @@ struct IndividualLimits {
   float LowerLimit = 0;
   float Centre = 0;
   bool LimitsSpecified = false;
+  bool FromBase = false;  // as XbarRLimits::FromBase
 };
 
 // The averages and ranges of the counted samples (status neither "F" nor "S"), in sample order.
@@ -63,16 +67,19 @@ XbarRFactors XbarRFactorsOf(const ChartDataSet& block);
 // (GrandAverage plus and minus A2 average ranges, D4 average ranges) when SpecLclXbar is not
 // given, else the specified ones, the centres taken halfway between them and from the specified
 // range limit over D4. A specified range limit with a D4 of 0 divides by zero (error 11).
+// Calculated limits of a block with a base period take BaseCentre and BaseSpread in place of
+// GrandAverage and AverageRange; specified limits win over a base period.
 XbarRLimits ComputeXbarRLimits(const ChartDataSet& block, XbarRFactors factors);
 // With the block's own factors (XbarRFactorsOf).
 XbarRLimits ComputeXbarRLimits(const ChartDataSet& block);
 // As the plot and the moving-range screens take them: the limits with the block's own factors,
-// and with specified limits their centre line and average range written into the block's
+// and with specified or base limits their centre line and average range written into the block's
 // GrandAverage and AverageRange (the charts and the information block show those).
 XbarRLimits ApplyXbarRLimits(ChartDataSet& block);
 
 // Calculated limits (3 / d2 of the subgroup size times the average range) when SpecLowerLimitInd
-// is not given, else the specified ones. A calculated limit with a d2 of 0 divides by zero.
+// is not given, else the specified ones. A calculated limit with a d2 of 0 divides by zero. As
+// for the Xbar and R limits, a base period gives the centre and the average range.
 IndividualLimits ComputeIndividualLimits(const ChartDataSet& block);
 
 // The messages the run tests give (at most 26 characters); an empty text when nothing is found.

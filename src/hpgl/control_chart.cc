@@ -167,9 +167,20 @@ void WriteRuleMarks(ChartContext& c, const ChartPart& p, const std::vector<int>&
   }
 }
 
-void WriteChart(ChartContext& c, const ChartPart& p, const std::vector<int>& marks) {
+// Where the base period ends, when the limits come from it and it ends among the samples plotted:
+// a dotted line in the limits' pen across the chart, halfway between its last sample and the next
+// (the scale of the points is in force: samples across, the chart's height from 0 to 1).
+void WriteBaseEndLine(ChartContext& c, bool fromBase) {
+  const int end = BaseEndPosition(c.data);
+  if (!fromBase || end == 0) return;
+  const std::string x = Plain(static_cast<float>(end) + 0.5f);
+  c.out.Step("SP3;LT1,1;PA" + x + ",0;PD;PA" + x + ",1;PU;LT;");
+}
+
+void WriteChart(ChartContext& c, const ChartPart& p, const std::vector<int>& marks, bool fromBase) {
   WriteFrameAndAxis(c, p);
   WriteLimitLines(c, p);
+  WriteBaseEndLine(c, fromBase);
   WritePoints(c, p);
   WriteDeletedPoints(c, p);
   WriteOutOfLimitMarks(c, p);
@@ -256,6 +267,9 @@ void WriteInformationBlock(ChartContext& c) {
   out.StepUsing("PA0,18;LBSAMPLE NO. ##### TO ##### &",
                 {static_cast<float>(block.FirstSampleNo), static_cast<float>(block.LastSampleNo),
                  kLabelEndText});
+  // Calculated limits from a base period name it, below the sample numbers.
+  if (IsNotGiven(block.SpecLclXbar) && HasBasePeriod(block))
+    out.Step("PA0,19;LBLIMITS FROM " + BasePeriodText(block) + kLabelEndText, LineEnd::kNo);
   out.Step("PA0,23;LB" + LabelText(c.settings.comment1) + kLabelEndText, LineEnd::kNo);
   out.Step("PA0,24;LB" + LabelText(c.settings.comment2) + kLabelEndText, LineEnd::kNo);
   out.Step("PA0,26;LBCOMMENTS:" + kLabelEndText + "CP;");
@@ -276,6 +290,7 @@ ControlChartValues ComputeControlChartValues(ChartDataSet& block) {
   v.XbarUcl = limits.UclXbar;
   v.XbarLcl = limits.LclXbar;
   v.RangeUcl = limits.UclRange;
+  v.FromBase = limits.FromBase;
   v.XbarBottom = 1E11f;
   v.XbarTop = -1E11f;
   v.RangeTop = -1E11f;
@@ -326,7 +341,7 @@ void PlotControlChart(ChartContext& c) {
     const RuleChart lowerRules = LowerRuleChart(block, limits, mvg);
     findings = PairedFindings(RuleSetOf(block), limits, upperRules, &lowerRules);
   }
-  WriteChart(c, upper, FindingMarks(findings, mvg ? "IND" : "XBAR"));
+  WriteChart(c, upper, FindingMarks(findings, mvg ? "IND" : "XBAR"), v.FromBase);
   ChartPart lower{block.SampleRange,
                   0.f,
                   v.RangeTop,
@@ -342,7 +357,7 @@ void PlotControlChart(ChartContext& c) {
                   1,
                   true};
   lower.upper = false;
-  WriteChart(c, lower, FindingMarks(findings, mvg ? "MR" : "R"));
+  WriteChart(c, lower, FindingMarks(findings, mvg ? "MR" : "R"), v.FromBase);
   WriteSampleAxis(c);
   WriteInformationBlock(c);
 }

@@ -116,6 +116,7 @@ TEST(ControlChartTest, LimitsSpecifiedOrCalculated) {
     const char* kind;
     float specLcl, specUcl, specRange;
     float ucl, lcl, rangeUcl, grandAverage, averageRange;
+    float baseCentre = 0, baseSpread = 0;  // a base period 1-3 when the centre is above 0
   } cases[] = {
       // Calculated from GrandAverage 10 and AverageRange 0.5 with A2 0.577 and D4 2.114 (n = 5).
       {"calculated CTL", "CTL", kNotGiven, 0, 0, 10.2885f, 9.7115f, 1.057f, 10, 0.5f},
@@ -124,6 +125,11 @@ TEST(ControlChartTest, LimitsSpecifiedOrCalculated) {
       // A specified lower limit of 0 is a limit: only the exact marker means none.
       {"specified CTL, LCL 0", "CTL", 0.f, 2.f, 1.057f, 2.f, 0.f, 1.057f, 1.f, 0.5f},
       {"specified MVG", "MVG", 9.f, 11.f, 3.27f, 11.f, 9.f, 3.27f, 10.f, 1.f},
+      // A base period's centre 12 and average range 0.4 in place of the block's statistics, and
+      // written into the block for the centre lines; specified limits win over it.
+      {"base CTL", "CTL", kNotGiven, 0, 0, 12.2308f, 11.7692f, 0.8456f, 12, 0.4f, 12, 0.4f},
+      {"base MVG", "MVG", kNotGiven, 0, 0, 13.064f, 10.936f, 1.308f, 12, 0.4f, 12, 0.4f},
+      {"specified over base", "CTL", 9.f, 11.f, 1.057f, 11.f, 9.f, 1.057f, 10.f, 0.5f, 12, 0.4f},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -134,6 +140,12 @@ TEST(ControlChartTest, LimitsSpecifiedOrCalculated) {
     d.SpecLclXbar = c.specLcl;
     d.SpecUclXbar = c.specUcl;
     d.SpecUclRange = c.specRange;
+    if (c.baseCentre > 0) {
+      d.BaseFirst = 1;
+      d.BaseLast = 3;
+      d.BaseCentre = c.baseCentre;
+      d.BaseSpread = c.baseSpread;
+    }
     ControlChartValues v = ComputeControlChartValues(d);
     EXPECT_FLOAT_EQ(v.XbarUcl, c.ucl);
     EXPECT_FLOAT_EQ(v.XbarLcl, c.lcl);
@@ -143,6 +155,51 @@ TEST(ControlChartTest, LimitsSpecifiedOrCalculated) {
     EXPECT_LE(v.XbarBottom, v.XbarLcl);
     EXPECT_GE(v.XbarTop, v.XbarUcl);
     EXPECT_GE(v.RangeTop, v.RangeUcl);
+  }
+}
+
+// Limits from a base period: both charts carry a dotted line halfway between its last sample and
+// the next, in the limits' pen, and the information block names the period; with specified
+// limits, or when the period ends before the block's first sample, no line.
+TEST(ControlChartTest, TheBasePeriodsEndAndName) {
+  const std::string line = "SP3;LT1,1;PA 3.5 ,0;PD;PA 3.5 ,1;PU;LT;";
+  const std::string name = "PA0,19;LBLIMITS FROM BASE 11-13";
+  struct Case {
+    const char* what;
+    int baseLast;
+    float specLcl;
+    size_t lines;
+    bool named;
+  } cases[] = {
+      {"calculated", 13, kNotGiven, 2, true},
+      {"specified", 13, 9, 0, false},
+      {"before the block", 10, kNotGiven, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ChartDataSet d = SubgroupBlock(10, 5);
+    d.FirstSampleNo = 11;
+    d.LastSampleNo = 20;
+    d.BaseFirst = static_cast<int16_t>(c.baseLast - 2);
+    d.BaseLast = static_cast<int16_t>(c.baseLast);
+    d.BaseCentre = 10;
+    d.BaseSpread = 0.5f;
+    d.SpecLclXbar = c.specLcl;
+    d.SpecUclXbar = 11;
+    d.SpecUclRange = 1;
+    const std::string plot = Plot(d);
+    size_t lines = 0;
+    for (size_t at = plot.find("SP3;LT1,1;"); at != std::string::npos;
+         at = plot.find("SP3;LT1,1;", at + 1))
+      ++lines;
+    EXPECT_EQ(lines, c.lines) << plot;
+    if (c.lines > 0) {
+      EXPECT_NE(plot.find(line), std::string::npos) << plot;
+    }
+    const std::string named = c.baseLast == 13 ? name : "PA0,19;LBLIMITS FROM BASE 8-10";
+    EXPECT_EQ(plot.find(named) != std::string::npos, c.named) << plot;
+    PackedBitmap page;
+    EXPECT_TRUE(plotter::DrawPage(plotter::ReadPlot(plot), 50, 50, page));
   }
 }
 

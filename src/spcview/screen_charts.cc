@@ -27,6 +27,8 @@ namespace {
 
 constexpr uint16_t kXbarRDash = 0xF0F0;
 constexpr uint16_t kIndividualsDash = 0xCCCC;
+// The line that ends the base period: dots, one pixel on and one off.
+constexpr uint16_t kBaseEndDots = 0xAAAA;
 
 std::string Blanks(int n) {
   return std::string(static_cast<size_t>(n), ' ');
@@ -246,6 +248,16 @@ void PlotSamples(GraphicsScreen& g, Terminal& t, const SpcviewState& s, const Ce
   }
 }
 
+// Where the base period ends, when the limits come from it and it ends among the samples
+// charted: a vertical dotted line through the box halfway between its last sample and the next.
+// `slot` gives the x of a place on the sample axis (a sample's place, or a reading's).
+template <typename SlotX>
+void BaseEndLine(GraphicsScreen& g, const PlotBox& box, bool fromBase, float endSlot, SlotX slot) {
+  if (!fromBase || endSlot <= 0) return;
+  const int x = RoundToInt(slot(endSlot + 0.5f));
+  g.DashedLine(x, box.y0, x, box.y1, kBaseEndDots);
+}
+
 // The numbers along the sample axis at axisY, labelled on labelRow.
 void SampleAxisLabels(GraphicsScreen& g, Terminal& t, const CellGeometry& c, const PlotBox& box,
                       int axisY, int labelRow, int top) {
@@ -268,6 +280,11 @@ void ValueAxisLabels(GraphicsScreen& g, Terminal& t, const CellGeometry& c, cons
   }
 }
 
+// The x of a place on the sample axis of the Xbar and R charts, which runs to `top`.
+auto SampleSlotX(const PlotBox& box, int top) {
+  return [&box, top](float place) { return box.x0 + (box.x1 - box.x0) * place / float(top); };
+}
+
 void DrawXbarChart(Terminal& t, const SpcviewState& s, const CellGeometry& c, const XbarRLimits& l,
                    const XbarRScales& sc, const PairedChartLabels& labels,
                    const std::vector<int>& marks) {
@@ -281,6 +298,8 @@ void DrawXbarChart(Terminal& t, const SpcviewState& s, const CellGeometry& c, co
   ValueAxisLabels(g, t, c, box, s.valueTemplate, -1, 3, 3);
   SampleAxisLabels(g, t, c, box, axisY, 13, SampleAxisMaximum(s.block));
   PlotSamples(g, t, s, c, box, s.block.SampleAverage, s.codes.AvgActionCode, marks);
+  BaseEndLine(g, box, l.FromBase, static_cast<float>(BaseEndPosition(s.block)),
+              SampleSlotX(box, SampleAxisMaximum(s.block)));
   const bool spec = l.LimitsSpecified;
   LimitLine(g, t, c, box, l.UclXbar, "UCL =", s.valueTemplate, spec, 45);
   LimitLine(g, t, c, box, l.CentreXbar, labels.upperCentre, s.fineTemplate, spec, 45);
@@ -300,6 +319,8 @@ void DrawRangeChart(Terminal& t, const SpcviewState& s, const CellGeometry& c, c
   SampleAxisLabels(g, t, c, box, box.y1, 25, SampleAxisMaximum(s.block));
   PlotSamples(g, t, s, c, box, s.block.SampleRange, s.codes.RngActionCode, marks,
               labels.movingRanges);
+  BaseEndLine(g, box, l.FromBase, static_cast<float>(BaseEndPosition(s.block)),
+              SampleSlotX(box, SampleAxisMaximum(s.block)));
   const bool spec = l.LimitsSpecified;
   LimitLine(g, t, c, box, l.UclRange, "UCL =", s.valueTemplate, spec, 45);
   LimitLine(g, t, c, box, l.CentreRange, labels.lowerCentre, s.fineTemplate, spec, 44);
@@ -313,6 +334,8 @@ void DrawXbarRTexts(Terminal& t, const ChartDataSet& block, const XbarRLimits& l
   t.PrintAt(
       12, 50,
       l.LimitsSpecified ? "** CONTROL LIMITS SPECIFIED **" : "** CONTROL LIMITS CALCULATED **");
+  // Below the run tests' message: the samples the calculated limits come from.
+  if (l.FromBase) t.PrintAt(14, 59, BasePeriodText(block));
   t.PrintAt(15, 59, "UNITS: " + block.Units);
   t.PrintAt(18, 59, "SAMPLE SIZE: " + PrintedNumber(block.SubgroupSize));
 }
@@ -496,6 +519,8 @@ void DrawIndividualsTexts(Terminal& t, const SpcviewState& s, const IndividualLi
   t.PrintAt(5, 1, block.PeriodFrom + " - " + block.PeriodTo);
   t.PrintAt(6, 1, "SAMPLES X SIZE: " + PrintedNumber(static_cast<int16_t>(total)));
   t.PrintAt(10, 20, spec ? "(CONTROL LIMITS SPECIFIED)" : "(CONTROL LIMITS CALCULATED)");
+  // The plot box starts on the next row: the base period goes beside the note.
+  if (limits.FromBase) t.PrintAt(10, 48, "FROM " + BasePeriodText(block));
   t.PrintAt(15, 66, (spec ? "UL'=" : "UL =") + FormatUsing(s.valueTemplate, limits.UpperLimit));
   t.PrintAt(16, 66, (spec ? "XDB'=" : "XDB =") + FormatUsing(s.fineTemplate, limits.Centre));
   t.PrintAt(19, 66, (spec ? "LL'=" : "LL =") + FormatUsing(s.valueTemplate, limits.LowerLimit));
@@ -563,6 +588,10 @@ int ShowIndividualsChart(Terminal& t, SpcviewState& s) {
   s.findingsNote.clear();
   DrawIndividualReadings(t, g, c, box, block, IndividualsPointMarks(block, s.findings));
   DrawIndividualsLines(t, g, c, box, limits, specLines);
+  // Every sample takes SubgroupSize places on the axis, one a reading.
+  BaseEndLine(g, box, limits.FromBase,
+              static_cast<float>(BaseEndPosition(block) * block.SubgroupSize),
+              [&](float place) { return box.x0 + place * (box.x1 - box.x0) / float(total); });
   DrawIndividualsTexts(t, s, limits, total);
   return 0;
 }

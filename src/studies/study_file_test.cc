@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <stdexcept>
 
+#include "charts/attribute_chart.h"
 #include "charts/chart_block_text.h"
 #include "studies/study_dates.h"
 #include "studies/study_load.h"
@@ -107,6 +109,22 @@ TEST(StudyFile, RowsAndTheirRefusals) {
       {HeadOfKind("CTL") + kHeader7, "S.CSV: line 7: subgroup wider than 6 (7 columns)"},
       {HeadOfKind("CTL") + kHeader1, ""},
       {HeadOfKind("CAP") + kHeader7, ""},
+      // A base period: two counted samples at least, inside the study, first before last.
+      {kHead + "BASE,1,2\n" + kHeader + ",,,,,,1,2\n,,,,,,3,4\n", ""},
+      {kHead + "BASE,2,1\n" + kHeader + ",,,,,,1,2\n,,,,,,3,4\n",
+       "S.CSV: line 7: BASE: the first sample is after the last"},
+      {kHead + "BASE,0,2\n" + kHeader,
+       "S.CSV: line 7: BASE needs two sample numbers from 1 to 32767"},
+      {kHead + "BASE,1\n" + kHeader,
+       "S.CSV: line 7: BASE needs two sample numbers from 1 to 32767"},
+      {kHead + "BASE,1,3\n" + kHeader + ",,,,,,1,2\n,,,,,,3,4\n",
+       "S.CSV: line 7: BASE: the study has samples 1 to 2 only"},
+      // Deleted, skipped and unmeasured samples do not count; rows without measurements take no
+      // sample number.
+      {kHead + "BASE,1,4\n" + kHeader + ",,,,,,1,2\n,,,F,,,3,4\n,,,S,,,3,4\n,,,,,,SKIP,\n,,,\n",
+       "S.CSV: line 7: BASE: fewer than 2 counted samples in 1 to 4"},
+      {HeadOfKind("CAP") + "BASE,1,2\n" + kHeader + ",,,,,,1,2\n,,,,,,3,4\n",
+       "S.CSV: line 7: BASE: CAP data have no control limits"},
   };
   for (const auto& c : cases) {
     for (int keep : {kKeepAllSamples, kKeepNoSamples}) {
@@ -288,6 +306,206 @@ TEST(StudyFile, LoadingKeepsOnlyTheBlocksSamples) {
   ASSERT_TRUE(ParseStudy(text, "S.CSV", fromTwenty, message, 1, 20));
   EXPECT_FALSE(HoldsSamplesFor(fromTwenty.characteristics[0], 0));  // the default needs 151 on
   EXPECT_THROW(LoadCharacteristic(fromTwenty, 1, 0), std::logic_error);
+}
+
+// The base period's statistics come from its counted samples (deleted, skipped and unmeasured
+// ones left out), also where it lies outside the 100 samples the block takes, and the block is
+// the same whether the study was read whole or for the one characteristic. Expected values by
+// the textbook formulas: the grand average of the sample averages and the average range; for
+// individual readings their mean and the mean moving range of consecutive counted readings.
+TEST(StudyFile, BaseStatisticsFromTheCountedSamplesOfTheBasePeriod) {
+  auto reading = [](int s, int j) { return (s * 7 + j * 3) % 11 * 0.1 + 20; };
+  auto status = [](int s) { return s == 5 ? "F" : s == 7 ? "S" : ""; };
+  std::string ctl =
+      "STUDY,1\nVOLUME,V\nPART FILE,2\nCHARACTERISTIC,A\nKIND,CTL\nDIGITS,2,2\n"
+      "BASE,3,12\n" +
+      kHeader;
+  double sumAverages = 0, sumRanges = 0;
+  int counted = 0;
+  for (int s = 1; s <= 150; ++s) {
+    const double a = reading(s, 1), b = reading(s, 2);
+    ctl +=
+        ",,," + std::string(status(s)) + ",,," + std::to_string(a) + "," + std::to_string(b) + "\n";
+    if (s >= 3 && s <= 12 && s != 5 && s != 7) {
+      sumAverages += (a + b) / 2;
+      sumRanges += std::fabs(a - b);
+      ++counted;
+    }
+  }
+  std::string mvg =
+      "STUDY,1\nVOLUME,V\nPART FILE,2\nCHARACTERISTIC,B\nKIND,MVG\nDIGITS,2,2\n"
+      "BASE,2,10\n" +
+      kHeader1;
+  double sum = 0, movingRanges = 0, previous = 0;
+  int readings = 0;
+  for (int s = 1; s <= 30; ++s) {
+    const double x = reading(s, 1);
+    mvg += ",,," + std::string(status(s)) + ",,," + std::to_string(x) + "\n";
+    if (s < 2 || s > 10 || s == 5 || s == 7) continue;
+    if (readings > 0) movingRanges += std::fabs(x - previous);
+    sum += x;
+    previous = x;
+    ++readings;
+  }
+  // Counts 4, 6, 3 (deleted), 5, 9 of sizes 100, the second `size2` (none for C data).
+  auto attribute = [](const std::string& kind, const std::string& size2) {
+    const bool sized = !size2.empty();
+    const std::string size = sized ? ",100" : "";
+    return "STUDY,1\nVOLUME,V\nPART FILE,2\nCHARACTERISTIC,D\nKIND," + kind +
+           "\nDIGITS,1,3\nBASE,2,4\nDATE,TIME,COMMENT,STATUS,CODE,COUNT" + (sized ? ",SIZE" : "") +
+           "\n,,,,,4" + size + "\n,,,,,6" + size2 + "\n,,,F,,3" + size + "\n,,,,,5" + size +
+           "\n,,,,,9" + size + "\n";
+  };
+  struct Case {
+    std::string text;
+    int first, last, endPosition;
+    double centre, spread;
+  } cases[] = {
+      {ctl, 3, 12, 0, sumAverages / counted, sumRanges / counted},
+      {mvg, 2, 10, 10, sum / readings, movingRanges / (readings - 1)},
+      // Attribute kinds: the centre in the chart's unit, the sum of the counts over the sum of
+      // the sizes (P, U) or the mean count (NP, C), of samples 2 to 4 less the deleted one.
+      {attribute("P", ",120"), 2, 4, 4, (6.0 + 5) / (120 + 100), 0},
+      {attribute("U", ",120"), 2, 4, 4, (6.0 + 5) / (120 + 100), 0},
+      {attribute("NP", ",100"), 2, 4, 4, (6.0 + 5) / 2, 0},
+      {attribute("C", ""), 2, 4, 4, (6.0 + 5) / 2, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 60));
+    Study whole, one;
+    ASSERT_EQ(Parse(c.text, whole), "");
+    ASSERT_EQ(Parse(c.text, one, 1), "");
+    const ChartDataSet block = LoadCharacteristic(one, 1, 0);
+    EXPECT_EQ(block.BaseFirst, c.first);
+    EXPECT_EQ(block.BaseLast, c.last);
+    EXPECT_NEAR(block.BaseCentre, c.centre, 1e-5);
+    EXPECT_NEAR(block.BaseSpread, c.spread, 1e-5);
+    EXPECT_EQ(BaseEndPosition(block), c.endPosition);
+    EXPECT_EQ(WriteChartBlock(block), WriteChartBlock(LoadCharacteristic(whole, 1, 0)));
+  }
+  // Without a BASE row the block has no base period.
+  Study plain;
+  ASSERT_EQ(Parse(kHead + kHeader + ",,,,,,1,2\n,,,,,,3,4\n", plain), "");
+  EXPECT_FALSE(HasBasePeriod(LoadCharacteristic(plain, 1, 0)));
+}
+
+// Attribute studies: the header row of each kind, the STANDARD and OPPORTUNITIES rows, and every
+// sample refused with its line.
+TEST(StudyFile, AttributeRowsAndTheirRefusals) {
+  const std::string pHeader = "DATE,TIME,COMMENT,STATUS,CODE,COUNT,SIZE\n";
+  const std::string cHeader = "DATE,TIME,COMMENT,STATUS,CODE,COUNT\n";
+  struct Case {
+    std::string text, message;
+  } cases[] = {
+      {HeadOfKind("P") + pHeader + ",,,,,3,50\n,,,,A1,0,40\n", ""},
+      {HeadOfKind("P") + cHeader,
+       "S.CSV: line 7: header row of P data must be DATE,TIME,COMMENT,STATUS,CODE,COUNT,SIZE"},
+      {HeadOfKind("U") + kHeader,
+       "S.CSV: line 7: header row of U data must be DATE,TIME,COMMENT,STATUS,CODE,COUNT,SIZE"},
+      {HeadOfKind("C") + "DATE,TIME,COMMENT,STATUS,CODE,COUNT,SIZE,X\n",
+       "S.CSV: line 7: header row of C data must be DATE,TIME,COMMENT,STATUS,CODE,COUNT[,SIZE]"},
+      {HeadOfKind("C") + cHeader + ",,,,,3\n,,,,,0\n", ""},
+      {HeadOfKind("C") + pHeader + ",,,,,3,2\n,,,,,0,2\n", ""},
+      {HeadOfKind("C") + pHeader + ",,,,,3,2\n,,,,,0,2.5\n",
+       "S.CSV: line 9: SIZE 2.5 differs from 2 in line 8 (C data take one size)"},
+      {HeadOfKind("NP") + pHeader + ",,,,,3,50\n,,,S,,1,40\n",
+       "S.CSV: line 9: SIZE 40 differs from 50 in line 8 (NP data take one size)"},
+      {HeadOfKind("U") + pHeader + ",,,,,3,2.5\n,,,,,7,4\n", ""},
+      // Each value at its bound and one past it.
+      {HeadOfKind("P") + pHeader + ",,,,,50,50\n", ""},
+      {HeadOfKind("P") + pHeader + ",,,,,51,50\n", "S.CSV: line 8: COUNT 51 is above SIZE 50"},
+      {HeadOfKind("NP") + pHeader + ",,,,,51,50\n", "S.CSV: line 8: COUNT 51 is above SIZE 50"},
+      {HeadOfKind("U") + pHeader + ",,,,,51,50\n", ""},
+      {HeadOfKind("C") + cHeader + ",,,,,-1\n", "S.CSV: line 8: COUNT is below 0: -1"},
+      {HeadOfKind("C") + cHeader + ",,,,,1.5\n", "S.CSV: line 8: COUNT is not a whole number: 1.5"},
+      {HeadOfKind("C") + cHeader + ",,,,,x\n", "S.CSV: line 8: COUNT is not a number: x"},
+      {HeadOfKind("U") + pHeader + ",,,,,1,0\n", "S.CSV: line 8: SIZE is not above 0: 0"},
+      {HeadOfKind("U") + pHeader + ",,,,,1,-2\n", "S.CSV: line 8: SIZE is not above 0: -2"},
+      {HeadOfKind("U") + pHeader + ",,,,,1,ten\n", "S.CSV: line 8: SIZE is not a number: ten"},
+      {HeadOfKind("U") + pHeader + ",,,,,1,\n", "S.CSV: line 8: SIZE is missing"},
+      {HeadOfKind("P") + pHeader + ",,,,,1,2.5\n",
+       "S.CSV: line 8: SIZE is not a whole number: 2.5"},
+      {HeadOfKind("C") + cHeader + ",,,,,1,4\n",
+       "S.CSV: line 8: more cells than the header row has columns"},
+      {HeadOfKind("C") + cHeader + ",,,,ABC,1\n",
+       "S.CSV: line 8: a corrective-action code has at most 2 characters"},
+      // STANDARD and OPPORTUNITIES, checked against the kind.
+      {HeadOfKind("P") + "STANDARD,0.02\nOPPORTUNITIES,4\n" + pHeader, ""},
+      {HeadOfKind("P") + "STANDARD,1\n" + pHeader,
+       "S.CSV: line 7: STANDARD of P data must lie below 1 (a proportion)"},
+      {HeadOfKind("C") + "STANDARD,1\n" + cHeader, ""},
+      {HeadOfKind("C") + "STANDARD,0\n" + cHeader,
+       "S.CSV: line 7: STANDARD must be a number above 0"},
+      {HeadOfKind("C") + "STANDARD,\n" + cHeader,
+       "S.CSV: line 7: STANDARD must be a number above 0"},
+      {HeadOfKind("U") + "OPPORTUNITIES,-1\n" + pHeader,
+       "S.CSV: line 7: OPPORTUNITIES must be a number above 0"},
+      {HeadOfKind("NP") + "STANDARD,49.5\n" + pHeader + ",,,,,1,50\n", ""},
+      {HeadOfKind("NP") + "STANDARD,50\n" + pHeader + ",,,,,1,50\n",
+       "S.CSV: line 9: STANDARD is not below the SIZE 50"},
+      {kHead + "STANDARD,2\n" + kHeader, "S.CSV: line 7: STANDARD is for P, NP, C and U data"},
+      {kHead + "OPPORTUNITIES,2\n" + kHeader,
+       "S.CSV: line 7: OPPORTUNITIES is for P, NP, C and U data"},
+  };
+  for (const auto& c : cases) {
+    for (int keep : {kKeepAllSamples, kKeepNoSamples}) {
+      Study study;
+      EXPECT_EQ(Parse(c.text, study, keep), c.message) << c.text;
+    }
+  }
+}
+
+// An attribute study loads its COUNT and SIZE into their slots, the statistic as the sample's
+// average, the centre from the counted samples, the standard and the opportunities; a row without
+// a COUNT is no sample, a C study without SIZE inspects one unit a sample.
+TEST(StudyFile, AttributeStudiesLoad) {
+  const std::string pText = HeadOfKind("p") + "STANDARD,0.05\nOPPORTUNITIES,3\n" +
+                            "DATE,TIME,COMMENT,STATUS,CODE,COUNT,SIZE\n"
+                            "01-05-2026,08:00,,,A1,4,100\n"
+                            "01-06-2026,08:00,AHEAD,,,,200\n"
+                            "01-07-2026,08:00,,F,,10,200\n"
+                            "01-08-2026,08:00,,,,2,50\n";
+  Study p;
+  ASSERT_EQ(Parse(pText, p), "");
+  EXPECT_EQ(p.characteristics[0].emptyRows, 1);
+  EXPECT_EQ(p.characteristics[0].AverageCode(0), "A1");
+  const ChartDataSet block = LoadCharacteristic(p, 1, 0);
+  EXPECT_EQ(block.DataKind, "P");
+  EXPECT_EQ(block.SampleCount, 3);
+  EXPECT_EQ(block.ActiveCount, 2);
+  EXPECT_EQ(block.SubgroupSize, 2);
+  EXPECT_EQ(block.Measurement[2][kAttributeCountSlot], 10.0f);
+  EXPECT_EQ(block.Measurement[2][kAttributeSizeSlot], 200.0f);
+  EXPECT_FLOAT_EQ(block.SampleAverage[1], 0.04f);
+  EXPECT_FLOAT_EQ(block.SampleAverage[2], 0.05f);
+  EXPECT_FLOAT_EQ(block.GrandAverage, 6.0f / 150.0f);  // the deleted sample left out
+  EXPECT_EQ(block.AverageRange, 0.0f);
+  EXPECT_FLOAT_EQ(block.CentreStandard, 0.05f);
+  EXPECT_FLOAT_EQ(block.Opportunities, 3.0f);
+
+  Study c;
+  ASSERT_EQ(Parse(HeadOfKind("C") + "DATE,TIME,COMMENT,STATUS,CODE,COUNT\n,,,,,3\n,,,,,6\n", c),
+            "");
+  const ChartDataSet cBlock = LoadCharacteristic(c, 1, 0);
+  EXPECT_EQ(cBlock.Measurement[1][kAttributeSizeSlot], 1.0f);
+  EXPECT_FLOAT_EQ(cBlock.GrandAverage, 4.5f);
+  EXPECT_EQ(cBlock.CentreStandard, 0.0f);
+}
+
+// A long attribute study asks for its first sample as measurement studies do.
+TEST(StudyFile, LongAttributeStudiesTakeAHundredFromTheFirstAskedFor) {
+  std::string text = HeadOfKind("NP") + "DATE,TIME,COMMENT,STATUS,CODE,COUNT,SIZE\n";
+  for (int s = 1; s <= 130; ++s) text += ",,,,," + std::to_string(s % 9) + ",20\n";
+  Study study;
+  std::string message;
+  ASSERT_TRUE(ParseStudy(text, "S.CSV", study, message, 1, 11)) << message;
+  const Characteristic& c = study.characteristics[0];
+  EXPECT_TRUE(NeedsFirstSample(c));
+  EXPECT_EQ(DefaultFirstSample(c), 31);
+  const ChartDataSet block = LoadCharacteristic(study, 1, 11);
+  EXPECT_EQ(block.FirstSampleNo, 11);
+  EXPECT_EQ(block.LastSampleNo, 110);
+  EXPECT_EQ(block.Measurement[1][kAttributeCountSlot], 2.0f);  // sample 11
 }
 
 }  // namespace

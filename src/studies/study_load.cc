@@ -5,9 +5,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 #include "charts/action_codes.h"
+#include "charts/attribute_chart.h"
 #include "charts/chart_statistics.h"
 #include "platform/core/error.h"
 #include "platform/files/atomic_replace.h"
@@ -73,6 +75,8 @@ void FillCharacteristic(const Study& study, const Characteristic& c, ChartDataSe
   block.DisplayFlags = std::string(c.showDeleted ? "T" : "F") + (study.HasCodes() ? "" : "N");
   block.PlotMinimum1 = 2;
   block.PlotMinimum2 = 2;
+  block.CentreStandard = c.standard;
+  block.Opportunities = c.opportunities;
 }
 
 // Average and range of the given measurements of one sample (0 and 0 when none is given).
@@ -89,6 +93,36 @@ void AverageAndRange(const std::vector<float>& values, float& average, float& ra
   }
   average = n > 0 ? sum / static_cast<float>(n) : 0.0f;
   range = n > 0 ? hi - lo : 0.0f;
+}
+
+// Attribute samples: COUNT and SIZE in their slots, SampleAverage the plotted statistic,
+// SampleRange 0; GrandAverage the centre the counted samples give (sum of counts over sum of
+// sizes for P and U, the mean count for NP and C), AverageRange 0.
+void LoadAttributeSamples(const Characteristic& c, ChartDataSet& block) {
+  double counts = 0, sizes = 0;
+  int active = 0;
+  for (int s = 1; s <= block.SampleCount; ++s) {
+    const std::vector<float>& v =
+        c.samples[static_cast<size_t>(block.FirstSampleNo - c.firstKept + s - 1)].values;
+    block.Measurement[s][kAttributeCountSlot] = v.at(0);
+    block.Measurement[s][kAttributeSizeSlot] = v.at(1);
+    block.SampleAverage[s] = AttributeValue(c.kind, v[0], v[1]);
+    block.SampleRange[s] = 0;
+    if (IsCountedStatus(block.SampleStatus[s])) {
+      ++active;
+      counts += v[0];
+      sizes += v[1];
+    }
+  }
+  block.ActiveCount = static_cast<int16_t>(active);
+  double centre = 0;
+  if (c.kind == DataKind::kP || c.kind == DataKind::kU) {
+    centre = sizes > 0 ? counts / sizes : 0;
+  } else if (active > 0) {
+    centre = counts / active;
+  }
+  block.GrandAverage = static_cast<float>(centre);
+  block.AverageRange = 0;
 }
 
 void LoadSamples(const Characteristic& c, int first, ChartDataSet& block) {
@@ -108,6 +142,7 @@ void LoadSamples(const Characteristic& c, int first, ChartDataSet& block) {
     block.SampleTime[s] = in.time;
     block.SampleComment[s] = Cut(in.comment, kCommentRoom);
     block.SampleStatus[s] = in.status;
+    if (IsAttributeKind(c.kind)) continue;  // filled below
     for (int j = 1; j <= block.SubgroupSize && j <= static_cast<int>(in.values.size()); ++j)
       block.Measurement[s][j] = in.values[static_cast<size_t>(j - 1)];
     AverageAndRange(in.values, block.SampleAverage[s], block.SampleRange[s]);
@@ -117,6 +152,10 @@ void LoadSamples(const Characteristic& c, int first, ChartDataSet& block) {
       sumAverage += block.SampleAverage[s];
       sumRange += block.SampleRange[s];
     }
+  }
+  if (IsAttributeKind(c.kind)) {
+    LoadAttributeSamples(c, block);
+    return;
   }
   if (individuals) {
     // Moving ranges of two against the previous counted sample; the first counted has none.
@@ -152,6 +191,61 @@ void LoadReadings(const Characteristic& c, ChartDataSet& block) {
   block.SampleComment[1] = Cut(c.comment, kCommentRoom);
   block.GrandAverage = count > 0 ? sum / static_cast<float>(count) : 0.0f;
   block.AverageRange = 0;
+}
+
+// The statistics of the base period's counted samples, from which the limits of every sample
+// charted are computed (the base period may lie outside the samples the block holds), summed in
+// single precision as the block's own are: for subgroups the grand average of the sample averages
+// and the average range; for individual readings their mean and the average moving range of
+// consecutive counted readings (as StoreMovingRanges takes them, within the base period); for
+// attribute kinds the centre in the chart's unit (P and U: the counts over the sizes, NP and C:
+// the mean count). The study reader refuses a base period of fewer than two counted samples.
+void LoadBasePeriod(const Characteristic& c, ChartDataSet& block) {
+  if (c.baseLast <= 0 || c.baseSamples.empty()) return;
+  block.BaseFirst = static_cast<int16_t>(c.baseFirst);
+  block.BaseLast = static_cast<int16_t>(c.baseLast);
+  const DataKindInfo& kind = InfoOf(c.kind);
+  const auto n = static_cast<float>(c.baseSamples.size());
+  if (kind.attribute) {
+    // Summed in double, as the attribute chart sums its own counts.
+    double counts = 0, sizes = 0;
+    for (const StudySample& s : c.baseSamples) {
+      auto slot = [&](int k) {
+        const size_t at = static_cast<size_t>(k - 1);
+        return at < s.values.size() && !IsNotGiven(s.values[at]) ? double{s.values[at]} : 0.0;
+      };
+      counts += slot(kAttributeCountSlot);
+      sizes += slot(kAttributeSizeSlot);
+    }
+    const bool perUnit = c.kind == DataKind::kP || c.kind == DataKind::kU;
+    block.BaseCentre =
+        static_cast<float>(perUnit ? (sizes > 0 ? counts / sizes : 0.0) : counts / n);
+    return;
+  }
+  if (kind.individuals) {
+    float sum = 0, rangeSum = 0, previous = 0;
+    int readings = 0;
+    for (const StudySample& s : c.baseSamples) {
+      const float x = s.values.front();
+      if (IsNotGiven(x)) continue;
+      if (readings > 0) rangeSum += std::fabs(x - previous);
+      sum += x;
+      previous = x;
+      ++readings;
+    }
+    block.BaseCentre = readings > 0 ? sum / static_cast<float>(readings) : 0.0f;
+    block.BaseSpread = readings > 1 ? rangeSum / static_cast<float>(readings - 1) : 0.0f;
+    return;
+  }
+  float sumAverage = 0, sumRange = 0;
+  for (const StudySample& s : c.baseSamples) {
+    float average = 0, range = 0;
+    AverageAndRange(s.values, average, range);
+    sumAverage += average;
+    sumRange += range;
+  }
+  block.BaseCentre = sumAverage / n;
+  block.BaseSpread = sumRange / n;
 }
 
 // True when `path` is a plain file (not a link) holding exactly `bytes`.
@@ -205,6 +299,7 @@ ChartDataSet LoadCharacteristic(const Study& study, int number, int firstSample)
     LoadReadings(c, block);
   } else {
     LoadSamples(c, FirstSampleFor(c, firstSample), block);
+    LoadBasePeriod(c, block);
   }
   SetDefaultCells(block);
   return block;

@@ -17,7 +17,8 @@ namespace {
 // Characteristic `n` of the example attribute study as the data manager hands it over.
 ChartDataSet LoadedCharacteristic(Workspace& ws, int n) {
   ws.CopyData("ATTSTUDY.CSV");
-  RunResult w = ws.Run("CHARTMGR", "", {}, {"ATTSTUDY.CSV", std::to_string(n), "--write-block", "B.BLK"});
+  RunResult w =
+      ws.Run("CHARTMGR", "", {}, {"ATTSTUDY.CSV", std::to_string(n), "--write-block", "B.BLK"});
   EXPECT_EQ(w.status, 0) << w.errors;
   ChartDataSet block;
   std::string message;
@@ -81,8 +82,9 @@ TEST(AttributePlotRoad, EachKindOfTheStudyIsPlottedOnRequest) {
 TEST(AttributePlotRoad, PlotSelectionOffersTheChartAlone) {
   Workspace ws;
   ChartDataSet d = LoadedCharacteristic(ws, 1);
-  RunResult r = ws.Run("PENCHART", "{Enter}{Enter}1{Enter}2{Enter}{Snap}2{Enter}3{Enter}{Snap}{F10}",
-                       {{"SUITE_SHARED", ws.PutSharedBlock(WriteChartBlock(d))}});
+  RunResult r =
+      ws.Run("PENCHART", "{Enter}{Enter}1{Enter}2{Enter}{Snap}2{Enter}3{Enter}{Snap}{F10}",
+             {{"SUITE_SHARED", ws.PutSharedBlock(WriteChartBlock(d))}});
   ASSERT_GE(r.screens.size(), 2u) << r.errors;
   const Snapshot& s = r.screens[0];
   EXPECT_EQ(s.Cells(5, 2, 10), "1. P CHART");

@@ -3,7 +3,6 @@
 #include <boost/math/distributions/beta.hpp>
 #include <boost/math/distributions/normal.hpp>
 #include <boost/math/special_functions/gamma.hpp>
-
 #include <charconv>
 
 #include "charts/attribute_chart.h"

@@ -20,7 +20,7 @@ TEST(AttributeIntervals, ClopperPearsonMatchesPublishedLimits) {
   };
   const Case cases[] = {
       {5, 10, 0.1870860, 0.8129140},
-      {0, 10, 0.0, 0.3084971},  // none found: the lower limit is 0
+      {0, 10, 0.0, 0.3084971},   // none found: the lower limit is 0
       {10, 10, 0.6915029, 1.0},  // all found: the upper limit is 1
       {1, 20, 0.001265089, 0.2487327},
   };

@@ -74,8 +74,8 @@ void DrawCumulative(Terminal& t, const CpkviewState& s, const AttributeCapabilit
   }
   const float high = a.defectives ? static_cast<float>(a.pctInterval.high)
                                   : static_cast<float>(a.dpuInterval.high);
-  const float low = a.defectives ? static_cast<float>(a.pctInterval.low)
-                                 : static_cast<float>(a.dpuInterval.low);
+  const float low =
+      a.defectives ? static_cast<float>(a.pctInterval.low) : static_cast<float>(a.dpuInterval.low);
   float top = std::max(high, *std::max_element(rates.begin(), rates.end()));
   if (!(top > 0)) top = 1;  // nothing found anywhere: the line along the bottom
   const PlotBox box(s.cells, 9, 40, 4, 20, 0, top);
@@ -90,9 +90,7 @@ void DrawCumulative(Terminal& t, const CpkviewState& s, const AttributeCapabilit
   }
   for (float v : {low, high}) g.DashedLine(box.x0, box.ValueY(v), box.x1, box.ValueY(v), 0xF0F0);
   const int n = static_cast<int>(rates.size());
-  auto x = [&](int i) {
-    return n == 1 ? box.x0 : box.x0 + (box.x1 - box.x0) * i / (n - 1);
-  };
+  auto x = [&](int i) { return n == 1 ? box.x0 : box.x0 + (box.x1 - box.x0) * i / (n - 1); };
   for (int i = 0; i < n; ++i) {
     const int y = box.ValueY(rates[static_cast<size_t>(i)]);
     if (i > 0) g.Line(x(i - 1), box.ValueY(rates[static_cast<size_t>(i - 1)]), x(i), y);

@@ -321,8 +321,8 @@ void PlotAttributeChart(ChartContext& c) {
   // The findings of the block's rule set, marked beside their points; none under the suite's own.
   std::vector<int> marks;
   if (RuleSetOf(c.data) != RuleSet::kSuite)
-    marks = FindingMarks(ChartFindings(RuleSetOf(c.data), StandardizedRuleChart(chart)),
-                         chart.chart);
+    marks =
+        FindingMarks(ChartFindings(RuleSetOf(c.data), StandardizedRuleChart(chart)), chart.chart);
   const Chart ch{c, chart, top, SampleAxisEnd(c.data)};
   WritePageFrame(c.out, c.settings.penSpeed, kControlChartDivider);
   WriteFrameAndAxis(ch);

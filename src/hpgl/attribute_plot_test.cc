@@ -146,8 +146,7 @@ TEST(AttributePlotTest, LimitsAsStepsOrLinesAndTheCentresSource) {
   EXPECT_EQ(plot.find(";PD;" + at(10.5f, eleventh.upper)), std::string::npos);
   EXPECT_NE(plot.find("PU;" + at(10.5f, eleventh.upper) + ";PD;"), std::string::npos);
   // Under WECO the point beyond its limit is marked with rule 1.
-  EXPECT_NE(plot.find(Using("PA##_,#.####", {7.f, chart.points[6].value / top}) +
-                      ";CP.5,-.25;LB1"),
+  EXPECT_NE(plot.find(Using("PA##_,#.####", {7.f, chart.points[6].value / top}) + ";CP.5,-.25;LB1"),
             std::string::npos);
 
   ChartDataSet c = test::CBasePeriod();

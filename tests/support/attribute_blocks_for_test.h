@@ -44,13 +44,24 @@ inline ChartDataSet AttributeBlock(const char* kind, const std::vector<CountedSa
 }
 
 // A p chart of 15 samples whose sizes vary (limits per sample, the lower one at 0 for the
-// 150 units of sample 13): sample 4 deleted (shown), sample 10 skipped, sample 7 above its upper limit, a
-// remark on sample 12, WECO rules.
+// 150 units of sample 13): sample 4 deleted (shown), sample 10 skipped, sample 7 above its upper
+// limit, a remark on sample 12, WECO rules.
 inline ChartDataSet PVaryingSizes() {
-  ChartDataSet d = AttributeBlock(
-      "P", {{20, 400}, {15, 300}, {28, 500}, {60, 400, "F"}, {9, 200}, {18, 400}, {48, 400},
-            {30, 600}, {12, 250}, {4, 100, "S"}, {27, 500}, {22, 400}, {7, 150}, {19, 400},
-            {33, 600}});
+  ChartDataSet d = AttributeBlock("P", {{20, 400},
+                                        {15, 300},
+                                        {28, 500},
+                                        {60, 400, "F"},
+                                        {9, 200},
+                                        {18, 400},
+                                        {48, 400},
+                                        {30, 600},
+                                        {12, 250},
+                                        {4, 100, "S"},
+                                        {27, 500},
+                                        {22, 400},
+                                        {7, 150},
+                                        {19, 400},
+                                        {33, 600}});
   d.SampleComment[12] = Padded("NEW FLUX", 20);
   d.RuleSet = "WECO";
   return d;
@@ -59,8 +70,8 @@ inline ChartDataSet PVaryingSizes() {
 // A c chart of 30 samples on one unit each with a base period of samples 1 to 20, whose centre
 // of 2.5 the limits come from: the lower limit 2.5 - 3 sqrt(2.5) is below 0, so 0.
 inline ChartDataSet CBasePeriod() {
-  const float counts[] = {2, 3, 1, 4, 2, 0, 3, 2, 5, 1, 2, 3, 2, 4, 1, 3, 2, 2, 3, 1,
-                          4, 6, 3, 5, 4, 9, 5, 4, 6, 5};
+  const float counts[] = {2, 3, 1, 4, 2, 0, 3, 2, 5, 1, 2, 3, 2, 4, 1,
+                          3, 2, 2, 3, 1, 4, 6, 3, 5, 4, 9, 5, 4, 6, 5};
   std::vector<CountedSample> samples;
   for (float c : counts) samples.push_back({c, 1});
   ChartDataSet d = AttributeBlock("C", samples);

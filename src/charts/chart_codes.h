@@ -31,5 +31,7 @@ inline constexpr int16_t kHandOffBatchStarted = 210;
 inline constexpr std::string_view kReportHistogram = "HIS";
 inline constexpr std::string_view kReportCapability = "CAP";
 inline constexpr std::string_view kReportNormal = "NORM";
+// The attribute capability page, the one report of counted data (P, NP, C, U).
+inline constexpr std::string_view kReportAttribute = "ATT";
 
 }  // namespace suite

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "capability/attribute_capability.h"
 #include "capability/capability_study.h"
 #include "charts/batch_log.h"
 #include "charts/block_refusal.h"
@@ -67,8 +68,10 @@ std::string OverflowProblem(const ChartDataSet& block) {
 // Draws one report, or what keeps it from being drawn.
 void DrawReport(Terminal& t, CpkviewState& s, Report r) {
   s.capabilityPages = 1;
-  const std::vector<float> readings = ReadingsOf(s.block);
-  if (readings.size() < 2) {
+  // Counted data have their own page, from the counts and sizes.
+  const bool counts = r == Report::kAttribute;
+  const std::vector<float> readings = counts ? std::vector<float>{} : ReadingsOf(s.block);
+  if (!counts && readings.size() < 2) {
     DrawProblemPage(t, s, r,
                     std::string(capability::StatsProblemMessage(StatsProblem::kTooFewReadings)));
     return;
@@ -113,11 +116,23 @@ std::string BatchPageName(Report r, int capabilityPage) {
   return e ? e->title : std::string();
 }
 
+// The report a block is shown first: the attribute page for counted data, else the one its
+// ReportCode asks for.
+Report ReportFor(const ChartDataSet& block) {
+  if (InfoOf(block).attribute) return Report::kAttribute;
+  return cpk::ReportOf(block.ReportCode);
+}
+
 [[noreturn]] void RunBatch(Terminal& t, CpkviewState& s) {
+  const bool counts = InfoOf(s.block).attribute;
   for (BatchPage page : kBatchPages) {
     Report r = Report::kHistogram;
     s.capabilityPage = 0;
-    if (page == BatchPage::kCapability) {
+    if (counts) {
+      // Counted data: the attribute capability page in the capability report's place.
+      if (page != BatchPage::kCapability) continue;
+      r = Report::kAttribute;
+    } else if (page == BatchPage::kCapability) {
       r = Report::kCapability;
     } else if (page == BatchPage::kCapabilityFigures) {
       // The second page of figures, when the report has one (Pp, Ppk, the interval).
@@ -139,7 +154,7 @@ std::string BatchPageName(Report r, int capabilityPage) {
 }
 
 [[noreturn]] void RunInteractive(Terminal& t, CpkviewState& s) {
-  const Report report = cpk::ReportOf(s.block.ReportCode);
+  const Report report = ReportFor(s.block);
   DrawReport(t, s, report);
   DrawKeys(t, s);
   for (;;) {
@@ -163,7 +178,18 @@ std::string BatchPageName(Report r, int capabilityPage) {
 // "name,value" lines, unrounded (the shortest text that reads back to the same single-precision
 // value); a figure that the tolerances do not allow (Cp without both sides) has an empty value.
 // False, with the reason, when the figures cannot be worked out.
+// For counted data (P, NP, C, U) the attribute figures (AttributeFiguresText).
 bool FiguresText(const ChartDataSet& block, std::string& out, std::string& why) {
+  if (InfoOf(block).attribute) {
+    capability::AttributeCapability a;
+    const capability::AttributeProblem problem = capability::StudyAttributeCapability(block, a);
+    if (problem != capability::AttributeProblem::kNone) {
+      why = capability::AttributeProblemMessage(problem);
+      return false;
+    }
+    out += capability::AttributeFiguresText(a);
+    return true;
+  }
   ChartDataSet work = block;
   capability::CapabilityStudy st;
   const StatsProblem problem = capability::StudyCapability(work, cpk::CellCountOf(work), st);

@@ -1,6 +1,8 @@
 #include "cpkview/reports.h"
 
 #include "charts/capability_reports.h"
+#include "charts/chart_codes.h"
+#include "cpkview/attribute_page.h"
 #include "cpkview/capability_page.h"
 #include "cpkview/histogram_page.h"
 #include "cpkview/normal_page.h"
@@ -13,6 +15,8 @@ constexpr ReportEntry kReports[] = {
     {Report::kHistogram, kCapabilityReports[0].code, kCapabilityReports[0].label, DrawHistogram},
     {Report::kCapability, kCapabilityReports[1].code, kCapabilityReports[1].label, DrawCapability},
     {Report::kNormal, kCapabilityReports[2].code, kCapabilityReports[2].label, DrawNormal},
+    // Counted data (P, NP, C, U) have this page in place of the three above.
+    {Report::kAttribute, kReportAttribute.data(), "ATTRIBUTE CAPABILITY", DrawAttributeCapability},
 };
 
 }  // namespace

@@ -10,7 +10,7 @@
 
 namespace suite::cpk {
 
-enum class Report { kHistogram, kCapability, kNormal, kNone };
+enum class Report { kHistogram, kCapability, kNormal, kAttribute, kNone };
 
 // The reports, one entry each: the report code the block asks for it by, the name over its
 // chart (also its page's name in a batch's list of pages) and what draws it.

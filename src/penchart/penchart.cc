@@ -138,9 +138,14 @@ bool PlotSelection(Penchart& p) {
   const std::string_view chartItem = InfoOf(p.data).plotChartItem;
   const bool noChart = chartItem.empty();
   const int b = noChart ? 0 : 1;
+  // Counted data have their control chart alone: the capability and normal charts are of
+  // measurements.
+  const bool chartOnly = InfoOf(p.data).attribute;
   if (!noChart) t.PrintAt(5, 2, "1. " + std::string(chartItem));
-  t.PrintAt(b + 6, 2, std::to_string(b + 1) + ". CAPABILITY/HISTOGRAM");
-  t.PrintAt(b + 8, 2, std::to_string(b + 2) + ". NORMAL PROBABILITY CHART");
+  if (!chartOnly) {
+    t.PrintAt(b + 6, 2, std::to_string(b + 1) + ". CAPABILITY/HISTOGRAM");
+    t.PrintAt(b + 8, 2, std::to_string(b + 2) + ". NORMAL PROBABILITY CHART");
+  }
   const char kF2F10[] = {scan::kF2, scan::kF10, '\0'};
   for (;;) {
     Answer a = Ask(p, 15, 68, 1, kF2F10, "N");
@@ -150,7 +155,7 @@ bool PlotSelection(Penchart& p) {
     if (noChart) {
       if (choice != 1 && choice != 2) continue;
       ++choice;
-    } else if (choice < 1 || choice > 3) {
+    } else if (choice < 1 || choice > (chartOnly ? 1 : 3)) {
       continue;
     }
     if (ChartFor(static_cast<int16_t>(choice)) == nullptr) {
@@ -432,6 +437,7 @@ void RunPenchart(Penchart& p) {
       continue;
     }
     ChartRoutine routine = ChartFor(p.settings.chartChoice);
+    if (InfoOf(p.data).attribute && p.settings.chartChoice != 1) routine = nullptr;
     if (routine == nullptr) {  // only a hand-off request can name a chart that is not there
       Row25Message(p, kChartUnavailableText);
       ReturnToReportProgram(p);

@@ -28,6 +28,10 @@ constexpr uint16_t kBaseDots = 0xAAAA;
 constexpr int kLeftColumn = 10, kRightColumn = 40, kTopRow = 4, kBottomRow = 21;
 constexpr int kSampleNumberRow = 23, kDateRow = 24;
 constexpr int kLimitLabelColumn = 42, kVariesValueColumn = 47;
+// The limit texts reach from row 3 to row 22 and to column 54 (a varying limit's value stands a
+// row beyond its label), so the texts the Xbar screen has at column 50 of rows 12 and 13 (where
+// the limits come from, the run tests' message) stand on rows 2 and 23 here, clear of them.
+constexpr int kSourceRow = 2, kMessageRow = 23;
 
 // The centre line's label: the statistic's average ("PB", "NPB", "CB", "UB"), marked with "'"
 // when a standard gives it, as specified limits are on the Xbar chart.
@@ -220,7 +224,7 @@ void DrawTexts(Terminal& t, const SpcviewState& s, const AttributeChart& chart,
   t.PrintAt(3, 19, chart.chart + " CHART");
   t.PrintAt(24, 56, SampleNumbers(block));
   t.PrintAt(25, 56, block.PeriodFrom + " - " + block.PeriodTo);
-  t.PrintAt(12, 50, SourceText(block, chart));
+  t.PrintAt(kSourceRow, 50, SourceText(block, chart));
   t.PrintAt(15, 59, "UNITS: " + block.Units);
   t.PrintAt(18, 59, "SAMPLE SIZE: " + SizeText(chart, last));
 }
@@ -243,9 +247,8 @@ int ShowAttributeChart(Terminal& t, SpcviewState& s) {
 
   const RuleSet set = RuleSetOf(s.block);
   s.findings = AttributeFindings(set, chart);
-  const std::vector<int> marks =
-      set == RuleSet::kSuite ? std::vector<int>(kMaxSamples + 1, 0)
-                             : FindingMarks(s.findings, chart.chart);
+  const std::vector<int> marks = set == RuleSet::kSuite ? std::vector<int>(kMaxSamples + 1, 0)
+                                                        : FindingMarks(s.findings, chart.chart);
   DrawAxes(g, t, at, s);
   DrawPoints(g, t, at, s, chart, marks);
   const AttributePoint* last = LastPoint(s.block, chart);
@@ -261,14 +264,13 @@ int ShowAttributeChart(Terminal& t, SpcviewState& s) {
   t.PrintAt(c.RowOf(centreY), kLimitLabelColumn,
             CentreLabel(chart, given) + FormatUsing(s.fineTemplate, chart.centre));
   if (last) {
-    LimitText(t, at, s.valueTemplate, LimitVaries(s.block, chart, true), given, true,
-              last->upper);
+    LimitText(t, at, s.valueTemplate, LimitVaries(s.block, chart, true), given, true, last->upper);
     LimitText(t, at, s.valueTemplate, LimitVaries(s.block, chart, false), given, false,
               last->lower);
   }
   const std::string message = AttributeFindingMessage(set, chart, s.findings);
   s.findingsNote = s.findings.empty() ? message : std::string();
-  t.PrintAt(13, 50, message);
+  t.PrintAt(kMessageRow, 50, message);
   return 0;
 }
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -162,18 +163,20 @@ TEST(AttributeCharts, EachKindHasItsMenu) {
     Workspace ws;
     ws.CaptureProgram("CHARTMGR");
     ws.Write("block.txt", WriteChartBlock(b));
-    RunResult r = ws.Run("SPCVIEW", "{Snap}3{Enter}{Snap}{Bksp}2{Enter}{Snap}", {},
-                         {"--block", "block.txt"});
+    RunResult r =
+        ws.Run("SPCVIEW", "{Snap}3{Enter}{Snap}{Bksp}2{Enter}{Snap}", {}, {"--block", "block.txt"});
     ASSERT_GE(r.screens.size(), 3u) << r.errors;
     const Snapshot& menu = r.screens[0];
     EXPECT_EQ(menu.Cells(5, 2, 20), "1. DATA TABLE       ");
-    EXPECT_EQ(menu.Cells(6, 2, 20), (std::string("2. ") + kind + " CHART").append(20, ' ').substr(0, 20));
+    EXPECT_EQ(menu.Cells(6, 2, 20),
+              (std::string("2. ") + kind + " CHART").append(20, ' ').substr(0, 20));
     for (int row = 7; row <= 10; ++row) EXPECT_EQ(menu.Cells(row, 2, 40), std::string(40, ' '));
     EXPECT_EQ(menu.Cells(11, 2, 31), "7. HP PLOTTING, PLOTTER/PRINTER");
     EXPECT_EQ(menu.Cells(12, 2, 18), "8. BATCH REPORTING");
     EXPECT_EQ(menu.Cells(9, 49, 22), "SAMPLES     1 TO     3");
     EXPECT_EQ(r.screens[1].Cells(1, 13, 16), "REPORT SELECTION");
-    EXPECT_EQ(r.screens[2].Cells(3, 19, 8), (std::string(kind) + " CHART").append(8, ' ').substr(0, 8));
+    EXPECT_EQ(r.screens[2].Cells(3, 19, 8),
+              (std::string(kind) + " CHART").append(8, ' ').substr(0, 8));
   }
 }
 
@@ -181,9 +184,8 @@ TEST(AttributeCharts, EachKindHasItsMenu) {
 // lower limit 0 at every size drawn as a straight line at 0, the deleted sample a cross, the
 // skipped one left out; the limit texts with VARIES and the last sample's limit.
 TEST(AttributeCharts, PChartWithVaryingSizesInBothGeometries) {
-  const std::vector<Sample> samples = {{4, 100},      {6, 120}, {3, 80},        {12, 100, "F"},
-                                       {5, 150},      {3, 100}, {40, 90, "S"}, {7, 110},
-                                       {2, 100},      {6, 130}};
+  const std::vector<Sample> samples = {{4, 100}, {6, 120},      {3, 80},  {12, 100, "F"}, {5, 150},
+                                       {3, 100}, {40, 90, "S"}, {7, 110}, {2, 100},       {6, 130}};
   double counts = 0, sizes = 0;
   for (const Sample& s : samples)
     if (std::string(s.status) == "T") counts += s.count, sizes += s.size;
@@ -239,38 +241,51 @@ TEST(AttributeCharts, PChartWithVaryingSizesInBothGeometries) {
   }
 }
 
-// A c chart on a standard c0 = 16 (limits 16 +- 3 x 4 = 4 and 28, the same for every sample):
-// the marked labels, the rule number beside the point beyond the limit under WECO, and the
-// dotted line after the base period's last sample.
-TEST(AttributeCharts, CChartOnAStandardWithRuleMarksAndTheBasePeriod) {
+// A c chart whose centre 16 is given, by a standard or by a base period (limits 16 +- 3 x 4 = 4
+// and 28, the same for every sample): the labels marked for a standard, the rule number beside
+// the point beyond the limit under WECO, and the dotted line after the base period's last sample
+// where the centre comes from it.
+TEST(AttributeCharts, CChartOnAStandardOrABasePeriod) {
   const std::vector<Sample> samples = {{15, 1}, {18, 1}, {14, 1}, {17, 1},
                                        {16, 1}, {30, 1}, {12, 1}, {16, 1}};
-  for (const Geometry& g : kGeometries) {
-    SCOPED_TRACE(g.displayType);
-    ChartDataSet b = AttributeBlock("C", g.displayType, samples);
-    b.CentreStandard = 16;
-    b.RuleSet = "WECO";
-    b.BaseFirst = 1;
-    b.BaseLast = 5;
-    b.BaseCentre = 16.2f;
-    Chart c = Draw(b, "2{Enter}");
-    const Box box(g, 4, 30);
-    for (double limit : {28.0, 16.0, 4.0}) {
-      for (int x = box.x0; x <= box.x0 + 3; ++x) EXPECT_TRUE(c.png.At(x, box.Y(limit))) << limit;
-    }
-    const int baseX = box.X(5.5);
-    for (int k = 0; k < 6; ++k) EXPECT_TRUE(c.png.At(baseX, box.y0 - 2 * g.h + 2 * k)) << k;
-    EXPECT_FALSE(c.png.At(baseX, box.y0 - 2 * g.h + 1));
+  struct Case {
+    bool standard;
+    const char *ucl, *centre, *lcl, *source;
+  } cases[] = {
+      {true, "UCL'=28.0", "CB' =16.00", "LCL'= 4.0", "** LIMITS FROM THE STANDARD **"},
+      {false, "UCL =28.0", "CB  =16.00", "LCL = 4.0", "** LIMITS FROM BASE 1-5 **"},
+  };
+  for (const Case& k : cases) {
+    for (const Geometry& g : kGeometries) {
+      SCOPED_TRACE(g.displayType + k.source);
+      ChartDataSet b = AttributeBlock("C", g.displayType, samples);
+      b.CentreStandard = k.standard ? 16 : 0;
+      b.RuleSet = "WECO";
+      b.BaseFirst = 1;
+      b.BaseLast = 5;
+      b.BaseCentre = 16;
+      Chart c = Draw(b, "2{Enter}");
+      const Box box(g, 4, 30);
+      for (double limit : {28.0, 16.0, 4.0}) {
+        for (int x = box.x0; x <= box.x0 + 3; ++x) EXPECT_TRUE(c.png.At(x, box.Y(limit))) << limit;
+      }
+      // Dots from the top of the box, above every point and line there.
+      const int baseX = box.X(5.5);
+      for (int k2 = 0; k2 < 4; ++k2) {
+        EXPECT_EQ(c.png.At(baseX, box.y0 + 2 * k2), !k.standard) << k2;
+        EXPECT_FALSE(c.png.At(baseX, box.y0 + 2 * k2 + 1)) << k2;
+      }
 
-    const Snapshot& s = c.screen;
-    auto row = [&](double v) { return box.Y(v) / g.h + 1; };
-    EXPECT_EQ(s.Cells(row(28), 42, 9), "UCL'=28.0");
-    EXPECT_EQ(s.Cells(row(16), 42, 10), "CB' =16.00");
-    EXPECT_EQ(s.Cells(row(4), 42, 9), "LCL'= 4.0");
-    EXPECT_EQ(s.Cells(2, 50, 30), "** LIMITS FROM THE STANDARD **");
-    EXPECT_EQ(s.Cells(23, 50, 28), "WECO 1: BEYOND CONTROL LIMIT");
-    EXPECT_EQ(s.Cells(row(30), box.X(6) / g.w + 2, 1), "1");
-    EXPECT_EQ(s.Cells(18, 59, 15), "SAMPLE SIZE:  1");
+      const Snapshot& s = c.screen;
+      auto row = [&](double v) { return box.Y(v) / g.h + 1; };
+      EXPECT_EQ(s.Cells(row(28), 42, 9), k.ucl);
+      EXPECT_EQ(s.Cells(row(16), 42, 10), k.centre);
+      EXPECT_EQ(s.Cells(row(4), 42, 9), k.lcl);
+      EXPECT_EQ(s.Cells(2, 50, static_cast<int>(std::strlen(k.source))), k.source);
+      EXPECT_EQ(s.Cells(23, 50, 28), "WECO 1: BEYOND CONTROL LIMIT");
+      EXPECT_EQ(s.Cells(row(30), box.X(6) / g.w + 2, 1), "1");
+      EXPECT_EQ(s.Cells(18, 59, 15), "SAMPLE SIZE:  1");
+    }
   }
 }
 
@@ -309,8 +324,8 @@ TEST(AttributeCharts, BatchReportingPrintsTheChartAndItsFindings) {
   Workspace ws;
   ws.CaptureProgram("CPKVIEW");
   ws.CopyData("ATTSTUDY.CSV");
-  RunResult r = ws.Run("CHARTMGR", "8{Enter}{Enter}", {{"SUITE_DATE", "04-30-2026"}},
-                       {"ATTSTUDY.CSV", "1"});
+  RunResult r =
+      ws.Run("CHARTMGR", "8{Enter}{Enter}", {{"SUITE_DATE", "04-30-2026"}}, {"ATTSTUDY.CSV", "1"});
   EXPECT_EQ(r.trace, (std::vector<std::string>{"CHARTMGR fresh", "SPCVIEW kept", "CPKVIEW kept"}))
       << r.errors;
   const std::string printed = ws.Read("LPT1.PRN");

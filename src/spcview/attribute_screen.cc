@@ -190,12 +190,15 @@ void DrawPoints(GraphicsScreen& g, Terminal& t, const ChartPlace& at, const Spcv
   }
 }
 
-// The base period's end: a dotted line halfway between its last sample and the next.
-void DrawBaseEnd(GraphicsScreen& g, const ChartPlace& at, const ChartDataSet& block) {
+// Where the base period ends, when the centre comes from it and it ends among the samples
+// charted: a dotted line through the box halfway between its last sample and the next, as on
+// the Xbar chart.
+void DrawBaseEnd(GraphicsScreen& g, const ChartPlace& at, const ChartDataSet& block,
+                 const AttributeChart& chart) {
   const int end = BaseEndPosition(block);
-  if (end == 0) return;
+  if (chart.source != AttributeCentreSource::kBase || end == 0) return;
   const int x = at.X(end + 0.5f);
-  g.DashedLine(x, at.box.y0 - 2 * at.c.h, x, at.box.y1, kBaseDots);
+  g.DashedLine(x, at.box.y0, x, at.box.y1, kBaseDots);
 }
 
 std::string SourceText(const ChartDataSet& block, const AttributeChart& chart) {
@@ -259,7 +262,7 @@ int ShowAttributeChart(Terminal& t, SpcviewState& s) {
   }
   const int centreY = box.ValueY(chart.centre);
   g.DashedLine(box.x0, centreY, box.x1, centreY, kLimitDash);
-  DrawBaseEnd(g, at, s.block);
+  DrawBaseEnd(g, at, s.block, chart);
   DrawTexts(t, s, chart, last);
   t.PrintAt(c.RowOf(centreY), kLimitLabelColumn,
             CentreLabel(chart, given) + FormatUsing(s.fineTemplate, chart.centre));

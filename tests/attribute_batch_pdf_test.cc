@@ -54,8 +54,13 @@ TEST(AttributeBatch, ChartsFindingsAndCapabilityIntoOnePdf) {
     GTEST_SKIP() << "qpdf and pdftotext read the PDF back";
   Workspace ws;
   ws.CopyData("ATTSTUDY.CSV");
-  std::vector<std::string> line = {"-c", "exec \"$0\" \"$@\" <&-", BinDir() + "/CHARTMGR",
-                                   "ATTSTUDY.CSV", "--batch", "--printer", "OUT.pdf"};
+  std::vector<std::string> line = {"-c",
+                                   "exec \"$0\" \"$@\" <&-",
+                                   BinDir() + "/CHARTMGR",
+                                   "ATTSTUDY.CSV",
+                                   "--batch",
+                                   "--printer",
+                                   "OUT.pdf"};
   RunResult r = ws.Run("/bin/sh", "", {{"SUITE_DISPLAY", ""}, {"TERM", ""}}, line);
   ASSERT_EQ(r.status, 0) << r.errors << r.output;
   const std::string pdf = ws.PathOf("OUT.pdf");
@@ -65,7 +70,8 @@ TEST(AttributeBatch, ChartsFindingsAndCapabilityIntoOnePdf) {
   EXPECT_EQ(PdfPageCount(pdf), static_cast<int>(pages.size()));
   // The p chart's point beyond its limit (sample 22) gives its findings a page of their own.
   bool findings = false;
-  for (const ListedPage& p : pages) findings = findings || (p.characteristic == 1 && p.name == "FINDINGS");
+  for (const ListedPage& p : pages)
+    findings = findings || (p.characteristic == 1 && p.name == "FINDINGS");
   EXPECT_TRUE(findings) << r.output;
   // Each characteristic ends with its capability page, after its chart (and findings).
   const struct {

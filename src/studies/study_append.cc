@@ -166,11 +166,11 @@ struct Section {
   int number = 0;
   std::vector<std::string> header;  // the header row's cells, upper case
   int headerLine = 0;
-  int lastLine = 0;        // the line of the last sample row, or of the header row
-  size_t lastCells = 0;    // the cells that row has
-  std::string lastDate;    // the last date cell of a sample row of the study
-  size_t insertAt = 0;     // the offset the new row goes in at
-  bool atEnd = false;      // the new row is the file's last
+  int lastLine = 0;      // the line of the last sample row, or of the header row
+  size_t lastCells = 0;  // the cells that row has
+  std::string lastDate;  // the last date cell of a sample row of the study
+  size_t insertAt = 0;   // the offset the new row goes in at
+  bool atEnd = false;    // the new row is the file's last
   std::vector<bool> headerQuoted, lastQuoted;
   bool hasSample = false;
 };
@@ -246,9 +246,9 @@ StudyDialect DialectOf(std::string_view text) {
   d.utf8 = text.substr(0, 3) == "\xEF\xBB\xBF" || IsValidUtf8(text);
   const size_t end = text.find_first_of("\r\n");
   if (end != std::string_view::npos)
-    d.lineEnd = text[end] == '\n'                                   ? "\n"
+    d.lineEnd = text[end] == '\n'                                ? "\n"
                 : end + 1 < text.size() && text[end + 1] == '\n' ? "\r\n"
-                                                                  : "\r";
+                                                                 : "\r";
   std::string message;
   ReadCsv(
       text, d.separator,
@@ -411,7 +411,8 @@ bool LockStudy(const std::string& target, LockedStudy& locked, std::string& mess
       message = target + ": " + FileErrorText(ErrorFromErrno(errno), target);
       return false;
     }
-    struct stat opened {}, now {};
+    struct stat opened {
+    }, now{};
     if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
       ::close(fd);
       message = target + ": not an ordinary file";

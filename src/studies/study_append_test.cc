@@ -54,8 +54,7 @@ TEST(StudyAppend, RowFollowsTheFilesDialect) {
        "CHARACTERISTIC,B\nKIND,MVG\nDIGITS,1,1\n"
        "DATE,TIME,COMMENT,STATUS,AVG CODE,RNG CODE,X1\n"
        "2026-12-22,07:00,,,,,4\n"},
-      {"the last section: ISO dates, a comma typed as the point", kCommaStudy, 2,
-       Subgroup({"4,5"}),
+      {"the last section: ISO dates, a comma typed as the point", kCommaStudy, 2, Subgroup({"4,5"}),
        kCommaStudy + "2026-12-23,08:30,,T,,,4.5\n"},
       {"semicolons, decimal comma, CR LF, day first, no final line end",
        "STUDY;1\r\nVOLUME;V\r\nPART FILE;2\r\nDATE ORDER;DMY\r\n"
@@ -143,7 +142,8 @@ TEST(StudyAppend, RefusalsNameTheField) {
       {ctl, 1, Subgroup({"1", "2", "1e12"}), "S.CSV: X3 IS OUT OF RANGE: 1e12"},
       {ctl, 1, Subgroup({"1", "2", "1e99"}), "S.CSV: X3 IS OUT OF RANGE: 1e99"},
       {ctl, 1, Subgroup({"1", "2", "3"}, "A\x01"), "S.CSV: COMMENT HOLDS A CONTROL CHARACTER"},
-      {ctl, 1, Subgroup({"1", "2", "3"}, "", "13-45-2026"), "S.CSV: DATE CANNOT BE READ: 13-45-2026"},
+      {ctl, 1, Subgroup({"1", "2", "3"}, "", "13-45-2026"),
+       "S.CSV: DATE CANNOT BE READ: 13-45-2026"},
       {ctl, 1, Subgroup({"1", "2", "3"}, "", "", "25:00"), "S.CSV: TIME CANNOT BE READ: 25:00"},
       {ctl, 1, badStatus, "S.CSV: STATUS MUST BE T, F OR S"},
       {ctl, 2, Subgroup({"1", "2", "3"}), "S.CSV: no characteristic 2 (the study has 1)"},

@@ -22,7 +22,7 @@ namespace suite::chartmgr {
 namespace {
 
 constexpr const char* kTitle = "Statistical Process Control      ADD SAMPLES";
-constexpr int kMessageRow = 21, kMessageWidth = 76;
+constexpr int kMessageRow = 18, kMessageWidth = 72;
 constexpr int kLabelColumn = 6, kFieldColumn = 30;
 
 // A date of the block's form MM-DD-YYYY as the study writes it: day first with DATE ORDER,DMY.
@@ -96,11 +96,12 @@ void Draw(Terminal& t, const Form& f) {
   }
   std::string text = f.message;
   for (int r = 0; r < 2; ++r) {
-    t.PrintAt(kMessageRow + r, 3, std::string(kMessageWidth, ' '));
-    t.PrintAt(kMessageRow + r, 3, text.substr(0, kMessageWidth));
+    t.PrintAt(kMessageRow + r, kLabelColumn, std::string(kMessageWidth, ' '));
+    t.PrintAt(kMessageRow + r, kLabelColumn, text.substr(0, kMessageWidth));
     text = text.size() > kMessageWidth ? text.substr(kMessageWidth) : "";
   }
-  t.PrintAt(23, 6, "<ENTER> NEXT FIELD, ON STATUS SAVE  <F1> CHART  <F2> Back");
+  t.PrintAt(23, 2, std::string(78, ' '));
+  t.PrintAt(23, 6, "<Enter> Next field, on STATUS Save   <F1> Chart   <F2> Back");
 }
 
 // The sample the fields give, or the refusal naming the field (and the field to go back to).
@@ -171,7 +172,7 @@ std::string TimeText() {
 }
 
 std::string AddSamplesForm(Terminal& t, const std::string& file, int number,
-                    const std::function<std::string()>& showChart) {
+                           const std::function<std::string()>& showChart) {
   Form f;
   f.file = file;
   f.number = number;

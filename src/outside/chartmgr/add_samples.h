@@ -18,7 +18,7 @@ namespace suite::chartmgr {
 // not); F2 or Esc leaves. Returns why the form could not be opened (the study no longer reads),
 // else empty.
 std::string AddSamplesForm(Terminal& t, const std::string& file, int number,
-                    const std::function<std::string()>& showChart);
+                           const std::function<std::string()>& showChart);
 
 // `CHARTMGR STUDY.CSV N --add READINGS [--date D] [--time T] [--comment C]`: adds one subgroup
 // and writes the findings that end on it as CSV lines (run_rules' FindingsCsv). Status 0 when

@@ -208,7 +208,7 @@ void CharacteristicMenu(Manager& m, Study study) {
                          "  " + count;
       m.t.PrintAt(8 + static_cast<int>(k), 8, line.substr(0, 72));
     }
-    m.t.PrintAt(23, 24, "<F4> ADD SAMPLES");
+    m.t.PrintAt(23, 61, "<F4> ADD SAMPLES");
     m.t.PrintAt(23, 50, "<F2> Back");
     ShowMessage(m);
     const std::string prompt =

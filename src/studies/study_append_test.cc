@@ -201,6 +201,31 @@ TEST_F(StudyAppendFile, RefusedSubgroupWritesNothing) {
   }
 }
 
+// A study reached through a link in a shared folder follows the suite's link rules: the user's
+// own link is followed and the study it leads to gets the row; another user's is refused and
+// what it points to stays as it was.
+TEST_F(StudyAppendFile, LinksInASharedFolderFollowTheSuitesRules) {
+  if (::geteuid() != 0) GTEST_SKIP() << "a link of another user needs the superuser to make";
+  constexpr uid_t kNobody = 65534;
+  const std::string shared = dir_ + "/shared";
+  std::filesystem::create_directory(shared);
+  ::chmod(shared.c_str(), 01777);
+  for (const uid_t owner : {uid_t{0}, kNobody}) {
+    SCOPED_TRACE(owner);
+    const std::string study = Write("S.CSV", kMvgStudy), link = shared + "/S.CSV";
+    std::filesystem::remove(link);
+    std::filesystem::create_symlink(study, link);
+    ASSERT_EQ(::lchown(link.c_str(), owner, owner), 0);
+    int number = 0;
+    std::string message;
+    const bool added = AppendSample(link, 1, Subgroup({"10"}), number, message);
+    EXPECT_EQ(added, owner == 0) << message;
+    EXPECT_EQ(Read(study), owner == 0 ? kMvgStudy + "12-23-2026,08:30,,T,,,10\n" : kMvgStudy);
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(message, owner == 0 ? "" : link + ": Permission denied");
+  }
+}
+
 // Two processes adding to one study at once: every row is there, each process's in its order.
 TEST_F(StudyAppendFile, TwoProcessesAddingAtOnceLoseNothing) {
   const std::string path = Write("S.CSV", kMvgStudy);

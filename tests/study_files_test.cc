@@ -377,5 +377,35 @@ TEST(StudyFiles, AStudyTooLargeIsRefusedFromItsSize) {
   EXPECT_EQ(r.screens[0].Cells(20, 3, 41), "BIG.CSV: too long (more than 8388608 byte");
 }
 
+// The shipped attribute study through the data manager: each characteristic's counts and sizes,
+// statistic, centre, code and opportunities reach the report program.
+TEST(StudyFiles, TheShippedAttributeStudyLoadsBothKinds) {
+  Workspace ws;
+  ws.CaptureProgram("SPCVIEW");
+  ws.CopyData("ATTSTUDY.CSV");
+  struct Case {
+    const char* number;
+    const char* kind;
+    float count22, size22, average22, grandAverage, opportunities;
+  } cases[] = {
+      {"1", "P", 14, 100, 0.14f, 120.0f / 2640.0f, 0},
+      // Sample 14 is deleted: the mean count is over the other 24.
+      {"2", "C", 5, 1, 5, 154.0f / 24.0f, 12},
+  };
+  for (const Case& c : cases) {
+    RunResult r = ws.Run("CHARTMGR", "", {}, {"ATTSTUDY.CSV", c.number});
+    ASSERT_EQ(ProgramsOf(r), "CHARTMGR; SPCVIEW; ") << r.Last().Text();
+    const ChartDataSet b = CapturedBlock(ws, "SPCVIEW");
+    EXPECT_EQ(b.DataKind, c.kind);
+    EXPECT_EQ(b.SampleCount, 25);
+    EXPECT_EQ(b.Measurement[22][1], c.count22);
+    EXPECT_EQ(b.Measurement[22][2], c.size22);
+    EXPECT_FLOAT_EQ(b.SampleAverage[22], c.average22);
+    EXPECT_FLOAT_EQ(b.GrandAverage, c.grandAverage);
+    EXPECT_EQ(b.Opportunities, c.opportunities);
+  }
+  EXPECT_EQ(ws.Read("PDATA/VOL3/PX-4.52").substr(21 * 45, 5), " A1  ");
+}
+
 }  // namespace
 }  // namespace suite::test

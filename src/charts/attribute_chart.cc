@@ -1,5 +1,6 @@
 #include "charts/attribute_chart.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/core/error.h"
@@ -107,6 +108,74 @@ RuleChart StandardizedRuleChart(const AttributeChart& chart) {
     if (p.counted) rules.points.push_back({p.standardized, p.sample, 0});
   }
   return rules;
+}
+
+namespace {
+
+// The suite's own tests on one chart: beyond a limit, then runs of seven, in the order of their
+// precedence.
+std::vector<RuleFinding> SuiteAttributeFindings(const AttributeChart& chart,
+                                                const RuleChart& rules) {
+  std::vector<RuleFinding> found;
+  const int n = static_cast<int>(rules.points.size());
+  if (n == 0 || AttributeRunTestsInsufficient(chart)) return found;
+  const bool given = chart.source == AttributeCentreSource::kStandard;
+  auto z = [&](int k) { return rules.points[static_cast<size_t>(k - 1)].value; };
+  auto add = [&](const std::string& text, int from, int to) {
+    RuleFinding f;
+    f.chart = rules.chart;
+    f.text = text;
+    f.first = rules.points[static_cast<size_t>(from - 1)].sample;
+    f.last = rules.points[static_cast<size_t>(to - 1)].sample;
+    f.value = z(to);
+    f.lastPoint = to - 1;
+    found.push_back(std::move(f));
+  };
+  const int first = given ? std::max(1, n - 7) : 1;
+  const std::string beyond = chart.chart + " BEYOND CONTROL LIMIT";
+  for (int k = given ? n : 1; k <= n; ++k) {
+    if (z(k) > rules.upper + rules.tolerance || z(k) < rules.lower - rules.tolerance)
+      add(beyond, k, k);
+  }
+  auto run = [&](int m, bool above) {
+    for (int k = m; k < m + 7; ++k)
+      if (!(above ? z(k) > rules.centre : z(k) < rules.centre)) return false;
+    return true;
+  };
+  for (int m = first + 1; m <= n - 6; ++m) {
+    if (run(m, false)) add(kRunBelowCentre, m, m + 6);
+    if (run(m, true)) add(kRunAboveCentre, m, m + 6);
+  }
+  return found;
+}
+
+}  // namespace
+
+bool AttributeRunTestsInsufficient(const AttributeChart& chart) {
+  return chart.source != AttributeCentreSource::kStandard && chart.countedSamples < 8;
+}
+
+std::vector<RuleFinding> AttributeFindings(RuleSet set, const AttributeChart& chart) {
+  const RuleChart rules = StandardizedRuleChart(chart);
+  std::vector<RuleFinding> found;
+  if (set == RuleSet::kSuite) {
+    found = SuiteAttributeFindings(chart, rules);
+  } else {
+    for (RuleFinding& f : ChartFindings(set, rules))
+      if (f.rule <= 4) found.push_back(std::move(f));
+  }
+  // The value the page shows is the point's own statistic, not its standardized value.
+  std::vector<const AttributePoint*> counted;
+  for (const AttributePoint& p : chart.points)
+    if (p.counted) counted.push_back(&p);
+  for (RuleFinding& f : found) f.value = counted.at(static_cast<size_t>(f.lastPoint))->value;
+  return found;
+}
+
+std::string AttributeFindingMessage(RuleSet set, const AttributeChart& chart,
+                                    const std::vector<RuleFinding>& findings) {
+  if (set == RuleSet::kSuite && AttributeRunTestsInsufficient(chart)) return kInsufficientData;
+  return findings.empty() ? std::string() : findings.front().text;
 }
 
 }  // namespace suite

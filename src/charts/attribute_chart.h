@@ -78,4 +78,20 @@ AttributeChart AttributeChartOf(const ChartDataSet& block);
 // standardized point there is never below -3.
 RuleChart StandardizedRuleChart(const AttributeChart& chart);
 
+// The findings of a rule set on the chart, judged on the standardized points, each with the
+// value of its last point in the chart's own unit (as the FINDINGS page shows it):
+// - the suite's own: every point beyond a limit ("P BEYOND CONTROL LIMIT") and every run of seven
+//   on one side of the centre line ("RUN BELOW CENTRE LINE", "RUN ABOVE CENTRE LINE"), the runs
+//   starting one position after the start of the test window as on the Xbar chart; with a
+//   STANDARD centre (given limits) only the newest point and the last eight; with limits computed
+//   from the samples nothing below eight counted points (AttributeRunTestsInsufficient);
+// - WECO and NELSON: their rules 1 to 4.
+std::vector<RuleFinding> AttributeFindings(RuleSet set, const AttributeChart& chart);
+// True when the suite's run tests do not run: limits computed from fewer than eight points.
+bool AttributeRunTestsInsufficient(const AttributeChart& chart);
+// The message of the run tests on the chart screen: "INSUFFICIENT DATA", else the first
+// finding's text, else empty.
+std::string AttributeFindingMessage(RuleSet set, const AttributeChart& chart,
+                                    const std::vector<RuleFinding>& findings);
+
 }  // namespace suite

@@ -115,5 +115,104 @@ TEST(AttributeChart, RulesSeeStandardizedPoints) {
   EXPECT_EQ(findings.front().last, 4);
 }
 
+// The findings of each rule set, judged on each point's own sigma; expected findings are worked
+// out by hand from the counts (C charts: sigma = sqrt(centre)).
+TEST(AttributeChart, FindingsOfEachRuleSet) {
+  struct Expected {
+    const char* text;
+    int rule, first, last;
+    float value;
+  };
+  struct Case {
+    const char* name;
+    RuleSet set;
+    float standard;
+    std::vector<float> counts;
+    std::vector<Expected> findings;
+    const char* message;
+  } cases[] = {
+      // cbar = 66 / 10 = 6.6, UCL = 6.6 + 3 sqrt(6.6) = 14.3: 20 is beyond; 6 and 2 lie below
+      // the centre, and the runs start at the second point.
+      {"suite, calculated",
+       RuleSet::kSuite,
+       0,
+       {2, 6, 6, 6, 6, 6, 6, 6, 2, 20},
+       {{"C BEYOND CONTROL LIMIT", 0, 10, 10, 20},
+        {"RUN BELOW CENTRE LINE", 0, 2, 8, 6},
+        {"RUN BELOW CENTRE LINE", 0, 3, 9, 2}},
+       "C BEYOND CONTROL LIMIT"},
+      {"suite, seven calculated",
+       RuleSet::kSuite,
+       0,
+       {0, 0, 0, 0, 0, 0, 40},
+       {},
+       "INSUFFICIENT DATA"},
+      // A standard gives the limits: only the newest point is held against them. A count of 0
+      // lies on the lower limit raised to 0, not beyond it.
+      {"suite, standard, early", RuleSet::kSuite, 4, {30, 4, 0, 4, 4, 4, 3}, {}, ""},
+      {"suite, standard, newest",
+       RuleSet::kSuite,
+       4,
+       {4, 4, 20},
+       {{"C BEYOND CONTROL LIMIT", 0, 3, 3, 20}},
+       "C BEYOND CONTROL LIMIT"},
+      // c0 = 4, sigma 2: 9 is 2.5 sigma out, 11 is 3.5.
+      {"weco 2", RuleSet::kWeco, 4, {4, 9, 9, 4}, {{"", 2, 2, 3, 9}}, nullptr},
+      {"weco 1, 3 sigma on the line",
+       RuleSet::kWeco,
+       4,
+       {10, 4, 4, 4, 11},
+       {{"", 1, 5, 5, 11}},
+       nullptr},
+      // Nelson's rule 5 (two of three beyond 2 sigma) is not one of the four applied.
+      {"nelson 5 left out", RuleSet::kNelson, 4, {4, 9, 9, 4}, {}, nullptr},
+      {"nelson 3",
+       RuleSet::kNelson,
+       4,
+       {0, 1, 2, 3, 4, 5, 6},
+       {{"", 3, 1, 6, 5}, {"", 3, 2, 7, 6}},
+       nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ChartDataSet block = BlockOf("C", {});
+    for (size_t k = 0; k < c.counts.size(); ++k) {
+      block.Measurement[k + 1][kAttributeCountSlot] = c.counts[k];
+      block.Measurement[k + 1][kAttributeSizeSlot] = 1;
+      block.SampleStatus[k + 1] = "T";
+    }
+    block.SampleCount = static_cast<int16_t>(c.counts.size());
+    block.CentreStandard = c.standard;
+    const AttributeChart chart = AttributeChartOf(block);
+    const std::vector<RuleFinding> found = AttributeFindings(c.set, chart);
+    ASSERT_EQ(found.size(), c.findings.size());
+    for (size_t k = 0; k < found.size(); ++k) {
+      EXPECT_EQ(found[k].chart, "C");
+      if (c.set == RuleSet::kSuite) {
+        EXPECT_EQ(found[k].text, c.findings[k].text);
+      }
+      EXPECT_EQ(found[k].rule, c.findings[k].rule);
+      EXPECT_EQ(found[k].first, c.findings[k].first);
+      EXPECT_EQ(found[k].last, c.findings[k].last);
+      EXPECT_EQ(found[k].value, c.findings[k].value);
+    }
+    if (c.message) {
+      EXPECT_EQ(AttributeFindingMessage(c.set, chart, found), c.message);
+    }
+  }
+}
+
+// With varying sizes each point is held against its own limits: p0 = 0.1, a p of 0.15 at
+// n = 400 is 3.3 sigma out (sigma 0.015), a p of 0.2 at n = 25 only 1.7 (sigma 0.06).
+TEST(AttributeChart, EachPointIsJudgedOnItsOwnSigma) {
+  ChartDataSet block = BlockOf("P", {{60, 400}, {5, 25}});
+  block.CentreStandard = 0.1f;
+  const std::vector<RuleFinding> found = AttributeFindings(RuleSet::kWeco, AttributeChartOf(block));
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].rule, 1);
+  EXPECT_EQ(found[0].last, 1);
+  EXPECT_FLOAT_EQ(found[0].value, 0.15f);
+}
+
 }  // namespace
 }  // namespace suite

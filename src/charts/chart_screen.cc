@@ -37,7 +37,7 @@ void UseFrameColours(Terminal& t, const ChartColours& c) {
 }
 
 std::string SampleLabel(const ChartDataSet& block) {
-  return InfoOf(block).subgroups ? "SAMPLES" : "MEAS.";
+  return InfoOf(block).subgroups || InfoOf(block).attribute ? "SAMPLES" : "MEAS.";
 }
 
 void DrawChartFrame(Terminal& t, const ChartDataSet& block, const ChartColours& colours,
@@ -102,7 +102,7 @@ void DrawHeaderBlock(Terminal& t, const ChartDataSet& block, bool periodForEvery
                          static_cast<float>(block.LastSampleNo)};
     t.PrintAt(9, 49, FormatUsing("& ##### TO #####", v));
   }
-  if (periodForEveryKind || InfoOf(block).subgroups) {
+  if (periodForEveryKind || InfoOf(block).subgroups || InfoOf(block).attribute) {
     TemplateValue v[] = {block.PeriodFrom, block.PeriodTo};
     t.PrintAt(10, 49, FormatUsing("& TO &", v));
   }

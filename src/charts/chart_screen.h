@@ -32,7 +32,7 @@ ChartColours ChartColoursFor(const ChartDataSet& block);
 void UseNormalColours(Terminal& t, const ChartColours& colours);
 void UseFrameColours(Terminal& t, const ChartColours& colours);
 
-// "SAMPLES" for "CTL" data, "MEAS." for every other kind.
+// "SAMPLES" for "CTL" and attribute data, "MEAS." for every other kind.
 std::string SampleLabel(const ChartDataSet& block);
 
 // Clears the screen in the normal colours and draws the frame in the frame colours: double lines
@@ -49,8 +49,8 @@ void DrawChartFrame(Terminal& t, const ChartDataSet& block, const ChartColours& 
 void NamePdfAfter(const ChartDataSet& block);
 
 // The header block at column 49, rows 3 to 10, in the current colours. Row 10 (the period) is
-// written for "CTL" data only, unless periodForEveryKind is set (the plot program writes it for
-// every kind).
+// written for "CTL" and attribute data only, unless periodForEveryKind is set (the plot program
+// writes it for every kind).
 void DrawHeaderBlock(Terminal& t, const ChartDataSet& block, bool periodForEveryKind = false);
 
 // The frame and the header block together, as every menu and option screen starts.

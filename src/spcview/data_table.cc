@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "charts/attribute_chart.h"
+#include "charts/data_kind.h"
 #include "charts/display_flags.h"
 #include "platform/core/number_text.h"
 #include "platform/core/print_using.h"
@@ -86,10 +88,110 @@ void PrintEnd(ReportPrinter& out) {
   out.Control("\x12");
 }
 
+// Attribute data: a count or a size as a whole number, a size with decimals (units of area or
+// length, U data) with two.
+std::string Amount(float v) {
+  const bool whole = v == static_cast<float>(static_cast<long long>(v));
+  return FormatUsing(whole ? "#######" : "####.##", v);
+}
+
+// The size the samples share, or "VARIES".
+std::string SharedSizeText(const ChartDataSet& block) {
+  float size = -1;
+  for (int i = 1; i <= SampleCountOf(block); ++i) {
+    if (IsSkippedStatus(block.SampleStatus[i])) continue;
+    const float n = block.Measurement[i][kAttributeSizeSlot];
+    if (size >= 0 && n != size) return "VARIES";
+    size = n;
+  }
+  return size < 0 ? std::string() : PrintedNumber(size);
+}
+
+// The printed table of attribute data: for each sample its number, date and time, COUNT, SIZE
+// and the statistic the chart plots (or DELETED), the comment and the code below.
+std::string AttributeTableText(const DataTableContext& c, std::string_view date) {
+  const ChartDataSet& block = c.block;
+  const std::string chart(DataKindText(DataKindOf(block)));
+  ReportPrinter out;
+  PrintHeading(out, c, date);
+  out.Line(5, "SAMPLE SIZE: " + SharedSizeText(block));
+  if (block.CentreStandard > 0)
+    out.Line(5, "STANDARD: " + FormatUsing(FineTemplate(block), block.CentreStandard));
+  PrintHeaderItems(out, block);
+  out.Line(80, block.PeriodFrom + " TO " + block.PeriodTo);
+  out.EmptyLines(1);
+
+  const std::string rule(kPrintWidth, '-');
+  out.Line(1, rule);
+  out.Write(1, "NO.  DATE         TIME");
+  out.Write(40, "COUNT");
+  out.Write(55, "SIZE");
+  out.Write(100, chart);
+  out.EndLine();
+  out.Line(1, rule);
+  for (int i = 1; i <= SampleCountOf(block); ++i) {
+    out.Write(1, Fields("###  \\         \\  \\   \\",
+                        {static_cast<float>(i), block.SampleDate[i], block.SampleTime[i]}));
+    const std::string& status = block.SampleStatus[i];
+    if (!IsSkippedStatus(status)) {
+      out.Write(38, Amount(block.Measurement[i][kAttributeCountSlot]));
+      out.Write(52, Amount(block.Measurement[i][kAttributeSizeSlot]));
+    }
+    if (IsDeletedStatus(status) && ShowsDeletedSamples(block)) {
+      out.Write(100, "DELETED");
+    } else if (!IsSkippedStatus(status)) {
+      out.Write(100, Value(c, block.SampleAverage[i]));
+    } else {
+      out.Write(100, " ");
+    }
+    if (!IsBlankField(block.SampleComment[i])) out.Write(5, block.SampleComment[i]);
+    if (!IsBlankField(c.codes.AvgActionCode[i])) {
+      out.Write(30, "Corrective Action Code: " + c.codes.AvgActionCode[i]);
+      out.EndLine();
+    }
+  }
+  PrintEnd(out);
+  return out.Text();
+}
+
+// One screen page of attribute data, in the places of the sample table: the sample's line as
+// there, the code after "COR. CODE:", COUNT and SIZE below it and the statistic (or DELETED) in
+// the highlighted column headed with the chart's name.
+void DrawAttributePage(Terminal& t, const DataTableContext& c, int page,
+                       const std::function<void(int, int, std::string_view)>& highlighted) {
+  const ChartDataSet& block = c.block;
+  t.PrintAt(5, 5, "SAMPLE DATA");
+  t.PrintAt(5, 30, "COUNT      SIZE");
+  highlighted(5, 63, std::string(DataKindText(DataKindOf(block))));
+  const int last = std::min(kSamplesPerPage * page, SampleCountOf(block));
+  int row = 7;
+  for (int i = kSamplesPerPage * page - 6; i <= last; ++i, row += 2) {
+    t.PrintAt(row, 1, FormatUsing("###", static_cast<float>(i)));
+    t.PrintAt(row, 5, block.SampleDate[i] + "/" + block.SampleTime[i]);
+    t.PrintAt(row, 28, block.SampleComment[i]);
+    if (!IsBlankField(c.codes.AvgActionCode[i]))
+      t.PrintAt(row, 54, "COR. CODE: " + c.codes.AvgActionCode[i]);
+    const std::string& status = block.SampleStatus[i];
+    if (IsSkippedStatus(status)) continue;
+    t.PrintAt(row + 1, 28, Amount(block.Measurement[i][kAttributeCountSlot]));
+    t.PrintAt(row + 1, 39, Amount(block.Measurement[i][kAttributeSizeSlot]));
+    if (ShowsDeletedSamples(block) && IsDeletedStatus(status)) {
+      highlighted(row, 63, "DELETED");
+    } else {
+      highlighted(row + 1, 63, Value(c, block.SampleAverage[i]));
+    }
+  }
+}
+
+// The rows of a page of measurement samples (below DrawSamplePage).
+void DrawMeasurementRows(Terminal& t, const DataTableContext& c, int page,
+                         const std::function<void(int, int, std::string_view)>& highlighted);
+
 }  // namespace
 
 std::string SampleTableText(const DataTableContext& c, std::string_view date) {
   const ChartDataSet& block = c.block;
+  if (InfoOf(block).attribute) return AttributeTableText(c, date);
   ReportPrinter out;
   PrintHeading(out, c, date);
   out.Line(5, "SAMPLE SIZE: " + PrintedNumber(block.SubgroupSize));
@@ -179,6 +281,23 @@ void DrawSamplePage(Terminal& t, const DataTableContext& c, int page) {
   t.PrintAt(3, 1, "P/N: " + block.PartNo);
   t.PrintAt(3, 31, "ID: " + block.Identification);
   t.PrintAt(3, 51, "C/M: " + block.CharMeasured);
+  if (InfoOf(block).attribute) {
+    DrawAttributePage(t, c, page, highlighted);
+  } else {
+    DrawMeasurementRows(t, c, page, highlighted);
+  }
+  t.PrintAt(25, 40, "F2 TO EXIT");
+  t.PrintAt(23, 9,
+            page < SamplePageCount(block) ? "F3 TO SEE REST OF SAMPLES"
+                                          : "ALL SAMPLES SHOWN            ");
+  t.PrintAt(25, 9, "P  TO PRINT ON PAPER");
+}
+
+namespace {
+
+void DrawMeasurementRows(Terminal& t, const DataTableContext& c, int page,
+                         const std::function<void(int, int, std::string_view)>& highlighted) {
+  const ChartDataSet& block = c.block;
   t.PrintAt(5, 5, "SAMPLE DATA");
   highlighted(5, 63, "AVERAGE   RANGE");
 
@@ -202,12 +321,9 @@ void DrawSamplePage(Terminal& t, const DataTableContext& c, int page) {
       highlighted(row + 1, 72, Value(c, block.SampleRange[i]));
     }
   }
-  t.PrintAt(25, 40, "F2 TO EXIT");
-  t.PrintAt(23, 9,
-            page < SamplePageCount(block) ? "F3 TO SEE REST OF SAMPLES"
-                                          : "ALL SAMPLES SHOWN            ");
-  t.PrintAt(25, 9, "P  TO PRINT ON PAPER");
 }
+
+}  // namespace
 
 void DrawReadingPage(Terminal& t, const DataTableContext& c, int page) {
   const ChartDataSet& block = c.block;

@@ -5,11 +5,13 @@
 #include <set>
 
 #include "charts/chart_errors.h"
+#include "charts/data_kind.h"
 #include "platform/core/clock.h"
 #include "platform/core/error.h"
 #include "platform/core/number_text.h"
 #include "platform/core/print_using.h"
 #include "platform/terminal/keys.h"
+#include "spcview/attribute_screen.h"
 #include "spcview/screen_charts.h"
 #include "spcview/spcview.h"
 
@@ -82,6 +84,7 @@ std::vector<RuleFinding> IndividualsFindings(const ChartDataSet& block,
 }
 
 std::vector<RuleFinding> ReportFindings(const ChartDataSet& block) {
+  if (InfoOf(block).attribute) return AttributeBlockFindings(block);
   const XbarRLimits limits = ComputeXbarRLimits(block);
   if (!AutomaticScalesHaveHeight(block, limits)) RaiseError(kErrDivisionByZero, "chart scale");
   std::vector<RuleFinding> all = XbarRFindings(block, limits);

@@ -20,7 +20,8 @@ namespace suite {
 std::vector<RuleFinding> XbarRFindings(const ChartDataSet& block, const XbarRLimits& limits);
 std::vector<RuleFinding> IndividualsFindings(const ChartDataSet& block,
                                              const IndividualLimits& limits);
-// Both, for the findings output of the report program: the Xbar and R findings first.
+// Both, for the findings output of the report program: the Xbar and R findings first; for
+// attribute data the findings of their chart.
 std::vector<RuleFinding> ReportFindings(const ChartDataSet& block);
 
 // The FINDINGS page over the chart on the screen: every finding, pages with PgDn and PgUp, P

@@ -39,7 +39,8 @@ bool PlottedOnXbar(const ChartDataSet& block, int s) {
   return !(IsDeletedStatus(status) && HidesDeletedSamples(block));
 }
 
-// The end of the sample axis: the smallest multiple of 25 not below the sample count.
+}  // namespace
+
 int SampleAxisMaximum(const ChartDataSet& block) {
   int n = SampleCountOf(block);
   int top = 25;
@@ -47,11 +48,13 @@ int SampleAxisMaximum(const ChartDataSet& block) {
   return top;
 }
 
-std::string Code(const std::string& code) {
+std::string ShownCode(const std::string& code) {
   std::string c = code;
   c.resize(2, ' ');
   return c;
 }
+
+namespace {
 
 // The vertical scales of the Xbar and R charts.
 struct XbarRScales {
@@ -150,8 +153,8 @@ bool SelectScales(Terminal& t, SpcviewState& s, const XbarRLimits& l, XbarRScale
   return true;
 }
 
-// The texts of the characteristic every chart screen carries on its first row and beside the
-// charts: the title, the date and the part lines.
+}  // namespace
+
 void DrawTitleAndPart(Terminal& t, const ChartDataSet& block) {
   const int length = static_cast<int>(block.ReportTitle.size());
   t.PrintAt(1, std::max<int>(1, RoundToInt((66 - length) / 2.0f)), block.ReportTitle);
@@ -178,6 +181,8 @@ std::string SampleNumbers(const ChartDataSet& block) {
                        static_cast<float>(block.LastSampleNo)};
   return FormatUsing("NO. #####  - NO. #####", v);
 }
+
+namespace {
 
 // One limit line with its label at column 42 of its text row; `mark` writes "'" at markColumn.
 void LimitLine(GraphicsScreen& g, Terminal& t, const CellGeometry& c, const PlotBox& box,
@@ -228,7 +233,7 @@ void PlotSamples(GraphicsScreen& g, Terminal& t, const SpcviewState& s, const Ce
       const std::string& status = block.SampleStatus[i];
       const bool drawn =
           IsCountedStatus(status) || (IsDeletedStatus(status) && ShowsDeletedSamples(block));
-      const std::string code = Code(codes[i]);
+      const std::string code = ShownCode(codes[i]);
       if (!drawn || code == "  ") continue;
       const int x = sampleX(i), y = box.ClampedY(value[i]);
       const int row = c.RowOf(y), col = c.ColumnOf(x) - 1;
@@ -240,13 +245,14 @@ void PlotSamples(GraphicsScreen& g, Terminal& t, const SpcviewState& s, const Ce
   // (codes stand one column left), unless the sample's code is shown there.
   for (int i = 1; i <= n && i < static_cast<int>(marks.size()); ++i) {
     if (marks[static_cast<size_t>(i)] == 0) continue;
-    if (codesShown && Code(codes[i]) != "  ") continue;
+    if (codesShown && ShownCode(codes[i]) != "  ") continue;
     const int x = sampleX(i), y = box.ClampedY(value[i]);
     t.PrintAt(c.RowOf(y), c.ColumnOf(x) + 1, std::to_string(marks[static_cast<size_t>(i)] % 10));
   }
 }
 
-// The numbers along the sample axis at axisY, labelled on labelRow.
+}  // namespace
+
 void SampleAxisLabels(GraphicsScreen& g, Terminal& t, const CellGeometry& c, const PlotBox& box,
                       int axisY, int labelRow, int top) {
   for (int k = 1; k <= 5; ++k) {
@@ -257,7 +263,6 @@ void SampleAxisLabels(GraphicsScreen& g, Terminal& t, const CellGeometry& c, con
   }
 }
 
-// The value axis: a tick and a value at steps `first` to `last` of the scale cut into `steps`.
 void ValueAxisLabels(GraphicsScreen& g, Terminal& t, const CellGeometry& c, const PlotBox& box,
                      const std::string& valueTemplate, int first, int last, int steps) {
   for (int k = first; k <= last; ++k) {
@@ -267,6 +272,8 @@ void ValueAxisLabels(GraphicsScreen& g, Terminal& t, const CellGeometry& c, cons
     g.Line(box.x0 - 3, y, box.x0 + 3, y);
   }
 }
+
+namespace {
 
 void DrawXbarChart(Terminal& t, const SpcviewState& s, const CellGeometry& c, const XbarRLimits& l,
                    const XbarRScales& sc, const PairedChartLabels& labels,

@@ -2,7 +2,11 @@
 // chart on the graphics screen.
 #pragma once
 
+#include <string>
+
 #include "charts/control_limits.h"
+#include "charts/plot_box.h"
+#include "platform/graphics/graphics_screen.h"
 #include "platform/terminal/terminal.h"
 #include "spcview/spcview_state.h"
 
@@ -44,5 +48,25 @@ bool AutomaticScalesHaveHeight(const ChartDataSet& block, const XbarRLimits& lim
 
 // The individual-measurements chart. Returns 0 with the chart on the screen.
 int ShowIndividualsChart(Terminal& t, SpcviewState& s);
+
+// Pieces every chart screen of the report program draws alike.
+// The end of the sample axis: the smallest multiple of 25 not below the sample count.
+int SampleAxisMaximum(const ChartDataSet& block);
+// A corrective-action code padded to its two characters.
+std::string ShownCode(const std::string& code);
+// The texts of the characteristic every chart screen carries on its first row and beside the
+// charts: the title, the date and the part lines.
+void DrawTitleAndPart(Terminal& t, const ChartDataSet& block);
+// The free header items from `firstRow` down at column `col`; an item with a blank label is left
+// out.
+void DrawHeaderItems(Terminal& t, const ChartDataSet& block, int firstRow, int col);
+// "NO. #####  - NO. #####" with the first and last sample numbers.
+std::string SampleNumbers(const ChartDataSet& block);
+// The numbers along the sample axis at axisY (a fifth of the axis apart), labelled on labelRow.
+void SampleAxisLabels(GraphicsScreen& g, Terminal& t, const CellGeometry& c, const PlotBox& box,
+                      int axisY, int labelRow, int top);
+// The value axis: a tick and a value at steps `first` to `last` of the scale cut into `steps`.
+void ValueAxisLabels(GraphicsScreen& g, Terminal& t, const CellGeometry& c, const PlotBox& box,
+                     const std::string& valueTemplate, int first, int last, int steps);
 
 }  // namespace suite

@@ -21,6 +21,7 @@
 #include "platform/runtime/launcher.h"
 #include "platform/terminal/keys.h"
 #include "platform/terminal/print_screen.h"
+#include "spcview/attribute_screen.h"
 #include "spcview/cell_option_screen.h"
 #include "spcview/data_table.h"
 #include "spcview/findings.h"
@@ -30,22 +31,23 @@
 namespace suite {
 namespace {
 
-// Menu selections after the "CAP" shift.
-enum Selection {
-  kDataTable = 1,
-  kXbarR = 2,
-  kIndividuals = 3,
-  kHistogram = 4,
-  kCapability = 5,
-  kNormal = 6,
-  kPlotting = 7,
-  kBatch = 8,
-};
+// The reports a menu item runs on SPCVIEW's own screens; the screens after them (the printout
+// keys, the findings page) depend on which it was.
+enum class Report { kDataTable, kXbarR, kIndividuals, kAttributeChart };
 
-// The report code of a capability module's menu item (kHistogram onwards).
-const char* CapabilityReportCode(int selection) {
-  return kCapabilityReports[selection - kHistogram].code;
-}
+struct MenuItem;
+using MenuAction = void (*)(Terminal& t, SpcviewState& s, const MenuItem& item);
+
+// One item of the REPORT SELECTION menu: the number typed for it (it stands on row number + 4),
+// its label, the counted samples it needs (0: none checked), what it runs, and the capability
+// module's report it starts, if any.
+struct MenuItem {
+  int number;
+  std::string label;
+  int needed;
+  MenuAction run;
+  const CapabilityReport* capability = nullptr;
+};
 
 [[noreturn]] void StartCapabilityModule(Terminal& t, SpcviewState& s, const char* report) {
   ShowReportNotice(t);
@@ -69,10 +71,81 @@ Key Upper(Key k) {
   return k;
 }
 
-// The menu. Sets selection and lastScan (59, 60 or 68 when a function key ended the input).
-void ShowMenu(Terminal& t, SpcviewState& s) {
+void RunReport(Terminal& t, SpcviewState& s, Report report);
+void BatchReporting(Terminal& t, SpcviewState& s);
+
+// The hooks of the menu items.
+void RunDataTableItem(Terminal& t, SpcviewState& s, const MenuItem&) {
+  RunReport(t, s, Report::kDataTable);
+}
+void RunXbarRItem(Terminal& t, SpcviewState& s, const MenuItem&) {
+  RunReport(t, s, Report::kXbarR);
+}
+void RunIndividualsItem(Terminal& t, SpcviewState& s, const MenuItem&) {
+  RunReport(t, s, Report::kIndividuals);
+}
+void RunAttributeChartItem(Terminal& t, SpcviewState& s, const MenuItem&) {
+  RunReport(t, s, Report::kAttributeChart);
+}
+// The histogram and the capability report ask for the cell options first; F2 there goes back to
+// the menu.
+void RunCellReportItem(Terminal& t, SpcviewState& s, const MenuItem& item) {
+  SetDefaultCells(s.block);
+  const bool histogram = item.capability == &kCapabilityReports[0];
+  int scanCode = AskCellOptions(t, s, histogram ? CellReport::kHistogram : CellReport::kCapability);
+  BuildCellOptions(s.block, s.cells);
+  if (scanCode == scan::kF2) return;
+  StartCapabilityModule(t, s, item.capability->code);
+}
+void RunCapabilityItem(Terminal& t, SpcviewState& s, const MenuItem& item) {
+  StartCapabilityModule(t, s, item.capability->code);
+}
+void RunPlottingItem(Terminal& t, SpcviewState& s, const MenuItem&) {
+  ShowReportNotice(t);
+  s.block.PlotMinimum1 = 2;
+  s.block.PlotMinimum2 = 2;
+  HandOff(t, s, "PENCHART");
+}
+void RunBatchItem(Terminal& t, SpcviewState& s, const MenuItem&) {
+  BatchReporting(t, s);
+}
+
+// The capability module's reports as menu items numbered from `first`.
+void AddCapabilityItems(std::vector<MenuItem>& items, int first) {
+  int number = first;
+  for (const CapabilityReport& report : kCapabilityReports) {
+    const bool cells = &report != &kCapabilityReports[2];
+    items.push_back(
+        {number++, report.label, 2, cells ? RunCellReportItem : RunCapabilityItem, &report});
+  }
+}
+
+// The menu of a data kind: readings ("CAP") have the data table and the capability reports;
+// attribute data the data table, their chart, plotting and batch reporting; measurements (and a
+// kind the suite does not know) every item.
+std::vector<MenuItem> MenuOf(const DataKindInfo& kind) {
+  std::vector<MenuItem> items{{1, "DATA TABLE", 1, RunDataTableItem}};
+  if (kind.readings) {
+    AddCapabilityItems(items, 2);
+    return items;
+  }
+  if (kind.attribute) {
+    items.push_back({2, std::string(kind.text) + " CHART", 2, RunAttributeChartItem});
+  } else {
+    items.push_back({2, "X BAR AND R CHARTS", 2, RunXbarRItem});
+    items.push_back({3, "INDIVIDUAL MEASUREMENTS CHART", 2, RunIndividualsItem});
+    AddCapabilityItems(items, 4);
+  }
+  items.push_back({7, "HP PLOTTING, PLOTTER/PRINTER", 0, RunPlottingItem});
+  items.push_back({8, "BATCH REPORTING", 2, RunBatchItem});
+  return items;
+}
+
+// The menu. Returns the item chosen and sets lastScan (59, 60 or 68 when a function key ended
+// the input, and no item then). A kind the suite does not know takes any number; one without an
+// item does nothing.
+const MenuItem* ShowMenu(Terminal& t, SpcviewState& s, const std::vector<MenuItem>& items) {
   const DataKindInfo& kind = InfoOf(s.block);
-  const bool cap = kind.readings;
   DrawChartScreen(t, s.block, s.colours, "REPORT SELECTION");
   t.PrintAt(13, 49, "<F1> NEXT CHARACTERISTIC");
   t.PrintAt(14, 49, "<F2> EXIT   <F10> QUICK EXIT");
@@ -83,32 +156,20 @@ void ShowMenu(Terminal& t, SpcviewState& s) {
     t.PrintAt(23, 49, "    available.               ");
     s.enhancedUnavailable = false;
   }
-  t.PrintAt(5, 2, "1. DATA TABLE");
-  int base = 2;
-  if (!cap) {
-    t.PrintAt(6, 2, "2. X BAR AND R CHARTS");
-    t.PrintAt(7, 2, "3. INDIVIDUAL MEASUREMENTS CHART");
-    t.PrintAt(11, 2, "7. HP PLOTTING, PLOTTER/PRINTER");
-    t.PrintAt(12, 2, "8. BATCH REPORTING");
-    base = 4;
-  }
-  int k = 0;
-  for (const CapabilityReport& report : kCapabilityReports) {
-    t.PrintAt(base + 4 + k, 2, std::to_string(base + k) + ". " + report.label);
-    ++k;
-  }
+  auto itemOf = [&](int n) -> const MenuItem* {
+    for (const MenuItem& item : items)
+      if (item.number == n) return &item;
+    return nullptr;
+  };
+  for (const MenuItem& item : items)
+    t.PrintAt(item.number + 4, 2, std::to_string(item.number) + ". " + item.label);
 
   const std::string endKeys{scan::kF1, scan::kF2, scan::kF10};
-  const std::optional<int> choice = AskMenuSelection(t, s, endKeys, [&](int n) {
-    return kind.lastMenuItem == 0 || (n >= 1 && n <= kind.lastMenuItem);
-  });
-  if (choice) s.selection = cap && *choice > 1 ? *choice + 2 : *choice;
-}
-
-// The count check: false (after the message and F1 or F2) when too few samples are counted.
-bool EnoughCounted(Terminal& t, SpcviewState& s) {
-  if (s.selection == kPlotting) return true;
-  return CountAllows(t, s.block, s.selection == kDataTable ? 1 : 2);
+  const std::optional<int> choice = AskMenuSelection(
+      t, s, endKeys, [&](int n) { return kind.lastMenuItem == 0 || itemOf(n) != nullptr; });
+  if (!choice) return nullptr;
+  s.selection = *choice;
+  return itemOf(*choice);
 }
 
 // The printout pop-up over a chart: the answer key in upper case. F2 only closes it.
@@ -130,8 +191,9 @@ Key PrintoutPopUp(Terminal& t, SpcviewState& s) {
 }
 
 // Waits on a report's screen for a printout or F2. Returns after F2 or a normal printout; the
-// enhanced printout hands off, or returns with the note set for the menu when GX is missing.
-void AfterReport(Terminal& t, SpcviewState& s, int report) {
+// enhanced printout (of a control chart: Xbar and R, or an attribute chart) hands off, or returns
+// with the note set for the menu when GX is missing.
+void AfterReport(Terminal& t, SpcviewState& s, Report report) {
   for (;;) {
     Key k = Upper(t.WaitKey());
     if (k == "P") {
@@ -146,7 +208,7 @@ void AfterReport(Terminal& t, SpcviewState& s, int report) {
       if (IsExtended(k) && k[1] == scan::kF2) continue;
     }
     if (IsExtended(k) && k[1] == scan::kF2) return;
-    if (k == "F" && report != kDataTable) {
+    if (k == "F" && report != Report::kDataTable) {
       ShowFindingsPage(t, s);
       continue;
     }
@@ -155,7 +217,7 @@ void AfterReport(Terminal& t, SpcviewState& s, int report) {
       if (DumpScreen(t, s, "\r\n\f")) return;
       continue;
     }
-    if (k == "E" && report == kXbarR) {
+    if (k == "E" && (report == Report::kXbarR || report == Report::kAttributeChart)) {
       if (!ProgramExists("GX")) {
         s.enhancedUnavailable = true;
         return;
@@ -167,16 +229,24 @@ void AfterReport(Terminal& t, SpcviewState& s, int report) {
   }
 }
 
-// Prints the Xbar and R charts of the current characteristic with ten empty lines after them,
-// then starts the capability module (batch reporting).
+// Prints the control chart of the current characteristic (the Xbar and R charts, or the attribute
+// chart) with ten empty lines after it and its FINDINGS page, then starts the capability module
+// (batch reporting).
 [[noreturn]] void PrintBatchCharts(Terminal& t, SpcviewState& s, bool fromMenu) {
   SetDefaultCells(s.block);
   if (fromMenu) ShowPlainNotice(t);
   if (fromMenu) StartBatchLog();
   // Readings kept for the capability reports alone have no control charts: their batch pages are
   // the capability module's.
-  const bool charts = !InfoOf(s.block).readings;
-  if (charts) ShowXbarRCharts(t, s);
+  const DataKindInfo& kind = InfoOf(s.block);
+  const bool charts = !kind.readings;
+  const std::string chartPage =
+      kind.attribute ? std::string(kind.text) + " CHART" : std::string("X BAR AND R CHARTS");
+  if (kind.attribute) {
+    ShowAttributeChart(t, s);
+  } else if (charts) {
+    ShowXbarRCharts(t, s);
+  }
   std::string emptyLines;
   for (int i = 0; i < 10; ++i) emptyLines += "\r\n";
   for (BatchPage page : kBatchPages) {
@@ -186,7 +256,7 @@ void AfterReport(Terminal& t, SpcviewState& s, int report) {
     if (page == BatchPage::kControlCharts) {
       if (PrintWithNote(
               t, s.colours, [&] { return PrintScreen(t, emptyLines); }, &where))
-        LogBatchPage(where, "X BAR AND R CHARTS");
+        LogBatchPage(where, chartPage);
     } else if (page == BatchPage::kFindings && !s.findings.empty()) {
       const std::string text = FindingsText(s);
       if (PrintWithNote(
@@ -223,11 +293,11 @@ void BatchReporting(Terminal& t, SpcviewState& s) {
   PrintBatchCharts(t, s, false);
 }
 
-// Runs menu items 1 to 3 and what follows them on their screens.
-void RunReport(Terminal& t, SpcviewState& s) {
+// Runs a report on SPCVIEW's own screens and what follows it there.
+void RunReport(Terminal& t, SpcviewState& s, Report report) {
   ClearMessageArea(t);
   int scanCode = 0;
-  if (s.selection == kDataTable) {
+  if (report == Report::kDataTable) {
     DataTableContext c = TableContext(s);
     auto print = [&] { PrintDataTable(t, s); };
     if (InfoOf(s.block).readings) {
@@ -237,14 +307,16 @@ void RunReport(Terminal& t, SpcviewState& s) {
       LoadCodes(t, s);
       scanCode = ShowSampleTable(t, c, print);
     }
-  } else if (s.selection == kXbarR) {
+  } else if (report == Report::kXbarR) {
     scanCode = ShowXbarRCharts(t, s);
+  } else if (report == Report::kAttributeChart) {
+    scanCode = ShowAttributeChart(t, s);
   } else {
     scanCode = ShowIndividualsChart(t, s);
   }
   s.lastScan = scanCode;
-  if (scanCode != scan::kF2) AfterReport(t, s, s.selection);
-  if (s.selection != kDataTable) LeaveChart(t, s);
+  if (scanCode != scan::kF2) AfterReport(t, s, report);
+  if (report != Report::kDataTable) LeaveChart(t, s);
 }
 
 }  // namespace
@@ -369,8 +441,9 @@ void RunReports(Terminal& t, SpcviewState& s) {
   // Where a printout the plotting program made for this program went.
   if (const std::string note = TakeCarriedNote(); !note.empty())
     t.ShowNote(note, note == kNotPrintedNote);
+  const std::vector<MenuItem> items = MenuOf(InfoOf(s.block));
   for (;;) {
-    ShowMenu(t, s);
+    const MenuItem* item = ShowMenu(t, s, items);
     if (s.lastScan == scan::kF1) {
       if (s.block.CharacteristicNo < s.block.CharacteristicCount)
         BackToDataManager(t, s, kHandOffNextCharacteristic);
@@ -378,36 +451,9 @@ void RunReports(Terminal& t, SpcviewState& s) {
     }
     if (s.lastScan == scan::kF2) BackToDataManager(t, s, kHandOffReturn);
     if (s.lastScan == scan::kF10) QuickExit(t, s);
-    if (!EnoughCounted(t, s)) continue;
-    switch (s.selection) {
-      case kBatch:
-        BatchReporting(t, s);
-        break;
-      case kHistogram:
-      case kCapability: {
-        SetDefaultCells(s.block);
-        const bool histogram = s.selection == kHistogram;
-        int scanCode =
-            AskCellOptions(t, s, histogram ? CellReport::kHistogram : CellReport::kCapability);
-        BuildCellOptions(s.block, s.cells);
-        if (scanCode == scan::kF2) break;
-        StartCapabilityModule(t, s, CapabilityReportCode(s.selection));
-      }
-      case kNormal:
-        StartCapabilityModule(t, s, CapabilityReportCode(s.selection));
-      case kPlotting:
-        ShowReportNotice(t);
-        s.block.PlotMinimum1 = 2;
-        s.block.PlotMinimum2 = 2;
-        HandOff(t, s, "PENCHART");
-      case kDataTable:
-      case kXbarR:
-      case kIndividuals:
-        RunReport(t, s);
-        break;
-      default:
-        break;
-    }
+    // The count check: after the message and F1 or F2, back to the menu.
+    if (item && item->needed > 0 && !CountAllows(t, s.block, item->needed)) continue;
+    if (item) item->run(t, s, *item);
   }
 }
 

@@ -46,6 +46,12 @@ std::string Cell(const CsvRow& row, size_t k) {
   return k < row.cells.size() ? row.cells[k] : "";
 }
 
+// The same without a copy, for the sample rows.
+const std::string& CellOf(const CsvRow& row, size_t k) {
+  static const std::string kEmpty;
+  return k < row.cells.size() ? row.cells[k] : kEmpty;
+}
+
 // A number as spreadsheets write it; with `decimalComma` (semicolon- and tab-separated files) a
 // comma is the decimal point.
 bool ParseReal(std::string_view v, bool decimalComma, float& value) {
@@ -133,6 +139,15 @@ bool AllEmpty(const CsvRow& row) {
 }
 
 const char* const kHeaderNames[] = {"DATE", "TIME", "COMMENT", "STATUS", "AVG CODE", "RNG CODE"};
+// Attribute kinds: one code a sample, then the COUNT and the SIZE (C data may leave SIZE out).
+const char* const kAttributeHeaderNames[] = {"DATE", "TIME",  "COMMENT", "STATUS",
+                                             "CODE", "COUNT", "SIZE"};
+constexpr size_t kAttributeCountColumn = 5;
+constexpr size_t kAttributeSizeColumn = 6;
+
+bool IsWhole(float value) {
+  return value == static_cast<float>(static_cast<int64_t>(value));
+}
 
 // The reader's state while it goes through the rows: which part of the file it is in and what
 // the current part has given so far. Each kind of row has its handler; each returns false with
@@ -157,6 +172,13 @@ struct Parser {
   int headers = 0;
   bool hasPartFile = false;
   bool hasKind = false, hasDigits = false, hasHeader = false, hasNominal = false, hasSpec = false;
+  // Attribute kinds: the lines of the STANDARD and OPPORTUNITIES rows (0 when not given), checked
+  // against the kind at the header row; whether the header row has SIZE; the first sample's SIZE
+  // cell, which every sample of NP and C data repeats.
+  int standardLine = 0, opportunitiesLine = 0;
+  bool hasSizeColumn = false;
+  std::string firstSize;
+  int firstSizeLine = 0;
 
   bool Fail(const std::string& what) {
     message = file + ": line " + std::to_string(line) + ": " + what;
@@ -170,7 +192,11 @@ struct Parser {
   bool StudyRow(const std::string& key, const CsvRow& row);
   bool CharacteristicRow(const std::string& key, const CsvRow& row);
   bool HeaderRow(const CsvRow& row);
+  bool AttributeHeaderRow(const CsvRow& row);
   bool SampleRow(const CsvRow& row);
+  bool SampleStart(const CsvRow& row, StudySample& s);
+  bool AttributeValues(const CsvRow& row, StudySample& s);
+  bool KeepSample(const StudySample& s);
   bool Finish();
   bool Real(const std::string& cell, float& value) const {
     return ParseOptionalReal(cell, decimalComma, value);
@@ -228,6 +254,9 @@ bool Parser::StartCharacteristic(const CsvRow& row) {
   state = kSectionRows;
   given.clear();
   hasKind = hasDigits = hasHeader = hasNominal = hasSpec = false;
+  standardLine = opportunitiesLine = firstSizeLine = 0;
+  hasSizeColumn = false;
+  firstSize.clear();
   return true;
 }
 
@@ -357,6 +386,14 @@ bool Parser::CharacteristicRow(const std::string& key, const CsvRow& row) {
     if (!Date(c.studyDate)) return Fail("STUDY DATE cannot be read: " + v + DayFirstHint(v));
   } else if (key == "COMMENT") {
     c.comment = v;
+  } else if (key == "STANDARD") {
+    if (!Real(v, c.standard) || IsNotGiven(c.standard) || !(c.standard > 0))
+      return Fail("STANDARD must be a number above 0");
+    standardLine = line;
+  } else if (key == "OPPORTUNITIES") {
+    if (!Real(v, c.opportunities) || IsNotGiven(c.opportunities) || !(c.opportunities > 0))
+      return Fail("OPPORTUNITIES must be a number above 0");
+    opportunitiesLine = line;
   } else if (key == "DATE") {
     return HeaderRow(row);
   } else {
@@ -369,6 +406,13 @@ bool Parser::CharacteristicRow(const std::string& key, const CsvRow& row) {
 bool Parser::HeaderRow(const CsvRow& row) {
   Characteristic& c = study.characteristics.back();
   if (!hasKind) return Fail("KIND row missing before the header row");
+  if (IsAttributeKind(c.kind)) return AttributeHeaderRow(row);
+  for (int at : {standardLine, opportunitiesLine}) {
+    if (at == 0) continue;
+    line = at;
+    return Fail(std::string(at == standardLine ? "STANDARD" : "OPPORTUNITIES") +
+                " is for P, NP, C and U data");
+  }
   for (size_t k = 0; k < 6; ++k) {
     if (Upper(Cell(row, k)) != kHeaderNames[k])
       return Fail("header row must start DATE,TIME,COMMENT,STATUS,AVG CODE,RNG CODE");
@@ -386,8 +430,117 @@ bool Parser::HeaderRow(const CsvRow& row) {
   return true;
 }
 
+// The header row of attribute data, DATE,TIME,COMMENT,STATUS,CODE,COUNT,SIZE (SIZE may be left
+// out for C data); the rows STANDARD and OPPORTUNITIES are checked here, where the kind is known.
+bool Parser::AttributeHeaderRow(const CsvRow& row) {
+  Characteristic& c = study.characteristics.back();
+  const std::string kind(DataKindText(c.kind));
+  size_t last = row.cells.size();
+  while (last > 0 && row.cells[last - 1].empty()) --last;
+  const bool sizeOptional = c.kind == DataKind::kC;
+  bool fits = last == 7 || (sizeOptional && last == 6);
+  for (size_t k = 0; k < last && fits; ++k) fits = Upper(row.cells[k]) == kAttributeHeaderNames[k];
+  if (!fits)
+    return Fail("header row of " + kind + " data must be DATE,TIME,COMMENT,STATUS,CODE,COUNT" +
+                (sizeOptional ? "[,SIZE]" : ",SIZE"));
+  if (standardLine != 0 && c.kind == DataKind::kP && !(c.standard < 1)) {
+    line = standardLine;
+    return Fail("STANDARD of P data must lie below 1 (a proportion)");
+  }
+  hasSizeColumn = last == 7;
+  c.width = 2;
+  hasHeader = true;
+  state = kSampleRows;
+  return true;
+}
+
+// The cells every sample row has: date, time, comment and status (the codes are the kind's).
+bool Parser::SampleStart(const CsvRow& row, StudySample& s) {
+  const std::string& date = CellOf(row, 0);
+  s.line = row.line;
+  s.date = date;
+  if (!Date(s.date)) return Fail("the date cannot be read: " + date + DayFirstHint(date));
+  s.time = CellOf(row, 1);
+  if (!s.time.empty() && !ReadStudyTime(s.time, s.time))
+    return Fail("the time cannot be read: " + CellOf(row, 1));
+  s.comment = CellOf(row, 2);
+  const std::string& status = CellOf(row, 3);
+  if (status.empty() || IsKey(status, "T")) {
+    s.status = "T";
+  } else if (IsKey(status, "F")) {
+    s.status = "F";
+  } else if (IsKey(status, "S")) {
+    s.status = "S";
+  } else {
+    return Fail("STATUS must be T, F, S or empty");
+  }
+  return true;
+}
+
+// COUNT and SIZE of an attribute sample: a count is a whole number, 0 or more; a size is above 0,
+// whole for P and NP (units inspected), the count no more than it for P and NP; NP and C data
+// have one size for every sample.
+bool Parser::AttributeValues(const CsvRow& row, StudySample& s) {
+  const Characteristic& c = study.characteristics.back();
+  const size_t columns = hasSizeColumn ? 7 : 6;
+  for (size_t k = columns; k < row.cells.size(); ++k) {
+    if (!row.cells[k].empty()) return Fail("more cells than the header row has columns");
+  }
+  s.avgCode = CellOf(row, 4);
+  s.rngCode.clear();
+  if (s.avgCode.size() > 2) return Fail("a corrective-action code has at most 2 characters");
+  const std::string countCell = Cell(row, kAttributeCountColumn);
+  float count = 0;
+  if (!ParseReal(countCell, decimalComma, count))
+    return Fail("COUNT is not a number: " + countCell);
+  if (count < 0) return Fail("COUNT is below 0: " + countCell);
+  if (!IsWhole(count)) return Fail("COUNT is not a whole number: " + countCell);
+  std::string sizeCell = hasSizeColumn ? Cell(row, kAttributeSizeColumn) : "1";
+  if (sizeCell.empty()) {
+    if (c.kind != DataKind::kC) return Fail("SIZE is missing");
+    sizeCell = "1";
+  }
+  float size = 0;
+  if (!ParseReal(sizeCell, decimalComma, size)) return Fail("SIZE is not a number: " + sizeCell);
+  if (!(size > 0)) return Fail("SIZE is not above 0: " + sizeCell);
+  const bool defectives = c.kind == DataKind::kP || c.kind == DataKind::kNp;
+  if (defectives) {
+    if (!IsWhole(size)) return Fail("SIZE is not a whole number: " + sizeCell);
+    if (count > size) return Fail("COUNT " + countCell + " is above SIZE " + sizeCell);
+  }
+  if (c.kind == DataKind::kNp || c.kind == DataKind::kC) {
+    if (firstSizeLine == 0) {
+      firstSize = sizeCell;
+      firstSizeLine = line;
+    } else {
+      float first = 0;
+      ParseReal(firstSize, decimalComma, first);
+      if (size != first)
+        return Fail("SIZE " + sizeCell + " differs from " + firstSize + " in line " +
+                    std::to_string(firstSizeLine) + " (" + std::string(DataKindText(c.kind)) +
+                    " data take one size)");
+    }
+    if (c.kind == DataKind::kNp && c.standard > 0 && !(c.standard < size))
+      return Fail("STANDARD is not below the SIZE " + sizeCell);
+  }
+  s.values.assign({count, size});
+  return true;
+}
+
 bool Parser::SampleRow(const CsvRow& row) {
   Characteristic& c = study.characteristics.back();
+  if (IsAttributeKind(c.kind)) {
+    // A row without a COUNT (a sheet filled with dates or sizes ahead of the samples) is no
+    // sample.
+    if (CellOf(row, kAttributeCountColumn).empty()) {
+      ++c.emptyRows;
+      return true;
+    }
+    if (c.sampleCount == kMaxStudySamples) return Fail("more than 32767 samples");
+    if (!SampleStart(row, sample) || !AttributeValues(row, sample)) return false;
+    if (sample.status == "T") c.countedReadings += 2;
+    return KeepSample(sample);
+  }
   // A row without any measurement (a sheet filled ahead of the samples) is no sample.
   bool anyMeasurement = false;
   for (size_t k = 6; k < row.cells.size() && !anyMeasurement; ++k)
@@ -398,28 +551,9 @@ bool Parser::SampleRow(const CsvRow& row) {
   }
   // Refused at the first row beyond the limit, before the rest of the file is read.
   if (c.sampleCount == kMaxStudySamples) return Fail("more than 32767 samples");
-  static const std::string kEmpty;
-  auto cell = [&](size_t k) -> const std::string& {
-    return k < row.cells.size() ? row.cells[k] : kEmpty;
-  };
+  auto cell = [&](size_t k) -> const std::string& { return CellOf(row, k); };
   StudySample& s = sample;
-  s.line = row.line;
-  s.date = cell(0);
-  if (!Date(s.date)) return Fail("the date cannot be read: " + cell(0) + DayFirstHint(cell(0)));
-  s.time = cell(1);
-  if (!s.time.empty() && !ReadStudyTime(s.time, s.time))
-    return Fail("the time cannot be read: " + cell(1));
-  s.comment = cell(2);
-  const std::string& status = cell(3);
-  if (status.empty() || IsKey(status, "T")) {
-    s.status = "T";
-  } else if (IsKey(status, "F")) {
-    s.status = "F";
-  } else if (IsKey(status, "S")) {
-    s.status = "S";
-  } else {
-    return Fail("STATUS must be T, F, S or empty");
-  }
+  if (!SampleStart(row, s)) return false;
   s.avgCode = cell(4);
   s.rngCode = cell(5);
   if (s.avgCode.size() > 2 || s.rngCode.size() > 2)
@@ -443,6 +577,12 @@ bool Parser::SampleRow(const CsvRow& row) {
     if (InfoOf(c.kind).readings && c.countedReadings > kMaxReadings)
       return Fail("more than 1000 readings");
   }
+  return KeepSample(s);
+}
+
+// Counts the sample and its codes, and keeps it when the characteristic keeps its samples.
+bool Parser::KeepSample(const StudySample& s) {
+  Characteristic& c = study.characteristics.back();
   if (!s.avgCode.empty() || !s.rngCode.empty()) {
     c.codes.resize(4 * static_cast<size_t>(c.sampleCount), '\0');
     c.codes.append(s.avgCode).append(2 - s.avgCode.size(), '\0');

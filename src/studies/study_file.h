@@ -19,7 +19,8 @@ struct StudySample {
   std::string date, time, comment;
   std::string status = "T";  // "T" counted, "F" deleted, "S" skipped
   std::string avgCode, rngCode;
-  std::vector<float> values;  // the measurements; kNotGiven for SKIP or an empty cell
+  // The measurements, kNotGiven for SKIP or an empty cell; for attribute kinds COUNT and SIZE.
+  std::vector<float> values;
 };
 
 struct Characteristic {
@@ -36,7 +37,12 @@ struct Characteristic {
   std::string ruleSet;  // the run tests' rule set: empty (the suite's own), "WECO" or "NELSON"
   bool showDeleted = true;
   std::string studyDate, comment;
-  int width = 0;  // measurement columns of the header row
+  // Attribute kinds: the known centre of the chart (STANDARD) and the opportunities for a defect
+  // on one unit (OPPORTUNITIES), each 0 when not given.
+  float standard = 0, opportunities = 0;
+  // The measurement columns of the header row; for attribute kinds 2, the sample's values being
+  // its COUNT and SIZE (a SIZE of 1 for C data without the column).
+  int width = 0;
   // The sample rows, when the study was read with them (ParseStudy's `keep`): all of them, or,
   // for "CTL" and "MVG" data read for loading, the 100 that go into the block; `firstKept` is the
   // sample number of samples[0]. The counts and the codes below are there for every

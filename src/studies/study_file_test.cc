@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 
+#include "charts/attribute_chart.h"
 #include "charts/chart_block_text.h"
 #include "studies/study_dates.h"
 #include "studies/study_load.h"
@@ -288,6 +289,125 @@ TEST(StudyFile, LoadingKeepsOnlyTheBlocksSamples) {
   ASSERT_TRUE(ParseStudy(text, "S.CSV", fromTwenty, message, 1, 20));
   EXPECT_FALSE(HoldsSamplesFor(fromTwenty.characteristics[0], 0));  // the default needs 151 on
   EXPECT_THROW(LoadCharacteristic(fromTwenty, 1, 0), std::logic_error);
+}
+
+// Attribute studies: the header row of each kind, the STANDARD and OPPORTUNITIES rows, and every
+// sample refused with its line.
+TEST(StudyFile, AttributeRowsAndTheirRefusals) {
+  const std::string pHeader = "DATE,TIME,COMMENT,STATUS,CODE,COUNT,SIZE\n";
+  const std::string cHeader = "DATE,TIME,COMMENT,STATUS,CODE,COUNT\n";
+  struct Case {
+    std::string text, message;
+  } cases[] = {
+      {HeadOfKind("P") + pHeader + ",,,,,3,50\n,,,,A1,0,40\n", ""},
+      {HeadOfKind("P") + cHeader,
+       "S.CSV: line 7: header row of P data must be DATE,TIME,COMMENT,STATUS,CODE,COUNT,SIZE"},
+      {HeadOfKind("U") + kHeader,
+       "S.CSV: line 7: header row of U data must be DATE,TIME,COMMENT,STATUS,CODE,COUNT,SIZE"},
+      {HeadOfKind("C") + "DATE,TIME,COMMENT,STATUS,CODE,COUNT,SIZE,X\n",
+       "S.CSV: line 7: header row of C data must be DATE,TIME,COMMENT,STATUS,CODE,COUNT[,SIZE]"},
+      {HeadOfKind("C") + cHeader + ",,,,,3\n,,,,,0\n", ""},
+      {HeadOfKind("C") + pHeader + ",,,,,3,2\n,,,,,0,2\n", ""},
+      {HeadOfKind("C") + pHeader + ",,,,,3,2\n,,,,,0,2.5\n",
+       "S.CSV: line 9: SIZE 2.5 differs from 2 in line 8 (C data take one size)"},
+      {HeadOfKind("NP") + pHeader + ",,,,,3,50\n,,,S,,1,40\n",
+       "S.CSV: line 9: SIZE 40 differs from 50 in line 8 (NP data take one size)"},
+      {HeadOfKind("U") + pHeader + ",,,,,3,2.5\n,,,,,7,4\n", ""},
+      // Each value at its bound and one past it.
+      {HeadOfKind("P") + pHeader + ",,,,,50,50\n", ""},
+      {HeadOfKind("P") + pHeader + ",,,,,51,50\n", "S.CSV: line 8: COUNT 51 is above SIZE 50"},
+      {HeadOfKind("NP") + pHeader + ",,,,,51,50\n", "S.CSV: line 8: COUNT 51 is above SIZE 50"},
+      {HeadOfKind("U") + pHeader + ",,,,,51,50\n", ""},
+      {HeadOfKind("C") + cHeader + ",,,,,-1\n", "S.CSV: line 8: COUNT is below 0: -1"},
+      {HeadOfKind("C") + cHeader + ",,,,,1.5\n", "S.CSV: line 8: COUNT is not a whole number: 1.5"},
+      {HeadOfKind("C") + cHeader + ",,,,,x\n", "S.CSV: line 8: COUNT is not a number: x"},
+      {HeadOfKind("U") + pHeader + ",,,,,1,0\n", "S.CSV: line 8: SIZE is not above 0: 0"},
+      {HeadOfKind("U") + pHeader + ",,,,,1,-2\n", "S.CSV: line 8: SIZE is not above 0: -2"},
+      {HeadOfKind("U") + pHeader + ",,,,,1,ten\n", "S.CSV: line 8: SIZE is not a number: ten"},
+      {HeadOfKind("U") + pHeader + ",,,,,1,\n", "S.CSV: line 8: SIZE is missing"},
+      {HeadOfKind("P") + pHeader + ",,,,,1,2.5\n",
+       "S.CSV: line 8: SIZE is not a whole number: 2.5"},
+      {HeadOfKind("C") + cHeader + ",,,,,1,4\n",
+       "S.CSV: line 8: more cells than the header row has columns"},
+      {HeadOfKind("C") + cHeader + ",,,,ABC,1\n",
+       "S.CSV: line 8: a corrective-action code has at most 2 characters"},
+      // STANDARD and OPPORTUNITIES, checked against the kind.
+      {HeadOfKind("P") + "STANDARD,0.02\nOPPORTUNITIES,4\n" + pHeader, ""},
+      {HeadOfKind("P") + "STANDARD,1\n" + pHeader,
+       "S.CSV: line 7: STANDARD of P data must lie below 1 (a proportion)"},
+      {HeadOfKind("C") + "STANDARD,1\n" + cHeader, ""},
+      {HeadOfKind("C") + "STANDARD,0\n" + cHeader,
+       "S.CSV: line 7: STANDARD must be a number above 0"},
+      {HeadOfKind("C") + "STANDARD,\n" + cHeader,
+       "S.CSV: line 7: STANDARD must be a number above 0"},
+      {HeadOfKind("U") + "OPPORTUNITIES,-1\n" + pHeader,
+       "S.CSV: line 7: OPPORTUNITIES must be a number above 0"},
+      {HeadOfKind("NP") + "STANDARD,49.5\n" + pHeader + ",,,,,1,50\n", ""},
+      {HeadOfKind("NP") + "STANDARD,50\n" + pHeader + ",,,,,1,50\n",
+       "S.CSV: line 9: STANDARD is not below the SIZE 50"},
+      {kHead + "STANDARD,2\n" + kHeader, "S.CSV: line 7: STANDARD is for P, NP, C and U data"},
+      {kHead + "OPPORTUNITIES,2\n" + kHeader,
+       "S.CSV: line 7: OPPORTUNITIES is for P, NP, C and U data"},
+  };
+  for (const auto& c : cases) {
+    for (int keep : {kKeepAllSamples, kKeepNoSamples}) {
+      Study study;
+      EXPECT_EQ(Parse(c.text, study, keep), c.message) << c.text;
+    }
+  }
+}
+
+// An attribute study loads its COUNT and SIZE into their slots, the statistic as the sample's
+// average, the centre from the counted samples, the standard and the opportunities; a row without
+// a COUNT is no sample, a C study without SIZE inspects one unit a sample.
+TEST(StudyFile, AttributeStudiesLoad) {
+  const std::string pText = HeadOfKind("p") + "STANDARD,0.05\nOPPORTUNITIES,3\n" +
+                            "DATE,TIME,COMMENT,STATUS,CODE,COUNT,SIZE\n"
+                            "01-05-2026,08:00,,,A1,4,100\n"
+                            "01-06-2026,08:00,AHEAD,,,,200\n"
+                            "01-07-2026,08:00,,F,,10,200\n"
+                            "01-08-2026,08:00,,,,2,50\n";
+  Study p;
+  ASSERT_EQ(Parse(pText, p), "");
+  EXPECT_EQ(p.characteristics[0].emptyRows, 1);
+  EXPECT_EQ(p.characteristics[0].AverageCode(0), "A1");
+  const ChartDataSet block = LoadCharacteristic(p, 1, 0);
+  EXPECT_EQ(block.DataKind, "P");
+  EXPECT_EQ(block.SampleCount, 3);
+  EXPECT_EQ(block.ActiveCount, 2);
+  EXPECT_EQ(block.SubgroupSize, 2);
+  EXPECT_EQ(block.Measurement[2][kAttributeCountSlot], 10.0f);
+  EXPECT_EQ(block.Measurement[2][kAttributeSizeSlot], 200.0f);
+  EXPECT_FLOAT_EQ(block.SampleAverage[1], 0.04f);
+  EXPECT_FLOAT_EQ(block.SampleAverage[2], 0.05f);
+  EXPECT_FLOAT_EQ(block.GrandAverage, 6.0f / 150.0f);  // the deleted sample left out
+  EXPECT_EQ(block.AverageRange, 0.0f);
+  EXPECT_FLOAT_EQ(block.CentreStandard, 0.05f);
+  EXPECT_FLOAT_EQ(block.Opportunities, 3.0f);
+
+  Study c;
+  ASSERT_EQ(Parse(HeadOfKind("C") + "DATE,TIME,COMMENT,STATUS,CODE,COUNT\n,,,,,3\n,,,,,6\n", c),
+            "");
+  const ChartDataSet cBlock = LoadCharacteristic(c, 1, 0);
+  EXPECT_EQ(cBlock.Measurement[1][kAttributeSizeSlot], 1.0f);
+  EXPECT_FLOAT_EQ(cBlock.GrandAverage, 4.5f);
+  EXPECT_EQ(cBlock.CentreStandard, 0.0f);
+}
+
+// A long attribute study asks for its first sample as measurement studies do.
+TEST(StudyFile, LongAttributeStudiesTakeAHundredFromTheFirstAskedFor) {
+  std::string text = HeadOfKind("NP") + "DATE,TIME,COMMENT,STATUS,CODE,COUNT,SIZE\n";
+  for (int s = 1; s <= 130; ++s) text += ",,,,," + std::to_string(s % 9) + ",20\n";
+  Study study;
+  std::string message;
+  ASSERT_TRUE(ParseStudy(text, "S.CSV", study, message, 1, 11)) << message;
+  const Characteristic& c = study.characteristics[0];
+  EXPECT_TRUE(NeedsFirstSample(c));
+  EXPECT_EQ(DefaultFirstSample(c), 31);
+  const ChartDataSet block = LoadCharacteristic(study, 1, 11);
+  EXPECT_EQ(block.FirstSampleNo, 11);
+  EXPECT_EQ(block.LastSampleNo, 110);
+  EXPECT_EQ(block.Measurement[1][kAttributeCountSlot], 2.0f);  // sample 11
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "charts/action_codes.h"
+#include "charts/attribute_chart.h"
 #include "charts/chart_statistics.h"
 #include "platform/core/error.h"
 #include "platform/files/atomic_replace.h"
@@ -73,6 +74,8 @@ void FillCharacteristic(const Study& study, const Characteristic& c, ChartDataSe
   block.DisplayFlags = std::string(c.showDeleted ? "T" : "F") + (study.HasCodes() ? "" : "N");
   block.PlotMinimum1 = 2;
   block.PlotMinimum2 = 2;
+  block.CentreStandard = c.standard;
+  block.Opportunities = c.opportunities;
 }
 
 // Average and range of the given measurements of one sample (0 and 0 when none is given).
@@ -89,6 +92,36 @@ void AverageAndRange(const std::vector<float>& values, float& average, float& ra
   }
   average = n > 0 ? sum / static_cast<float>(n) : 0.0f;
   range = n > 0 ? hi - lo : 0.0f;
+}
+
+// Attribute samples: COUNT and SIZE in their slots, SampleAverage the plotted statistic,
+// SampleRange 0; GrandAverage the centre the counted samples give (sum of counts over sum of
+// sizes for P and U, the mean count for NP and C), AverageRange 0.
+void LoadAttributeSamples(const Characteristic& c, ChartDataSet& block) {
+  double counts = 0, sizes = 0;
+  int active = 0;
+  for (int s = 1; s <= block.SampleCount; ++s) {
+    const std::vector<float>& v =
+        c.samples[static_cast<size_t>(block.FirstSampleNo - c.firstKept + s - 1)].values;
+    block.Measurement[s][kAttributeCountSlot] = v.at(0);
+    block.Measurement[s][kAttributeSizeSlot] = v.at(1);
+    block.SampleAverage[s] = AttributeValue(c.kind, v[0], v[1]);
+    block.SampleRange[s] = 0;
+    if (IsCountedStatus(block.SampleStatus[s])) {
+      ++active;
+      counts += v[0];
+      sizes += v[1];
+    }
+  }
+  block.ActiveCount = static_cast<int16_t>(active);
+  double centre = 0;
+  if (c.kind == DataKind::kP || c.kind == DataKind::kU) {
+    centre = sizes > 0 ? counts / sizes : 0;
+  } else if (active > 0) {
+    centre = counts / active;
+  }
+  block.GrandAverage = static_cast<float>(centre);
+  block.AverageRange = 0;
 }
 
 void LoadSamples(const Characteristic& c, int first, ChartDataSet& block) {
@@ -108,6 +141,7 @@ void LoadSamples(const Characteristic& c, int first, ChartDataSet& block) {
     block.SampleTime[s] = in.time;
     block.SampleComment[s] = Cut(in.comment, kCommentRoom);
     block.SampleStatus[s] = in.status;
+    if (IsAttributeKind(c.kind)) continue;  // filled below
     for (int j = 1; j <= block.SubgroupSize && j <= static_cast<int>(in.values.size()); ++j)
       block.Measurement[s][j] = in.values[static_cast<size_t>(j - 1)];
     AverageAndRange(in.values, block.SampleAverage[s], block.SampleRange[s]);
@@ -117,6 +151,10 @@ void LoadSamples(const Characteristic& c, int first, ChartDataSet& block) {
       sumAverage += block.SampleAverage[s];
       sumRange += block.SampleRange[s];
     }
+  }
+  if (IsAttributeKind(c.kind)) {
+    LoadAttributeSamples(c, block);
+    return;
   }
   if (individuals) {
     // Moving ranges of two against the previous counted sample; the first counted has none.

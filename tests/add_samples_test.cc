@@ -47,7 +47,8 @@ TEST(AddSamples, FormTypesThreeSubgroupsIntoEachDialect) {
     std::string before;  // what the rows go in before; empty: the end of the file
     std::vector<std::string> notes;
   } cases[] = {
-      {kSemicolonStudy, kThreeSubgroups,
+      {kSemicolonStudy,
+       kThreeSubgroups,
        "23.12.2026;08:30;;T;;;25,01;25,03;24,99\r\n"
        "23.12.2026;08:30;SHIFT B;T;;;25,00;25,02;25,01\r\n"
        "23.12.2026;08:30;;S;;;25,21;25,20;25,22\r\n",
@@ -143,7 +144,11 @@ TEST(AddSamples, CommandLineStatuses) {
        "chart,rule,first,last\nXBAR,WECO 1,3,3\n",
        "",
        "24.12.2026;21:05;NEW TOOL;T;;;25,3;25,3;25,3\r\n"},
-      {{"S.CSV", "2", "--add", "4,6"}, 0, "chart,rule,first,last\n", "", "23.12.2026;08:30;;T;;;4,6\r\n"},
+      {{"S.CSV", "2", "--add", "4,6"},
+       0,
+       "chart,rule,first,last\n",
+       "",
+       "23.12.2026;08:30;;T;;;4,6\r\n"},
       {{"S.CSV", "1", "--add", "25;25"}, 2, "", "CHARTMGR: S.CSV: TOO FEW READINGS: 2 OF 3\n", ""},
       {{"S.CSV", "1", "--add", "25;25;25;25"},
        2,
@@ -155,7 +160,11 @@ TEST(AddSamples, CommandLineStatuses) {
        "",
        "CHARTMGR: S.CSV: X2 IS NOT A NUMBER: abc\n",
        ""},
-      {{"S.CSV", "3", "--add", "25"}, 2, "", "CHARTMGR: S.CSV: no characteristic 3 (the study has 2)\n", ""},
+      {{"S.CSV", "3", "--add", "25"},
+       2,
+       "",
+       "CHARTMGR: S.CSV: no characteristic 3 (the study has 2)\n",
+       ""},
       {{"S.CSV", "1", "--add", "25;25;25", "--date", "12.31.2026"},
        2,
        "",
@@ -183,6 +192,28 @@ TEST(AddSamples, CommandLineStatuses) {
     EXPECT_EQ(ws.Read("S.CSV"), expected);
     EXPECT_EQ(ws.Read("BAD.CSV"), "STUDY,1\nVOLUME,V\n");
   }
+}
+
+// Attribute data take a COUNT and a SIZE; a COUNT alone on the command line takes the SIZE before.
+TEST(AddSamples, AttributeSubgroupsTakeCountAndSize) {
+  const std::string study =
+      "STUDY,8\nVOLUME,L1\nPART FILE,5\nCHARACTERISTIC,DEFECTIVES\nKIND,P\nDIGITS,1,3\n"
+      "RULES,WECO\nDATE,TIME,COMMENT,STATUS,CODE,COUNT,SIZE\n"
+      "12-14-2026,07:00,,,,4,100\n12-15-2026,07:00,,,,6,100\n12-16-2026,07:00,,,,4,100\n"
+      "12-17-2026,07:00,,,,6,100\n12-18-2026,07:00,,,,4,100\n12-19-2026,07:00,,,,6,100\n"
+      "12-20-2026,07:00,,,,4,100\n12-21-2026,07:00,,,,6,100\n";
+  Workspace ws;
+  ws.Write("P.CSV", study);
+  RunResult form =
+      ws.Run("CHARTMGR", "1{Enter}{F4}1{Enter}5{Enter}120{Enter}{Enter}{Enter}{Snap}", kNow);
+  ASSERT_GE(form.screens.size(), 1u);
+  EXPECT_NE(form.screens[0].Text().find("COUNT:"), std::string::npos);
+  EXPECT_NE(form.screens[0].Text().find("SAMPLE 9 SAVED"), std::string::npos)
+      << form.screens[0].Text();
+  RunResult added = ws.Run("CHARTMGR", "", kNow, {"P.CSV", "1", "--add", "30"});
+  EXPECT_EQ(added.status, 1) << added.errors;
+  EXPECT_EQ(added.output, "chart,rule,first,last\nP,WECO 1,10,10\n");
+  EXPECT_EQ(ws.Read("P.CSV"), study + "12-23-2026,08:30,,T,,5,120\n12-23-2026,08:30,,T,,30,120\n");
 }
 
 }  // namespace

@@ -16,8 +16,7 @@ namespace {
 std::vector<RuleFinding> ChartsFindings(const ChartDataSet& block) {
   const RuleSet set = RuleSetOf(block);
   const DataKind kind = DataKindOf(block);
-  if (IsAttributeKind(kind))
-    return ChartFindings(set, StandardizedRuleChart(AttributeChartOf(block)));
+  if (IsAttributeKind(kind)) return AttributeFindings(set, AttributeChartOf(block));
   if (InfoOf(kind).readings) return {};
   if (InfoOf(kind).individuals) {
     ChartDataSet work = block;

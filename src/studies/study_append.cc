@@ -173,9 +173,13 @@ struct Section {
   bool atEnd = false;    // the new row is the file's last
   std::vector<bool> headerQuoted, lastQuoted;
   bool hasSample = false;
+  // The first value column: the measurements after the two code columns, or, for attribute data,
+  // the COUNT after their one code column.
+  size_t firstValue = 6;
+  std::string lastSize;  // attribute data: the SIZE cell of the last sample row
 };
 
-bool FindSection(std::string_view text, char separator, int number, Section& s,
+bool FindSection(std::string_view text, char separator, int number, bool attribute, Section& s,
                  std::string& message) {
   std::vector<CsvRow> rows;
   if (!ReadCsv(text, rows, message, separator)) return false;
@@ -198,22 +202,32 @@ bool FindSection(std::string_view text, char separator, int number, Section& s,
         if (characteristic == number) {
           s.headerLine = rows[r].line;
           for (const auto& c : cells) s.header.push_back(Upper(c));
-          while (s.header.size() > 6 && s.header.back().empty()) s.header.pop_back();
+          while (!s.header.empty() && s.header.back().empty()) s.header.pop_back();
+          if (attribute) {
+            auto count = std::find(s.header.begin(), s.header.end(), "COUNT");
+            s.firstValue = static_cast<size_t>(count - s.header.begin());
+          }
           lastRow = r;
         }
       }
       continue;
     }
+    // A sample row as the reader takes one: a measurement given, or for attribute data a COUNT
+    // (the date of another section's row serves as an example of the file's dates either way).
     bool any = false;
-    for (size_t k = 6; k < cells.size(); ++k) any = any || !cells[k].empty();
+    const bool ours = characteristic == number;
+    const size_t from = ours ? s.firstValue : 5;
+    for (size_t k = from; k < cells.size() && (!ours || !attribute || k == from); ++k)
+      any = any || !cells[k].empty();
     if (!any) continue;
     if (!cells.empty() && !cells[0].empty()) {
       s.lastDate = cells[0];
       if (characteristic == number) sectionDate = cells[0];
     }
-    if (characteristic == number) {
+    if (ours) {
       lastRow = r;
       s.hasSample = true;
+      if (attribute) s.lastSize = s.firstValue + 1 < cells.size() ? cells[s.firstValue + 1] : "";
     }
   }
   if (s.headerLine == 0) {
@@ -314,7 +328,7 @@ std::string SampleRefusal(const Characteristic& c, const NewSample& s) {
 }
 
 bool InsertSampleRow(std::string_view text, const std::string& file, int number,
-                     const NewSample& sample, std::string& out, std::string& message) {
+                     const NewSample& given, std::string& out, std::string& message) {
   Study study;
   if (!ParseStudy(text, file, study, message, kKeepNoSamples)) return false;
   if (number < 1 || number > static_cast<int>(study.characteristics.size())) {
@@ -323,24 +337,31 @@ bool InsertSampleRow(std::string_view text, const std::string& file, int number,
     return false;
   }
   const Characteristic& c = study.characteristics[static_cast<size_t>(number - 1)];
-  if (std::string why = SampleRefusal(c, sample); !why.empty()) {
-    message = file + ": " + why;
-    return false;
-  }
+  const bool attribute = IsAttributeKind(c.kind);
   const StudyDialect d = DialectOf(text);
   Section s;
-  if (!FindSection(text, d.separator, number, s, message)) {
+  if (!FindSection(text, d.separator, number, attribute, s, message)) {
     message = file + ": " + message;
+    return false;
+  }
+  // A COUNT alone takes the SIZE of the sample before (1 for C data without a SIZE column).
+  NewSample sample = given;
+  if (attribute && sample.values.size() == 1) {
+    const bool sizeColumn = s.firstValue + 1 < s.header.size();
+    sample.values.push_back(!s.lastSize.empty() ? s.lastSize : sizeColumn ? "" : "1");
+  }
+  if (std::string why = SampleRefusal(c, sample); !why.empty()) {
+    message = file + ": " + why;
     return false;
   }
   // Texts in quotes when the file quotes its header row's names, which never need them (as
   // spreadsheets that quote every text cell write it); numbers when the row above quotes its
   // first reading. Any cell that needs quotes gets them.
   const bool quoteTexts = !s.headerQuoted.empty() && s.headerQuoted[0];
-  const bool quoteNumbers = s.hasSample && s.lastQuoted.size() > 6 && s.lastQuoted[6];
+  const bool quoteNumbers =
+      s.hasSample && s.lastQuoted.size() > s.firstValue && s.lastQuoted[s.firstValue];
   std::vector<std::string> cells;
   size_t next = 0;
-  const bool attribute = IsAttributeKind(c.kind);
   for (size_t k = 0; k < s.header.size(); ++k) {
     const std::string& name = s.header[k];
     std::string cell;
@@ -353,7 +374,7 @@ bool InsertSampleRow(std::string_view text, const std::string& file, int number,
       cell = FileText(sample.comment, d.utf8);
     } else if (k == 3) {
       cell = Upper(sample.status);
-    } else if (k < 6) {
+    } else if (k < s.firstValue) {
     } else {
       number = true;
       size_t v = next;
@@ -381,14 +402,15 @@ bool InsertSampleRow(std::string_view text, const std::string& file, int number,
   std::string before(text.substr(0, s.insertAt));
   if (s.atEnd && !before.empty() && before.back() != '\n' && before.back() != '\r')
     before += d.lineEnd;
-  out = before + row + std::string(text.substr(s.insertAt));
+  std::string result = before + row + std::string(text.substr(s.insertAt));
   // The new text must read as the study with one sample more, or it is not written.
   Study check;
-  if (!ParseStudy(out, file, check, message, kKeepNoSamples) ||
+  if (!ParseStudy(result, file, check, message, kKeepNoSamples) ||
       check.characteristics[static_cast<size_t>(number - 1)].sampleCount != c.sampleCount + 1) {
     message = file + ": the new row does not read back" + (message.empty() ? "" : ": " + message);
     return false;
   }
+  out = std::move(result);
   message.clear();
   return true;
 }

@@ -27,7 +27,8 @@ StudyDialect DialectOf(std::string_view text);
 // One subgroup as typed: the date in the block's form MM-DD-YYYY (or empty), the time HH:MM (or
 // empty), the comment in code page 437, the status T, F or S, and the values as typed, a point or
 // a comma as the decimal point: the readings of one subgroup (as many as the characteristic's
-// measurement columns) or, for the attribute kinds, the COUNT and the SIZE.
+// measurement columns) or, for the attribute kinds, the COUNT and the SIZE (a COUNT alone takes
+// the SIZE of the sample before, or 1 for C data without a SIZE column).
 struct NewSample {
   std::string date, time, comment;
   std::string status = "T";

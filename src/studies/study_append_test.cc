@@ -100,15 +100,30 @@ TEST(StudyAppend, RowFollowsTheFilesDialect) {
        "KIND,MVG,,\r\nDIGITS,1,1,\r\nDATE,TIME,COMMENT,STATUS,AVG CODE,RNG CODE,X1,,\r\n"
        "12-22-2026,,,,,,5,,\r\n"
        "12-23-2026,08:30,\xE4\xF8,T,,,6,,\r\n"},
-      {"attribute data: COUNT and SIZE by the header's names",
+      {"attribute data: COUNT and SIZE under the header's names",
        "STUDY,1\nVOLUME,V\nPART FILE,2\nCHARACTERISTIC,A\nKIND,P\nDIGITS,1,3\n"
-       "DATE,TIME,COMMENT,STATUS,AVG CODE,RNG CODE,COUNT,SIZE\n"
-       "12-22-2026,07:00,,T,,,3,50\n",
-       1, Subgroup({"4", "50"}, "", "", ""),
+       "DATE,TIME,COMMENT,STATUS,CODE,COUNT,SIZE\n"
+       "12-22-2026,07:00,,T,,3,50\n",
+       1, Subgroup({"4", "60"}, "", "", ""),
        "STUDY,1\nVOLUME,V\nPART FILE,2\nCHARACTERISTIC,A\nKIND,P\nDIGITS,1,3\n"
-       "DATE,TIME,COMMENT,STATUS,AVG CODE,RNG CODE,COUNT,SIZE\n"
-       "12-22-2026,07:00,,T,,,3,50\n"
-       ",,,T,,,4,50\n"},
+       "DATE,TIME,COMMENT,STATUS,CODE,COUNT,SIZE\n"
+       "12-22-2026,07:00,,T,,3,50\n"
+       ",,,T,,4,60\n"},
+      {"NP data: a COUNT alone takes the SIZE before",
+       "STUDY;1\nVOLUME;V\nPART FILE;2\nCHARACTERISTIC;A\nKIND;NP\nDIGITS;1;3\n"
+       "DATE;TIME;COMMENT;STATUS;CODE;COUNT;SIZE\n"
+       "12-22-2026;07:00;;T;;3;50\n;;;;;;50\n",
+       1, Subgroup({"2"}),
+       "STUDY;1\nVOLUME;V\nPART FILE;2\nCHARACTERISTIC;A\nKIND;NP\nDIGITS;1;3\n"
+       "DATE;TIME;COMMENT;STATUS;CODE;COUNT;SIZE\n"
+       "12-22-2026;07:00;;T;;3;50\n12-23-2026;08:30;;T;;2;50\n;;;;;;50\n"},
+      {"C data without a SIZE column",
+       "STUDY,1\nVOLUME,V\nPART FILE,2\nCHARACTERISTIC,A\nKIND,C\nDIGITS,1,3\n"
+       "DATE,TIME,COMMENT,STATUS,CODE,COUNT\n",
+       1, Subgroup({"7"}),
+       "STUDY,1\nVOLUME,V\nPART FILE,2\nCHARACTERISTIC,A\nKIND,C\nDIGITS,1,3\n"
+       "DATE,TIME,COMMENT,STATUS,CODE,COUNT\n"
+       "12-23-2026,08:30,,T,,7\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -125,7 +140,7 @@ TEST(StudyAppend, RefusalsNameTheField) {
       "DATE,TIME,COMMENT,STATUS,AVG CODE,RNG CODE,X1,X2,X3\n";
   const std::string np =
       "STUDY,1\nVOLUME,V\nPART FILE,2\nCHARACTERISTIC,A\nKIND,NP\nDIGITS,1,1\n"
-      "DATE,TIME,COMMENT,STATUS,AVG CODE,RNG CODE,COUNT,SIZE\n";
+      "DATE,TIME,COMMENT,STATUS,CODE,COUNT,SIZE\n12-22-2026,07:00,,T,,3,5\n";
   NewSample badStatus = Subgroup({"1", "2", "3"});
   badStatus.status = "X";
   struct Case {
@@ -150,6 +165,9 @@ TEST(StudyAppend, RefusalsNameTheField) {
       {np, 1, Subgroup({"6", "5"}), "S.CSV: COUNT IS ABOVE THE SIZE: 6"},
       {np, 1, Subgroup({"1.5", "5"}), "S.CSV: COUNT MUST BE A WHOLE NUMBER OF 0 OR MORE: 1.5"},
       {np, 1, Subgroup({"1", "0"}), "S.CSV: SIZE MUST BE A WHOLE NUMBER ABOVE 0: 0"},
+      {np, 1, Subgroup({"1", "6"}),
+       "S.CSV: the new row does not read back: S.CSV: line 9: SIZE 6 differs from 5 in line 8 (NP "
+       "data take one size)"},
       {"STUDY,1\nVOLUME,V\n", 1, Subgroup({"1"}), "S.CSV: line 1: PART FILE row missing"},
   };
   for (const Case& c : cases) {

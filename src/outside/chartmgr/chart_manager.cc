@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "charts/batch_log.h"
@@ -16,6 +17,7 @@
 #include "charts/chart_hand_off.h"
 #include "charts/chart_screen.h"
 #include "charts/data_kind.h"
+#include "outside/chartmgr/add_samples.h"
 #include "platform/core/error.h"
 #include "platform/runtime/launcher.h"
 #include "platform/terminal/keys.h"
@@ -183,7 +185,8 @@ bool AskFirstSample(Manager& m, const Characteristic& c, int& first) {
 }
 
 // The characteristic screen of one study; returns when the user goes back.
-void CharacteristicMenu(Manager& m, const Study& study) {
+void CharacteristicMenu(Manager& m, Study study) {
+  bool adding = false;  // after F4: the number typed is the characteristic to add samples to
   for (;;) {
     DrawMenuFrame(m.t, kTitle);
     m.t.PrintAt(6, 6,
@@ -205,17 +208,37 @@ void CharacteristicMenu(Manager& m, const Study& study) {
                          "  " + count;
       m.t.PrintAt(8 + static_cast<int>(k), 8, line.substr(0, 72));
     }
+    m.t.PrintAt(23, 61, "<F4> ADD SAMPLES");
     m.t.PrintAt(23, 50, "<F2> Back");
     ShowMessage(m);
-    m.t.PrintAt(18, 6, "Enter Characteristic: ");
+    const std::string prompt =
+        adding ? "Add Samples to Characteristic: " : "Enter Characteristic: ";
+    m.t.PrintAt(18, 6, prompt);
     std::string text;
-    Key k = AskNumber(m, 18, 28, 2, text);
+    Key k = AskNumber(m, 18, 6 + static_cast<int>(prompt.size()), 2, text, "<>");
+    if (IsBack(k) && adding) {
+      adding = false;
+      continue;
+    }
     if (IsBack(k)) return;
+    adding = adding || k == FunctionKey(4);
     if (k.size() != 1) continue;
     int n = ToNumber(text);
     if (n < 1 || n > static_cast<int>(study.characteristics.size())) {
       m.message =
           "ENTER A CHARACTERISTIC FROM 1 TO " + std::to_string(study.characteristics.size());
+      continue;
+    }
+    if (adding) {
+      adding = false;
+      const std::string why = AddSamplesForm(m.t, study.file, n, [&] {
+        LoadAndStart(m, study, n, 0, kHandOffNone);
+        return std::exchange(m.message, {});
+      });
+      // The counts as the samples added leave them.
+      Study fresh;
+      if (ReadStudy(m, study.file, fresh, m.message, kKeepNoSamples)) study = fresh;
+      if (!why.empty()) m.message = why;
       continue;
     }
     const Characteristic& c = study.characteristics[static_cast<size_t>(n - 1)];

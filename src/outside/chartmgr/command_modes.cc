@@ -19,6 +19,7 @@
 #include "charts/chart_block_text.h"
 #include "charts/chart_codes.h"
 #include "charts/chart_hand_off.h"
+#include "outside/chartmgr/add_samples.h"
 #include "outside/chartmgr/chart_manager.h"
 #include "platform/core/error.h"
 #include "platform/files/atomic_replace.h"
@@ -43,7 +44,12 @@ const CommandLineSpec& Spec() {
         "with --write-block: the first sample of more than 100 (default the last 100)"},
        {"--batch", "[PRINTER]",
         "with STUDY.CSV: batch reporting of every characteristic, unattended, to PRINTER"},
-       {"--printer", "SPEC", "with --batch: the printer, in SUITE_PRINTER's forms"}},
+       {"--printer", "SPEC", "with --batch: the printer, in SUITE_PRINTER's forms"},
+       {"--add", "READINGS",
+        "with STUDY.CSV N: add one subgroup (readings, or COUNT and SIZE) and print its findings"},
+       {"--date", "DATE", "with --add: the subgroup's date (default today)"},
+       {"--time", "TIME", "with --add: the subgroup's time (default now)"},
+       {"--comment", "TEXT", "with --add: the subgroup's comment"}},
       "The command line"};
   return spec;
 }
@@ -261,8 +267,11 @@ int Batch(const CommandLine& line) {
 std::optional<int> RunCommandLineMode(int argc, char** argv) {
   CommandLine line;
   if (std::optional<int> status = ReadCommandLine(argc, argv, Spec(), line)) return status;
-  if (line.Has("--write-block") && line.Has("--batch"))
-    return Misuse("--write-block and --batch are two modes: give one");
+  if ((line.Has("--write-block") + line.Has("--batch") + line.Has("--add")) > 1)
+    return Misuse("--write-block, --batch and --add are three modes: give one");
+  for (const char* option : {"--date", "--time", "--comment"})
+    if (line.Has(option) && !line.Has("--add"))
+      return Misuse(std::string(option) + " goes with --add");
   if (line.Has("--first") && !line.Has("--write-block"))
     return Misuse("--first goes with --write-block");
   if (line.Has("--printer") && !line.Has("--batch")) return Misuse("--printer goes with --batch");
@@ -273,6 +282,15 @@ std::optional<int> RunCommandLineMode(int argc, char** argv) {
   if (line.Has("--batch")) {
     FillStandardDescriptors();
     return Batch(line);
+  }
+  if (line.Has("--add")) {
+    FillStandardDescriptors();
+    if (line.operands.size() != 2)
+      return Misuse("--add needs the study and the characteristic: STUDY.CSV N");
+    const std::string date = line.Value("--date"), time = line.Value("--time");
+    return AddFromCommandLine(line.operands[0], ToNumber(line.operands[1]), line.Value("--add"),
+                              line.Has("--date") ? &date : nullptr,
+                              line.Has("--time") ? &time : nullptr, line.Value("--comment"));
   }
   return std::nullopt;
 }

@@ -159,6 +159,35 @@ TEST(ControlChartTest, MovingRangesPassOverDeletedAndSkippedSamples) {
   EXPECT_FLOAT_EQ(d.AverageRange, (d.SampleRange[4] + d.SampleRange[5]) / 2);
 }
 
+// The first character of the flags decides: a study without corrective-action codes ("TN", "FN")
+// shows or hides its deleted samples as one with codes does, and a block without flags does
+// neither (no crosses, the deleted samples in the scales).
+TEST(ControlChartTest, DeletedSamplesShownOrHiddenByTheFirstFlag) {
+  auto plotWith = [](const char* flags) {
+    ChartDataSet d = SubgroupBlock(10, 5);
+    for (int i = 1; i <= 5; ++i) d.Measurement[4][i] = 40.f + static_cast<float>(i);
+    d.SampleStatus[4] = "F";
+    d.DisplayFlags = flags;
+    ComputeSampleStatistics(d);
+    return Plot(d);
+  };
+  const std::string shown = plotWith("T");
+  const std::string hidden = plotWith("F");
+  const std::string neither = plotWith("");
+  EXPECT_NE(shown.find("SMD;"), std::string::npos);
+  EXPECT_EQ(hidden.find("SMD;"), std::string::npos);
+  EXPECT_EQ(neither.find("SMD;"), std::string::npos);
+  EXPECT_NE(hidden, neither);  // the hidden sample leaves the scales
+  struct Case {
+    const char* flags;
+    const std::string& sameAs;
+  } cases[] = {{"TN", shown}, {"FN", hidden}, {"TX", shown}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.flags);
+    EXPECT_EQ(plotWith(c.flags), c.sameAs);
+  }
+}
+
 // Remarks and header labels that are empty count as none, as blank ones do.
 TEST(ControlChartTest, EmptyRemarksAndLabelsAreNotWritten) {
   ChartDataSet d = test::Ctl25Calculated();

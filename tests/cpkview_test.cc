@@ -564,6 +564,14 @@ TEST(CpkviewE2e, DegenerateDataGetAMessage) {
   noSpec.Nominal = kNotGiven;
   noSpec.UpperTolerance = kNotGiven;
   noSpec.LowerTolerance = kNotGiven;
+  ChartDataSet zeroTolerances = Study("CAP");
+  zeroTolerances.UpperTolerance = 0;
+  zeroTolerances.LowerTolerance = 0;
+  // Limits given without a nominal value, both on one value.
+  ChartDataSet crossedLimits = Study("CAP");
+  crossedLimits.Nominal = kNotGiven;
+  crossedLimits.UpperTolerance = 10.5f;
+  crossedLimits.LowerTolerance = 10.5f;
   const Case cases[] = {
       {"equal readings", Readings({5, 5, 5, 5}, "CAP"), "ALL READINGS EQUAL: SIGMA IS 0"},
       {"equal readings, normal chart", Readings({5, 5, 5, 5}, "NORM"),
@@ -571,6 +579,10 @@ TEST(CpkviewE2e, DegenerateDataGetAMessage) {
       {"one reading", Readings({5}, "HIS"), "FEWER THAN 2 READINGS"},
       {"no specification", noSpec, "NO SPECIFICATION IS GIVEN"},
       {"no report code", Study("XBR"), "NO REPORT WAS ASKED FOR"},
+      {"tolerances of 0", zeroTolerances, "TOLERANCES OF 0: THE CAPABILITY FIGURES CANNOT BE"},
+      {"limits that leave no room", crossedLimits, "THE TOLERANCE LIMITS LEAVE NO ROOM"},
+      {"figures too large", Readings({3e37f, -3e37f, 2e37f, -2e37f}, "CAP"),
+       "A FIGURE IS TOO LARGE TO COMPUTE WITH"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -581,6 +593,33 @@ TEST(CpkviewE2e, DegenerateDataGetAMessage) {
     const std::string text = r.screens[0].Text();
     EXPECT_NE(text.find(c.message), std::string::npos) << text;
     EXPECT_EQ(text.find("nan"), std::string::npos);
+    EXPECT_EQ(r.status, 0);
+  }
+}
+
+// Without a block, or with one that does not read, the module says so and goes back to the data
+// manager.
+TEST(CpkviewE2e, NoBlockOrADamagedOneIsRefused) {
+  struct Case {
+    const char* name;
+    const char* blockText;  // nullptr: no block at all
+    const char* reason;
+  } cases[] = {
+      {"no block", nullptr, "NO DATA SET WAS HANDED OVER."},
+      {"damaged", "CHARTDATASET 1\nStudyNo 70000\n", "block.txt: line 2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Module m;
+    std::vector<std::string> arguments;
+    if (c.blockText != nullptr) {
+      m.ws.Write("block.txt", c.blockText);
+      arguments = {"--block", "block.txt"};
+    }
+    RunResult r = m.ws.Run("CPKVIEW", "{Snap} ", {}, arguments);
+    EXPECT_EQ(ProgramsOf(r), "CPKVIEW; CHARTMGR; ") << r.errors;
+    ASSERT_GE(r.screens.size(), 1u);
+    EXPECT_NE(r.screens[0].Text().find(c.reason), std::string::npos) << r.screens[0].Text();
     EXPECT_EQ(r.status, 0);
   }
 }

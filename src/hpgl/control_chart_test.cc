@@ -188,6 +188,43 @@ TEST(ControlChartTest, DeletedSamplesShownOrHiddenByTheFirstFlag) {
   }
 }
 
+// The specification's lines of the information block: the nominal value with the tolerances
+// given, else the limits given, the minimum on the maximum's line when it stands alone.
+TEST(ControlChartTest, SpecificationLinesFollowWhatIsGiven) {
+  constexpr float kNone = kNotGiven;
+  struct Case {
+    float nominal, upper, lower;
+    std::vector<std::string> shown;
+  } cases[] = {
+      {10,
+       .3f,
+       .2f,
+       {"PA0,13;LBSPECIFIED VALUE:", "PA0,14;LBTOLERANCE +:", "PA0,15;LBTOLERANCE -:"}},
+      {10, .3f, kNone, {"PA0,13;LBSPECIFIED VALUE:", "PA0,14;LBTOLERANCE +:"}},
+      {10, kNone, .2f, {"PA0,13;LBSPECIFIED VALUE:", "PA0,15;LBTOLERANCE -:"}},
+      {kNone, 11, 9, {"PA0,13;LBMAXIMUM:", "PA0,14;LBMINIMUM:"}},
+      {kNone, 11, kNone, {"PA0,13;LBMAXIMUM:"}},
+      {kNone, kNone, 9, {"PA0,13;LBMINIMUM:"}},
+      {kNone, kNone, kNone, {}},
+  };
+  const char* const kAll[] = {"SPECIFIED VALUE", "TOLERANCE +", "TOLERANCE -", "MAXIMUM",
+                              "MINIMUM"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.nominal) + " " + std::to_string(c.upper) + " " +
+                 std::to_string(c.lower));
+    ChartDataSet d = SubgroupBlock(10, 5);
+    d.Nominal = c.nominal;
+    d.UpperTolerance = c.upper;
+    d.LowerTolerance = c.lower;
+    ComputeSampleStatistics(d);
+    const std::string plot = Plot(d);
+    int labels = 0;
+    for (const char* label : kAll) labels += plot.find(label) != std::string::npos;
+    EXPECT_EQ(labels, static_cast<int>(c.shown.size()));
+    for (const std::string& line : c.shown) EXPECT_NE(plot.find(line), std::string::npos) << line;
+  }
+}
+
 // Remarks and header labels that are empty count as none, as blank ones do.
 TEST(ControlChartTest, EmptyRemarksAndLabelsAreNotWritten) {
   ChartDataSet d = test::Ctl25Calculated();

@@ -506,6 +506,42 @@ TEST(CpkviewFigures, OneSidedAndReadingsOwnSigma) {
   EXPECT_EQ(r.output, "");
 }
 
+// The specification lines of the capability report and the normal chart: one for each limit
+// given, labelled above the chart.
+TEST(CpkviewE2e, SpecificationLinesForTheLimitsGiven) {
+  constexpr float kNone = kNotGiven;
+  struct Case {
+    const char* report;
+    float upper, lower;
+    bool ls, us;
+    const char* figure;  // a figure line that shows with these limits
+    const char* absent;  // and one that does not
+  } cases[] = {
+      {"CAP", kNone, 10.3f, true, false, "% < SPEC.", "% > SPEC."},
+      {"CAP", 10.7f, kNone, false, true, "% > SPEC.", "% < SPEC."},
+      {"CAP", 10.7f, 10.3f, true, true, "CP. INDEX", "NO SPECIFICATION"},
+      {"NORM", kNone, 10.3f, true, false, "MINIMUM", "MAXIMUM"},
+      {"NORM", 10.7f, kNone, false, true, "MAXIMUM", "MINIMUM"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.report) + " " + std::to_string(c.upper) + " " +
+                 std::to_string(c.lower));
+    ChartDataSet d = Study(c.report);
+    d.Nominal = kNone;
+    d.UpperTolerance = c.upper;
+    d.LowerTolerance = c.lower;
+    Module m;
+    RunResult r = m.Run(d, "{Snap}{F2}");
+    ASSERT_GE(r.screens.size(), 1u) << r.errors;
+    const std::string labels = r.screens[0].Cells(3, 1, 42);
+    EXPECT_EQ(labels.find("LS") != std::string::npos, c.ls) << labels;
+    EXPECT_EQ(labels.find("US") != std::string::npos, c.us) << labels;
+    const std::string text = r.screens[0].Text();
+    EXPECT_NE(text.find(c.figure), std::string::npos) << text;
+    EXPECT_EQ(text.find(c.absent), std::string::npos) << text;
+  }
+}
+
 TEST(CpkviewFigures, TheReportShowsPpPpkAndTheIntervalWithASecondPage) {
   for (const char* display : {"C", "H"}) {
     SCOPED_TRACE(display);

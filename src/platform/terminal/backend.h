@@ -12,6 +12,7 @@
 namespace suite {
 
 class GraphicsScreen;
+class ProgramStarter;
 
 class Backend {
  public:
@@ -49,8 +50,14 @@ class Backend {
   void ShowGraphics(const GraphicsScreen* screen) { graphics_ = screen; }
   const GraphicsScreen* graphics() const { return graphics_; }
 
+  // How the program this backend serves starts the next one (platform/terminal/program_starter.h;
+  // nullptr: the launcher's real starter). A test puts a fake here to record the starts.
+  void SetProgramStarter(ProgramStarter* starter) { starter_ = starter; }
+  ProgramStarter* programStarter() const { return starter_; }
+
  private:
   const GraphicsScreen* graphics_ = nullptr;
+  ProgramStarter* starter_ = nullptr;
 };
 
 }  // namespace suite

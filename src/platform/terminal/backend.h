@@ -52,8 +52,10 @@ class Backend {
 
   // How the program this backend serves starts the next one (platform/terminal/program_starter.h;
   // nullptr: the launcher's real starter). A test puts a fake here to record the starts.
-  void SetProgramStarter(ProgramStarter* starter) { starter_ = starter; }
-  ProgramStarter* programStarter() const { return starter_; }
+  // (Defined out of line, so that one object holds them: gcov's counts of a coverage build merge
+  // across the programs only when every program links the same copy.)
+  void SetProgramStarter(ProgramStarter* starter);
+  ProgramStarter* programStarter() const;
 
  private:
   const GraphicsScreen* graphics_ = nullptr;

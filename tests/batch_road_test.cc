@@ -406,6 +406,16 @@ TEST(UnattendedBatch, RefusalsAndStopsSayWhy) {
       EXPECT_EQ(r.output, "");
     }
   }
+  // The first characteristic cannot start (a file stands where its codes' folder goes): the batch
+  // ends on the data manager's own words.
+  Workspace ws;
+  ws.CopyData("STUDY12.CSV");
+  ws.Write("CTLDATA", "not a folder");
+  RunResult r = UnattendedBatch(ws, {"STUDY12.CSV", "--batch"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.errors,
+            "CHARTMGR: STUDY12.CSV: the batch stopped: CTLDATA/VOL1/CTLX-3.12: Path not found\n");
+  EXPECT_EQ(r.output, "");
 }
 
 // Moving-range data print nothing in a batch: it goes on past them, begun from the menu as

@@ -626,8 +626,8 @@ TEST(ChartManagerCommandLine, WriteBlockIsTheBlockOfTheInteractiveRoad) {
   struct Case {
     std::string study, number, first;
     int firstSample;
-  } cases[] = {
-      {"HOLES", "1", "", 1}, {"HOLES", "2", "", 1}, {"LONG", "1", "", 26}, {"LONG", "1", "7", 7}};
+  } cases[] = {{"HOLES", "1", "", 1}, {"HOLES", "2", "", 1},  {"LONG", "1", "", 26},
+               {"LONG", "1", "7", 7}, {"HOLES", "1", "1", 1}, {"LONG", "1", "26", 26}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.study + " " + c.number + " " + c.first);
     const std::string text = c.study == "LONG" ? LongStudy() : std::string(kStudy);
@@ -698,6 +698,18 @@ TEST(ChartManagerCommandLine, WriteBlockRefusalsSayWhyAndWriteNothing) {
     EXPECT_EQ(r.errors, c.message);
     EXPECT_EQ(ws.Read("B.BLK"), "kept");
     EXPECT_TRUE(r.trace.empty());
+  }
+  // A first sample before 1 is a misuse of the option: the usage follows.
+  for (const char* first : {"0", "x"}) {
+    SCOPED_TRACE(first);
+    Workspace ws;
+    ws.Write("HOLES.CSV", kStudy);
+    RunResult r =
+        ws.Run("CHARTMGR", "", {}, {"HOLES.CSV", "1", "--write-block", "B.BLK", "--first", first});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.errors.rfind("CHARTMGR: --first needs a sample number from 1\n", 0), 0u)
+        << r.errors;
+    EXPECT_FALSE(ws.Exists("B.BLK"));
   }
   // Without the characteristic the mode is misused: the usage follows.
   Workspace ws;

@@ -506,6 +506,42 @@ TEST(CpkviewFigures, OneSidedAndReadingsOwnSigma) {
   EXPECT_EQ(r.output, "");
 }
 
+// The specification lines of the capability report and the normal chart: one for each limit
+// given, labelled above the chart.
+TEST(CpkviewE2e, SpecificationLinesForTheLimitsGiven) {
+  constexpr float kNone = kNotGiven;
+  struct Case {
+    const char* report;
+    float upper, lower;
+    bool ls, us;
+    const char* figure;  // a figure line that shows with these limits
+    const char* absent;  // and one that does not
+  } cases[] = {
+      {"CAP", kNone, 10.3f, true, false, "% < SPEC.", "% > SPEC."},
+      {"CAP", 10.7f, kNone, false, true, "% > SPEC.", "% < SPEC."},
+      {"CAP", 10.7f, 10.3f, true, true, "CP. INDEX", "NO SPECIFICATION"},
+      {"NORM", kNone, 10.3f, true, false, "MINIMUM", "MAXIMUM"},
+      {"NORM", 10.7f, kNone, false, true, "MAXIMUM", "MINIMUM"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.report) + " " + std::to_string(c.upper) + " " +
+                 std::to_string(c.lower));
+    ChartDataSet d = Study(c.report);
+    d.Nominal = kNone;
+    d.UpperTolerance = c.upper;
+    d.LowerTolerance = c.lower;
+    Module m;
+    RunResult r = m.Run(d, "{Snap}{F2}");
+    ASSERT_GE(r.screens.size(), 1u) << r.errors;
+    const std::string labels = r.screens[0].Cells(3, 1, 42);
+    EXPECT_EQ(labels.find("LS") != std::string::npos, c.ls) << labels;
+    EXPECT_EQ(labels.find("US") != std::string::npos, c.us) << labels;
+    const std::string text = r.screens[0].Text();
+    EXPECT_NE(text.find(c.figure), std::string::npos) << text;
+    EXPECT_EQ(text.find(c.absent), std::string::npos) << text;
+  }
+}
+
 TEST(CpkviewFigures, TheReportShowsPpPpkAndTheIntervalWithASecondPage) {
   for (const char* display : {"C", "H"}) {
     SCOPED_TRACE(display);
@@ -564,6 +600,14 @@ TEST(CpkviewE2e, DegenerateDataGetAMessage) {
   noSpec.Nominal = kNotGiven;
   noSpec.UpperTolerance = kNotGiven;
   noSpec.LowerTolerance = kNotGiven;
+  ChartDataSet zeroTolerances = Study("CAP");
+  zeroTolerances.UpperTolerance = 0;
+  zeroTolerances.LowerTolerance = 0;
+  // Limits given without a nominal value, both on one value.
+  ChartDataSet crossedLimits = Study("CAP");
+  crossedLimits.Nominal = kNotGiven;
+  crossedLimits.UpperTolerance = 10.5f;
+  crossedLimits.LowerTolerance = 10.5f;
   const Case cases[] = {
       {"equal readings", Readings({5, 5, 5, 5}, "CAP"), "ALL READINGS EQUAL: SIGMA IS 0"},
       {"equal readings, normal chart", Readings({5, 5, 5, 5}, "NORM"),
@@ -571,6 +615,10 @@ TEST(CpkviewE2e, DegenerateDataGetAMessage) {
       {"one reading", Readings({5}, "HIS"), "FEWER THAN 2 READINGS"},
       {"no specification", noSpec, "NO SPECIFICATION IS GIVEN"},
       {"no report code", Study("XBR"), "NO REPORT WAS ASKED FOR"},
+      {"tolerances of 0", zeroTolerances, "TOLERANCES OF 0: THE CAPABILITY FIGURES CANNOT BE"},
+      {"limits that leave no room", crossedLimits, "THE TOLERANCE LIMITS LEAVE NO ROOM"},
+      {"figures too large", Readings({3e37f, -3e37f, 2e37f, -2e37f}, "CAP"),
+       "A FIGURE IS TOO LARGE TO COMPUTE WITH"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -581,6 +629,33 @@ TEST(CpkviewE2e, DegenerateDataGetAMessage) {
     const std::string text = r.screens[0].Text();
     EXPECT_NE(text.find(c.message), std::string::npos) << text;
     EXPECT_EQ(text.find("nan"), std::string::npos);
+    EXPECT_EQ(r.status, 0);
+  }
+}
+
+// Without a block, or with one that does not read, the module says so and goes back to the data
+// manager.
+TEST(CpkviewE2e, NoBlockOrADamagedOneIsRefused) {
+  struct Case {
+    const char* name;
+    const char* blockText;  // nullptr: no block at all
+    const char* reason;
+  } cases[] = {
+      {"no block", nullptr, "NO DATA SET WAS HANDED OVER."},
+      {"damaged", "CHARTDATASET 1\nStudyNo 70000\n", "block.txt: line 2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Module m;
+    std::vector<std::string> arguments;
+    if (c.blockText != nullptr) {
+      m.ws.Write("block.txt", c.blockText);
+      arguments = {"--block", "block.txt"};
+    }
+    RunResult r = m.ws.Run("CPKVIEW", "{Snap} ", {}, arguments);
+    EXPECT_EQ(ProgramsOf(r), "CPKVIEW; CHARTMGR; ") << r.errors;
+    ASSERT_GE(r.screens.size(), 1u);
+    EXPECT_NE(r.screens[0].Text().find(c.reason), std::string::npos) << r.screens[0].Text();
     EXPECT_EQ(r.status, 0);
   }
 }

@@ -3,17 +3,19 @@
 // name over the report's chart.
 #pragma once
 
+#include "charts/chart_codes.h"
+
 namespace suite {
 
 struct CapabilityReport {
-  const char* code;   // ReportCode
+  const char* code;   // ReportCode (the literals of chart_codes.h, so ended by a null)
   const char* label;  // the menu item, after its number
 };
 
 inline constexpr CapabilityReport kCapabilityReports[] = {
-    {"HIS", "HISTOGRAM"},
-    {"CAP", "CAPABILITY"},
-    {"NORM", "NORMAL PROBABILITY CHART"},
+    {kReportHistogram.data(), "HISTOGRAM"},
+    {kReportCapability.data(), "CAPABILITY"},
+    {kReportNormal.data(), "NORMAL PROBABILITY CHART"},
 };
 
 }  // namespace suite

@@ -246,7 +246,8 @@ TEST(DifLoadHandOff, EscAtAPromptGoesBackToTheMainMenu) {
   Terminal term(backend);
   Program program{"DIFLOAD", term};
   FakeProgramStarter fake;
-  std::optional<StartedProgram> started = RunUntilStart(fake, [&] { DifLoadMain(program); });
+  std::optional<StartedProgram> started =
+      RunUntilStart(fake, backend, [&] { DifLoadMain(program); });
   ASSERT_TRUE(started.has_value());
   EXPECT_EQ(started->name, "STATHUB");
   EXPECT_EQ(started->mode, StartMode::kFresh);

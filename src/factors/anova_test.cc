@@ -250,6 +250,54 @@ TEST(Anova, BadDataIsNamed) {
   }
 }
 
+// The designs at the edges of what they take: 2 and 10 levels, 2 and 5 factors, pooling from
+// order 2 to the design's highest; one step beyond each edge is refused.
+TEST(Anova, DesignSizesAtTheirBounds) {
+  auto levels = [](int count, int readings) {
+    Groups groups;
+    for (int i = 0; i < count; ++i) {
+      groups.emplace_back();
+      for (int k = 0; k < readings; ++k) groups.back().push_back(i * 3 + k * k + 0.5 * (i % 3));
+    }
+    return groups;
+  };
+  struct Case {
+    const char* name;
+    AnovaTable table;
+    std::string problem;  // empty: analysed
+  } cases[] = {
+      {"one factor, 2 levels", OneWayAnova("A", levels(2, 2)), ""},
+      {"one factor, 10 levels", OneWayAnova("A", levels(10, 2)), ""},
+      {"one factor, 11 levels", OneWayAnova("A", levels(11, 2)),
+       "One factor needs 2 to 10 levels, not 11"},
+      {"two factors, 10 by 2", TwoWayAnova("A", "B", 10, 2, levels(20, 2)), ""},
+      {"two factors, 2 by 10", TwoWayAnova("A", "B", 2, 10, levels(20, 2)), ""},
+      {"two factors, 11 by 2", TwoWayAnova("A", "B", 11, 2, levels(22, 2)),
+       "Two factors need 2 to 10 levels each"},
+      {"two factors, 2 by 11", TwoWayAnova("A", "B", 2, 11, levels(22, 2)),
+       "Two factors need 2 to 10 levels each"},
+      {"two factors, 1 by 2", TwoWayAnova("A", "B", 1, 2, levels(2, 2)),
+       "Two factors need 2 to 10 levels each"},
+      {"factorial, 2 factors", FactorialAnova(2, levels(4, 2), 0), ""},
+      {"factorial, 5 factors", FactorialAnova(5, levels(32, 1), 0), ""},
+      {"factorial, 6 factors", FactorialAnova(6, levels(64, 1), 0),
+       "A two-level factorial needs 2 to 5 factors, not 6"},
+      {"factorial, 1 factor", FactorialAnova(1, levels(2, 2), 0),
+       "A two-level factorial needs 2 to 5 factors, not 1"},
+      {"pooled from order 2", FactorialAnova(3, levels(8, 1), 2), ""},
+      {"pooled from the highest order", FactorialAnova(3, levels(8, 2), 3), ""},
+      {"pooled from order 1", FactorialAnova(3, levels(8, 1), 1),
+       "Interactions can be pooled from order 2 to 3"},
+      {"pooled beyond the highest order", FactorialAnova(3, levels(8, 1), 4),
+       "Interactions can be pooled from order 2 to 3"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.table.problem, c.problem);
+    EXPECT_EQ(c.table.rows.empty(), !c.problem.empty());
+  }
+}
+
 // The upper tail against closed forms: F(2, d) beyond f is (1 + 2f/d)^(-d/2); F(1, 1) beyond f
 // is 1 - (2/pi) atan(sqrt f).
 TEST(Anova, FUpperTail) {

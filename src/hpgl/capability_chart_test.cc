@@ -349,6 +349,8 @@ RoutineRun RunRoutine(ChartRoutine routine, ChartDataSet& d) {
 TEST(ChartRoutinesTest, DispatchedForChoicesTwoAndThreeWithTheirNotices) {
   ASSERT_EQ(ChartFor(2), &PlotCapabilityChart);
   ASSERT_EQ(ChartFor(3), &PlotNormalChart);
+  // Choices without a chart are not available (the plotting program says so).
+  for (int16_t choice : {0, 4, -1}) EXPECT_EQ(ChartFor(choice), nullptr) << choice;
   ChartDataSet d = CtlNominal();
   RoutineRun cap = RunRoutine(PlotCapabilityChart, d);
   EXPECT_EQ(cap.screen,

@@ -7,6 +7,7 @@
 
 #include "charts/control_limits.h"
 #include "charts/data_kind.h"
+#include "charts/display_flags.h"
 #include "charts/run_rules.h"
 #include "hpgl/page_frame.h"
 #include "platform/core/error.h"
@@ -32,7 +33,7 @@ bool IsMvg(const ChartDataSet& block) {
 // Whether a sample takes part in the scales.
 bool InScale(const ChartDataSet& block, int s) {
   const std::string& status = block.SampleStatus[s];
-  return !(IsSkippedStatus(status) || (IsDeletedStatus(status) && block.DisplayFlags == "F"));
+  return !(IsSkippedStatus(status) || (IsDeletedStatus(status) && HidesDeletedSamples(block)));
 }
 
 // One of the two charts above the sample axis.
@@ -133,7 +134,7 @@ void WritePoints(ChartContext& c, const ChartPart& p) {
 
 void WriteDeletedPoints(ChartContext& c, const ChartPart& p) {
   const ChartDataSet& block = c.data;
-  if (block.DisplayFlags != "T") return;
+  if (!ShowsDeletedSamples(block)) return;
   c.out.Step("SMD;PU;");
   for (int s = p.firstDeleted; s <= SampleCountOf(block); ++s) {
     if (IsDeletedStatus(block.SampleStatus[s])) WritePoint(c, p, s);

@@ -216,6 +216,72 @@ TEST(ControlChartTest, MovingRangesPassOverDeletedAndSkippedSamples) {
   EXPECT_FLOAT_EQ(d.AverageRange, (d.SampleRange[4] + d.SampleRange[5]) / 2);
 }
 
+// The first character of the flags decides: a study without corrective-action codes ("TN", "FN")
+// shows or hides its deleted samples as one with codes does, and a block without flags does
+// neither (no crosses, the deleted samples in the scales).
+TEST(ControlChartTest, DeletedSamplesShownOrHiddenByTheFirstFlag) {
+  auto plotWith = [](const char* flags) {
+    ChartDataSet d = SubgroupBlock(10, 5);
+    for (int i = 1; i <= 5; ++i) d.Measurement[4][i] = 40.f + static_cast<float>(i);
+    d.SampleStatus[4] = "F";
+    d.DisplayFlags = flags;
+    ComputeSampleStatistics(d);
+    return Plot(d);
+  };
+  const std::string shown = plotWith("T");
+  const std::string hidden = plotWith("F");
+  const std::string neither = plotWith("");
+  EXPECT_NE(shown.find("SMD;"), std::string::npos);
+  EXPECT_EQ(hidden.find("SMD;"), std::string::npos);
+  EXPECT_EQ(neither.find("SMD;"), std::string::npos);
+  EXPECT_NE(hidden, neither);  // the hidden sample leaves the scales
+  struct Case {
+    const char* flags;
+    const std::string& sameAs;
+  } cases[] = {{"TN", shown}, {"FN", hidden}, {"TX", shown}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.flags);
+    EXPECT_EQ(plotWith(c.flags), c.sameAs);
+  }
+}
+
+// The specification's lines of the information block: the nominal value with the tolerances
+// given, else the limits given, the minimum on the maximum's line when it stands alone.
+TEST(ControlChartTest, SpecificationLinesFollowWhatIsGiven) {
+  constexpr float kNone = kNotGiven;
+  struct Case {
+    float nominal, upper, lower;
+    std::vector<std::string> shown;
+  } cases[] = {
+      {10,
+       .3f,
+       .2f,
+       {"PA0,13;LBSPECIFIED VALUE:", "PA0,14;LBTOLERANCE +:", "PA0,15;LBTOLERANCE -:"}},
+      {10, .3f, kNone, {"PA0,13;LBSPECIFIED VALUE:", "PA0,14;LBTOLERANCE +:"}},
+      {10, kNone, .2f, {"PA0,13;LBSPECIFIED VALUE:", "PA0,15;LBTOLERANCE -:"}},
+      {kNone, 11, 9, {"PA0,13;LBMAXIMUM:", "PA0,14;LBMINIMUM:"}},
+      {kNone, 11, kNone, {"PA0,13;LBMAXIMUM:"}},
+      {kNone, kNone, 9, {"PA0,13;LBMINIMUM:"}},
+      {kNone, kNone, kNone, {}},
+  };
+  const char* const kAll[] = {"SPECIFIED VALUE", "TOLERANCE +", "TOLERANCE -", "MAXIMUM",
+                              "MINIMUM"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.nominal) + " " + std::to_string(c.upper) + " " +
+                 std::to_string(c.lower));
+    ChartDataSet d = SubgroupBlock(10, 5);
+    d.Nominal = c.nominal;
+    d.UpperTolerance = c.upper;
+    d.LowerTolerance = c.lower;
+    ComputeSampleStatistics(d);
+    const std::string plot = Plot(d);
+    int labels = 0;
+    for (const char* label : kAll) labels += plot.find(label) != std::string::npos;
+    EXPECT_EQ(labels, static_cast<int>(c.shown.size()));
+    for (const std::string& line : c.shown) EXPECT_NE(plot.find(line), std::string::npos) << line;
+  }
+}
+
 // Remarks and header labels that are empty count as none, as blank ones do.
 TEST(ControlChartTest, EmptyRemarksAndLabelsAreNotWritten) {
   ChartDataSet d = test::Ctl25Calculated();

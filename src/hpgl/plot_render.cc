@@ -84,7 +84,7 @@ std::string PrepareForRenderer(std::string_view plot) {
 }
 
 bool PlotTakenAsPicture() {
-  return !IsPdfPrinter(PrinterSetting());
+  return ChoosePrinter().kind != PrinterKind::kPdf;
 }
 
 std::string PlotPagePng(const plotter::Drawing& drawing) {
@@ -94,14 +94,14 @@ std::string PlotPagePng(const plotter::Drawing& drawing) {
 }
 
 std::string PrintPlotPage(const plotter::Drawing& drawing, const std::string& png) {
-  if (!PlotTakenAsPicture()) {
+  if (const PrinterChoice choice = ChoosePrinter(); choice.kind == PrinterKind::kPdf) {
     // Fitted onto the paper as the SVG drawing's page would be.
     const PdfPaper paper = PdfPaperSize();
     plotter::Point low, high;
     plotter::DrawingExtent(drawing, low, high);
     const PdfBox box = FitOnPaper(paper, high.x - low.x, high.y - low.y);
     return PrintPdfVectorPage(
-        PrinterSetting(), plotter::PdfDrawingContent(drawing, box.x, box.y, box.width, box.height),
+        choice.setting, plotter::PdfDrawingContent(drawing, box.x, box.y, box.width, box.height),
         paper);
   }
   return PrintImagePage(png.empty() ? PlotPagePng(drawing) : png);

@@ -66,6 +66,21 @@ TEST(PlotterTest, VectorsInPlotterUnits) {
        {10250, 7796}},
       {"edge rectangle", "IN;SP1;PA10,20;EA110,70;", 1, {10, 20}, {110, 70}},
       {"ticks", "IN;SP1;IP0,0,1000,2000;TL10,5;PA500,500;XT;YT;", 2, {450, 400}, {600, 700}},
+      {"P1 alone: P2 moves with it",
+       "IN;SP1;IP0,0,1000,1000;IP500,500;SC0,1,0,1;PA0,0;PD;PA1,1;",
+       1,
+       {500, 500},
+       {1500, 1500}},
+      {"a scale without height is no scale",
+       "IN;SP1;IP0,0,1000,1000;SC0,10,5,5;PA0,0;PD;PA10,10;",
+       1,
+       {0, 0},
+       {10, 10}},
+      {"a scale without width is no scale",
+       "IN;SP1;IP0,0,1000,1000;SC3,3,0,10;PA0,0;PD;PA10,10;",
+       1,
+       {0, 0},
+       {10, 10}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -103,6 +118,9 @@ TEST(PlotterTest, LineTypesAsThePlotterDrawsThem) {
   ASSERT_EQ(half.strokes.size(), 3u);
   EXPECT_NEAR(half.strokes[0].points.back().x, 25, 1e-6);
   EXPECT_NEAR(half.strokes[1].points.front().x, 75, 1e-6);
+  // A pattern length of 0 keeps the one before (4 % after IN: a dot every 200 units).
+  EXPECT_EQ(ReadPlot(corners + "LT1,0;PA0,0;PD;PA1000,0;").strokes.size(), 5u);
+  EXPECT_EQ(ReadPlot(corners + "LT1,-3;PA0,0;PD;PA1000,0;").strokes.size(), 5u);
   // Solid again: the dash under way runs on to the end.
   Drawing solid = ReadPlot(corners + "LT2,2;PA0,0;PD;PA200,0;LT;PA400,0;");
   ASSERT_EQ(solid.strokes.size(), 3u);

@@ -91,7 +91,7 @@ void MainMenu(Program& p) {
     // Choice 1: TESTPICK must be in the program folder.
     for (;;) {
       int err = Trap([&] {
-        if (!ProgramExists("TESTPICK")) RaiseError(kErrFileNotFound, "TESTPICK");
+        if (!ProgramExists(t.backend(), "TESTPICK")) RaiseError(kErrFileNotFound, "TESTPICK");
       });
       if (err == 0) StartProgram(t.backend(), "TESTPICK");
       if (err != kErrFileNotFound) RaiseError(err, "TESTPICK");

@@ -159,7 +159,7 @@ TEST(Workbench, ConfirmedExitHandsBackToTheTestMenu) {
   Program program{"FAKE", rig.term};
   FakeProgramStarter fake;
   std::optional<StartedProgram> started =
-      RunUntilStart(fake, [&] { WorkbenchMain(program, rig.test); });
+      RunUntilStart(fake, rig.backend, [&] { WorkbenchMain(program, rig.test); });
   ASSERT_TRUE(started.has_value());
   EXPECT_EQ(started->name, "TESTPICK");
   EXPECT_EQ(started->mode, StartMode::kFresh);

@@ -2,10 +2,12 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "platform/core/error.h"
+#include "platform/files/printer_sink.h"
 #include "platform/files/text_output.h"
 
 namespace suite {
@@ -30,31 +32,17 @@ class Printer : public TextOutput {
   Printer() = default;
   Printer(const Printer&) = delete;
   Printer& operator=(const Printer&) = delete;
-  ~Printer();  // closes without raising
+  ~Printer();  // gives an unfinished job up without raising
 
-  void Open();
-  bool IsOpen() const { return fd_ >= 0 || pdf_; }
+  void Open();  // the sink of the printer SUITE_PRINTER names (ChoosePrinter)
+  bool IsOpen() const { return sink_ != nullptr && sink_->IsOpen(); }
   void Write(std::string_view text) override;
   void Close();  // raises 57 when the command failed or the file could not be written
   // Where the text went, once closed (PrinterDestination; for a PDF printer "NAME.pdf, PAGE 12").
   const std::string& Where() const { return where_; }
 
  private:
-  void Flush();
-  int Send(std::string_view data);  // 0 or the errno of the failure
-  void Watch();                     // the watch and the time limit while a command runs
-  void EndCommand();                // kills a command that is still running and waits for it
-  void Release();                   // closes the channel and waits for the command, raising nothing
-  void TakeBack();                  // a printer file back to its size at Open
-  void HoldFile();                  // the lock on a printer file for the job (flock)
-  int fd_ = -1;
-  bool pipe_ = false;
-  int pid_ = -1;
-  std::string pending_;
-  long startSize_ = -1;  // a printer file's size at Open; -1 for a command or a device
-  long startMs_ = 0;     // when the command started (steady clock)
-  bool watched_ = false;
-  bool pdf_ = false;  // a PDF printer: the text is kept and printed whole at Close
+  std::unique_ptr<PrinterSink> sink_;
   std::string where_;
 };
 

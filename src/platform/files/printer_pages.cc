@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -62,21 +61,19 @@ std::string NextPrinterImagePath(const std::string& printerFile) {
 }
 
 std::string PrintImagePage(const std::string& png, std::string_view after) {
-  std::string setting = PrinterSetting();
+  const PrinterChoice choice = ChoosePrinter();
+  const std::string& setting = choice.setting;
   // The PDF printer's page is the picture; the line ends and form feed after it print nothing.
-  if (IsPdfPrinter(setting)) return PrintPdfPage(setting, "png", png);
-  struct stat st {};
-  bool device = setting[0] != '|' && ::stat(setting.c_str(), &st) == 0 && !S_ISREG(st.st_mode) &&
-                !S_ISDIR(st.st_mode);
+  if (choice.kind == PrinterKind::kPdf) return PrintPdfPage(setting, "png", png);
   Printer printer;
   printer.Open();  // the printer's own checks and error numbers, for files and commands alike
-  if (setting[0] == '|') {
+  if (choice.kind == PrinterKind::kCommand) {
     // One picture, one job: the page ends the sheet, so what follows it is not sent on its own.
     printer.Write(png);
     printer.Close();
     return PrinterDestination();
   }
-  if (device) {
+  if (choice.kind == PrinterKind::kDevice) {
     printer.Write(png);
     printer.Write(after);
     printer.Close();
@@ -108,8 +105,8 @@ std::string PrintImagePage(const std::string& png, std::string_view after) {
 }
 
 std::string PrintDrawingPage(const std::string& svg, const std::string& png) {
-  const std::string setting = PrinterSetting();
-  if (IsPdfPrinter(setting)) return PrintPdfPage(setting, "svg", svg);
+  if (const PrinterChoice choice = ChoosePrinter(); choice.kind == PrinterKind::kPdf)
+    return PrintPdfPage(choice.setting, "svg", svg);
   return PrintImagePage(png);
 }
 

@@ -57,6 +57,32 @@ TEST_F(PrinterTest, ToANamedFile) {
   EXPECT_EQ(Trap([&] { printer.Close(); }), kErrDiskFull);
 }
 
+// The kind each setting names, told once for the printer, the pages and the plots alike: a
+// command, a PDF by its name, a device (a path there that is neither a file nor a folder), else a
+// file.
+TEST_F(PrinterTest, EachSettingNamesOneKind) {
+  struct Case {
+    std::string setting;
+    PrinterKind kind;
+  } cases[] = {
+      {"LPT1.PRN", PrinterKind::kFile},         {dir_.Path("out.prn"), PrinterKind::kFile},
+      {dir_.path(), PrinterKind::kFile},  // a folder: refused when opened, as a file is
+      {"|lp -d office", PrinterKind::kCommand}, {"|", PrinterKind::kCommand},
+      {"REPORT.PDF", PrinterKind::kPdf},        {"|lpr x.pdf", PrinterKind::kCommand},
+      {"/dev/null", PrinterKind::kDevice},      {"/dev/full", PrinterKind::kDevice},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.setting);
+    EXPECT_EQ(PrinterKindOf(c.setting), c.kind);
+    ScopedEnv env("SUITE_PRINTER", c.setting);
+    const PrinterChoice choice = ChoosePrinter();
+    EXPECT_EQ(choice.kind, c.kind);
+    EXPECT_EQ(choice.setting, c.setting);
+  }
+  ScopedEnv unset("SUITE_PRINTER", "");
+  EXPECT_EQ(ChoosePrinter().setting, "LPT1.PRN");
+}
+
 TEST_F(PrinterTest, ToACommand) {
   // The words are split at blanks and no shell sees them: the quote and ';' stay literal. The
   // command runs in the test's own folder, so its files land there and nowhere else.

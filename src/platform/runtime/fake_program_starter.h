@@ -38,11 +38,12 @@ class FakeProgramStarter : public ProgramStarter {
   }
 };
 
-// Runs `body` with `fake` in place and returns the start it ended in, or nothing when it returned
-// without starting a program.
+// Runs `body` with `fake` on `backend` (the backend of the program under test) and returns the
+// start it ended in, or nothing when it returned without starting a program.
 template <class Body>
-std::optional<StartedProgram> RunUntilStart(FakeProgramStarter& fake, Body&& body) {
-  ScopedProgramStarter scope(fake);
+std::optional<StartedProgram> RunUntilStart(FakeProgramStarter& fake, Backend& backend,
+                                            Body&& body) {
+  ScopedProgramStarter scope(backend, fake);
   try {
     body();
   } catch (const StartedProgram& started) {

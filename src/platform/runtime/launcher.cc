@@ -250,29 +250,40 @@ void ExecProgramStarter::Start(Backend& backend, const std::string& name,
 }
 
 namespace {
-ProgramStarter* currentStarter = nullptr;
-}  // namespace
 
-ProgramStarter& CurrentProgramStarter() {
+ExecProgramStarter& RealStarter() {
   static ExecProgramStarter real;
-  return currentStarter != nullptr ? *currentStarter : real;
+  return real;
 }
 
-ScopedProgramStarter::ScopedProgramStarter(ProgramStarter& starter) : previous_(currentStarter) {
-  currentStarter = &starter;
+// The starter of the program a backend serves: the one put on it, else the real one.
+ProgramStarter& StarterOf(Backend& backend) {
+  ProgramStarter* starter = backend.programStarter();
+  return starter != nullptr ? *starter : RealStarter();
+}
+
+}  // namespace
+
+ScopedProgramStarter::ScopedProgramStarter(Backend& backend, ProgramStarter& starter)
+    : backend_(backend), previous_(backend.programStarter()) {
+  backend.SetProgramStarter(&starter);
 }
 
 ScopedProgramStarter::~ScopedProgramStarter() {
-  currentStarter = previous_;
+  backend_.SetProgramStarter(previous_);
 }
 
 bool ProgramExists(const std::string& name) {
-  return CurrentProgramStarter().Exists(name);
+  return RealStarter().Exists(name);
+}
+
+bool ProgramExists(Backend& backend, const std::string& name) {
+  return StarterOf(backend).Exists(name);
 }
 
 void StartProgram(Backend& backend, const std::string& name,
                   const std::optional<SharedBlock>& block) {
-  CurrentProgramStarter().Start(backend, name, block);
+  StarterOf(backend).Start(backend, name, block);
   std::abort();  // a starter that returned broke its promise
 }
 

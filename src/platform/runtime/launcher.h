@@ -8,13 +8,11 @@
 #include <utility>
 #include <vector>
 
+#include "platform/terminal/program_starter.h"
+
 namespace suite {
 
 class Backend;
-
-// The bytes of the shared block kept across program starts (the control-chart half declares its
-// variables in this block by position).
-using SharedBlock = std::vector<uint8_t>;
 
 // The folder of the running executable: from /proc, else from an absolute argv[0]; "" when
 // neither tells (programs are then not started: never from the working folder).
@@ -24,20 +22,6 @@ std::string ProgramFolderOf(const std::string& executable, const char* argv0);
 
 // How a program is started: fresh (no block) or keeping the shared block.
 enum class StartMode { kFresh, kKept };
-
-// Starting another program by name, behind one interface: the real starter ends this program and
-// runs the other in its place; a test puts a fake in its place (fake_program_starter.h) that
-// records the start instead.
-class ProgramStarter {
- public:
-  virtual ~ProgramStarter() = default;
-  // True when `name` can be started.
-  virtual bool Exists(const std::string& name) = 0;
-  // Starts `name` in place of this program. Never returns: it either replaces the program or
-  // raises the RunError of a failed start (the fake throws its record instead).
-  [[noreturn]] virtual void Start(Backend& backend, const std::string& name,
-                                  const std::optional<SharedBlock>& block) = 0;
-};
 
 // The real starter: programs of one folder (by default the program folder), started by exec.
 class ExecProgramStarter : public ProgramStarter {
@@ -52,24 +36,24 @@ class ExecProgramStarter : public ProgramStarter {
   std::string folder_;  // empty: the program folder
 };
 
-// The starter StartProgram and ProgramExists use: the real one unless a test has put another in
-// place with ScopedProgramStarter.
-ProgramStarter& CurrentProgramStarter();
-
-// Puts a starter in place for one scope, restoring the previous one afterwards.
+// Puts a starter on a backend for one scope (the starts of the program it serves go through it),
+// restoring the one before afterwards.
 class ScopedProgramStarter {
  public:
-  explicit ScopedProgramStarter(ProgramStarter& starter);
+  ScopedProgramStarter(Backend& backend, ProgramStarter& starter);
   ~ScopedProgramStarter();
   ScopedProgramStarter(const ScopedProgramStarter&) = delete;
   ScopedProgramStarter& operator=(const ScopedProgramStarter&) = delete;
 
  private:
+  Backend& backend_;
   ProgramStarter* previous_;
 };
 
 // True when the program's executable is present in the program folder.
 bool ProgramExists(const std::string& name);
+// True when the starter of the program `backend` serves can start `name`.
+bool ProgramExists(Backend& backend, const std::string& name);
 
 // Ends this program and starts `name` from the program folder, fresh (no block) or keeping the
 // shared block. A program that is not there raises error 53 (76 when the folder is gone, 70 when

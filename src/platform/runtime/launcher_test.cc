@@ -133,18 +133,21 @@ TEST(Launcher, StartsGoThroughTheStarterInPlace) {
   FakeProgramStarter fake;
   fake.missing = {"CPKVIEW"};
   {
-    ScopedProgramStarter scope(fake);
-    EXPECT_TRUE(ProgramExists("STATHUB"));
-    EXPECT_FALSE(ProgramExists("CPKVIEW"));
+    ScopedProgramStarter scope(backend, fake);
+    EXPECT_TRUE(ProgramExists(backend, "STATHUB"));
+    EXPECT_FALSE(ProgramExists(backend, "CPKVIEW"));
     EXPECT_EQ(Trap([&] { StartProgram(backend, "CPKVIEW"); }), kErrFileNotFound);
+    // Another program's backend keeps the real starter.
+    FakeBackend other;
+    EXPECT_FALSE(ProgramExists(other, "STATHUB"));
   }
   std::optional<StartedProgram> fresh =
-      RunUntilStart(fake, [&] { StartProgram(backend, "TESTPICK"); });
+      RunUntilStart(fake, backend, [&] { StartProgram(backend, "TESTPICK"); });
   ASSERT_TRUE(fresh.has_value());
   EXPECT_EQ(fresh->name, "TESTPICK");
   EXPECT_EQ(fresh->mode, StartMode::kFresh);
   EXPECT_FALSE(fresh->block.has_value());
-  std::optional<StartedProgram> kept = RunUntilStart(fake, [&] {
+  std::optional<StartedProgram> kept = RunUntilStart(fake, backend, [&] {
     StartProgram(backend, "MRVIEW", SharedBlock{7, 8});
   });
   ASSERT_TRUE(kept.has_value());
@@ -153,8 +156,10 @@ TEST(Launcher, StartsGoThroughTheStarterInPlace) {
   ASSERT_EQ(fake.starts.size(), 3u);
   EXPECT_EQ(fake.starts[0].name, "CPKVIEW");
   // Out of the scope the real starter is back: it looks in the program folder.
+  EXPECT_FALSE(ProgramExists(backend, "CPKVIEW-NOT-A-PROGRAM"));
   EXPECT_FALSE(ProgramExists("CPKVIEW-NOT-A-PROGRAM"));
-  EXPECT_FALSE(RunUntilStart(fake, [] {}).has_value());
+  EXPECT_EQ(backend.programStarter(), nullptr);
+  EXPECT_FALSE(RunUntilStart(fake, backend, [] {}).has_value());
 }
 
 TEST(Launcher, ExecStarterOfAFolderFindsItsPrograms) {

@@ -12,6 +12,7 @@
 namespace suite {
 
 class GraphicsScreen;
+class ProgramStarter;
 
 class Backend {
  public:
@@ -49,8 +50,16 @@ class Backend {
   void ShowGraphics(const GraphicsScreen* screen) { graphics_ = screen; }
   const GraphicsScreen* graphics() const { return graphics_; }
 
+  // How the program this backend serves starts the next one (platform/terminal/program_starter.h;
+  // nullptr: the launcher's real starter). A test puts a fake here to record the starts.
+  // (Defined out of line, so that one object holds them: gcov's counts of a coverage build merge
+  // across the programs only when every program links the same copy.)
+  void SetProgramStarter(ProgramStarter* starter);
+  ProgramStarter* programStarter() const;
+
  private:
   const GraphicsScreen* graphics_ = nullptr;
+  ProgramStarter* starter_ = nullptr;
 };
 
 }  // namespace suite

@@ -96,11 +96,11 @@ std::string PrintScreen(const Terminal& term, std::string_view after) {
   PrintPage page = ScreenPage(term);
   std::string png = EncodePng(page.image, true, page.dotsPerInch);
   // A PDF page carries the screen's characters too, as searchable text over the picture.
-  if (const std::string setting = PrinterSetting(); IsPdfPrinter(setting)) {
+  if (const PrinterChoice choice = ChoosePrinter(); choice.kind == PrinterKind::kPdf) {
     std::string text;
     for (int r = 1; r <= TextScreen::kRows; ++r)
       text += (term.graphics() ? term.graphics()->RowText(r) : term.screen().RowText(r)) + "\n";
-    return PrintPdfPage(setting, "png", png, text);
+    return PrintPdfPage(choice.setting, "png", png, text);
   }
   return PrintImagePage(png, after);
 }

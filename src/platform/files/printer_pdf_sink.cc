@@ -1,0 +1,32 @@
+// The sink of the PDF printer: the job's text is kept and printed whole at the end, as its pages.
+#include "platform/files/pdf_pages.h"
+#include "platform/files/printer_sink.h"
+
+namespace suite {
+namespace {
+
+class PdfSink : public PrinterSink {
+ public:
+  explicit PdfSink(const std::string& path) : path_(path) {}
+  bool IsOpen() const override { return open_; }
+  void Write(std::string_view text) override { text_ += text; }
+  std::string Close() override {
+    std::string text = std::move(text_);
+    text_.clear();
+    open_ = false;
+    return PrintPdfPage(path_, "txt", text);
+  }
+
+ private:
+  std::string path_;
+  std::string text_;
+  bool open_ = true;
+};
+
+}  // namespace
+
+std::unique_ptr<PrinterSink> OpenPdfSink(const std::string& path) {
+  return std::make_unique<PdfSink>(path);
+}
+
+}  // namespace suite

@@ -48,13 +48,13 @@ int SampleAxisMaximum(const ChartDataSet& block) {
   return top;
 }
 
-std::string ShownCode(const std::string& code) {
+namespace {
+
+std::string Code(const std::string& code) {
   std::string c = code;
   c.resize(2, ' ');
   return c;
 }
-
-namespace {
 
 // The vertical scales of the Xbar and R charts.
 struct XbarRScales {
@@ -233,7 +233,7 @@ void PlotSamples(GraphicsScreen& g, Terminal& t, const SpcviewState& s, const Ce
       const std::string& status = block.SampleStatus[i];
       const bool drawn =
           IsCountedStatus(status) || (IsDeletedStatus(status) && ShowsDeletedSamples(block));
-      const std::string code = ShownCode(codes[i]);
+      const std::string code = Code(codes[i]);
       if (!drawn || code == "  ") continue;
       const int x = sampleX(i), y = box.ClampedY(value[i]);
       const int row = c.RowOf(y), col = c.ColumnOf(x) - 1;
@@ -245,14 +245,13 @@ void PlotSamples(GraphicsScreen& g, Terminal& t, const SpcviewState& s, const Ce
   // (codes stand one column left), unless the sample's code is shown there.
   for (int i = 1; i <= n && i < static_cast<int>(marks.size()); ++i) {
     if (marks[static_cast<size_t>(i)] == 0) continue;
-    if (codesShown && ShownCode(codes[i]) != "  ") continue;
+    if (codesShown && Code(codes[i]) != "  ") continue;
     const int x = sampleX(i), y = box.ClampedY(value[i]);
     t.PrintAt(c.RowOf(y), c.ColumnOf(x) + 1, std::to_string(marks[static_cast<size_t>(i)] % 10));
   }
 }
 
-}  // namespace
-
+// The numbers along the sample axis at axisY, labelled on labelRow.
 void SampleAxisLabels(GraphicsScreen& g, Terminal& t, const CellGeometry& c, const PlotBox& box,
                       int axisY, int labelRow, int top) {
   for (int k = 1; k <= 5; ++k) {
@@ -263,6 +262,7 @@ void SampleAxisLabels(GraphicsScreen& g, Terminal& t, const CellGeometry& c, con
   }
 }
 
+// The value axis: a tick and a value at steps `first` to `last` of the scale cut into `steps`.
 void ValueAxisLabels(GraphicsScreen& g, Terminal& t, const CellGeometry& c, const PlotBox& box,
                      const std::string& valueTemplate, int first, int last, int steps) {
   for (int k = first; k <= last; ++k) {
@@ -272,8 +272,6 @@ void ValueAxisLabels(GraphicsScreen& g, Terminal& t, const CellGeometry& c, cons
     g.Line(box.x0 - 3, y, box.x0 + 3, y);
   }
 }
-
-namespace {
 
 void DrawXbarChart(Terminal& t, const SpcviewState& s, const CellGeometry& c, const XbarRLimits& l,
                    const XbarRScales& sc, const PairedChartLabels& labels,

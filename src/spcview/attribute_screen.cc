@@ -133,6 +133,18 @@ void LimitText(Terminal& t, const ChartPlace& at, const std::string& valueTempla
   t.PrintAt(upper ? row - 1 : row + 1, kVariesValueColumn, FormatUsing(valueTemplate, value));
 }
 
+// The value axis: a tick and a value at each quarter of the scale, the value at column 1 of the
+// tick's row, as on the R chart.
+void ValueAxis(GraphicsScreen& g, Terminal& t, const ChartPlace& at, const std::string& tmpl) {
+  const PlotBox& box = at.box;
+  for (int k = 0; k <= 4; ++k) {
+    const float v = box.ScaleLow + (box.ScaleHigh - box.ScaleLow) * k / 4;
+    const int y = box.ValueY(v);
+    t.PrintAt(at.c.RowOf(y), 1, FormatUsing(tmpl, v));
+    g.Line(box.x0 - 3, y, box.x0 + 3, y);
+  }
+}
+
 // The axes with their ticks and labels, and the dates of the samples at the sample axis's labels
 // (month and day) below the numbers.
 void DrawAxes(GraphicsScreen& g, Terminal& t, const ChartPlace& at, const SpcviewState& s) {
@@ -141,14 +153,17 @@ void DrawAxes(GraphicsScreen& g, Terminal& t, const ChartPlace& at, const Spcvie
   const int axisY = box.y1 + c.h;
   g.Line(box.x0, box.y0 - 2 * c.h, box.x0, axisY);
   g.Line(box.x0, axisY, box.x1 + 2 * c.w, axisY);
-  ValueAxisLabels(g, t, c, box, s.valueTemplate, 0, 4, 4);
-  SampleAxisLabels(g, t, c, box, axisY, kSampleNumberRow, at.top);
+  ValueAxis(g, t, at, s.valueTemplate);
+  // A tick at each fifth of the sample axis, its sample number one column left of the tick's
+  // column as on the Xbar chart, and the sample's date (month and day) below.
   for (int k = 1; k <= 5; ++k) {
     const int sample = at.top * k / 5;
-    if (sample > SampleCountOf(s.block)) break;
+    const int x = at.X(static_cast<float>(sample));
+    t.PrintAt(kSampleNumberRow, c.ColumnOf(x) - 1, PrintedNumber(static_cast<int16_t>(sample)));
+    g.Line(x, axisY - 3, x, axisY + 3);
+    if (sample > SampleCountOf(s.block)) continue;
     const std::string& date = s.block.SampleDate[sample];
-    if (!date.empty())
-      t.PrintAt(kDateRow, c.ColumnOf(at.X(static_cast<float>(sample))) - 2, date.substr(0, 5));
+    if (!date.empty()) t.PrintAt(kDateRow, c.ColumnOf(x) - 2, date.substr(0, 5));
   }
 }
 
@@ -179,7 +194,8 @@ void DrawPoints(GraphicsScreen& g, Terminal& t, const ChartPlace& at, const Spcv
     if (!Drawn(block, p)) continue;
     const int x = at.X(static_cast<float>(p.sample)), y = box.ClampedY(p.value);
     const int row = at.c.RowOf(y), col = at.c.ColumnOf(x);
-    const std::string code = ShownCode(s.codes.AvgActionCode[p.sample]);
+    std::string code = s.codes.AvgActionCode[p.sample];
+    code.resize(2, ' ');
     const bool hasCode = codesShown && code != "  ";
     if (hasCode) {
       t.PrintAt(row, col - 1, code.substr(0, 1));

@@ -50,13 +50,13 @@ int SampleAxisMaximum(const ChartDataSet& block) {
   return top;
 }
 
-std::string ShownCode(const std::string& code) {
+namespace {
+
+std::string Code(const std::string& code) {
   std::string c = code;
   c.resize(2, ' ');
   return c;
 }
-
-namespace {
 
 // The vertical scales of the Xbar and R charts.
 struct XbarRScales {
@@ -235,7 +235,7 @@ void PlotSamples(GraphicsScreen& g, Terminal& t, const SpcviewState& s, const Ce
       const std::string& status = block.SampleStatus[i];
       const bool drawn =
           IsCountedStatus(status) || (IsDeletedStatus(status) && ShowsDeletedSamples(block));
-      const std::string code = ShownCode(codes[i]);
+      const std::string code = Code(codes[i]);
       if (!drawn || code == "  ") continue;
       const int x = sampleX(i), y = box.ClampedY(value[i]);
       const int row = c.RowOf(y), col = c.ColumnOf(x) - 1;
@@ -247,7 +247,7 @@ void PlotSamples(GraphicsScreen& g, Terminal& t, const SpcviewState& s, const Ce
   // (codes stand one column left), unless the sample's code is shown there.
   for (int i = 1; i <= n && i < static_cast<int>(marks.size()); ++i) {
     if (marks[static_cast<size_t>(i)] == 0) continue;
-    if (codesShown && ShownCode(codes[i]) != "  ") continue;
+    if (codesShown && Code(codes[i]) != "  ") continue;
     const int x = sampleX(i), y = box.ClampedY(value[i]);
     t.PrintAt(c.RowOf(y), c.ColumnOf(x) + 1, std::to_string(marks[static_cast<size_t>(i)] % 10));
   }
@@ -263,8 +263,6 @@ void BaseEndLine(GraphicsScreen& g, const PlotBox& box, bool fromBase, float end
   g.DashedLine(x, box.y0, x, box.y1, kBaseEndDots);
 }
 
-}  // namespace
-
 // The numbers along the sample axis at axisY, labelled on labelRow.
 void SampleAxisLabels(GraphicsScreen& g, Terminal& t, const CellGeometry& c, const PlotBox& box,
                       int axisY, int labelRow, int top) {
@@ -276,6 +274,7 @@ void SampleAxisLabels(GraphicsScreen& g, Terminal& t, const CellGeometry& c, con
   }
 }
 
+// The value axis: a tick and a value at steps `first` to `last` of the scale cut into `steps`.
 void ValueAxisLabels(GraphicsScreen& g, Terminal& t, const CellGeometry& c, const PlotBox& box,
                      const std::string& valueTemplate, int first, int last, int steps) {
   for (int k = first; k <= last; ++k) {
@@ -285,8 +284,6 @@ void ValueAxisLabels(GraphicsScreen& g, Terminal& t, const CellGeometry& c, cons
     g.Line(box.x0 - 3, y, box.x0 + 3, y);
   }
 }
-
-namespace {
 
 // The x of a place on the sample axis of the Xbar and R charts, which runs to `top`.
 auto SampleSlotX(const PlotBox& box, int top) {

@@ -5,8 +5,6 @@
 #include <string>
 
 #include "charts/control_limits.h"
-#include "charts/plot_box.h"
-#include "platform/graphics/graphics_screen.h"
 #include "platform/terminal/terminal.h"
 #include "spcview/spcview_state.h"
 
@@ -52,8 +50,6 @@ int ShowIndividualsChart(Terminal& t, SpcviewState& s);
 // Pieces every chart screen of the report program draws alike.
 // The end of the sample axis: the smallest multiple of 25 not below the sample count.
 int SampleAxisMaximum(const ChartDataSet& block);
-// A corrective-action code padded to its two characters.
-std::string ShownCode(const std::string& code);
 // The texts of the characteristic every chart screen carries on its first row and beside the
 // charts: the title, the date and the part lines.
 void DrawTitleAndPart(Terminal& t, const ChartDataSet& block);
@@ -62,11 +58,5 @@ void DrawTitleAndPart(Terminal& t, const ChartDataSet& block);
 void DrawHeaderItems(Terminal& t, const ChartDataSet& block, int firstRow, int col);
 // "NO. #####  - NO. #####" with the first and last sample numbers.
 std::string SampleNumbers(const ChartDataSet& block);
-// The numbers along the sample axis at axisY (a fifth of the axis apart), labelled on labelRow.
-void SampleAxisLabels(GraphicsScreen& g, Terminal& t, const CellGeometry& c, const PlotBox& box,
-                      int axisY, int labelRow, int top);
-// The value axis: a tick and a value at steps `first` to `last` of the scale cut into `steps`.
-void ValueAxisLabels(GraphicsScreen& g, Terminal& t, const CellGeometry& c, const PlotBox& box,
-                     const std::string& valueTemplate, int first, int last, int steps);
 
 }  // namespace suite

@@ -180,6 +180,17 @@ TEST(AttributeCharts, EachKindHasItsMenu) {
   }
 }
 
+// E on the chart asks the plotting program for it, as on the Xbar and R charts (code 201).
+TEST(AttributeCharts, TheEnhancedPrintoutAsksThePlottingProgram) {
+  Workspace ws;
+  for (const char* p : {"CHARTMGR", "PENCHART"}) ws.CaptureProgram(p);
+  ws.Write("block.txt", WriteChartBlock(AttributeBlock("NP", "C", {{2, 50}, {3, 50}})));
+  RunResult r = ws.Run("SPCVIEW", "2{Enter}E", {}, {"--block", "block.txt"});
+  ASSERT_EQ(r.trace.size(), 2u) << r.errors;
+  EXPECT_EQ(r.trace[1], "PENCHART kept");
+  EXPECT_EQ(CapturedBlock(ws, "PENCHART").HandOffCode, 201);
+}
+
 // A p chart with varying sizes: the upper limit in steps, one per sample at its own size, the
 // lower limit 0 at every size drawn as a straight line at 0, the deleted sample a cross, the
 // skipped one left out; the limit texts with VARIES and the last sample's limit.

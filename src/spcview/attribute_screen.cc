@@ -28,6 +28,10 @@ constexpr uint16_t kBaseDots = 0xAAAA;
 constexpr int kLeftColumn = 10, kRightColumn = 40, kTopRow = 4, kBottomRow = 21;
 constexpr int kSampleNumberRow = 23, kDateRow = 24;
 constexpr int kLimitLabelColumn = 42, kVariesValueColumn = 47;
+// The limit texts reach from row 3 to row 22 and to column 54 (a varying limit's value stands a
+// row beyond its label), so the texts the Xbar screen has at column 50 of rows 12 and 13 (where
+// the limits come from, the run tests' message) stand on rows 2 and 23 here, clear of them.
+constexpr int kSourceRow = 2, kMessageRow = 23;
 
 // The centre line's label: the statistic's average ("PB", "NPB", "CB", "UB"), marked with "'"
 // when a standard gives it, as specified limits are on the Xbar chart.
@@ -186,12 +190,15 @@ void DrawPoints(GraphicsScreen& g, Terminal& t, const ChartPlace& at, const Spcv
   }
 }
 
-// The base period's end: a dotted line halfway between its last sample and the next.
-void DrawBaseEnd(GraphicsScreen& g, const ChartPlace& at, const ChartDataSet& block) {
+// Where the base period ends, when the centre comes from it and it ends among the samples
+// charted: a dotted line through the box halfway between its last sample and the next, as on
+// the Xbar chart.
+void DrawBaseEnd(GraphicsScreen& g, const ChartPlace& at, const ChartDataSet& block,
+                 const AttributeChart& chart) {
   const int end = BaseEndPosition(block);
-  if (end == 0) return;
+  if (chart.source != AttributeCentreSource::kBase || end == 0) return;
   const int x = at.X(end + 0.5f);
-  g.DashedLine(x, at.box.y0 - 2 * at.c.h, x, at.box.y1, kBaseDots);
+  g.DashedLine(x, at.box.y0, x, at.box.y1, kBaseDots);
 }
 
 std::string SourceText(const ChartDataSet& block, const AttributeChart& chart) {
@@ -220,7 +227,7 @@ void DrawTexts(Terminal& t, const SpcviewState& s, const AttributeChart& chart,
   t.PrintAt(3, 19, chart.chart + " CHART");
   t.PrintAt(24, 56, SampleNumbers(block));
   t.PrintAt(25, 56, block.PeriodFrom + " - " + block.PeriodTo);
-  t.PrintAt(12, 50, SourceText(block, chart));
+  t.PrintAt(kSourceRow, 50, SourceText(block, chart));
   t.PrintAt(15, 59, "UNITS: " + block.Units);
   t.PrintAt(18, 59, "SAMPLE SIZE: " + SizeText(chart, last));
 }
@@ -243,9 +250,8 @@ int ShowAttributeChart(Terminal& t, SpcviewState& s) {
 
   const RuleSet set = RuleSetOf(s.block);
   s.findings = AttributeFindings(set, chart);
-  const std::vector<int> marks =
-      set == RuleSet::kSuite ? std::vector<int>(kMaxSamples + 1, 0)
-                             : FindingMarks(s.findings, chart.chart);
+  const std::vector<int> marks = set == RuleSet::kSuite ? std::vector<int>(kMaxSamples + 1, 0)
+                                                        : FindingMarks(s.findings, chart.chart);
   DrawAxes(g, t, at, s);
   DrawPoints(g, t, at, s, chart, marks);
   const AttributePoint* last = LastPoint(s.block, chart);
@@ -256,19 +262,18 @@ int ShowAttributeChart(Terminal& t, SpcviewState& s) {
   }
   const int centreY = box.ValueY(chart.centre);
   g.DashedLine(box.x0, centreY, box.x1, centreY, kLimitDash);
-  DrawBaseEnd(g, at, s.block);
+  DrawBaseEnd(g, at, s.block, chart);
   DrawTexts(t, s, chart, last);
   t.PrintAt(c.RowOf(centreY), kLimitLabelColumn,
             CentreLabel(chart, given) + FormatUsing(s.fineTemplate, chart.centre));
   if (last) {
-    LimitText(t, at, s.valueTemplate, LimitVaries(s.block, chart, true), given, true,
-              last->upper);
+    LimitText(t, at, s.valueTemplate, LimitVaries(s.block, chart, true), given, true, last->upper);
     LimitText(t, at, s.valueTemplate, LimitVaries(s.block, chart, false), given, false,
               last->lower);
   }
   const std::string message = AttributeFindingMessage(set, chart, s.findings);
   s.findingsNote = s.findings.empty() ? message : std::string();
-  t.PrintAt(13, 50, message);
+  t.PrintAt(kMessageRow, 50, message);
   return 0;
 }
 

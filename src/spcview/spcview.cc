@@ -25,6 +25,7 @@
 #include "spcview/cell_option_screen.h"
 #include "spcview/data_table.h"
 #include "spcview/findings.h"
+#include "spcview/limits_output.h"
 #include "spcview/screen_charts.h"
 #include "spcview/spcview_field.h"
 
@@ -479,6 +480,7 @@ int RunReportProgram(const std::string& name, int argc, char** argv, ChartBlockC
 
 int SpcviewMain(int argc, char** argv) {
   if (auto status = WriteFindingsIfAsked(argc, argv, BlockProblem, ReportFindings)) return *status;
+  if (auto status = WriteLimitsIfAsked(argc, argv)) return *status;
   return RunReportProgram("SPCVIEW", argc, argv, BlockProblem, RunReports);
 }
 

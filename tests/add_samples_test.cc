@@ -160,6 +160,7 @@ TEST(AddSamples, CommandLineStatuses) {
        "",
        "CHARTMGR: S.CSV: X2 IS NOT A NUMBER: abc\n",
        ""},
+      {{"S.CSV", "X", "--add", "25"}, 2, "", "CHARTMGR: S.CSV: no characteristic X\n", ""},
       {{"S.CSV", "3", "--add", "25"},
        2,
        "",

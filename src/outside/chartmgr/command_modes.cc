@@ -287,8 +287,10 @@ std::optional<int> RunCommandLineMode(int argc, char** argv) {
     FillStandardDescriptors();
     if (line.operands.size() != 2)
       return Misuse("--add needs the study and the characteristic: STUDY.CSV N");
+    const int n = ToNumber(line.operands[1]);
+    if (n < 1) return Refuse(line.operands[0] + ": no characteristic " + line.operands[1]);
     const std::string date = line.Value("--date"), time = line.Value("--time");
-    return AddFromCommandLine(line.operands[0], ToNumber(line.operands[1]), line.Value("--add"),
+    return AddFromCommandLine(line.operands[0], n, line.Value("--add"),
                               line.Has("--date") ? &date : nullptr,
                               line.Has("--time") ? &time : nullptr, line.Value("--comment"));
   }

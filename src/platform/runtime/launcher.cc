@@ -239,6 +239,10 @@ std::string ProgramFolder() {
   return ProgramFolderOf(executable, program_invocation_name);
 }
 
+// Out of line, so that the class's destructors and table live in this object alone (a coverage
+// build's counts of this file then merge across every program and test that links it).
+ExecProgramStarter::~ExecProgramStarter() = default;
+
 bool ExecProgramStarter::Exists(const std::string& name) {
   std::string folder = folder_.empty() ? ProgramFolder() : folder_;
   return Trap([&] { CheckedProgramPath(folder, name); }) == 0;

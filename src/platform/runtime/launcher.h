@@ -28,6 +28,7 @@ class ExecProgramStarter : public ProgramStarter {
  public:
   ExecProgramStarter() = default;
   explicit ExecProgramStarter(std::string folder) : folder_(std::move(folder)) {}
+  ~ExecProgramStarter() override;
   bool Exists(const std::string& name) override;
   [[noreturn]] void Start(Backend& backend, const std::string& name,
                           const std::optional<SharedBlock>& block) override;

@@ -19,7 +19,7 @@ using SharedBlock = std::vector<uint8_t>;
 
 class ProgramStarter {
  public:
-  virtual ~ProgramStarter() = default;
+  virtual ~ProgramStarter();
   // True when `name` can be started.
   virtual bool Exists(const std::string& name) = 0;
   // Starts `name` in place of this program. Never returns: it either replaces the program or

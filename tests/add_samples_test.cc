@@ -195,6 +195,38 @@ TEST(AddSamples, CommandLineStatuses) {
   }
 }
 
+// A base period freezes the limits the new subgroup is judged against: samples 1 to 5 vary
+// little, 6 to 10 much. Against the limits of samples 1 to 5 alone an average of 25.033 lies
+// beyond the upper limit; against the limits of all ten it lies inside.
+TEST(AddSamples, TheNewSubgroupIsJudgedAgainstTheBasePeriodsLimits) {
+  const std::string head =
+      "STUDY,5\nVOLUME,L1\nPART FILE,5\nCHARACTERISTIC,BORE\nKIND,CTL\nDIGITS,2,2\nRULES,WECO\n";
+  const std::string rows =
+      "DATE,TIME,COMMENT,STATUS,AVG CODE,RNG CODE,X1,X2,X3\n"
+      "12-01-2026,07:00,,T,,,25.00,25.01,24.99\n12-02-2026,07:00,,T,,,25.01,25.00,25.00\n"
+      "12-03-2026,07:00,,T,,,24.99,25.00,25.01\n12-04-2026,07:00,,T,,,25.00,25.00,25.01\n"
+      "12-05-2026,07:00,,T,,,25.01,24.99,25.00\n12-06-2026,07:00,,T,,,25.03,24.95,25.06\n"
+      "12-07-2026,07:00,,T,,,24.96,25.05,24.99\n12-08-2026,07:00,,T,,,25.06,24.94,25.02\n"
+      "12-09-2026,07:00,,T,,,24.95,25.04,25.05\n12-10-2026,07:00,,T,,,25.02,24.97,24.94\n";
+  struct Case {
+    const char* base;
+    int status;
+    const char* output;
+  } cases[] = {
+      {"BASE,1,5\n", 1, "chart,rule,first,last\nXBAR,WECO 1,11,11\n"},
+      {"", 0, "chart,rule,first,last\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.base);
+    Workspace ws;
+    ws.Write("S.CSV", head + c.base + rows);
+    RunResult r = ws.Run("CHARTMGR", "", kNow, {"S.CSV", "1", "--add", "25.03 25.04 25.03"});
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.output, c.output);
+    EXPECT_EQ(ws.Read("S.CSV"), head + c.base + rows + "12-23-2026,08:30,,T,,,25.03,25.04,25.03\n");
+  }
+}
+
 // Attribute data take a COUNT and a SIZE; a COUNT alone on the command line takes the SIZE before.
 TEST(AddSamples, AttributeSubgroupsTakeCountAndSize) {
   const std::string study =

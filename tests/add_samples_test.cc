@@ -216,5 +216,34 @@ TEST(AddSamples, AttributeSubgroupsTakeCountAndSize) {
   EXPECT_EQ(ws.Read("P.CSV"), study + "12-23-2026,08:30,,T,,5,120\n12-23-2026,08:30,,T,,30,120\n");
 }
 
+// The form's SIZE left empty is the SIZE of the sample before (1 for C data without a SIZE
+// column, where no other SIZE has a cell to go into).
+TEST(AddSamples, FormTakesAnEmptySizeAsTheSizeBefore) {
+  const std::string p =
+      "STUDY,8\nVOLUME,L1\nPART FILE,5\nCHARACTERISTIC,DEFECTIVES\nKIND,P\nDIGITS,1,3\n"
+      "DATE,TIME,COMMENT,STATUS,CODE,COUNT,SIZE\n12-14-2026,07:00,,,,4,100\n";
+  const std::string c =
+      "STUDY,8\nVOLUME,L1\nPART FILE,5\nCHARACTERISTIC,PAINT\nKIND,C\nDIGITS,2,1\n"
+      "DATE,TIME,COMMENT,STATUS,CODE,COUNT\n12-14-2026,07:00,,,,4\n";
+  struct Case {
+    std::string study, values, note, added;
+  } cases[] = {
+      {p, "5{Enter}{Enter}", "SAMPLE 2 SAVED", "12-23-2026,08:30,,T,,5,100\n"},
+      {c, "3{Enter}{Enter}", "SAMPLE 2 SAVED", "12-23-2026,08:30,,T,,3\n"},
+      {c, "3{Enter}1{Enter}", "SAMPLE 2 SAVED", "12-23-2026,08:30,,T,,3\n"},
+      {c, "3{Enter}2{Enter}", "SIZE MUST BE 1: THE STUDY HAS NO SIZE COLUMN: 2", ""},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.values);
+    Workspace ws;
+    ws.Write("A.CSV", k.study);
+    RunResult r =
+        ws.Run("CHARTMGR", "1{Enter}{F4}1{Enter}" + k.values + "{Enter}{Enter}{Snap}", kNow);
+    ASSERT_GE(r.screens.size(), 1u);
+    EXPECT_NE(r.screens[0].Text().find(k.note), std::string::npos) << r.screens[0].Text();
+    EXPECT_EQ(ws.Read("A.CSV"), k.study + k.added);
+  }
+}
+
 }  // namespace
 }  // namespace suite::test

@@ -277,7 +277,8 @@ void WriteInformationBlock(const Chart& ch) {
                 {static_cast<float>(block.FirstSampleNo), static_cast<float>(block.LastSampleNo),
                  kLabelEndText});
   line(14, "SAMPLES COUNTED: " + FormatUsing("#####", static_cast<float>(chart.countedSamples)));
-  line(15, "UNITS INSPECTED: " + FormatUsing("##########", static_cast<float>(chart.totalSize)));
+  line(15, "UNITS INSPECTED: " + FormatUsing(UnitsTemplate(chart.totalSize, 10),
+                                             static_cast<float>(chart.totalSize)));
   line(16, std::string(defectives ? "DEFECTIVES: " : "DEFECTS: ") +
                FormatUsing("##########", static_cast<float>(chart.totalCount)));
   out.StepUsing("PA0,17;LB" + CentreLabel(chart) + ": " + vt + " &",

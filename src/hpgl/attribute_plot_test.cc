@@ -163,6 +163,14 @@ TEST(AttributePlotTest, LimitsAsStepsOrLinesAndTheCentresSource) {
   EXPECT_NE(standard.find("STANDARD LIMITS"), std::string::npos);
 }
 
+// The units inspected keep their decimals: U data's sizes may be any amount.
+TEST(AttributePlotTest, UnitsInspectedKeepTheirDecimals) {
+  ChartDataSet panels = test::AttributeBlock("U", {{3, 1.5f}, {4, 2}});
+  EXPECT_NE(Plot(panels).find("UNITS INSPECTED:        3.5"), std::string::npos);
+  ChartDataSet whole = test::AttributeBlock("U", {{3, 1}, {4, 2}});
+  EXPECT_NE(Plot(whole).find("UNITS INSPECTED:          3\x03"), std::string::npos);
+}
+
 // A chart with nothing above 0 has no scale: nothing is written.
 TEST(AttributePlotTest, NoDefectsAndAZeroCentreRaiseDivisionByZero) {
   ChartDataSet d = test::AttributeBlock("C", {{0, 1}, {0, 1}, {0, 1}});

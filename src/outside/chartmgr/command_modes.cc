@@ -288,7 +288,16 @@ std::optional<int> RunCommandLineMode(int argc, char** argv) {
     if (line.operands.size() != 2)
       return Misuse("--add needs the study and the characteristic: STUDY.CSV N");
     const std::string date = line.Value("--date"), time = line.Value("--time");
-    return AddFromCommandLine(line.operands[0], ToNumber(line.operands[1]), line.Value("--add"),
+    const int n = ToNumber(line.operands[1]);
+    if (n < 0) {
+      // Not a number: the characteristic is named as it was given.
+      Study study;
+      std::string message;
+      if (!ReadStudyFile(line.operands[0], study, message, kKeepNoSamples)) return Refuse(message);
+      return Refuse(line.operands[0] + ": no characteristic " + line.operands[1] +
+                    " (the study has " + std::to_string(study.characteristics.size()) + ")");
+    }
+    return AddFromCommandLine(line.operands[0], n, line.Value("--add"),
                               line.Has("--date") ? &date : nullptr,
                               line.Has("--time") ? &time : nullptr, line.Value("--comment"));
   }

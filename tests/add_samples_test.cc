@@ -147,7 +147,7 @@ TEST(AddSamples, CommandLineStatuses) {
       {{"S.CSV", "2", "--add", "4,6"},
        0,
        "chart,rule,first,last\n",
-       "",
+       "CHARTMGR: S.CSV: sample 2 not judged: INSUFFICIENT DATA\n",
        "23.12.2026;08:30;;T;;;4,6\r\n"},
       {{"S.CSV", "1", "--add", "25;25"}, 2, "", "CHARTMGR: S.CSV: TOO FEW READINGS: 2 OF 3\n", ""},
       {{"S.CSV", "1", "--add", "25;25;25;25"},
@@ -165,6 +165,11 @@ TEST(AddSamples, CommandLineStatuses) {
        2,
        "",
        "CHARTMGR: S.CSV: no characteristic 3 (the study has 2)\n",
+       ""},
+      {{"S.CSV", "x", "--add", "25"},
+       2,
+       "",
+       "CHARTMGR: S.CSV: no characteristic x\n",
        ""},
       {{"S.CSV", "1", "--add", "25;25;25", "--date", "12.31.2026"},
        2,
@@ -247,6 +252,56 @@ TEST(AddSamples, AttributeSubgroupsTakeCountAndSize) {
   EXPECT_EQ(added.status, 1) << added.errors;
   EXPECT_EQ(added.output, "chart,rule,first,last\nP,WECO 1,10,10\n");
   EXPECT_EQ(ws.Read("P.CSV"), study + "12-23-2026,08:30,,T,,5,120\n12-23-2026,08:30,,T,,30,120\n");
+}
+
+// Under the suite's own run tests a point among fewer than eight counted samples with computed
+// limits is not judged, as the chart says "INSUFFICIENT DATA": the form and --add say so.
+TEST(AddSamples, TooFewSamplesForTheRunTestsAreSaidNotJudged) {
+  const std::string study =
+      "STUDY,8\nVOLUME,L1\nPART FILE,5\nCHARACTERISTIC,PAINT\nKIND,C\nDIGITS,2,1\n"
+      "DATE,TIME,COMMENT,STATUS,CODE,COUNT\n12-14-2026,07:00,,,,4\n12-15-2026,07:00,,,,3\n";
+  Workspace ws;
+  ws.Write("A.CSV", study);
+  RunResult form =
+      ws.Run("CHARTMGR", "1{Enter}{F4}1{Enter}40{Enter}{Enter}{Enter}{Enter}{Snap}", kNow);
+  ASSERT_GE(form.screens.size(), 1u);
+  EXPECT_NE(form.screens[0].Text().find("SAMPLE 3 SAVED (NOT JUDGED: INSUFFICIENT DATA)"),
+            std::string::npos)
+      << form.screens[0].Text();
+  RunResult added = ws.Run("CHARTMGR", "", kNow, {"A.CSV", "1", "--add", "50"});
+  EXPECT_EQ(added.status, 0);
+  EXPECT_EQ(added.output, "chart,rule,first,last\n");
+  EXPECT_EQ(added.errors, "CHARTMGR: A.CSV: sample 4 not judged: INSUFFICIENT DATA\n");
+  EXPECT_EQ(ws.Read("A.CSV"), study + "12-23-2026,08:30,,T,,40\n12-23-2026,08:30,,T,,50\n");
+}
+
+// The form's SIZE left empty is the SIZE of the sample before (1 for C data without a SIZE
+// column, where no other SIZE has a cell to go into).
+TEST(AddSamples, FormTakesAnEmptySizeAsTheSizeBefore) {
+  const std::string p =
+      "STUDY,8\nVOLUME,L1\nPART FILE,5\nCHARACTERISTIC,DEFECTIVES\nKIND,P\nDIGITS,1,3\n"
+      "DATE,TIME,COMMENT,STATUS,CODE,COUNT,SIZE\n12-14-2026,07:00,,,,4,100\n";
+  const std::string c =
+      "STUDY,8\nVOLUME,L1\nPART FILE,5\nCHARACTERISTIC,PAINT\nKIND,C\nDIGITS,2,1\n"
+      "DATE,TIME,COMMENT,STATUS,CODE,COUNT\n12-14-2026,07:00,,,,4\n";
+  struct Case {
+    std::string study, values, note, added;
+  } cases[] = {
+      {p, "5{Enter}{Enter}", "SAMPLE 2 SAVED", "12-23-2026,08:30,,T,,5,100\n"},
+      {c, "3{Enter}{Enter}", "SAMPLE 2 SAVED", "12-23-2026,08:30,,T,,3\n"},
+      {c, "3{Enter}1{Enter}", "SAMPLE 2 SAVED", "12-23-2026,08:30,,T,,3\n"},
+      {c, "3{Enter}2{Enter}", "SIZE MUST BE 1: THE STUDY HAS NO SIZE COLUMN: 2", ""},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.values);
+    Workspace ws;
+    ws.Write("A.CSV", k.study);
+    RunResult r =
+        ws.Run("CHARTMGR", "1{Enter}{F4}1{Enter}" + k.values + "{Enter}{Enter}{Snap}", kNow);
+    ASSERT_GE(r.screens.size(), 1u);
+    EXPECT_NE(r.screens[0].Text().find(k.note), std::string::npos) << r.screens[0].Text();
+    EXPECT_EQ(ws.Read("A.CSV"), k.study + k.added);
+  }
 }
 
 }  // namespace

@@ -59,6 +59,13 @@ ChartDataSet CStudy() {
   return d;
 }
 
+// 7 defects on 3.5 square metres.
+ChartDataSet UStudy() {
+  ChartDataSet d = AttributeBlock("U", {{3, 1.5f}, {4, 2}});
+  d.HandOffCode = 2;
+  return d;
+}
+
 // A line of figures as the page writes it: the label in 20 places, the value right-aligned in 12.
 std::string Line(std::string label, const std::string& value) {
   label.resize(20, ' ');
@@ -78,6 +85,10 @@ TEST(AttributeCapabilityPage, ShowsTheFiguresOfTheCountedSamples) {
        PStudy(),
        {Line("DEFECTIVES:", "5"), Line("% DEFECTIVE:", "1.000"), Line("PPM DEFECTIVE:", "10000"),
         Line("PROCESS Z:", "2.326")}},
+      {"U",
+       UStudy(),
+       {Line("UNITS INSPECTED:", "3.5"), Line("DEFECTS:", "7"), Line("DEFECTS PER UNIT:", "2.0000"),
+        Line("PROCESS Z:", "--")}},
       {"C",
        CStudy(),
        {Line("DEFECTS:", "10"), Line("DEFECTS PER UNIT:", "1.0000"), Line("  FROM", "0.4795"),

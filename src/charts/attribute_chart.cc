@@ -34,6 +34,21 @@ float AttributeValue(DataKind kind, float count, float size) {
   return count;
 }
 
+int UnitsDecimals(double units) {
+  double scaled = units;
+  for (int decimals = 0; decimals < 3; ++decimals, scaled *= 10)
+    if (std::fabs(scaled - std::round(scaled)) < 1e-4 * std::max(1.0, std::fabs(scaled)))
+      return decimals;
+  return 3;
+}
+
+std::string UnitsTemplate(double units, int width) {
+  const int decimals = UnitsDecimals(units);
+  if (decimals == 0) return std::string(static_cast<size_t>(width), '#');
+  return std::string(static_cast<size_t>(width - 1 - decimals), '#') + "." +
+         std::string(static_cast<size_t>(decimals), '#');
+}
+
 AttributeChart AttributeChartOf(const ChartDataSet& block) {
   AttributeChart chart;
   chart.kind = DataKindOf(block);

@@ -68,6 +68,13 @@ struct AttributeChart {
 // for NP and C. A size of 0 gives 0.
 float AttributeValue(DataKind kind, float count, float size);
 
+// The decimals the units inspected are shown with: none for whole units, else the fewest (up to
+// 3) that show them, as U data's sizes may be any amount (23.5 square metres).
+int UnitsDecimals(double units);
+
+// A print template of `width` places for the units inspected, with their decimals.
+std::string UnitsTemplate(double units, int width);
+
 // The chart of an attribute block. Raises 11 (division by zero) when the centre is computed and
 // no sample is counted, or the counted sizes sum to 0.
 AttributeChart AttributeChartOf(const ChartDataSet& block);

@@ -214,5 +214,22 @@ TEST(AttributeChart, EachPointIsJudgedOnItsOwnSigma) {
   EXPECT_FLOAT_EQ(found[0].value, 0.15f);
 }
 
+// The units inspected keep the decimals they have: U data's sizes may be any amount.
+TEST(AttributeChart, UnitsShowTheirDecimals) {
+  const struct {
+    double units;
+    int decimals;
+    const char* tmpl;
+  } cases[] = {
+      {2640, 0, "##########"},  {23.5, 1, "########.#"},    {0.25, 2, "#######.##"},
+      {1.125, 3, "######.###"}, {1.0 / 3, 3, "######.###"}, {23.500001f, 1, "########.#"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.units);
+    EXPECT_EQ(UnitsDecimals(c.units), c.decimals);
+    EXPECT_EQ(UnitsTemplate(c.units, 10), c.tmpl);
+  }
+}
+
 }  // namespace
 }  // namespace suite

@@ -30,7 +30,7 @@ void DrawFigures(Terminal& t, const AttributeCapability& a) {
   line("CHART: " + std::string(InfoOf(a.kind).plotChartItem));
   ++row;
   figure("SAMPLES COUNTED:", 0, a.samples);
-  figure("UNITS INSPECTED:", 0, a.units);
+  figure("UNITS INSPECTED:", UnitsDecimals(a.units), a.units);
   if (a.defectives) {
     figure("DEFECTIVES:", 0, a.count);
     ++row;

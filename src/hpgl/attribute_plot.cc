@@ -65,7 +65,8 @@ void WriteFrameAndAxis(const Chart& ch) {
   const std::string& vt = ch.c.settings.valueTemplate;
   out.Step(kChartWindow);
   out.Step("SC0,25,0," + std::to_string(kDivisions) + ";SP2;");
-  out.Step("PU;TL110,10;PA0,0;XT;");
+  // The value axis stops half a division below the caption of the chart's name and units.
+  out.Step("PU;TL105,10;PA0,0;XT;");
   out.Step("LT1,2;");
   for (int x = 5; x <= 25; x += 5) {
     out.Step("PA" + Plain(x) + ",0;PD;PR0," + std::to_string(kDivisions) + ";PU;");
@@ -277,7 +278,8 @@ void WriteInformationBlock(const Chart& ch) {
                 {static_cast<float>(block.FirstSampleNo), static_cast<float>(block.LastSampleNo),
                  kLabelEndText});
   line(14, "SAMPLES COUNTED: " + FormatUsing("#####", static_cast<float>(chart.countedSamples)));
-  line(15, "UNITS INSPECTED: " + FormatUsing("##########", static_cast<float>(chart.totalSize)));
+  line(15, "UNITS INSPECTED: " + FormatUsing(UnitsTemplate(chart.totalSize, 10),
+                                             static_cast<float>(chart.totalSize)));
   line(16, std::string(defectives ? "DEFECTIVES: " : "DEFECTS: ") +
                FormatUsing("##########", static_cast<float>(chart.totalCount)));
   out.StepUsing("PA0,17;LB" + CentreLabel(chart) + ": " + vt + " &",

@@ -163,6 +163,44 @@ TEST(AttributePlotTest, LimitsAsStepsOrLinesAndTheCentresSource) {
   EXPECT_NE(standard.find("STANDARD LIMITS"), std::string::npos);
 }
 
+// The value axis ends below the chart's name and units above it, clear of their baseline, so
+// that long units do not sit on it.
+TEST(AttributePlotTest, ValueAxisEndsBelowTheCaption) {
+  for (const Fixture& f : kFixtures) {
+    SCOPED_TRACE(f.file);
+    ChartDataSet d = f.block();
+    d.Units = "HOUSINGS";
+    const plotter::Drawing drawing = plotter::ReadPlot(Plot(d));
+    double axisTop = 0;
+    for (const plotter::Stroke& s : drawing.strokes) {
+      if (s.character) continue;
+      for (size_t k = 1; k < s.points.size(); ++k)
+        if (std::abs(s.points[k].x - kLeft) < 1 && std::abs(s.points[k - 1].x - kLeft) < 1)
+          axisTop = std::max({axisTop, s.points[k].y, s.points[k - 1].y});
+    }
+    EXPECT_GT(axisTop, kTop);
+    int touching = 0;
+    for (const plotter::LabelBox& b : drawing.labels) {
+      double left = b[0].x, right = b[0].x, bottom = b[0].y;
+      for (const plotter::Point& p : b) {
+        left = std::min(left, p.x);
+        right = std::max(right, p.x);
+        bottom = std::min(bottom, p.y);
+      }
+      if (left < kLeft && right > kLeft && bottom < axisTop + 100) ++touching;
+    }
+    EXPECT_EQ(touching, 0) << "axis top " << axisTop;
+  }
+}
+
+// The units inspected keep their decimals: U data's sizes may be any amount.
+TEST(AttributePlotTest, UnitsInspectedKeepTheirDecimals) {
+  ChartDataSet panels = test::AttributeBlock("U", {{3, 1.5f}, {4, 2}});
+  EXPECT_NE(Plot(panels).find("UNITS INSPECTED:        3.5"), std::string::npos);
+  ChartDataSet whole = test::AttributeBlock("U", {{3, 1}, {4, 2}});
+  EXPECT_NE(Plot(whole).find("UNITS INSPECTED:          3\x03"), std::string::npos);
+}
+
 // A chart with nothing above 0 has no scale: nothing is written.
 TEST(AttributePlotTest, NoDefectsAndAZeroCentreRaiseDivisionByZero) {
   ChartDataSet d = test::AttributeBlock("C", {{0, 1}, {0, 1}, {0, 1}});

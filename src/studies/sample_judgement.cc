@@ -1,5 +1,7 @@
 #include "studies/sample_judgement.h"
 
+#include <algorithm>
+
 #include "charts/attribute_chart.h"
 #include "charts/chart_errors.h"
 #include "charts/control_limits.h"
@@ -13,10 +15,15 @@ namespace {
 // Every finding of the charts a new subgroup is a point of, as the report programs find them: the
 // Xbar and R charts for subgroups, the individuals and moving ranges for individual measurements,
 // the standardized chart for attribute data.
-std::vector<RuleFinding> ChartsFindings(const ChartDataSet& block) {
+std::vector<RuleFinding> ChartsFindings(const ChartDataSet& block, bool& insufficient) {
   const RuleSet set = RuleSetOf(block);
   const DataKind kind = DataKindOf(block);
-  if (IsAttributeKind(kind)) return AttributeFindings(set, AttributeChartOf(block));
+  const bool suite = set == RuleSet::kSuite;
+  if (IsAttributeKind(kind)) {
+    const AttributeChart chart = AttributeChartOf(block);
+    insufficient = suite && AttributeRunTestsInsufficient(chart);
+    return AttributeFindings(set, chart);
+  }
   if (InfoOf(kind).readings) return {};
   if (InfoOf(kind).individuals) {
     ChartDataSet work = block;
@@ -24,10 +31,16 @@ std::vector<RuleFinding> ChartsFindings(const ChartDataSet& block) {
     const XbarRLimits limits = ApplyXbarRLimits(work);
     const RuleChart upper = UpperRuleChart(work, limits, true);
     const RuleChart lower = LowerRuleChart(work, limits, true);
+    insufficient =
+        suite && InsufficientForRunTests(
+                     limits, static_cast<int>(std::min(upper.points.size(), lower.points.size())));
     return PairedFindings(set, limits, upper, &lower);
   }
   const XbarRLimits limits = ComputeXbarRLimits(block);
   const RuleChart upper = UpperRuleChart(block, limits), lower = LowerRuleChart(block, limits);
+  insufficient =
+      suite && InsufficientForRunTests(
+                   limits, static_cast<int>(std::min(upper.points.size(), lower.points.size())));
   return PairedFindings(set, limits, upper, &lower);
 }
 
@@ -41,9 +54,15 @@ SampleJudgement JudgeLastSample(const Study& study, int number) {
   j.set = RuleSetOf(j.block);
   const int position = j.sampleNumber - j.block.FirstSampleNo + 1;
   std::vector<RuleFinding> all;
-  const int code = Trap([&] { all = ChartsFindings(j.block); });
+  bool insufficient = false;
+  const int code = Trap([&] { all = ChartsFindings(j.block, insufficient); });
   if (code != 0) {
     j.note = IsDivisionError(code) ? "DIVISION BY ZERO" : std::string(ErrorText(code));
+    return j;
+  }
+  // Too few points for the suite's run tests, as the chart says: the point is not judged.
+  if (insufficient) {
+    j.note = kInsufficientData;
     return j;
   }
   for (const RuleFinding& f : all)

@@ -344,15 +344,23 @@ bool InsertSampleRow(std::string_view text, const std::string& file, int number,
     message = file + ": " + message;
     return false;
   }
-  // A COUNT alone takes the SIZE of the sample before (1 for C data without a SIZE column).
+  // A COUNT alone, or with its SIZE left empty, takes the SIZE of the sample before (1 for C data
+  // without a SIZE column, where a SIZE given has no cell to go into and must be 1).
   NewSample sample = given;
-  if (attribute && sample.values.size() == 1) {
-    const bool sizeColumn = s.firstValue + 1 < s.header.size();
+  const bool sizeColumn = s.firstValue + 1 < s.header.size();
+  if (attribute && sample.values.size() == 2 && sample.values[1].empty()) sample.values.pop_back();
+  if (attribute && sample.values.size() == 1)
     sample.values.push_back(!s.lastSize.empty() ? s.lastSize : sizeColumn ? "" : "1");
-  }
   if (std::string why = SampleRefusal(c, sample); !why.empty()) {
     message = file + ": " + why;
     return false;
+  }
+  if (attribute && !sizeColumn) {
+    float size = 0;
+    if (!ReadValue(sample.values[1], size) || size != 1) {
+      message = file + ": SIZE MUST BE 1: THE STUDY HAS NO SIZE COLUMN: " + sample.values[1];
+      return false;
+    }
   }
   // Texts in quotes when the file quotes its header row's names, which never need them (as
   // spreadsheets that quote every text cell write it); numbers when the row above quotes its

@@ -117,6 +117,21 @@ TEST(StudyAppend, RowFollowsTheFilesDialect) {
        "STUDY;1\nVOLUME;V\nPART FILE;2\nCHARACTERISTIC;A\nKIND;NP\nDIGITS;1;3\n"
        "DATE;TIME;COMMENT;STATUS;CODE;COUNT;SIZE\n"
        "12-22-2026;07:00;;T;;3;50\n12-23-2026;08:30;;T;;2;50\n;;;;;;50\n"},
+      {"P data: a SIZE left empty takes the SIZE before",
+       "STUDY,1\nVOLUME,V\nPART FILE,2\nCHARACTERISTIC,A\nKIND,P\nDIGITS,1,3\n"
+       "DATE,TIME,COMMENT,STATUS,CODE,COUNT,SIZE\n"
+       "12-22-2026,07:00,,T,,3,50\n",
+       1, Subgroup({"4", ""}),
+       "STUDY,1\nVOLUME,V\nPART FILE,2\nCHARACTERISTIC,A\nKIND,P\nDIGITS,1,3\n"
+       "DATE,TIME,COMMENT,STATUS,CODE,COUNT,SIZE\n"
+       "12-22-2026,07:00,,T,,3,50\n12-23-2026,08:30,,T,,4,50\n"},
+      {"C data without a SIZE column, its SIZE left empty",
+       "STUDY,1\nVOLUME,V\nPART FILE,2\nCHARACTERISTIC,A\nKIND,C\nDIGITS,1,3\n"
+       "DATE,TIME,COMMENT,STATUS,CODE,COUNT\n",
+       1, Subgroup({"7", ""}),
+       "STUDY,1\nVOLUME,V\nPART FILE,2\nCHARACTERISTIC,A\nKIND,C\nDIGITS,1,3\n"
+       "DATE,TIME,COMMENT,STATUS,CODE,COUNT\n"
+       "12-23-2026,08:30,,T,,7\n"},
       {"C data without a SIZE column",
        "STUDY,1\nVOLUME,V\nPART FILE,2\nCHARACTERISTIC,A\nKIND,C\nDIGITS,1,3\n"
        "DATE,TIME,COMMENT,STATUS,CODE,COUNT\n",
@@ -168,6 +183,9 @@ TEST(StudyAppend, RefusalsNameTheField) {
       {np, 1, Subgroup({"1", "6"}),
        "S.CSV: the new row does not read back: S.CSV: line 9: SIZE 6 differs from 5 in line 8 (NP "
        "data take one size)"},
+      {"STUDY,1\nVOLUME,V\nPART FILE,2\nCHARACTERISTIC,A\nKIND,C\nDIGITS,1,1\n"
+       "DATE,TIME,COMMENT,STATUS,CODE,COUNT\n",
+       1, Subgroup({"7", "2"}), "S.CSV: SIZE MUST BE 1: THE STUDY HAS NO SIZE COLUMN: 2"},
       {"STUDY,1\nVOLUME,V\n", 1, Subgroup({"1"}), "S.CSV: line 1: PART FILE row missing"},
   };
   for (const Case& c : cases) {

@@ -118,6 +118,10 @@ bool Sample(const Form& f, NewSample& s, std::string& why, size_t& field) {
   for (size_t k = f.firstValue; k < f.comment; ++k) s.values.push_back(f.fields[k].text);
   s.comment = f.fields[f.comment].text;
   s.status = f.fields[f.status].text.empty() ? "T" : f.fields[f.status].text;
+  // An attribute sample's SIZE left empty is the SIZE of the sample before, which the save reads
+  // from the file and checks with the rest.
+  if (IsAttributeKind(f.characteristic.kind) && s.values.size() == 2 && s.values[1].empty())
+    return true;
   why = SampleRefusal(f.characteristic, s);
   if (why.empty()) return true;
   field = f.status;

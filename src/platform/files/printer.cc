@@ -42,6 +42,8 @@ int PrintTimeoutMs() {
   return 60000;
 }
 
+PrinterSink::~PrinterSink() = default;
+
 Printer::~Printer() = default;
 
 int WaitForPrinterChild(int pid) {

@@ -202,7 +202,7 @@ class CommandSink : public PrinterSink {
 }  // namespace
 
 std::unique_ptr<PrinterSink> OpenCommandSink(std::string_view command, PrintWatch* watch) {
-  return std::make_unique<CommandSink>(command, watch);
+  return std::unique_ptr<PrinterSink>(new CommandSink(command, watch));
 }
 
 }  // namespace suite

@@ -107,7 +107,7 @@ class FileSink : public PrinterSink {
 }  // namespace
 
 std::unique_ptr<PrinterSink> OpenFileSink(const std::string& path, PrintWatch* watch) {
-  return std::make_unique<FileSink>(path, watch);
+  return std::unique_ptr<PrinterSink>(new FileSink(path, watch));
 }
 
 }  // namespace suite

@@ -26,7 +26,7 @@ class PdfSink : public PrinterSink {
 }  // namespace
 
 std::unique_ptr<PrinterSink> OpenPdfSink(const std::string& path) {
-  return std::make_unique<PdfSink>(path);
+  return std::unique_ptr<PrinterSink>(new PdfSink(path));
 }
 
 }  // namespace suite

@@ -33,7 +33,7 @@ PrinterChoice ChoosePrinter();
 // the job up (a printer file loses it, a command is ended) and raises nothing.
 class PrinterSink {
  public:
-  virtual ~PrinterSink() = default;
+  virtual ~PrinterSink();  // out of line: one object holds it (printer.cc)
   // False once a failure has given the job up (a command that stopped reading, a stopped wait).
   virtual bool IsOpen() const = 0;
   virtual void Write(std::string_view text) = 0;

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "charts/chart_codes.h"
 #include "tests/harness.h"
 
 namespace suite::test {
@@ -98,6 +99,24 @@ TEST(AddSamples, FindingOnTheNewPointIsSaidAndF1ShowsTheChart) {
   const ChartDataSet block = CapturedBlock(ws, "SPCVIEW");
   EXPECT_EQ(block.LastSampleNo, 3);
   EXPECT_FLOAT_EQ(block.Measurement[3][1], 25.3f);
+  EXPECT_EQ(block.HandOffCode, kHandOffShowChart);
+}
+
+// F1 in the form goes straight to the chart, without the report program's menu, and leaving the
+// chart comes back to the form of the same characteristic, for the next subgroup.
+TEST(AddSamples, F1ShowsTheChartAndComesBackToTheForm) {
+  Workspace ws;
+  ws.Write("S.CSV", kSemicolonStudy);
+  RunResult r = ws.Run("CHARTMGR",
+                       "1{Enter}{F4}1{Enter}25.3{Enter}25.3{Enter}25.3{Enter}{Enter}{Enter}"
+                       "{F1}{Snap}{Enter}{Snap}{F2}{Snap}"
+                       "25.00{Enter}25.01{Enter}24.99{Enter}{Enter}{Enter}{Snap}",
+                       kNow);
+  ASSERT_GE(r.screens.size(), 4u);
+  EXPECT_EQ(ProgramsOf(r), "CHARTMGR; SPCVIEW; CHARTMGR; ");
+  EXPECT_EQ(r.screens[0].Text().find("REPORT SELECTION"), std::string::npos) << r.screens[0].Text();
+  EXPECT_NE(r.screens[2].Text().find("<F1> Chart"), std::string::npos) << r.screens[2].Text();
+  EXPECT_NE(r.screens[3].Text().find("SAMPLE 4 SAVED"), std::string::npos) << r.screens[3].Text();
 }
 
 // Readings that cannot be a sample are refused with the field named; nothing is written, and the
@@ -166,11 +185,7 @@ TEST(AddSamples, CommandLineStatuses) {
        "",
        "CHARTMGR: S.CSV: no characteristic 3 (the study has 2)\n",
        ""},
-      {{"S.CSV", "x", "--add", "25"},
-       2,
-       "",
-       "CHARTMGR: S.CSV: no characteristic x\n",
-       ""},
+      {{"S.CSV", "x", "--add", "25"}, 2, "", "CHARTMGR: S.CSV: no characteristic x\n", ""},
       {{"S.CSV", "1", "--add", "25;25;25", "--date", "12.31.2026"},
        2,
        "",

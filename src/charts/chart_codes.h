@@ -16,6 +16,11 @@ inline constexpr int16_t kHandOffNone = 0;
 inline constexpr int16_t kHandOffReturn = 2;
 // The data manager loads the next characteristic and starts its report program again.
 inline constexpr int16_t kHandOffNextCharacteristic = 22;
+// The data manager's ADD SAMPLES form asks for the characteristic's chart: the report program
+// shows its control chart at once and, when it is left, goes back with kHandOffBackToForm, on
+// which the data manager opens the form of that characteristic again.
+inline constexpr int16_t kHandOffShowChart = 30;
+inline constexpr int16_t kHandOffBackToForm = 31;
 // Batch reporting goes on without a menu: the report program prints the charts, the data manager
 // loads the next characteristic. The codes from here up are runs without the user.
 inline constexpr int16_t kHandOffContinueBatch = 200;

@@ -109,6 +109,12 @@ void ShowCharts(Terminal& t, SpcviewState& s) {
   // A batch prints nothing of moving-range data: it goes on with the next characteristic instead
   // of stopping at this menu.
   if (s.block.HandOffCode == kHandOffContinueBatch) BackToDataManager(t, s, kHandOffContinueBatch);
+  // Asked for by the data manager's ADD SAMPLES form: the charts, then back to it.
+  if (s.block.HandOffCode == kHandOffShowChart) {
+    s.selection = kCharts;
+    if (EnoughCounted(t, s)) ShowCharts(t, s);
+    BackToDataManager(t, s, kHandOffBackToForm);
+  }
   // Where a printout the plotting program made for this program went.
   if (const std::string note = TakeCarriedNote(); !note.empty())
     t.ShowNote(note, note == kNotPrintedNote);

@@ -443,6 +443,14 @@ void RunReports(Terminal& t, SpcviewState& s) {
   if (const std::string note = TakeCarriedNote(); !note.empty())
     t.ShowNote(note, note == kNotPrintedNote);
   const std::vector<MenuItem> items = MenuOf(InfoOf(s.block));
+  if (s.block.HandOffCode == kHandOffShowChart) {
+    // Asked for by the data manager's ADD SAMPLES form: the chart (item 2), then back to it.
+    for (const MenuItem& item : items) {
+      if (item.number != 2 || item.capability != nullptr) continue;
+      if (item.needed == 0 || CountAllows(t, s.block, item.needed)) item.run(t, s, item);
+    }
+    BackToDataManager(t, s, kHandOffBackToForm);
+  }
   for (;;) {
     const MenuItem* item = ShowMenu(t, s, items);
     if (s.lastScan == scan::kF1) {

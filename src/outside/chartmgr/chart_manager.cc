@@ -184,9 +184,27 @@ bool AskFirstSample(Manager& m, const Characteristic& c, int& first) {
   }
 }
 
-// The characteristic screen of one study; returns when the user goes back.
-void CharacteristicMenu(Manager& m, Study study) {
+// The ADD SAMPLES form of characteristic `n` of the study; the study is read again afterwards,
+// so its counts show the samples added. F1 in the form shows the characteristic's chart: the
+// report program comes back to the form of the same characteristic (kHandOffBackToForm).
+void AddSamplesTo(Manager& m, Study& study, int n) {
+  const std::string why = AddSamplesForm(m.t, study.file, n, [&] {
+    if (InfoOf(study.characteristics.at(static_cast<size_t>(n - 1)).kind).readings)
+      return std::string("CAPABILITY READINGS HAVE NO CONTROL CHART");
+    LoadAndStart(m, study, n, 0, kHandOffShowChart);
+    return std::exchange(m.message, {});
+  });
+  Study fresh;
+  if (ReadStudy(m, study.file, fresh, m.message, kKeepNoSamples)) study = fresh;
+  if (!why.empty()) m.message = why;
+}
+
+// The characteristic screen of one study; returns when the user goes back. With `formOf` (from
+// 1) the ADD SAMPLES form of that characteristic opens first.
+void CharacteristicMenu(Manager& m, Study study, int formOf = 0) {
   bool adding = false;  // after F4: the number typed is the characteristic to add samples to
+  if (formOf >= 1 && formOf <= static_cast<int>(study.characteristics.size()))
+    AddSamplesTo(m, study, formOf);
   for (;;) {
     DrawMenuFrame(m.t, kTitle);
     m.t.PrintAt(6, 6,
@@ -231,14 +249,7 @@ void CharacteristicMenu(Manager& m, Study study) {
     }
     if (adding) {
       adding = false;
-      const std::string why = AddSamplesForm(m.t, study.file, n, [&] {
-        LoadAndStart(m, study, n, 0, kHandOffNone);
-        return std::exchange(m.message, {});
-      });
-      // The counts as the samples added leave them.
-      Study fresh;
-      if (ReadStudy(m, study.file, fresh, m.message, kKeepNoSamples)) study = fresh;
-      if (!why.empty()) m.message = why;
+      AddSamplesTo(m, study, n);
       continue;
     }
     const Characteristic& c = study.characteristics[static_cast<size_t>(n - 1)];
@@ -384,7 +395,9 @@ void RunChartManager(Program& program, int argc, char** argv) {
     // An unattended batch that comes here has no one to show the menus to.
     if (UnattendedBatch())
       EndUnattendedBatch(false, m.message.empty() ? "THE BATCH WAS NOT GONE ON WITH" : m.message);
-    if (study) CharacteristicMenu(m, *study);
+    if (study)
+      CharacteristicMenu(m, *study,
+                         in.set.HandOffCode == kHandOffBackToForm ? in.set.CharacteristicNo : 0);
   }
   StudyMenu(m);
 }

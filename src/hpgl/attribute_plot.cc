@@ -7,6 +7,7 @@
 #include "charts/data_kind.h"
 #include "charts/run_rules.h"
 #include "hpgl/page_frame.h"
+#include "hpgl/sample_labels.h"
 #include "platform/core/error.h"
 
 namespace suite::hpgl {
@@ -20,10 +21,6 @@ constexpr int kDivisions = 10;
 int SampleAxisEnd(const ChartDataSet& block) {
   const int n = SampleCountOf(block);
   return n <= 25 ? 25 : std::max(50, n);
-}
-
-std::string SampleField(int s) {
-  return s >= 100 ? "###" : "##";
 }
 
 // Deleted samples count in the scale only where they are drawn.
@@ -201,13 +198,6 @@ void WritePoints(const Chart& ch, const std::vector<int>& marks) {
   }
 }
 
-std::string Left(const std::string& s, size_t n) {
-  return s.substr(0, std::min(n, s.size()));
-}
-std::string Right(const std::string& s, size_t n) {
-  return s.size() <= n ? s : s.substr(s.size() - n);
-}
-
 void WriteSampleAxis(const Chart& ch) {
   const ChartDataSet& block = ch.c.data;
   PlotStream& out = ch.c.out;
@@ -218,11 +208,7 @@ void WriteSampleAxis(const Chart& ch) {
   out.Step("SC0," + std::to_string(ch.axisEnd) + ",0,1;");
   for (int s = step; s <= SampleCountOf(block); s += step) {
     if (IsSkippedStatus(block.SampleStatus[s])) continue;
-    out.Step("PA" + Plain(s) + ",0;CP0,-.25;");
-    const std::string date = LabelText(block.SampleDate[s]);
-    out.StepUsing("LB\\      \\  \\   \\    " + SampleField(s) + " &",
-                  {Left(date, 6) + Right(date, 2), Left(LabelText(block.SampleTime[s]), 5),
-                   static_cast<float>(s), kLabelEndText});
+    WriteSampleDateLabel(out, block, s);
   }
   out.Step("DI1,0;");
 }
@@ -290,14 +276,7 @@ void WriteInformationBlock(const Chart& ch) {
     line(21, "OPPORTUNITIES/UNIT: " + FormatUsing("#######", block.Opportunities));
   line(23, LabelText(ch.c.settings.comment1));
   line(24, LabelText(ch.c.settings.comment2));
-  out.Step("PA0,26;LBCOMMENTS:" + kLabelEndText + "CP;");
-  int remarks = 0;
-  for (int s = 1; s <= SampleCountOf(block) && remarks < 5; ++s) {
-    if (IsBlankField(block.SampleComment[s])) continue;
-    out.StepUsing("LB" + SampleField(s) + "    & & CP;",
-                  {static_cast<float>(s), LabelText(block.SampleComment[s]), kLabelEndText});
-    ++remarks;
-  }
+  WriteSampleRemarks(out, block);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "charts/display_flags.h"
 #include "charts/run_rules.h"
 #include "hpgl/page_frame.h"
+#include "hpgl/sample_labels.h"
 #include "platform/core/error.h"
 
 namespace suite::hpgl {
@@ -19,11 +20,6 @@ namespace {
 // more, so that every sample lies inside the chart.
 std::string SampleScale(const ChartDataSet& block) {
   return "SC0," + std::to_string(std::max(50, SampleCountOf(block))) + ",0,1;";
-}
-
-// A sample number's field: two places, three for sample 100 (never the overflow mark).
-std::string SampleField(int s) {
-  return s >= 100 ? "###" : "##";
 }
 
 bool IsMvg(const ChartDataSet& block) {
@@ -188,13 +184,6 @@ void WriteChart(ChartContext& c, const ChartPart& p, const std::vector<int>& mar
   WriteRuleMarks(c, p, marks);
 }
 
-std::string Left(const std::string& s, size_t n) {
-  return s.substr(0, std::min(n, s.size()));
-}
-std::string Right(const std::string& s, size_t n) {
-  return s.size() <= n ? s : s.substr(s.size() - n);
-}
-
 void WriteSampleAxis(ChartContext& c) {
   const ChartDataSet& block = c.data;
   PlotStream& out = c.out;
@@ -204,11 +193,7 @@ void WriteSampleAxis(ChartContext& c) {
   int step = (SampleCountOf(block) - 1) / 25 + 1;
   if (SampleCountOf(block) > 25) out.Step(SampleScale(block));
   for (int s = step; s <= SampleCountOf(block); s += step) {
-    out.Step("PA" + Plain(s) + ",0;CP0,-.25;");
-    const std::string date = LabelText(block.SampleDate[s]);
-    out.StepUsing("LB\\      \\  \\   \\    " + SampleField(s) + " &",
-                  {Left(date, 6) + Right(date, 2), Left(LabelText(block.SampleTime[s]), 5),
-                   static_cast<float>(s), kLabelEndText});
+    WriteSampleDateLabel(out, block, s);
   }
   out.Step("DI1,0;");
 }
@@ -273,14 +258,7 @@ void WriteInformationBlock(ChartContext& c) {
     out.Step("PA0,19;LBLIMITS FROM " + BasePeriodText(block) + kLabelEndText, LineEnd::kNo);
   out.Step("PA0,23;LB" + LabelText(c.settings.comment1) + kLabelEndText, LineEnd::kNo);
   out.Step("PA0,24;LB" + LabelText(c.settings.comment2) + kLabelEndText, LineEnd::kNo);
-  out.Step("PA0,26;LBCOMMENTS:" + kLabelEndText + "CP;");
-  int remarks = 0;
-  for (int s = 1; s <= SampleCountOf(block) && remarks < 5; ++s) {
-    if (IsBlankField(block.SampleComment[s])) continue;
-    out.StepUsing("LB" + SampleField(s) + "    & & CP;",
-                  {static_cast<float>(s), LabelText(block.SampleComment[s]), kLabelEndText});
-    ++remarks;
-  }
+  WriteSampleRemarks(out, block);
 }
 
 }  // namespace

@@ -176,21 +176,25 @@ std::string FindingsCsvText(const ChartDataSet& block, const std::vector<RuleFin
   return out;
 }
 
+ScriptOutput RefusingDivisionByZero(std::function<std::string(const ChartDataSet& block)> text) {
+  return [text](const ChartDataSet& block, std::string& out, std::string& why) {
+    try {
+      out = text(block);
+    } catch (const RunError& e) {
+      if (!IsDivisionError(e.code())) throw;
+      why = std::string(kDivisionByZeroText);
+      return false;
+    }
+    return true;
+  };
+}
+
 std::optional<int> WriteFindingsIfAsked(int argc, char** argv, ChartBlockCheck problem,
                                         FindingsOf findings) {
   return RunScriptOption(argc, argv, "--findings", problem,
-                         [findings](const ChartDataSet& block, std::string& out, std::string& why) {
-                           try {
-                             out = FindingsCsvText(block, findings(block));
-                           } catch (const RunError& e) {
-                             // What the charts refuse with this message is refused here with the
-                             // same.
-                             if (!IsDivisionError(e.code())) throw;
-                             why = std::string(kDivisionByZeroText);
-                             return false;
-                           }
-                           return true;
-                         });
+                         RefusingDivisionByZero([findings](const ChartDataSet& block) {
+                           return FindingsCsvText(block, findings(block));
+                         }));
 }
 
 }  // namespace suite

@@ -3,6 +3,7 @@
 // All of them take their findings from the rule functions (charts/run_rules.h).
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,6 +44,10 @@ std::string FindingsCsvText(const ChartDataSet& block, const std::vector<RuleFin
 // What the charts show when their limits or scales divide by zero, and what the findings output
 // refuses a block with when the charts cannot be drawn.
 inline constexpr std::string_view kDivisionByZeroText = "DIVISION BY ZERO.  CHECK DATA ENTERED.";
+
+// A script's output made by `text`, where a block whose charts divide by zero is refused with
+// kDivisionByZeroText, as the charts refuse it.
+ScriptOutput RefusingDivisionByZero(std::function<std::string(const ChartDataSet& block)> text);
 
 // `PROGRAM --block FILE --findings`: none when the command line does not ask for the findings;
 // otherwise the status after writing them as CSV to standard output (0), or after a message on

@@ -83,16 +83,7 @@ std::string LimitsBlockProblem(const ChartDataSet& block) {
 
 std::optional<int> WriteLimitsIfAsked(int argc, char** argv) {
   return RunScriptOption(argc, argv, "--limits", LimitsBlockProblem,
-                         [](const ChartDataSet& block, std::string& out, std::string& why) {
-                           try {
-                             out = LimitsCsvText(block);
-                           } catch (const RunError& e) {
-                             if (!IsDivisionError(e.code())) throw;
-                             why = std::string(kDivisionByZeroText);
-                             return false;
-                           }
-                           return true;
-                         });
+                         RefusingDivisionByZero(LimitsCsvText));
 }
 
 }  // namespace suite

@@ -26,20 +26,6 @@ std::string Upper(std::string_view s) {
   return out;
 }
 
-bool IsValidUtf8(std::string_view text) {
-  size_t i = 0;
-  while (i < text.size()) {
-    const auto lead = static_cast<uint8_t>(text[i++]);
-    if (lead < 0x80) continue;
-    bool stray = false;
-    const long code = ReadUtf8(
-        lead, [&]() -> int { return i < text.size() ? static_cast<uint8_t>(text[i++]) : -1; },
-        [&](int) { stray = true; });
-    if (code < 0 || stray) return false;
-  }
-  return true;
-}
-
 // The offset of each line's start (index 0 unused), counting line ends as the CSV reader does:
 // LF, CR LF and a CR alone each end a line.
 std::vector<size_t> LineStarts(std::string_view text) {

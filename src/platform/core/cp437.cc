@@ -139,6 +139,8 @@ constexpr char32_t kWindows1252High[32] = {
 
 constexpr uint8_t kCapitalPhi = 0xE8, kSmallPhi = 0xED;
 
+}  // namespace
+
 bool IsValidUtf8(std::string_view text) {
   size_t i = 0;
   while (i < text.size()) {
@@ -152,8 +154,6 @@ bool IsValidUtf8(std::string_view text) {
   }
   return true;
 }
-
-}  // namespace
 
 int Cp437ForText(char32_t code) {
   if (code < 0x80) return static_cast<int>(code);

@@ -45,6 +45,9 @@ int Cp437ForText(char32_t code);
 // Line ends and the other ASCII bytes stay as they are, so line numbers do not move.
 std::string FileTextToCp437(std::string_view text, int& unshown);
 
+// True when the text is valid UTF-8 (ASCII included).
+bool IsValidUtf8(std::string_view text);
+
 // True when the text is all ASCII (and so needs no conversion).
 bool IsAscii(std::string_view text);
 

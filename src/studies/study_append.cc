@@ -277,12 +277,19 @@ std::string SampleRefusal(const Characteristic& c, const NewSample& s) {
   if (s.values.size() > names.size())
     return "TOO MANY " + what + ": " + std::to_string(s.values.size()) + " FOR " +
            std::to_string(names.size());
-  if (s.values.size() < names.size())
+  // Readings for the capability reports alone fill as many of the columns as were taken, at
+  // least one; a subgroup or an attribute sample fills every one.
+  const bool readings = InfoOf(c.kind).readings;
+  if (readings &&
+      std::all_of(s.values.begin(), s.values.end(), [](const std::string& v) { return v.empty(); }))
+    return "NO READING GIVEN";
+  if (!readings && s.values.size() < names.size())
     return "TOO FEW " + what + ": " + std::to_string(s.values.size()) + " OF " +
            std::to_string(names.size());
   std::vector<float> values;
-  for (size_t k = 0; k < names.size(); ++k) {
+  for (size_t k = 0; k < s.values.size(); ++k) {
     float v = 0;
+    if (readings && s.values[k].empty()) continue;
     if (s.values[k].empty()) return names[k] + " IS EMPTY";
     if (!ReadValue(s.values[k], v)) return names[k] + " IS NOT A NUMBER: " + s.values[k];
     if (!std::isfinite(v) || std::fabs(v) >= kMaxReading)

@@ -56,6 +56,13 @@ TEST(StudyAppend, RowFollowsTheFilesDialect) {
        "2026-12-22,07:00,,,,,4\n"},
       {"the last section: ISO dates, a comma typed as the point", kCommaStudy, 2, Subgroup({"4,5"}),
        kCommaStudy + "2026-12-23,08:30,,T,,,4.5\n"},
+      {"capability readings: as many as were taken, the rest of the columns left empty",
+       "STUDY,1\nVOLUME,V\nPART FILE,2\nCHARACTERISTIC,A\nKIND,CAP\nDIGITS,1,2\n"
+       "DATE,TIME,COMMENT,STATUS,AVG CODE,RNG CODE,X1,X2,X3\n",
+       1, Subgroup({"2.5", "", "2.75"}),
+       "STUDY,1\nVOLUME,V\nPART FILE,2\nCHARACTERISTIC,A\nKIND,CAP\nDIGITS,1,2\n"
+       "DATE,TIME,COMMENT,STATUS,AVG CODE,RNG CODE,X1,X2,X3\n"
+       "12-23-2026,08:30,,T,,,2.5,,2.75\n"},
       {"semicolons, decimal comma, CR LF, day first, no final line end",
        "STUDY;1\r\nVOLUME;V\r\nPART FILE;2\r\nDATE ORDER;DMY\r\n"
        "CHARACTERISTIC;A\r\nKIND;CTL\r\nDIGITS;1;2\r\n"
@@ -186,6 +193,9 @@ TEST(StudyAppend, RefusalsNameTheField) {
       {"STUDY,1\nVOLUME,V\nPART FILE,2\nCHARACTERISTIC,A\nKIND,C\nDIGITS,1,1\n"
        "DATE,TIME,COMMENT,STATUS,CODE,COUNT\n",
        1, Subgroup({"7", "2"}), "S.CSV: SIZE MUST BE 1: THE STUDY HAS NO SIZE COLUMN: 2"},
+      {"STUDY,1\nVOLUME,V\nPART FILE,2\nCHARACTERISTIC,A\nKIND,CAP\nDIGITS,1,1\n"
+       "DATE,TIME,COMMENT,STATUS,AVG CODE,RNG CODE,X1,X2\n",
+       1, Subgroup({"", ""}), "S.CSV: NO READING GIVEN"},
       {"STUDY,1\nVOLUME,V\n", 1, Subgroup({"1"}), "S.CSV: line 1: PART FILE row missing"},
   };
   for (const Case& c : cases) {

@@ -444,7 +444,8 @@ void PrintFactorsReport(FactorsState& state) {
   t.Present();
   std::string where;
   try {
-    where = PrintTextJob(FactorsReportText(bench.reportHeading, state.experiment, state.table));
+    where = PrintTextJob(FactorsReportText(bench.reportHeading, state.experiment, state.table),
+                         t.printWatch());
   } catch (const RunError& e) {
     bench.currentPage = back;
     t.ShowNote(dynamic_cast<const PrintStopped*>(&e) != nullptr

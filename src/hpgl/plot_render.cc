@@ -93,7 +93,8 @@ std::string PlotPagePng(const plotter::Drawing& drawing) {
   return EncodePng(page, true, kPageDotsPerInch);
 }
 
-std::string PrintPlotPage(const plotter::Drawing& drawing, const std::string& png) {
+std::string PrintPlotPage(const plotter::Drawing& drawing, const std::string& png,
+                          PrintWatch* watch) {
   if (const PrinterChoice choice = ChoosePrinter(); choice.kind == PrinterKind::kPdf) {
     // Fitted onto the paper as the SVG drawing's page would be.
     const PdfPaper paper = PdfPaperSize();
@@ -102,9 +103,9 @@ std::string PrintPlotPage(const plotter::Drawing& drawing, const std::string& pn
     const PdfBox box = FitOnPaper(paper, high.x - low.x, high.y - low.y);
     return PrintPdfVectorPage(
         choice.setting, plotter::PdfDrawingContent(drawing, box.x, box.y, box.width, box.height),
-        paper);
+        paper, watch);
   }
-  return PrintImagePage(png.empty() ? PlotPagePng(drawing) : png);
+  return PrintImagePage(png.empty() ? PlotPagePng(drawing) : png, {}, watch);
 }
 
 }  // namespace suite::hpgl

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/files/printer.h"
 #include "plotter/plotter.h"
 
 namespace suite::hpgl {
@@ -25,7 +26,8 @@ std::string PrepareForRenderer(std::string_view plot);
 // kPageDotsPerInch (`png`, or drawn here when empty), as PrintImagePage sends it. Returns where
 // it went; raises the printer's errors.
 inline constexpr int kPageDotsPerInch = 150;
-std::string PrintPlotPage(const plotter::Drawing& drawing, const std::string& png = {});
+std::string PrintPlotPage(const plotter::Drawing& drawing, const std::string& png = {},
+                          PrintWatch* watch = nullptr);
 
 // Whether the printer in force takes a plot as a picture (every printer but the PDF printer).
 bool PlotTakenAsPicture();

@@ -81,12 +81,10 @@ int main(int argc, char** argv) {
   if (svgCode != 0)
     return Fail("GX: " + std::string(argv[2]) + ": " + std::string(suite::ErrorText(svgCode)));
   StopWatch watch;
-  suite::SetPrintWatch(&watch);
   std::signal(SIGTERM, OnTerm);
   if (stopRequested) return Fail("GX: printer: not printed");
   std::string where;
-  int code = suite::Trap([&] { where = suite::hpgl::PrintPlotPage(drawing, png); });
-  suite::SetPrintWatch(nullptr);
+  int code = suite::Trap([&] { where = suite::hpgl::PrintPlotPage(drawing, png, &watch); });
   if (code != 0) {
     // The run-time's error number is the status, so that the caller can tell the printer's
     // failure (which the user can put right) from a plot that cannot be drawn.

@@ -64,7 +64,7 @@ void PrintPage(suite::Terminal& t, const suite::plotter::Drawing& drawing) {
     std::string where;
     int code = 0;
     try {
-      where = suite::hpgl::PrintPlotPage(drawing);
+      where = suite::hpgl::PrintPlotPage(drawing, {}, t.printWatch());
     } catch (const suite::PrintStopped&) {
       // Esc while the printer command ran: given up, as F2 gives it up.
       t.PrintAt(25, 2,

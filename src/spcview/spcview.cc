@@ -261,7 +261,7 @@ void AfterReport(Terminal& t, SpcviewState& s, Report report) {
     } else if (page == BatchPage::kFindings && !s.findings.empty()) {
       const std::string text = FindingsText(s);
       if (PrintWithNote(
-              t, s.colours, [&] { return PrintTextJob(text); }, &where))
+              t, s.colours, [&] { return PrintTextJob(text, t.printWatch()); }, &where))
         LogBatchPage(where, "FINDINGS");
     }
   }
@@ -345,7 +345,7 @@ void RunReport(Terminal& t, SpcviewState& s, Report report) {
 
 // A printer that failed part-way prints the text again from the top after F10.
 bool PrintText(Terminal& t, SpcviewState& s, const std::string& text) {
-  return PrintWithNote(t, s.colours, [&] { return PrintTextJob(text); });
+  return PrintWithNote(t, s.colours, [&] { return PrintTextJob(text, t.printWatch()); });
 }
 
 bool DumpScreen(Terminal& t, SpcviewState& s, std::string_view after) {

@@ -85,8 +85,8 @@ std::string ReportText(const ReportContent& content) {
   return out.Text();
 }
 
-std::string PrintReport(const ReportContent& content) {
-  return PrintTextJob(ReportText(content));
+std::string PrintReport(const ReportContent& content, PrintWatch* watch) {
+  return PrintTextJob(ReportText(content), watch);
 }
 
 }  // namespace suite

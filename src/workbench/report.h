@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/files/printer.h"
 #include "platform/files/report_printer.h"
 #include "workbench/experiment.h"
 
@@ -42,6 +43,6 @@ std::string ReportText(const ReportContent& content);
 
 // Prints the report on the printer (Printer: SUITE_PRINTER, default LPT1.PRN) as one job and
 // returns where it went. Printer failures raise their RunError for the program's handler.
-std::string PrintReport(const ReportContent& content);
+std::string PrintReport(const ReportContent& content, PrintWatch* watch = nullptr);
 
 }  // namespace suite

@@ -440,7 +440,7 @@ void PrintExperimentReport(WorkbenchState& state) {
       content.hypothesisSection = [&](ReportPrinter& out) { test.printHypothesisSection(out, e); };
     if (test.printResultsSection)
       content.resultsSection = [&](ReportPrinter& out) { test.printResultsSection(out, e); };
-    where = PrintReport(content);
+    where = PrintReport(content, t.printWatch());
   });
   if (printed) {
     state.currentPage = state.pageBeforePrint;

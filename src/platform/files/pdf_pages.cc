@@ -135,7 +135,7 @@ std::string PdfPrintProgram() {
 // own. The printout goes in and the PDF comes back through files in memory, so neither side ever
 // blocks on a pipe.
 std::string RenderWithPdfPrint(std::string_view kind, std::string_view bytes,
-                               std::string_view screen) {
+                               std::string_view screen, PrintWatch* watch) {
   const int input = ::memfd_create("pdfprint-input", MFD_CLOEXEC);
   if (input < 0) RaiseWriteError(errno);
   int err = WriteAll(input, std::to_string(bytes.size()) + "\n");
@@ -177,7 +177,7 @@ std::string RenderWithPdfPrint(std::string_view kind, std::string_view bytes,
   }
   int status = -1;
   try {
-    status = WaitForPrinterChild(child);
+    status = WaitForPrinterChild(child, watch);
   } catch (...) {
     ::close(output);
     ::close(errors);
@@ -260,7 +260,7 @@ struct LockedPdf {
 // Opens the file under `path` (a plain file or none, links already followed) and waits for its
 // lock. Refuses a pipe, a device or a folder (75) without reading it, and another user's file in
 // a folder others may write (70): what is printed would be theirs to read.
-bool OpenAndLock(const std::string& path, LockedPdf& pdf) {
+bool OpenAndLock(const std::string& path, LockedPdf& pdf, PrintWatch* watch) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) {
     if (errno == ENOENT) return true;
@@ -276,7 +276,7 @@ bool OpenAndLock(const std::string& path, LockedPdf& pdf) {
     RaiseError(kErrPermissionDenied, kPrinterPlace);
   }
   // Taking turns with other programs printing into the file, watched as a printer command is.
-  WaitForPrinterTurn([&] { return ::flock(fd, LOCK_EX | LOCK_NB) == 0; });
+  WaitForPrinterTurn([&] { return ::flock(fd, LOCK_EX | LOCK_NB) == 0; }, watch);
   // The file under the name must still be the one locked: another program may have put its new
   // file in its place meanwhile (then it is that one's turn to be taken).
   struct stat now {};
@@ -300,7 +300,8 @@ std::string NowAsPdfDate() {
 // copied to a temporary file beside it, the update after them, the copy renamed over the old
 // file while its lock is held (a new file is linked into place only where none is). Returns the
 // numbers the pages got.
-std::pair<int, int> AddToPdfFile(const std::string& path, std::string_view pages) {
+std::pair<int, int> AddToPdfFile(const std::string& path, std::string_view pages,
+                                 PrintWatch* watch) {
   const PdfInfo info{gPdfTitle, "Statistics suite for quality engineers", NowAsPdfDate()};
   const std::string prefix = "." + BaseOfPath(path) + ".";
   RemoveStaleTemporaries(FolderOfPath(path), [&](std::string_view name) {
@@ -309,7 +310,7 @@ std::pair<int, int> AddToPdfFile(const std::string& path, std::string_view pages
   });
   for (int attempt = 0; attempt < 1000; ++attempt) {
     LockedPdf old;
-    if (!OpenAndLock(path, old)) continue;
+    if (!OpenAndLock(path, old, watch)) continue;
     std::unique_ptr<PdfFile> source;
     if (old.fd >= 0) source = std::make_unique<PdfFile>(old.fd, static_cast<long>(old.st.st_size));
     PdfAddition addition;
@@ -351,25 +352,25 @@ std::pair<int, int> AddToPdfFile(const std::string& path, std::string_view pages
 }  // namespace
 
 std::string PrintPdfPage(const std::string& pdfPath, std::string_view kind, std::string_view bytes,
-                         std::string_view screen) {
+                         std::string_view screen, PrintWatch* watch) {
   if (kind == "txt" && LayOutPrinterText(bytes).empty()) return pdfPath;
   // The file the pages go into: links at the name followed only where nobody else could have
   // planted them, anything but a plain file refused.
   const std::string path = ReplacedPath(pdfPath, kPrinterPlace);
   // A screen page goes in as its picture stands; text, drawings and other pictures are drawn.
   std::string pages = kind == "png" ? ScreenPagePdf(bytes, screen, PdfPaperSize()) : "";
-  if (pages.empty()) pages = RenderWithPdfPrint(kind, bytes, screen);
-  const auto [first, last] = AddToPdfFile(path, pages);
+  if (pages.empty()) pages = RenderWithPdfPrint(kind, bytes, screen, watch);
+  const auto [first, last] = AddToPdfFile(path, pages, watch);
   return pdfPath + (first == last
                         ? ", PAGE " + std::to_string(first)
                         : ", PAGES " + std::to_string(first) + "-" + std::to_string(last));
 }
 
 std::string PrintPdfVectorPage(const std::string& pdfPath, std::string_view content,
-                               const PdfPaper& paper) {
+                               const PdfPaper& paper, PrintWatch* watch) {
   const std::string path = ReplacedPath(pdfPath, kPrinterPlace);
   return pdfPath + ", PAGE " +
-         std::to_string(AddToPdfFile(path, VectorPagePdf(content, paper)).first);
+         std::to_string(AddToPdfFile(path, VectorPagePdf(content, paper), watch).first);
 }
 
 }  // namespace suite

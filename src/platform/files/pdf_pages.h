@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/files/pdf_pages_file.h"
+#include "platform/files/printer.h"
 
 namespace suite {
 
@@ -43,14 +44,15 @@ void SetPdfTitle(std::string title);
 // text) or "svg" (a drawing). Raises the error number PDFPRINT ended with (57 when it gave none).
 // Returns where it went: "NAME.pdf, PAGE 12" ("PAGES 12-14" for a text that runs over pages);
 // "NAME.pdf" for a text with nothing to print, which adds nothing.
+// `watch`, when given, watches the run and the wait for the file's lock.
 std::string PrintPdfPage(const std::string& pdfPath, std::string_view kind, std::string_view bytes,
-                         std::string_view screen = {});
+                         std::string_view screen = {}, PrintWatch* watch = nullptr);
 
 // Prints a drawn page onto the PDF printer without running anything: `content` (PDF path
 // operators, in points from the bottom left corner of `paper`) as the page's content stream, the
 // paper its media box. Added as every other page is (the same lock, links and numbering);
 // returns where it went ("NAME.pdf, PAGE 12") and raises the printer's errors.
 std::string PrintPdfVectorPage(const std::string& pdfPath, std::string_view content,
-                               const PdfPaper& paper);
+                               const PdfPaper& paper, PrintWatch* watch = nullptr);
 
 }  // namespace suite

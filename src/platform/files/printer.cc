@@ -16,9 +16,6 @@ namespace suite {
 
 namespace {
 
-// The program's watch over its printouts (SetPrintWatch).
-PrintWatch* currentWatch = nullptr;
-
 // The exit status of a process that has ended: -1 when a signal ended it.
 int ExitStatus(int status) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -27,10 +24,6 @@ int ExitStatus(int status) {
 }  // namespace
 
 PrintStopped::PrintStopped() : RunError(kErrDeviceIo, std::string(kPrinterPlace)) {}
-
-void SetPrintWatch(PrintWatch* watch) {
-  currentWatch = watch;
-}
 
 int PrintTimeoutMs() {
   const char* setting = std::getenv("SUITE_PRINT_TIMEOUT");
@@ -46,40 +39,40 @@ PrinterSink::~PrinterSink() = default;
 
 Printer::~Printer() = default;
 
-int WaitForPrinterChild(int pid) {
+int WaitForPrinterChild(int pid, PrintWatch* watch) {
   const long start = NowMs();
   bool watched = false;
   for (;;) {
     int status = 0;
     const int done = ::waitpid(pid, &status, WNOHANG);
     if (done == pid || (done < 0 && errno != EINTR)) {
-      if (watched) currentWatch->End();
+      if (watched) watch->End();
       return done == pid ? ExitStatus(status) : -1;
     }
-    if (const WaitEnd end = CheckWait(currentWatch, start, watched); end != WaitEnd::kNone) {
+    if (const WaitEnd end = CheckWait(watch, start, watched); end != WaitEnd::kNone) {
       // The child is ended and the watch with it before what ended the wait is raised.
       ::kill(pid, SIGKILL);
       int ignored = 0;
       while (::waitpid(pid, &ignored, 0) < 0 && errno == EINTR) {
       }
-      if (watched) currentWatch->End();
+      if (watched) watch->End();
       RaiseWaitEnd(end);
     }
     ::poll(nullptr, 0, 10);
   }
 }
 
-void WaitForPrinterTurn(const std::function<bool()>& ready) {
+void WaitForPrinterTurn(const std::function<bool()>& ready, PrintWatch* watch) {
   const long start = NowMs();
   bool watched = false;
   while (!ready()) {
-    if (const WaitEnd end = CheckWait(currentWatch, start, watched); end != WaitEnd::kNone) {
-      if (watched) currentWatch->End();
+    if (const WaitEnd end = CheckWait(watch, start, watched); end != WaitEnd::kNone) {
+      if (watched) watch->End();
       RaiseWaitEnd(end);
     }
     ::poll(nullptr, 0, 10);
   }
-  if (watched) currentWatch->End();
+  if (watched) watch->End();
 }
 
 std::string PrinterSetting() {
@@ -105,7 +98,7 @@ PrinterChoice ChoosePrinter() {
 std::unique_ptr<PrinterSink> OpenPrinterSink(const PrinterChoice& choice, PrintWatch* watch) {
   switch (choice.kind) {
     case PrinterKind::kPdf:
-      return OpenPdfSink(choice.setting);
+      return OpenPdfSink(choice.setting, watch);
     case PrinterKind::kCommand:
       return OpenCommandSink(std::string_view(choice.setting).substr(1), watch);
     case PrinterKind::kFile:
@@ -120,8 +113,8 @@ std::string PrinterDestination() {
   return value[0] == '|' ? "|" + PrinterName() : value;
 }
 
-std::string PrintTextJob(std::string_view text) {
-  Printer printer;
+std::string PrintTextJob(std::string_view text, PrintWatch* watch) {
+  Printer printer(watch);
   printer.Open();
   printer.Write(text);
   printer.Close();
@@ -140,7 +133,7 @@ void Printer::Open() {
   if (IsOpen()) RaiseError(kErrFileAlreadyOpen, kPrinterPlace);
   where_.clear();
   sink_.reset();
-  sink_ = OpenPrinterSink(ChoosePrinter(), currentWatch);
+  sink_ = OpenPrinterSink(ChoosePrinter(), watch_);
 }
 
 void Printer::Write(std::string_view text) {

@@ -23,13 +23,15 @@ namespace suite {
 // cannot be taken back). A printer file is held locked (flock) from Open to Close, so sessions
 // printing into one file take turns and a roll-back never reaches another session's job.
 //
-// A command is watched while it runs (the PrintWatch the program set, see SetPrintWatch): the
+// A command is watched while it runs (the PrintWatch the printer is given, if any): the
 // watch shows that printing goes on and may stop it, which ends the command and raises
 // PrintStopped; a command still running PrintTimeoutMs() after it started is ended and raises 24
 // (device timeout).
 class Printer : public TextOutput {
  public:
-  Printer() = default;
+  // `watch`, when given, watches the printer's commands and turns (the program's, which must
+  // outlive the printer).
+  explicit Printer(PrintWatch* watch = nullptr) : watch_(watch) {}
   Printer(const Printer&) = delete;
   Printer& operator=(const Printer&) = delete;
   ~Printer();  // gives an unfinished job up without raising
@@ -42,6 +44,7 @@ class Printer : public TextOutput {
   const std::string& Where() const { return where_; }
 
  private:
+  PrintWatch* watch_ = nullptr;
   std::unique_ptr<PrinterSink> sink_;
   std::string where_;
 };
@@ -61,8 +64,6 @@ class PrintWatch {
   virtual bool StopAsked() = 0;  // true when the user asked to stop waiting
   virtual void End() = 0;        // the command is over, one way or the other
 };
-// The program's watch (nullptr: none). The watch must outlive the printouts.
-void SetPrintWatch(PrintWatch* watch);
 
 // How long a printer command may run: SUITE_PRINT_TIMEOUT seconds (a positive whole number),
 // else 60 s.
@@ -71,12 +72,13 @@ int PrintTimeoutMs();
 // Waits for a process that does the printer's work for the program (the PDF writer), watched as
 // a printer command is: the watch begins when it runs on, Esc ends it and raises PrintStopped, and
 // one still running PrintTimeoutMs() after it started is ended and raises 24. Returns its exit
-// status, -1 when a signal ended it or it could not be waited for.
-int WaitForPrinterChild(int pid);
+// status, -1 when a signal ended it or it could not be waited for. `watch` may be null (the time
+// limit still holds).
+int WaitForPrinterChild(int pid, PrintWatch* watch);
 
 // Waits, watched in the same way, until `ready` (asked every 10 ms) returns true: the turn of a
 // program printing into a file another program is printing into.
-void WaitForPrinterTurn(const std::function<bool()>& ready);
+void WaitForPrinterTurn(const std::function<bool()>& ready, PrintWatch* watch);
 
 inline constexpr std::string_view kPrinterPlace = "printer";
 
@@ -97,7 +99,7 @@ std::string PrinterSetting();
 std::string PrinterDestination();
 
 // Sends text to the printer as one job and returns where it went (PrinterDestination). Raises as
-// the Printer does.
-std::string PrintTextJob(std::string_view text);
+// the Printer does; `watch` as the Printer's.
+std::string PrintTextJob(std::string_view text, PrintWatch* watch = nullptr);
 
 }  // namespace suite

@@ -60,12 +60,12 @@ std::string NextPrinterImagePath(const std::string& printerFile) {
   return prefix + stem + number;
 }
 
-std::string PrintImagePage(const std::string& png, std::string_view after) {
+std::string PrintImagePage(const std::string& png, std::string_view after, PrintWatch* watch) {
   const PrinterChoice choice = ChoosePrinter();
   const std::string& setting = choice.setting;
   // The PDF printer's page is the picture; the line ends and form feed after it print nothing.
-  if (choice.kind == PrinterKind::kPdf) return PrintPdfPage(setting, "png", png);
-  Printer printer;
+  if (choice.kind == PrinterKind::kPdf) return PrintPdfPage(setting, "png", png, {}, watch);
+  Printer printer(watch);
   printer.Open();  // the printer's own checks and error numbers, for files and commands alike
   if (choice.kind == PrinterKind::kCommand) {
     // One picture, one job: the page ends the sheet, so what follows it is not sent on its own.
@@ -104,10 +104,10 @@ std::string PrintImagePage(const std::string& png, std::string_view after) {
   RaiseError(kErrDeviceIo, kPlace);
 }
 
-std::string PrintDrawingPage(const std::string& svg, const std::string& png) {
+std::string PrintDrawingPage(const std::string& svg, const std::string& png, PrintWatch* watch) {
   if (const PrinterChoice choice = ChoosePrinter(); choice.kind == PrinterKind::kPdf)
-    return PrintPdfPage(choice.setting, "svg", svg);
-  return PrintImagePage(png);
+    return PrintPdfPage(choice.setting, "svg", svg, {}, watch);
+  return PrintImagePage(png, {}, watch);
 }
 
 }  // namespace suite

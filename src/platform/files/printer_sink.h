@@ -50,6 +50,6 @@ std::unique_ptr<PrinterSink> OpenPrinterSink(const PrinterChoice& choice, PrintW
 // the path opened is a plain file).
 std::unique_ptr<PrinterSink> OpenFileSink(const std::string& path, PrintWatch* watch);
 std::unique_ptr<PrinterSink> OpenCommandSink(std::string_view command, PrintWatch* watch);
-std::unique_ptr<PrinterSink> OpenPdfSink(const std::string& path);
+std::unique_ptr<PrinterSink> OpenPdfSink(const std::string& path, PrintWatch* watch);
 
 }  // namespace suite

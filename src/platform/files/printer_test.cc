@@ -151,11 +151,10 @@ TEST_F(PrinterTest, AHangingCommandIsStoppedOrTimedOut) {
     ScopedEnv env("SUITE_PRINTER", "|sleep 600");
     CountingWatch watch;
     watch.stopAfter = c.stopAfter;
-    SetPrintWatch(&watch);
     bool stopped = false;
     int code = 0;
     try {
-      Printer printer;
+      Printer printer(&watch);
       printer.Open();
       printer.Write(std::string(c.bytes, 'x'));
       printer.Close();
@@ -165,7 +164,6 @@ TEST_F(PrinterTest, AHangingCommandIsStoppedOrTimedOut) {
     } catch (const RunError& e) {
       code = e.code();
     }
-    SetPrintWatch(nullptr);
     EXPECT_EQ(code, c.code);
     EXPECT_EQ(stopped, c.stopAfter >= 0);
     EXPECT_EQ(watch.begun, 1);
@@ -194,14 +192,12 @@ TEST_F(PrinterTest, AHangingCommandIsStoppedOrTimedOut) {
     ASSERT_EQ(::posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ), 0);
     CountingWatch watch;
     watch.stopAfter = c.stopAfter;
-    SetPrintWatch(&watch);
     int got = 0;
     try {
-      got = WaitForPrinterChild(pid);
+      got = WaitForPrinterChild(pid, &watch);
     } catch (const RunError& e) {
       got = e.code();
     }
-    SetPrintWatch(nullptr);
     EXPECT_EQ(got, c.status);
     EXPECT_EQ(watch.begun, c.begun);
     EXPECT_EQ(watch.ended, c.begun);

@@ -100,9 +100,9 @@ std::string PrintScreen(const Terminal& term, std::string_view after) {
     std::string text;
     for (int r = 1; r <= TextScreen::kRows; ++r)
       text += (term.graphics() ? term.graphics()->RowText(r) : term.screen().RowText(r)) + "\n";
-    return PrintPdfPage(choice.setting, "png", png, text);
+    return PrintPdfPage(choice.setting, "png", png, text, term.printWatch());
   }
-  return PrintImagePage(png, after);
+  return PrintImagePage(png, after, term.printWatch());
 }
 
 }  // namespace suite

@@ -41,15 +41,17 @@ class TerminalPrintWatch : public PrintWatch {
   std::vector<Key> kept_;
 };
 
-// Installs a TerminalPrintWatch over `t` for as long as the scope lasts.
+// The program's TerminalPrintWatch over `t`, which `t` hands to its printouts (printWatch) for as
+// long as the scope lasts.
 class PrintWatchScope {
  public:
-  explicit PrintWatchScope(Terminal& t) : watch_(t) { SetPrintWatch(&watch_); }
-  ~PrintWatchScope() { SetPrintWatch(nullptr); }
+  explicit PrintWatchScope(Terminal& t) : t_(t), watch_(t) { t.UsePrintWatch(&watch_); }
+  ~PrintWatchScope() { t_.UsePrintWatch(nullptr); }
   PrintWatchScope(const PrintWatchScope&) = delete;
   PrintWatchScope& operator=(const PrintWatchScope&) = delete;
 
  private:
+  Terminal& t_;
   TerminalPrintWatch watch_;
 };
 

@@ -16,6 +16,8 @@
 
 namespace suite {
 
+class PrintWatch;
+
 class Terminal {
  public:
   explicit Terminal(Backend& backend) : backend_(backend) {}
@@ -26,6 +28,11 @@ class Terminal {
   TextScreen& screen() { return screen_; }
   const TextScreen& screen() const { return screen_; }
   Backend& backend() { return backend_; }
+  // The program's watch over its printouts on this terminal ("Printing ..." and Esc while a
+  // printer command runs; see print_watch.h), null when it has none. The program owns the watch;
+  // the printouts are handed it.
+  PrintWatch* printWatch() const { return printWatch_; }
+  void UsePrintWatch(PrintWatch* watch) { printWatch_ = watch; }
 
   void Locate(int row, int col) { screen_.Locate(row, col); }
   void Colour(int fg, int bg) { screen_.Colour(fg, bg); }
@@ -85,6 +92,7 @@ class Terminal {
   void TakeDownNote();
 
   Backend& backend_;
+  PrintWatch* printWatch_ = nullptr;
   TextScreen screen_;
   std::unique_ptr<GraphicsScreen> graphics_;
   std::string note_;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <deque>
 #include <iterator>
 #include <set>
@@ -145,8 +146,9 @@ const char* const kAttributeHeaderNames[] = {"DATE", "TIME",  "COMMENT", "STATUS
 constexpr size_t kAttributeCountColumn = 5;
 constexpr size_t kAttributeSizeColumn = 6;
 
+// True for a whole number (every float from 2^24 up is one); never for an infinity or a NaN.
 bool IsWhole(float value) {
-  return value == static_cast<float>(static_cast<int64_t>(value));
+  return std::isfinite(value) && std::floor(value) == value;
 }
 
 // The reader's state while it goes through the rows: which part of the file it is in and what

@@ -418,6 +418,8 @@ TEST(StudyFile, AttributeRowsAndTheirRefusals) {
       {HeadOfKind("U") + pHeader + ",,,,,51,50\n", ""},
       {HeadOfKind("C") + cHeader + ",,,,,-1\n", "S.CSV: line 8: COUNT is below 0: -1"},
       {HeadOfKind("C") + cHeader + ",,,,,1.5\n", "S.CSV: line 8: COUNT is not a whole number: 1.5"},
+      // A count past every integer type is still whole, and is read without overflow.
+      {HeadOfKind("C") + cHeader + ",,,,,1e34\n", ""},
       {HeadOfKind("C") + cHeader + ",,,,,x\n", "S.CSV: line 8: COUNT is not a number: x"},
       {HeadOfKind("U") + pHeader + ",,,,,1,0\n", "S.CSV: line 8: SIZE is not above 0: 0"},
       {HeadOfKind("U") + pHeader + ",,,,,1,-2\n", "S.CSV: line 8: SIZE is not above 0: -2"},

@@ -506,9 +506,9 @@ TEST(CpkviewFigures, OneSidedAndReadingsOwnSigma) {
   EXPECT_EQ(r.output, "");
 }
 
-// The specification lines of the capability report and the normal chart: one for each limit
-// given, labelled above the chart.
-TEST(CpkviewE2e, SpecificationLinesForTheLimitsGiven) {
+// The lines of the tolerance limits on the capability report and the normal chart: one for each
+// limit given, labelled above the chart.
+TEST(CpkviewE2e, ToleranceLimitLinesForTheLimitsGiven) {
   constexpr float kNone = kNotGiven;
   struct Case {
     const char* report;

@@ -245,9 +245,9 @@ TEST(ControlChartTest, DeletedSamplesShownOrHiddenByTheFirstFlag) {
   }
 }
 
-// The specification's lines of the information block: the nominal value with the tolerances
+// The tolerance lines of the information block: the nominal value with the tolerances
 // given, else the limits given, the minimum on the maximum's line when it stands alone.
-TEST(ControlChartTest, SpecificationLinesFollowWhatIsGiven) {
+TEST(ControlChartTest, ToleranceLinesFollowWhatIsGiven) {
   constexpr float kNone = kNotGiven;
   struct Case {
     float nominal, upper, lower;

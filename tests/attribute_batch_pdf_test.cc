@@ -16,22 +16,6 @@
 namespace suite::test {
 namespace {
 
-std::string CommandOutput(const std::string& command) {
-  std::string out;
-  std::FILE* p = ::popen(command.c_str(), "r");
-  if (p == nullptr) return out;
-  char buf[4096];
-  for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-  ::pclose(p);
-  return out;
-}
-
-int PdfPageCount(const std::string& path) {
-  std::smatch m;
-  const std::string info = CommandOutput("pdfinfo '" + path + "' 2>/dev/null");
-  return std::regex_search(info, m, std::regex("Pages: +([0-9]+)")) ? std::stoi(m[1]) : -1;
-}
-
 struct ListedPage {
   int number, characteristic;
   std::string name;

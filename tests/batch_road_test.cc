@@ -236,22 +236,6 @@ std::map<std::string, std::string> FolderFiles(const std::string& dir) {
   return files;
 }
 
-std::string CommandOutput(const std::string& command) {
-  std::string out;
-  std::FILE* p = ::popen(command.c_str(), "r");
-  if (p == nullptr) return out;
-  char buf[4096];
-  for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-  ::pclose(p);
-  return out;
-}
-
-int PdfPageCount(const std::string& path) {
-  std::smatch m;
-  const std::string info = CommandOutput("pdfinfo '" + path + "' 2>/dev/null");
-  return std::regex_search(info, m, std::regex("Pages: +([0-9]+)")) ? std::stoi(m[1]) : -1;
-}
-
 // The end line of a batch begun from the menu, as the data manager's screen shows it last.
 std::string CompleteLine(const RunResult& road) {
   const std::string text = road.Last().Text();

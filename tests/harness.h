@@ -124,4 +124,10 @@ std::string Utf8(const std::string& cp437);
 // False where the test may not (not the superuser).
 bool MakeReadOnlyFileSystem(const std::string& dir);
 
+// What a shell command writes to its standard output (the tests' own commands: pdfinfo, qpdf).
+std::string CommandOutput(const std::string& command);
+
+// The page count pdfinfo reads from the PDF at `path`, -1 when it cannot read the file.
+int PdfPageCount(const std::string& path);
+
 }  // namespace suite::test

@@ -32,17 +32,6 @@ extern char** environ;
 namespace suite::test {
 namespace {
 
-// What a shell command writes to its standard output.
-std::string Output(const std::string& command) {
-  std::string out;
-  std::FILE* p = ::popen(command.c_str(), "r");
-  if (p == nullptr) return out;
-  char buf[4096];
-  for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-  ::pclose(p);
-  return out;
-}
-
 std::string Quoted(const std::string& path) {
   return "'" + path + "'";
 }
@@ -50,14 +39,14 @@ std::string Quoted(const std::string& path) {
 // The page count pdfinfo reads, -1 when it cannot read the file.
 int PdfPages(const std::string& path) {
   std::smatch m;
-  const std::string info = Output("pdfinfo " + Quoted(path) + " 2>/dev/null");
+  const std::string info = CommandOutput("pdfinfo " + Quoted(path) + " 2>/dev/null");
   static const std::regex pages("Pages: +([0-9]+)");
   return std::regex_search(info, m, pages) ? std::stoi(m[1]) : -1;
 }
 
 // The pages that hold images, in pdfimages' list (one entry an image).
 std::vector<int> ImagePages(const std::string& path) {
-  std::istringstream list(Output("pdfimages -list " + Quoted(path)));
+  std::istringstream list(CommandOutput("pdfimages -list " + Quoted(path)));
   std::vector<int> pages;
   std::string line;
   for (int n = 0; std::getline(list, line); ++n) {
@@ -71,12 +60,13 @@ std::vector<int> ImagePages(const std::string& path) {
 
 std::string PageText(const std::string& path, int page) {
   const std::string p = std::to_string(page);
-  return Output("pdftotext -layout -f " + p + " -l " + p + " " + Quoted(path) + " -");
+  return CommandOutput("pdftotext -layout -f " + p + " -l " + p + " " + Quoted(path) + " -");
 }
 
 // What pdfinfo says of each page's size ("Page    1 size: 595.28 x 841.89 pts (A4)").
 std::vector<std::string> PageSizes(const std::string& path, int pages) {
-  std::istringstream info(Output("pdfinfo -f 1 -l " + std::to_string(pages) + " " + Quoted(path)));
+  std::istringstream info(
+      CommandOutput("pdfinfo -f 1 -l " + std::to_string(pages) + " " + Quoted(path)));
   std::vector<std::string> sizes;
   static const std::regex size("^Page +[0-9]+ size: +(.*)$");
   std::smatch m;
@@ -131,7 +121,7 @@ TEST(PdfPrinter, ABatchATableAReportAndAPlotInOneFile) {
     EXPECT_NE(capability.find(words), std::string::npos) << words << "\n" << capability;
   EXPECT_TRUE(std::regex_search(capability, std::regex("Cpk +: 1\\.368"))) << capability;
   // Named after the study, part and characteristic of its first page, made by the suite.
-  const std::string info = Output("pdfinfo " + Quoted(pdf));
+  const std::string info = CommandOutput("pdfinfo " + Quoted(pdf));
   EXPECT_TRUE(std::regex_search(
       info, std::regex("Title: +STUDY 12, PART A-1047, REV C, CHARACTERISTIC 1 BORE DIAMETER")))
       << info;

@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "charts/attribute_chart.h"
+#include "tests/support/attribute_blocks_for_test.h"
 
 namespace suite::capability {
 namespace {
@@ -50,23 +51,8 @@ TEST(AttributeIntervals, PoissonMatchesPublishedLimitsPerUnit) {
   }
 }
 
-struct Sample {
-  float count, size;
-  const char* status = "T";
-};
-
-ChartDataSet BlockOf(const char* kind, std::initializer_list<Sample> samples) {
-  ChartDataSet block;
-  block.DataKind = kind;
-  int s = 0;
-  for (const Sample& x : samples) {
-    ++s;
-    block.Measurement[s][kAttributeCountSlot] = x.count;
-    block.Measurement[s][kAttributeSizeSlot] = x.size;
-    block.SampleStatus[s] = x.status;
-  }
-  block.SampleCount = static_cast<int16_t>(s);
-  return block;
+ChartDataSet BlockOf(const char* kind, const std::vector<hpgl::test::CountedSample>& samples) {
+  return hpgl::test::CountsBlock(kind, samples);
 }
 
 TEST(AttributeCapability, DefectivesOverTheCountedSamples) {

@@ -5,28 +5,13 @@
 #include <cmath>
 
 #include "platform/core/error.h"
+#include "tests/support/attribute_blocks_for_test.h"
 
 namespace suite {
 namespace {
 
-struct Sample {
-  float count;
-  float size;
-  const char* status = "T";
-};
-
-ChartDataSet BlockOf(const char* kind, std::initializer_list<Sample> samples) {
-  ChartDataSet block;
-  block.DataKind = kind;
-  int s = 0;
-  for (const Sample& x : samples) {
-    ++s;
-    block.Measurement[s][kAttributeCountSlot] = x.count;
-    block.Measurement[s][kAttributeSizeSlot] = x.size;
-    block.SampleStatus[s] = x.status;
-  }
-  block.SampleCount = static_cast<int16_t>(s);
-  return block;
+ChartDataSet BlockOf(const char* kind, const std::vector<hpgl::test::CountedSample>& samples) {
+  return hpgl::test::CountsBlock(kind, samples);
 }
 
 // The figures are worked out here from the fixture's own counts with the textbook formulas, in

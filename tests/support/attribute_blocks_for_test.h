@@ -16,6 +16,22 @@ struct CountedSample {
   const char* status = "T";
 };
 
+// A bare block of the kind: the samples' COUNT, SIZE and status and their number, nothing else
+// (what the statistics read).
+inline ChartDataSet CountsBlock(const char* kind, const std::vector<CountedSample>& samples) {
+  ChartDataSet block;
+  block.DataKind = kind;
+  int s = 0;
+  for (const CountedSample& x : samples) {
+    ++s;
+    block.Measurement[s][kAttributeCountSlot] = x.count;
+    block.Measurement[s][kAttributeSizeSlot] = x.size;
+    block.SampleStatus[s] = x.status;
+  }
+  block.SampleCount = static_cast<int16_t>(s);
+  return block;
+}
+
 // A block of the kind with the samples given, header data as the measurement fixtures have them.
 inline ChartDataSet AttributeBlock(const char* kind, const std::vector<CountedSample>& samples) {
   ChartDataSet d = SubgroupBlock(static_cast<int>(samples.size()), 1);
